@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package Corvada needs to build, test and run. Safe to run again:
+# apt only installs what is missing. Usage: scripts/setup.sh [--run]  (--run adds the
+# packages that only the interactive client needs: the default RTF editor).
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev libgl-dev libxkbcommon-dev
+  libssl-dev zlib1g-dev libzip-dev libcurl4-openssl-dev
+  libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth fonts-dejavu-core
+)
+if [[ "${1:-}" == "--run" ]]; then
+  packages+=(abiword)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace corvada {
+
+// Every request makes its own connection ("Connection: close"), sends no User-Agent or Accept,
+// verifies TLS certificates and host names (config().caFile adds a trusted authority), connects
+// within 3000 ms and bounds the wait for an answer (config().readTimeoutSeconds). Failures
+// throw corvada::Error with the user-facing texts ("Connect to h:p failed.", ...).
+
+using FieldList = std::vector<std::string>;   // "name=value" entries, split at the first "="
+using HeaderList = std::vector<std::string>;  // "Name:value" entries
+
+struct HttpResult {
+    long status = 0;
+    std::string body;
+};
+
+// Form post that follows redirects, accepts any status and returns the body. Busy cursor.
+std::string postForm(const std::string& url, const FieldList& fields);
+
+// Multipart upload (no redirects), any status accepted, returns the body. Busy cursor.
+std::string uploadFile(const std::string& url, const HeaderList& headers, const FieldList& fields,
+                       const std::string& fileFieldName, const std::string& filePath);
+
+// GET of prefix + suffix into outputPath (created/truncated first; a creation failure throws).
+// Follows redirects; only 200 succeeds. On failure shows the error text through dialogs() and
+// returns true; returns false on success.
+bool fetchToFile(const std::string& prefix, const std::string& outputPath,
+                 const std::string& suffix);
+
+// Direct GET: only a final 200 succeeds, anything else throws
+// "Unexpected response status code: N". No busy cursor.
+std::string directGet(const std::string& url, bool followRedirects);
+
+// Direct form post: same body as postForm, any status accepted, no busy cursor.
+std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects);
+
+// Encoders.
+std::string formEncode(const std::string& text);  // form-body character set
+std::string formBody(const FieldList& fields);
+std::string urlEncode(const std::string& text);   // query-string character set
+
+// n characters from "!" to "~" drawn from the process-wide generator.
+std::string randomText(int n);
+// Multipart boundary "%.8x_multipart_boundary" from the same generator.
+std::string multipartBoundary();
+
+// Current time as whole Unix seconds, decimal.
+std::string unixTimeText();
+
+}  // namespace corvada

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace corvada {
+
+// Stable identity of this computer: MD5 hex of (disk serial text + machine GUID text + salt).
+// On Linux the disk serial comes from the first disk's serial number (sysfs or lsblk started
+// without a shell) and the machine GUID from /etc/machine-id, read only when the serial is empty.
+std::string computeMachineIdentity();
+
+// The digest rule on its own, for tests and tools.
+std::string machineIdentityOf(const std::string& diskSerialText, const std::string& machineGuidText,
+                              const std::string& salt);
+
+}  // namespace corvada

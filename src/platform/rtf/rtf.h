@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace corvada {
+
+struct RtfReadResult {
+    bool wasRtf = false;   // false: the bytes were not RTF and were shown as plain text
+    QString warning;       // empty, or what was skipped or cut short (for diagnostics)
+};
+
+// Reads an RTF document into doc (replacing its content). Never throws, never hangs: depth and
+// sizes are bounded; anything that is not RTF becomes plain text.
+RtfReadResult readRtf(const QByteArray& bytes, QTextDocument* doc);
+
+// Writes doc as RTF that readRtf (and WordPad-class editors) read back with the same text,
+// formatting, links and images.
+QByteArray writeRtf(const QTextDocument& doc);
+
+// The visible text of an RTF document as the reader decodes it (used by search).
+QString rtfVisibleText(const QByteArray& bytes);
+
+}  // namespace corvada

@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+
+namespace corvada {
+
+// Shared secrets and salts; defaults in sharedsecrets.h.
+struct Secrets {
+    std::string secretFilePassphrase, credentialsPassphrase, passwordHashSalt, editorRoleSalt,
+        viewerRoleSalt, identitySalt, availabilitySalt, creationSalt, joinSalt, readDescSalt,
+        controlSalt, verifySalt, permitSalt, registerSalt, draftNameSalt;
+};
+
+// Everything read from corvada.ini once at start-up. Every key and default is listed in the
+// README. Addresses carry no trailing "/" except the gateway prefix, which ends in "/ipfs/".
+struct Config {
+    // [EXTERNALAPPS]
+    std::string editorPath;        // WordPad
+    // [URLS]
+    std::string gatewayPrefix;     // IPFS_gateway
+    std::string serviceHost;       // ServiceHost
+    std::string webSite;           // WebSite (product web site: /minfee.txt, /credits/)
+    std::string pinataApi;         // PinataAPI
+    std::string infuraApi;         // InfuraAPI (scheme, host and port 5001)
+    std::string paymentPage;       // PaymentPage
+    std::string documentation;     // Documentation
+    std::string faq;               // FAQ
+    std::string pricing;           // Pricing
+    std::string veilmail;          // Veilmail
+    std::string supportEmail;      // SupportEmail
+    // [MINIMDIALOG]
+    int showminimwarn = 1;         // showminimwarn
+    // [NETWORK]
+    std::string caFile;            // CAFile: extra certificate authorities for TLS ("" = system's)
+    int readTimeoutSeconds = 120;  // ReadTimeout: wait for an answer once connected
+    // [SECRETS]
+    Secrets secrets;
+};
+
+// The built-in defaults (what an empty corvada.ini gives).
+Config defaultConfig();
+
+// Reads an INI file's text: section and key names match regardless of case, lines starting
+// with ";" are comments, blanks around keys and values are ignored, values are otherwise
+// used as written. A missing key keeps its default; a present empty value gives "".
+Config parseConfig(const std::string& iniText);
+
+// Reads programFolder + "corvada.ini" (the caller checks that it exists).
+Config readConfigFile(const std::string& path);
+
+// The process-wide configuration read at start-up (defaults until the app or a tool sets it).
+const Config& config();
+void setConfig(const Config& c);
+
+}  // namespace corvada

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+namespace corvada {
+
+// Sealed files: one line of Base64 holding the AES-256 "CBC with stream tail" encryption of a
+// one-member ZIP archive ("ahaaaa.what"). Built entirely in memory: no plaintext copy or archive
+// ever lands in a shared temporary folder.
+
+// Seals the bytes of plainPath into sealedPath. Throws corvada::Error when the plaintext cannot
+// be read or the output cannot be written; sealedPath is then unchanged.
+void sealFile(const std::string& passphrase, const std::string& plainPath,
+              const std::string& sealedPath);
+
+// Unseals sealedPath into plainPath. On a missing/unreadable input, a wrong passphrase or
+// damaged data, plainPath is deleted (also when it existed) and nothing is raised. When the
+// archive has no "ahaaaa.what" member plainPath is left as it was.
+void unsealFile(const std::string& passphrase, const std::string& sealedPath,
+                const std::string& plainPath);
+
+// Mode "-e" seals, every other mode unseals; shows the busy cursor around the work.
+void sealOrUnseal(const std::string& mode, const std::string& inPath, const std::string& outPath,
+                  const std::string& passphrase);
+
+// Sealed strings: Base64 of the AES-256 CFB-8 encryption.
+std::string sealString(const std::string& passphrase, const std::string& text);
+std::string unsealString(const std::string& passphrase, const std::string& sealed);
+
+// In-memory forms of the sealed file, used by the two above and by tools.
+std::string sealBytes(const std::string& passphrase, const std::string& plain);
+// Returns false (and leaves *plain alone) when the data cannot be opened; *hadMember tells
+// whether the archive held "ahaaaa.what".
+bool unsealBytes(const std::string& passphrase, const std::string& sealedText, std::string* plain,
+                 bool* hadMember = nullptr);
+
+}  // namespace corvada

@@ -1,0 +1,39 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "storage/userdialogs.h"
+
+namespace corvada::test {
+
+// Scripted stand-in for the app's dialog facility: records every message, error, question and
+// opened address in order, and answers questions from a queue (No when the queue is empty).
+class RecordingDialogs : public UserDialogs {
+public:
+    struct Entry {
+        std::string kind;   // "message", "error", "question", "url"
+        std::string caption;
+        std::string text;
+    };
+
+    RecordingDialogs();   // installs itself
+    ~RecordingDialogs() override;  // uninstalls itself
+
+    void message(const std::string& text) override;
+    void error(const std::string& text) override;
+    bool askYesNo(const std::string& caption, const std::string& text) override;
+    void openUrl(const std::string& url) override;
+
+    void answerNext(bool yes) { answers.push_back(yes); }
+
+    std::vector<std::string> texts(const std::string& kind) const;  // all texts of one kind
+    std::vector<std::string> messages() const { return texts("message"); }
+    std::vector<std::string> urls() const { return texts("url"); }
+    void clear() { shown.clear(); }
+
+    std::vector<Entry> shown;
+    std::deque<bool> answers;
+};
+
+}  // namespace corvada::test
