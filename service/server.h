@@ -1,0 +1,80 @@
+#pragma once
+// The reference service host: the forum service endpoints, the product web site pages, a
+// Pinata-compatible pinning endpoint, a Kubo-compatible add endpoint on its own port and an
+// IPFS gateway. Usable in-process (tests start one on ephemeral loopback ports) and from the
+// corvada-service program.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "storage/sharedsecrets.h"
+
+namespace corvada::service {
+
+// Salts and passphrases the service shares with the client; same key names as the client's
+// [SECRETS] section.
+struct ServiceSecrets {
+    std::string passwordHashSalt = defaults::kPasswordHashSalt;
+    std::string editorRoleSalt = defaults::kEditorRoleSalt;
+    std::string viewerRoleSalt = defaults::kViewerRoleSalt;
+    std::string availabilitySalt = defaults::kAvailabilitySalt;
+    std::string creationSalt = defaults::kCreationSalt;
+    std::string joinSalt = defaults::kJoinSalt;
+    std::string readDescSalt = defaults::kReadDescSalt;
+    std::string controlSalt = defaults::kControlSalt;
+    std::string verifySalt = defaults::kVerifySalt;
+    std::string permitSalt = defaults::kPermitSalt;
+    std::string registerSalt = defaults::kRegisterSalt;
+};
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 0;         // 0 = ephemeral
+    int ipfsApiPort = 0;  // Kubo-compatible add endpoint; 0 = ephemeral
+    std::string dbPath;   // "" = private temporary database, removed when the Service ends
+    std::string certFile, keyFile;  // both set = HTTPS on the main port
+
+    long postingCostQuibs = 100;    // deducted per registered post
+    long setupFeeQuibs = 0;         // balance a forum must have reached once before posting
+    std::string minFeeRupees = "100";  // served as /minfee.txt
+    std::string pinningChoice = "alternate";  // "alternate" | "pinata" | "infura"
+    long indexOffset = 0;           // second figure of the index header
+    std::string newestBuild = "1.0.1.0";
+
+    int threads = 8;
+    std::size_t maxBodyBytes = 32u * 1024u * 1024u;
+    bool logRequests = true;        // one line per request on stderr
+    ServiceSecrets secrets;
+};
+
+class Service {
+public:
+    explicit Service(Options options);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Opens the store, binds both ports and serves on background threads; returns once both
+    // listeners accept connections. False (with lastError()) when the store or a port fails.
+    bool start();
+    void stop();  // idempotent; also done by the destructor
+    std::string lastError() const;
+
+    int port() const;
+    int ipfsApiPort() const;
+    std::string baseUrl() const;     // "http(s)://host:port" (no trailing "/")
+    std::string ipfsApiUrl() const;  // "http://host:ipfsApiPort" (no trailing "/")
+    std::string gatewayPrefix() const;  // baseUrl() + "/ipfs/"
+
+    // Operator helpers (also used by tests); work once start() succeeded.
+    std::string mintQuibs(long quibs);                    // new single-use code
+    std::optional<long> balance(const std::string& forumId) const;  // nullopt: no such forum
+    int memberCount(const std::string& forumId) const;
+    std::string requestLog() const;                       // the logged lines so far
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvada::service
