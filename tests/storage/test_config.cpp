@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "storage/config.h"
+#include "storage/sharedsecrets.h"
+
+using namespace corvada;
+
+TEST(Config, EmptyFileGivesEveryDefault) {
+    const Config c = parseConfig("");
+    EXPECT_EQ(c.editorPath, "/usr/bin/abiword");
+    EXPECT_EQ(c.gatewayPrefix, "https://gateway.corvada.example/ipfs/");
+    EXPECT_EQ(c.webSite, "https://www.corvada.example");
+    EXPECT_EQ(c.serviceHost, "https://service.corvada.example");
+    EXPECT_EQ(c.showminimwarn, 1);
+    EXPECT_EQ(c.readTimeoutSeconds, 120);
+    EXPECT_EQ(c.caFile, "");
+    EXPECT_EQ(c.secrets.secretFilePassphrase, "k79mu7pliy$]{?$mujooomh685mt98675?");
+    EXPECT_EQ(c.secrets.passwordHashSalt, "m786mhjkhhmypujkhbmu7m679");
+    EXPECT_EQ(c.secrets.identitySalt, "jhyombvkmoyhojykmyomyo");
+    EXPECT_EQ(c.secrets.draftNameSalt, defaults::kDraftNameSalt);
+}
+
+TEST(Config, NamesIgnoreCaseAndBlanksValuesKeptAsWritten) {
+    const Config c = parseConfig(
+        "; a comment\r\n"
+        "  [externalApps]  \r\n"
+        "  wordpad =  C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe  \r\n"
+        "[Urls]\n"
+        "IPFS_GATEWAY=\"https://g.example/ipfs/\"\n"
+        "  ; ServiceHost=https://commented.example\n"
+        "servicehost = https://svc.example ; not a comment\n"
+        "[MinimDialog]\n"
+        "ShowMinimWarn = 0\n"
+        "[NETWORK]\nCAFile=/etc/ssl/x.pem\nreadtimeout=7\n"
+        "[secrets]\nPasswordHashSalt=pepper\n");
+    EXPECT_EQ(c.editorPath, "C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe");
+    EXPECT_EQ(c.gatewayPrefix, "\"https://g.example/ipfs/\"");
+    EXPECT_EQ(c.serviceHost, "https://svc.example ; not a comment");
+    EXPECT_EQ(c.showminimwarn, 0);
+    EXPECT_EQ(c.caFile, "/etc/ssl/x.pem");
+    EXPECT_EQ(c.readTimeoutSeconds, 7);
+    EXPECT_EQ(c.secrets.passwordHashSalt, "pepper");
+    EXPECT_EQ(c.secrets.joinSalt, defaults::kJoinSalt);
+}
+
+TEST(Config, PresentButEmptyGivesEmptyAndKeysBelongToTheirSection) {
+    const Config c = parseConfig(
+        "WebSite=https://outside.example\n"   // before any section
+        "[URLS]\nIPFS_gateway=\nFAQ =   \n"
+        "[OTHER]\nWordPad=/bin/false\n");
+    EXPECT_EQ(c.gatewayPrefix, "");
+    EXPECT_EQ(c.faq, "");
+    EXPECT_EQ(c.webSite, "https://www.corvada.example");
+    EXPECT_EQ(c.editorPath, "/usr/bin/abiword");
+}
+
+TEST(Config, ShowminimwarnMustBeAWholeNumber) {
+    struct Case {
+        const char* value;
+        int expected;
+    } cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"-3", -3}, {"", 1}, {"yes", 1},
+                 {"1.5", 1}, {"0x1", 1}, {"99999999999", 1}, {"+0", 0}};
+    for (const auto& c : cases) {
+        const Config cfg = parseConfig(std::string("[MINIMDIALOG]\nshowminimwarn=") + c.value);
+        EXPECT_EQ(cfg.showminimwarn, c.expected) << c.value;
+    }
+}
+
+TEST(Config, ReadTimeoutFallsBackWhenNotPositive) {
+    EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=0").readTimeoutSeconds, 120);
+    EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=abc").readTimeoutSeconds, 120);
+}
+
+TEST(Config, ProcessWideConfigurationCanBeReplaced) {
+    Config c = defaultConfig();
+    c.webSite = "https://site.example";
+    setConfig(c);
+    EXPECT_EQ(config().webSite, "https://site.example");
+    setConfig(defaultConfig());
+}
