@@ -1,0 +1,100 @@
+#include "forums/credentials.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "storage/config.h"
+#include "storage/error.h"
+#include "storage/forumsecrets.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+
+namespace corvada {
+
+namespace {
+
+void writeFileOrThrow(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw Error(std::strerror(errno));
+    int err = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) err = errno;
+    if (std::fclose(f) != 0 && err == 0) err = errno;
+    if (err != 0) throw Error(std::strerror(err));
+}
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
+}  // namespace
+
+std::string editorRoleHash(const std::string& forumPasswordHash) {
+    return md5Hex(forumPasswordHash + config().secrets.editorRoleSalt);
+}
+
+std::string viewerRoleHash(const std::string& forumPasswordHash) {
+    return md5Hex(forumPasswordHash + config().secrets.viewerRoleSalt);
+}
+
+std::string credentialPlaintext(const std::string& roleHash,
+                                const std::string& sealedPasswordLine) {
+    return roleHash + "\n" + sealedPasswordLine;
+}
+
+void writeCredentialFiles(const std::string& folder, const std::string& forumPasswordHash) {
+    const std::string& passphrase = config().secrets.credentialsPassphrase;
+    const std::string sealedLine = readTextFile(folder + "passw.txt");
+    writeFileOrThrow(folder + "editorCredentials.txt",
+                     sealBytes(passphrase, credentialPlaintext(editorRoleHash(forumPasswordHash),
+                                                               sealedLine)));
+    writeFileOrThrow(folder + "viewerCredentials.txt",
+                     sealBytes(passphrase, credentialPlaintext(viewerRoleHash(forumPasswordHash),
+                                                               sealedLine)));
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(pos));
+            break;
+        }
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
+CredentialReading readCredentialText(const std::string& trimmedText) {
+    CredentialReading reading;
+    std::string plain;
+    bool hadMember = false;
+    // A sealed file is read up to its first line break, as from a file.
+    if (!unsealBytes(config().secrets.credentialsPassphrase, firstLine(trimmedText), &plain,
+                     &hadMember)) {
+        reading.outcome = CredentialReading::Outcome::NotUnsealed;
+        reading.failureMessage = "Possibly credentials given was wrong";
+        return reading;
+    }
+    // An archive without the member leaves nothing to show, which is not two lines either.
+    reading.fieldLines = hadMember ? splitLines(plain) : std::vector<std::string>{};
+    if (reading.fieldLines.size() != 2) {
+        reading.outcome = CredentialReading::Outcome::NotTwoLines;
+        reading.failureMessage = "Credentials are not formatted correctly";
+        reading.fieldLines.clear();
+        return reading;
+    }
+    reading.outcome = CredentialReading::Outcome::Accepted;
+    reading.roleHash = trim(reading.fieldLines[0]);
+    reading.sealedPasswordLine = reading.fieldLines[1];
+    return reading;
+}
+
+std::string memberPasswordFileText(const std::string& sealedPasswordLine) {
+    return sealedPasswordLine + "\r\n";
+}
+
+}  // namespace corvada
