@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "net/httpclient.h"
+#include "net/requesturl.h"
+
+namespace corvada {
+
+// One request and its answer on a fresh connection.
+struct ExchangeRequest {
+    const RequestUrl* url = nullptr;
+    std::string method;
+    HeaderFields headers;              // complete, in the order they are sent
+    const RequestBody* body = nullptr;
+    bool followRedirects = false;      // a redirect answer's body is then discarded
+    const BodySink* sink = nullptr;
+};
+
+struct ExchangeAnswer {
+    long status = 0;
+    std::string location;              // the Location header, "" when absent
+    std::string body;                  // only when no sink took it
+};
+
+ExchangeAnswer exchange(const ExchangeRequest& request);
+
+bool isRedirectStatus(long status);
+
+// The error text for a failed transfer; detail is libcurl's own description.
+std::string transferErrorText(int curlCode, const std::string& detail, const RequestUrl& url);
+
+}  // namespace corvada

@@ -1,0 +1,65 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "net/httpclient.h"
+#include "storage/error.h"
+#include "storage/userdialogs.h"
+
+namespace corvada {
+
+namespace {
+
+std::string unexpectedStatus(long status) {
+    return "Unexpected response status code: " + std::to_string(status);
+}
+
+// Downloads into out; only a final 200 counts and only its body is written.
+void download(const std::string& url, std::FILE* out) {
+    HttpRequest request;
+    request.url = url;
+    request.followRedirects = true;
+    request.sink = [out](long status, std::string_view bytes) -> std::string {
+        if (status != 200) return "";
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) return std::strerror(errno);
+        return "";
+    };
+    const HttpResult result = sendRequest(request);
+    if (result.status != 200) throw Error(unexpectedStatus(result.status));
+    if (std::fflush(out) != 0) throw Error(std::strerror(errno));
+}
+
+}  // namespace
+
+bool fetchToFile(const std::string& prefix, const std::string& outputPath, const std::string& suffix) {
+    try {
+        ensureTransportReady();
+    } catch (const Error&) {
+        // Not judged here: the request below fails with the same text and reports it.
+    }
+    std::FILE* out = std::fopen(outputPath.c_str(), "wb");
+    if (!out) throw Error(std::strerror(errno));
+    bool failed = false;
+    try {
+        download(prefix + suffix, out);
+    } catch (const Error& e) {
+        dialogs().message(e.what());
+        failed = true;
+    }
+    if (std::fclose(out) != 0 && !failed) {
+        dialogs().message(std::strerror(errno));
+        failed = true;
+    }
+    return failed;
+}
+
+std::string directGet(const std::string& url, bool followRedirects) {
+    HttpRequest request;
+    request.url = url;
+    request.followRedirects = followRedirects;
+    HttpResult result = sendRequest(request);
+    if (result.status != 200) throw Error(unexpectedStatus(result.status));
+    return std::move(result.body);
+}
+
+}  // namespace corvada

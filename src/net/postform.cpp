@@ -1,0 +1,31 @@
+#include "net/busycursor.h"
+#include "net/httpclient.h"
+
+namespace corvada {
+
+namespace {
+
+HttpResult sendForm(const std::string& url, const FieldList& fields, bool followRedirects) {
+    RequestBody body;
+    body.head = formBody(fields);
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    request.body = &body;
+    request.followRedirects = followRedirects;
+    return sendRequest(request);
+}
+
+}  // namespace
+
+std::string postForm(const std::string& url, const FieldList& fields) {
+    BusyCursor busy;
+    return sendForm(url, fields, true).body;
+}
+
+std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects) {
+    return sendForm(url, fields, followRedirects).body;
+}
+
+}  // namespace corvada
