@@ -1,0 +1,37 @@
+#include "posts/postfiles.h"
+
+#include "forums/forumfolder.h"
+
+namespace corvada {
+
+bool isSafeCid(const std::string& cid) {
+    if (cid.empty()) return false;
+    for (unsigned char c : cid) {
+        bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
+
+std::string indexFilePath(const std::string& programFolder, const std::string& forumId) {
+    return forumFolder(programFolder, forumId) + "index.txt";
+}
+
+std::string passphraseFilePath(const std::string& programFolder, const std::string& forumId) {
+    return forumFolder(programFolder, forumId) + "passw.txt";
+}
+
+std::string downloadedDocumentPath(const std::string& programFolder, const std::string& forumId,
+                                   const std::string& cid) {
+    return forumFolder(programFolder, forumId) + "downloaded/" + cid + ".rtf";
+}
+
+std::string hashFilePath(const std::string& programFolder, const std::string& contentHash) {
+    return programFolder + "data/hashes/" + contentHash + ".txt";
+}
+
+std::string hashFileText(const std::string& title, const std::string& forumId) {
+    return "Title: " + title + "\n" + "Forum: " + forumId;
+}
+
+}  // namespace corvada

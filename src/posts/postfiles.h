@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace corvada {
+
+// A draft may hold at most this many bytes to be published.
+inline constexpr long long kMaxPostBytes = 500000;
+
+// A CID names a file and ends an address, so only letters and digits are taken from an index.
+bool isSafeCid(const std::string& cid);
+
+// <forum folder>index.txt, <forum folder>passw.txt, <forum folder>downloaded/<cid>.rtf
+std::string indexFilePath(const std::string& programFolder, const std::string& forumId);
+std::string passphraseFilePath(const std::string& programFolder, const std::string& forumId);
+std::string downloadedDocumentPath(const std::string& programFolder, const std::string& forumId,
+                                   const std::string& cid);
+
+// The record of a downloaded or published document: data/hashes/<md5 of its bytes>.txt holding
+// "Title: <title>\nForum: <forum id>".
+std::string hashFilePath(const std::string& programFolder, const std::string& contentHash);
+std::string hashFileText(const std::string& title, const std::string& forumId);
+
+}  // namespace corvada
