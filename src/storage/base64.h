@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace corvada::base64 {
+
+// RFC 4648 alphabet with "=" padding and no line breaks.
+std::string encode(const std::string& bytes);
+
+// Reading a sealed file's line: characters outside the alphabet are skipped and "=" ends the
+// data; a trailing group of two or three characters still yields its one or two bytes.
+std::string decodeLenient(const std::string& text);
+
+// Reading a sealed string: whole groups of four characters, "=" marking padding inside a group;
+// a final group of one to three characters is ignored.
+std::string decodeGroups(const std::string& text);
+
+}  // namespace corvada::base64

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace corvada {
+
+// The ZIP container inside a sealed file.
+
+// Builds an archive with one member `name` holding `data`: deflated (raw, level 6) when data is
+// not empty, stored when empty; MS-DOS time stamp of `when` in local time; made by version 2.0
+// for MS-DOS, external attributes 0x20 (archive); no data descriptor. Throws corvada::Error for
+// data too large for a 32-bit archive or when compression fails.
+std::string buildSingleMemberZip(const std::string& name, const std::string& data, std::time_t when);
+
+enum class ZipRead { Ok, NoMember, Unreadable };
+
+// Opens any standard single-disk archive held in memory and extracts member `name`, which must
+// be stored or deflated and pass its CRC-32 check. Other members are not read.
+ZipRead readZipMember(const std::string& archive, const std::string& name, std::string* data);
+
+// The largest member accepted when reading (a damaged or hostile archive may claim any size).
+inline constexpr std::uint64_t kMaxMemberSize = std::uint64_t(1) << 30;
+
+}  // namespace corvada

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+namespace corvada {
+
+// Key material of both sealed forms: K = SHA-256(passphrase), IV = AES-256(K, 16 zero bytes).
+// Derived afresh for every operation and wiped when it goes out of scope.
+class SealKey {
+public:
+    explicit SealKey(const std::string& passphrase);
+    ~SealKey();
+    SealKey(const SealKey&) = delete;
+    SealKey& operator=(const SealKey&) = delete;
+
+    const unsigned char* key() const { return key_; }
+    const unsigned char* iv() const { return iv_; }
+
+private:
+    unsigned char key_[32];
+    unsigned char iv_[16];
+};
+
+// The file cipher: CBC without padding over the full 16-byte blocks, and a tail XORed with
+// AES(K, last ciphertext block or IV). Output length equals input length. Throws
+// corvada::Error only if the crypto library fails.
+std::string fileEncrypt(const SealKey& k, const std::string& plain);
+std::string fileDecrypt(const SealKey& k, const std::string& cipher);
+
+// The string cipher: AES-256 CFB with 8-bit feedback.
+std::string cfb8Encrypt(const SealKey& k, const std::string& plain);
+std::string cfb8Decrypt(const SealKey& k, const std::string& cipher);
+
+}  // namespace corvada

@@ -1,0 +1,151 @@
+#include "storage/sealed.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "storage/base64.h"
+#include "storage/error.h"
+#include "storage/sealarchive.h"
+#include "storage/sealcipher.h"
+#include "storage/textfile.h"
+#include "storage/waitcursor.h"
+
+namespace corvada {
+
+namespace {
+
+const char kMemberName[] = "ahaaaa.what";
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
+[[noreturn]] void failWith(const std::string& what, const std::string& path, int err) {
+    throw Error(what + " \"" + path + "\": " + std::strerror(err));
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes a sibling scratch file and renames it over path, so path is either fully replaced
+// or left exactly as it was.
+void replaceFileWith(const std::string& path, const std::string& bytes) {
+    std::string scratch = path + ".XXXXXX";
+    const int fd = mkstemp(scratch.data());
+    if (fd < 0) failWith("Cannot create file", path, errno);
+    const bool written = writeAll(fd, bytes);
+    int err = written ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && !written) err = EIO;
+    if (err == 0 && std::rename(scratch.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(scratch.c_str());
+        failWith("Cannot write file", path, err);
+    }
+}
+
+// Writes the unsealed member in place (an existing scratch file keeps its owner and mode).
+void writePlainFile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) failWith("Cannot write file", path, errno);
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int err = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        deleteFile(path);
+        failWith("Cannot write file", path, err != 0 ? err : EIO);
+    }
+}
+
+// Ends the busy cursor on every way out.
+struct BusyCursor {
+    BusyCursor() { waitCursor().BeginWait(); }
+    ~BusyCursor() { waitCursor().EndWait(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
+std::string sealBytes(const std::string& passphrase, const std::string& plain) {
+    const std::string archive = buildSingleMemberZip(kMemberName, plain, std::time(nullptr));
+    const SealKey key(passphrase);
+    return base64::encode(fileEncrypt(key, archive));
+}
+
+bool unsealBytes(const std::string& passphrase, const std::string& sealedText, std::string* plain,
+                 bool* hadMember) {
+    if (hadMember) *hadMember = false;
+    const std::string cipher = base64::decodeLenient(firstLine(sealedText));
+    const SealKey key(passphrase);
+    std::string member;
+    switch (readZipMember(fileDecrypt(key, cipher), kMemberName, &member)) {
+        case ZipRead::Unreadable:
+            return false;
+        case ZipRead::NoMember:
+            return true;
+        case ZipRead::Ok:
+            break;
+    }
+    if (hadMember) *hadMember = true;
+    *plain = std::move(member);
+    return true;
+}
+
+void sealFile(const std::string& passphrase, const std::string& plainPath,
+              const std::string& sealedPath) {
+    bool readOk = false;
+    errno = 0;
+    const std::string plain = readFileBytes(plainPath, &readOk);
+    if (!readOk) failWith("Cannot open file", plainPath, errno != 0 ? errno : EIO);
+    replaceFileWith(sealedPath, sealBytes(passphrase, plain));
+}
+
+void unsealFile(const std::string& passphrase, const std::string& sealedPath,
+                const std::string& plainPath) {
+    bool readOk = false;
+    const std::string sealedText = readFileBytes(sealedPath, &readOk);
+    std::string plain;
+    bool hadMember = false;
+    if (!readOk || !unsealBytes(passphrase, sealedText, &plain, &hadMember)) {
+        deleteFile(plainPath);
+        return;
+    }
+    if (hadMember) writePlainFile(plainPath, plain);
+}
+
+void sealOrUnseal(const std::string& mode, const std::string& inPath, const std::string& outPath,
+                  const std::string& passphrase) {
+    BusyCursor busy;
+    if (mode == "-e")
+        sealFile(passphrase, inPath, outPath);
+    else
+        unsealFile(passphrase, inPath, outPath);
+}
+
+std::string sealString(const std::string& passphrase, const std::string& text) {
+    const SealKey key(passphrase);
+    return base64::encode(cfb8Encrypt(key, text));
+}
+
+std::string unsealString(const std::string& passphrase, const std::string& sealed) {
+    const SealKey key(passphrase);
+    return cfb8Decrypt(key, base64::decodeGroups(sealed));
+}
+
+}  // namespace corvada
