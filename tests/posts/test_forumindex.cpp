@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "posts/forumindex.h"
+#include "posts/tagset.h"
+#include "storage/sealed.h"
+
+namespace corvada {
+namespace {
+
+const std::string kPass = "0123456789abcdef";
+
+std::string post(const std::string& author, const std::string& tags, const std::string& title,
+                 const std::string& cid = "Qm1", const std::string& time = "0") {
+    return author + "\n" + tags + "\n" + title + "\n" + cid + "\n" + time + "\n";
+}
+
+std::vector<std::string> titles(const LoadedIndex& index) {
+    std::vector<std::string> out;
+    for (const auto& p : index.posts) out.push_back(p.title);
+    return out;
+}
+
+TEST(ReadIndex, HeaderOnlyGivesNoPostsButABalance) {
+    LoadedIndex index = readIndex("250,3600", kPass, nullptr);
+    EXPECT_TRUE(index.hasHeader);
+    EXPECT_EQ(index.header.balance, "250");
+    EXPECT_EQ(index.header.timeOffset, 3600);
+    EXPECT_TRUE(index.posts.empty());
+    EXPECT_TRUE(index.tags.empty());
+}
+
+TEST(ReadIndex, EmptyTextHasNoHeader) {
+    EXPECT_FALSE(readIndex("", kPass, nullptr).hasHeader);
+}
+
+TEST(ReadIndex, HeaderFields) {
+    struct Case {
+        const char* line;
+        const char* balance;
+        int32_t offset;
+    } cases[] = {
+        {"no comma at all", "no comma at all", 0},
+        {",7", "", 7},
+        {"12,-5,extra,fields", "12", -5},
+        {"12,abc", "12", 0},
+        {"12,5x", "12", 0},
+        {"12,", "12", 0},
+        {"12,99999999999", "12", 0},
+        {"12,-2147483648", "12", INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        IndexHeader h = parseIndexHeader(c.line);
+        EXPECT_EQ(h.balance, c.balance) << c.line;
+        EXPECT_EQ(h.timeOffset, c.offset) << c.line;
+    }
+}
+
+TEST(ReadIndex, OnlyCompleteGroupsCount) {
+    std::string text = "1,0\n" + post("a", "t", "one") + post("b", "t", "two") + "c\nt\nthree\nQm3";
+    EXPECT_EQ(titles(readIndex(text, kPass, nullptr)), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(ReadIndex, LineEndsOfEveryKind) {
+    std::string text = "1,0\r\nauthor\rtag\r\ntitle\ncid\r\n42";
+    LoadedIndex index = readIndex(text, kPass, nullptr);
+    ASSERT_EQ(index.posts.size(), 1u);
+    EXPECT_EQ(index.posts[0].timestamp, "42");
+    EXPECT_EQ(splitIndexLines("a\r\n\r\nb\n").size(), 3u);
+    EXPECT_TRUE(splitIndexLines("").empty());
+}
+
+TEST(ReadIndex, RecordFieldsAndTrimming) {
+    std::string text = "1,0\n" + post("  bob \t", " a, b,,c, ", "  spaced title  ", " Qm9 ", " 17");
+    LoadedIndex index = readIndex(text, kPass, nullptr);
+    ASSERT_EQ(index.posts.size(), 1u);
+    const TMyRec& r = index.posts[0];
+    EXPECT_EQ(r.author, "bob");
+    EXPECT_EQ(r.tags, "a, b,,c,");
+    EXPECT_EQ(r.title, "  spaced title  ");
+    EXPECT_EQ(r.cid, " Qm9 ");
+    EXPECT_EQ(r.timestamp, " 17");
+    EXPECT_FALSE(r.ignored);
+    EXPECT_EQ(index.tags, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(ReadIndex, TagsAreDistinctIgnoringCaseFirstSpellingWinsAndSorted) {
+    std::string text = "1,0\n" + post("x", "News,zeta", "1") + post("x", "news,Alpha", "2") +
+                       post("x", "beta,NEWS", "3");
+    EXPECT_EQ(readIndex(text, kPass, nullptr).tags,
+              (std::vector<std::string>{"Alpha", "beta", "News", "zeta"}));
+}
+
+TEST(ReadIndex, SealedFieldsOpenOnlyWithTheMarkerAtTheStart) {
+    std::string sealedTitle = "!~!~!" + sealString(kPass, " secret title ");
+    std::string sealedTags = "!~!~!" + sealString(kPass, "alpha, beta");
+    std::string text = "1,0\n" + post("x", "  " + sealedTags + " ", sealedTitle) +
+                       post("x", "plain", "see !~!~!" + sealString(kPass, "no"));
+    LoadedIndex index = readIndex(text, kPass, nullptr);
+    ASSERT_EQ(index.posts.size(), 2u);
+    EXPECT_EQ(index.posts[0].title, " secret title ");
+    EXPECT_EQ(index.posts[0].tags, "alpha, beta");
+    EXPECT_EQ(index.posts[1].title, "see !~!~!" + sealString(kPass, "no"));
+    EXPECT_EQ(index.tags, (std::vector<std::string>{"alpha", "beta", "plain"}));
+}
+
+TEST(ReadIndex, FilterLoadListsPostsWithASelectedTagCaseIgnored) {
+    std::string text = "1,0\n" + post("x", "news, sport", "1") + post("x", "food", "2") +
+                       post("x", "SPORT", "3") + post("x", "", "4");
+    std::vector<std::string> none;
+    LoadedIndex nothing = readIndex(text, kPass, &none);
+    EXPECT_TRUE(nothing.posts.empty());
+    EXPECT_TRUE(nothing.tags.empty());
+    EXPECT_EQ(nothing.header.balance, "1");
+
+    std::vector<std::string> sport = {"Sport"};
+    EXPECT_EQ(titles(readIndex(text, kPass, &sport)), (std::vector<std::string>{"1", "3"}));
+    std::vector<std::string> two = {"food", "news"};
+    EXPECT_EQ(titles(readIndex(text, kPass, &two)), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(TagItems, TrimmedForLoadingUntrimmedForShowing) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(splitTagItems("a, b,,c,", true), (V{"a", "b", "c"}));
+    EXPECT_EQ(splitTagItems("a, b,,c,", false), (V{"a", " b", "c"}));
+    EXPECT_EQ(splitTagItems(" , ,", true), V{});
+    EXPECT_EQ(splitTagItems("", false), V{});
+}
+
+TEST(TagItems, CaseIgnoringComparisonIsAsciiOnly) {
+    EXPECT_TRUE(tagEqualsIgnoringCase("NeWs", "news"));
+    EXPECT_FALSE(tagEqualsIgnoringCase("\xC3\x84pfel", "\xC3\xA4pfel"));  // Ä vs ä stay apart
+    EXPECT_TRUE(tagLessIgnoringCase("apple", "Banana"));
+    EXPECT_FALSE(tagLessIgnoringCase("Banana", "apple"));
+    EXPECT_EQ(tagText({"news", "sport"}), "news,sport,");
+    EXPECT_EQ(tagText({}), "");
+}
+
+}  // namespace
+}  // namespace corvada
