@@ -23,11 +23,27 @@ void require(int rc) {
     if (rc != 1) throw Error("The encryption library failed");
 }
 
+// The algorithms are looked up once for the process: an implicit lookup on every call costs
+// more than the cipher work itself for the short sealed strings of a forum index, which a load
+// opens by the hundred thousand. Kept for the life of the process.
+struct Algorithms {
+    EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_CIPHER* ecb = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
+    EVP_CIPHER* cbc = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    EVP_CIPHER* cfb8 = EVP_CIPHER_fetch(nullptr, "AES-256-CFB8", nullptr);
+};
+
+const Algorithms& algorithms() {
+    static const Algorithms* a = new Algorithms;
+    if (!a->sha256 || !a->ecb || !a->cbc || !a->cfb8) throw Error("The encryption library failed");
+    return *a;
+}
+
 // One AES-256 block encryption (ECB) of in[16] into out[16].
 void encryptBlock(const unsigned char* key, const unsigned char* in, unsigned char* out) {
     CipherCtx ctx = newContext();
     int len = 0;
-    require(EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key, nullptr));
+    require(EVP_EncryptInit_ex(ctx.get(), algorithms().ecb, nullptr, key, nullptr));
     require(EVP_CIPHER_CTX_set_padding(ctx.get(), 0));
     require(EVP_EncryptUpdate(ctx.get(), out, &len, in, 16));
     if (len != 16) throw Error("The encryption library failed");
@@ -68,7 +84,7 @@ void applyTail(const SealKey& k, const unsigned char* chain, const unsigned char
 std::string fileCipher(const SealKey& k, const std::string& input, bool encrypt) {
     const auto* in = reinterpret_cast<const unsigned char*>(input.data());
     const size_t full = input.size() / 16 * 16;
-    std::string out = runCipher(EVP_aes_256_cbc(), encrypt, k, in, full);
+    std::string out = runCipher(algorithms().cbc, encrypt, k, in, full);
     const size_t r = input.size() - full;
     if (r == 0) return out;
     const std::string& cipherText = encrypt ? out : input;
@@ -84,7 +100,7 @@ std::string fileCipher(const SealKey& k, const std::string& input, bool encrypt)
 
 SealKey::SealKey(const std::string& passphrase) {
     unsigned int len = 0;
-    if (EVP_Digest(passphrase.data(), passphrase.size(), key_, &len, EVP_sha256(), nullptr) != 1 ||
+    if (EVP_Digest(passphrase.data(), passphrase.size(), key_, &len, algorithms().sha256, nullptr) != 1 ||
         len != sizeof key_)
         throw Error("The encryption library failed");
     static const unsigned char zeros[16] = {0};
@@ -105,12 +121,12 @@ std::string fileDecrypt(const SealKey& k, const std::string& cipher) {
 }
 
 std::string cfb8Encrypt(const SealKey& k, const std::string& plain) {
-    return runCipher(EVP_aes_256_cfb8(), true, k,
+    return runCipher(algorithms().cfb8, true, k,
                      reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
 }
 
 std::string cfb8Decrypt(const SealKey& k, const std::string& cipher) {
-    return runCipher(EVP_aes_256_cfb8(), false, k,
+    return runCipher(algorithms().cfb8, false, k,
                      reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size());
 }
 
