@@ -1,0 +1,16 @@
+#pragma once
+#include "storage/userdialogs.h"
+
+namespace corvada {
+
+// The desktop implementation of the dialog facility: Qt message boxes over the active window
+// and the system's default browser. main() installs it with setDialogs.
+class AppDialogs : public UserDialogs {
+public:
+    void message(const std::string& text) override;
+    void error(const std::string& text) override;
+    bool askYesNo(const std::string& caption, const std::string& text) override;
+    void openUrl(const std::string& url) override;
+};
+
+}  // namespace corvada

@@ -1,0 +1,170 @@
+#include "app/corvadaAbout.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/artwork.h"
+#include "app/corvadaMain.h"
+#include "app/corvadaapplication.h"
+#include "corvada_version.h"
+#include "storage/config.h"
+#include "storage/userdialogs.h"
+
+using corvada::guarded;
+using corvada::LinkLabel;
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+LinkLabel* plain(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new LinkLabel(text, parent);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setLinkLook(false);
+    l->setAlignment(Qt::AlignHCenter);
+    return l;
+}
+
+void setItalic(QLabel* l) {
+    QFont f = l->font();
+    f.setItalic(true);
+    l->setFont(f);
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    Form2 = this;
+    buildLayout();
+    connectHandlers();
+    corvada::runHandler([this] { FormCreate(); });
+}
+
+TForm2::~TForm2() {
+    if (Form2 == this) Form2 = nullptr;
+}
+
+std::string TForm2::versionText() {
+    const std::string v = CORVADA_VERSION_TEXT;
+    return v.empty() ? "No build information available" : v;
+}
+
+void TForm2::buildLayout() {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("About Corvada"));
+    setFixedSize(410, 493);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(410 / 2, 493 / 2));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(16, 12, 16, 12);
+    v->setSpacing(2);
+    Image1 = plain(this, "Image1", QString());
+    Image1->setPixmap(corvada::logoPixmap(243, 234));
+    Image1->setFixedSize(243, 234);
+    v->addWidget(Image1, 0, Qt::AlignHCenter);
+
+    auto* name = new QHBoxLayout;
+    name->setSpacing(0);
+    Label1 = plain(this, "Label1", QStringLiteral("Cor"));
+    Label2 = plain(this, "Label2", QStringLiteral("vada"));
+    for (QLabel* l : {Label1, Label2}) {
+        QFont f = l->font();
+        f.setPixelSize(54);
+        f.setBold(true);
+        l->setFont(f);
+    }
+    setItalic(Label2);
+    name->addStretch(1);
+    name->addWidget(Label1);
+    name->addWidget(Label2);
+    name->addStretch(1);
+    v->addLayout(name);
+
+    Label6 = plain(this, "Label6",
+                   QStringLiteral("Forums for people who mean what they write:\nsealed on your "
+                                  "computer, kept on IPFS."));
+    Label6->setWordWrap(true);
+    setItalic(Label6);
+    Label3 = plain(this, "Label3",
+                   QStringLiteral("Paid, privacy-protected forums with encrypted posts"));
+    Label4 = plain(this, "Label4", QStringLiteral("Made by the Corvada team"));
+    Label8 = plain(this, "Label8", QString());
+    setItalic(Label8);
+    Label8->setCursor(Qt::PointingHandCursor);
+    for (QWidget* w : {Label6, Label3, Label4, Label8}) v->addWidget(w);
+    v->addSpacing(6);
+
+    auto* notices = new QHBoxLayout;
+    Label5 = plain(this, "Label5", QStringLiteral("Built with open-source components"));
+    Label11 = new LinkLabel(QStringLiteral("(notices)"), this);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    notices->addStretch(1);
+    notices->addWidget(Label5);
+    notices->addWidget(Label11);
+    notices->addStretch(1);
+    v->addLayout(notices);
+
+    auto* build = new QHBoxLayout;
+    Label7 = plain(this, "Label7", QStringLiteral("Build"));
+    Label9 = new LinkLabel(QStringLiteral("check update"), this);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    build->addStretch(1);
+    build->addWidget(Label7);
+    build->addSpacing(8);
+    build->addWidget(Label9);
+    build->addStretch(1);
+    v->addLayout(build);
+
+    ipfslabel = plain(this, "ipfslabel", QStringLiteral("IPFS Gateway:"));
+    v->addWidget(ipfslabel);
+    v->addStretch(1);
+    Label10 = plain(this, "Label10", QStringLiteral("click to continue"));
+    setItalic(Label10);
+    v->addWidget(Label10);
+}
+
+void TForm2::connectHandlers() {
+    for (LinkLabel* l : {Image1, Label1, Label6, Label10, Label3, Label4, Label8, Label5, Label7,
+                         ipfslabel})
+        connect(l, &LinkLabel::clicked, this, guarded([this] { FormClick(); }));
+    connect(Label9, &LinkLabel::clicked, this, guarded([this] { Label9Click(); }));
+    connect(Label11, &LinkLabel::clicked, this, guarded([this] { Label11Click(); }));
+}
+
+void TForm2::FormCreate() {
+    const std::string gateway = Form1 ? Form1->gatewayPrefix : std::string();
+    ipfslabel->setText(QString::fromStdString("IPFS Gateway: " + gateway));
+    Label8->setText(QString::fromStdString(corvada::config().webSite));
+}
+
+void TForm2::FormShow() {
+    Label7->setText(QString::fromStdString("Build " + versionText()));
+}
+
+void TForm2::FormClick() { done(QDialog::Accepted); }
+
+void TForm2::Label9Click() {
+    // The version text goes into the address unchanged, as the update page expects it.
+    corvada::dialogs().openUrl(corvada::config().serviceHost + "/checkupdate.php?b=" + versionText());
+}
+
+void TForm2::Label11Click() { corvada::dialogs().openUrl(corvada::config().webSite + "/credits/"); }
+
+void TForm2::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    corvada::runHandler([this] { FormShow(); });
+}
+
+void TForm2::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) corvada::runHandler([this] { FormClick(); });
+    QDialog::mouseReleaseEvent(e);
+}

@@ -1,0 +1,62 @@
+#include "app/corvadaMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "app/busycursor.h"
+#include "app/corvadaapplication.h"
+#include "app/startupevent.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    Form1 = this;
+    corvada::installBusyCursorHooks();
+    buildLayout();
+    createTrayIcon();
+    connectShellHandlers();
+    connectForumHandlers();
+    connectPostHandlers();
+    connectDraftHandlers();
+    corvada::runHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+    if (Form1 == this) Form1 = nullptr;
+}
+
+QString TForm1::tabCaption(QWidget* page) const {
+    return PageControl1->tabText(PageControl1->indexOf(page));
+}
+
+void TForm1::setTabCaption(QWidget* page, const QString& caption) {
+    PageControl1->setTabText(PageControl1->indexOf(page), caption);
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == corvada::kDeferredStartupEvent) {
+        corvada::runHandler([this] { deferredStartupStep(); });
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TForm1::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && !hidingFromTray_)
+        corvada::runHandler([this] { FormWindowStateChange(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    // Closing the main window ends the program, even while the search window is open.
+    e->accept();
+    QCoreApplication::quit();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == TabSheet1 && e->type() == QEvent::Resize)
+        corvada::runHandler([this] { TabSheet1Resize(); });
+    return QWidget::eventFilter(watched, e);
+}

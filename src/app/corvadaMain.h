@@ -1,0 +1,211 @@
+#pragma once
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+
+#include <string>
+
+#include "app/linklabel.h"
+#include "app/splitterbar.h"
+#include "platform/rtf/richmemo.h"
+
+// The main window. Every component is a public member named like its objectName, so handler
+// code in the subsystems' *_handlers.cpp files and the GUI tests reach them directly.
+//
+// Conventions for code that adds handlers here:
+//  - connect signals with corvada::guarded (app/corvadaapplication.h) so an error raised in a
+//    handler ends it and shows its text in the error box;
+//  - a component's hint is its toolTip, with each "\r\n" of the hint turned into "\n";
+//  - "hidden at start" components are hidden with hide(); test them with isHidden(), since
+//    isVisible() is false for everything while the window itself is not shown.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---------------------------------------------------------------- window state
+    std::string programFolder;       // ends in "/"
+    std::string currentForumId;      // "defaults" in scratch-pad mode
+    std::string uhash;               // machine identity, 32 lowercase hex digits
+    std::string gatewayPrefix;
+    std::string editorPath;
+    int showminimwarn = 1;
+    QStringList newTags;             // tags created since the last index load
+    int selectedPostCount = 0;
+    int timeOffset = 0;
+    bool tagFilterOn = false;
+
+    // Set when start-up found no corvada.ini: main() then ends without running the event loop.
+    bool terminateRequested = false;
+    // Whether minimising may hide the window into the tray. Taken from the platform at start-up;
+    // without a tray the window is minimised to the taskbar instead so it can always come back.
+    bool trayAvailable = false;
+
+    // ---------------------------------------------------------------- top row
+    QPushButton* Button3 = nullptr;          // Documentation
+    QPushButton* Button4 = nullptr;          // Faq
+    QPushButton* Button5 = nullptr;          // Pricing
+    QPushButton* Button8 = nullptr;          // About
+    QPushButton* controlForumbtn = nullptr;  // Control forum
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;            // Create/Join
+    QWidget* TabSheet2 = nullptr;            // Forums
+    QWidget* currWorkTab = nullptr;          // Notes
+    QSystemTrayIcon* SysTrayIcon = nullptr;
+
+    // ---------------------------------------------------------------- Create/Join tab
+    QWidget* Panel11 = nullptr;              // left half: create
+    QWidget* Panel12 = nullptr;              // right half: join
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* newForumID = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* creationQuibCode = nullptr;
+    corvada::LinkLabel* Label7 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label12 = nullptr;
+    QSpinBox* minFees = nullptr;
+    QLabel* Label14 = nullptr;
+    QSpinBox* minHideMemberCount = nullptr;
+    QLabel* Label15 = nullptr;
+    QPushButton* createForumBtn = nullptr;
+    QLabel* Label11 = nullptr;
+    corvada::LinkLabel* Label18 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* joinForumId = nullptr;
+    corvada::LinkLabel* Label16 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLineEdit* joinQuibCode = nullptr;
+    corvada::LinkLabel* Label8 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLineEdit* joinEmailAddrs = nullptr;
+    QLabel* Label13 = nullptr;
+    QPlainTextEdit* forumCredentials = nullptr;  // at most 15000 characters, enforced on change
+    QPushButton* joinForumBtn = nullptr;
+    corvada::LinkLabel* Label19 = nullptr;
+
+    // ---------------------------------------------------------------- Forums tab
+    QListWidget* joinedForumList = nullptr;
+    corvada::SplitterBar* Splitter1 = nullptr;
+    corvada::RichMemo* forumDesc = nullptr;      // view 1, read-only
+
+    // ---------------------------------------------------------------- Notes tab
+    QWidget* TitlePanel = nullptr;
+    corvada::LinkLabel* RefreshLabel = nullptr;
+    corvada::LinkLabel* balanceQuibsLabel = nullptr;
+    corvada::LinkLabel* addQuibsLabel = nullptr;
+    QLineEdit* extraQuibs = nullptr;
+    corvada::LinkLabel* PostsOrDraftsLabel = nullptr;
+    QToolButton* searchBtn = nullptr;
+    QCheckBox* ignoreUserChkbox = nullptr;
+    corvada::LinkLabel* authorLabel = nullptr;
+    QListWidget* postsList = nullptr;
+    QListWidget* draftsList = nullptr;
+    corvada::SplitterBar* Splitter2 = nullptr;   // between the lists and the document
+    QLabel* currentPostTitleEtc = nullptr;
+    corvada::RichMemo* currentPost = nullptr;    // view 2, read-only
+    corvada::SplitterBar* Splitter4 = nullptr;   // between the document and the tags
+    QWidget* mainTagsPanel = nullptr;
+    corvada::LinkLabel* tagsLabel = nullptr;
+    QLabel* tagCountLabel = nullptr;
+    QListWidget* tagsList = nullptr;
+    QLineEdit* newTag = nullptr;
+    QPushButton* newTagBtn = nullptr;
+    QLabel* Label20 = nullptr;
+    QLineEdit* postTitle = nullptr;
+    QPushButton* editPostBtn = nullptr;          // "Create/Edit", handler Button1Click
+    QPushButton* sendPostBtn = nullptr;          // "Post!"
+
+    // Tab captions (the "Notes" tab's caption follows the mode).
+    QString tabCaption(QWidget* page) const;
+    void setTabCaption(QWidget* page, const QString& caption);
+
+    // ---------------------------------------------------------------- window and start-up
+public slots:
+    void FormCreate();
+    void FormDestroy();
+    void FormWindowStateChange();
+    void SysTrayIconDblClick();
+    void TabSheet1Resize();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Label18Click();
+    void Label7Click();
+    void balanceQuibsLabelClick();
+    void Button8Click();
+
+    // ---------------------------------------------------------------- rich-text views
+    // view 1 = forumDesc, view 2 = currentPost, any other number loads nothing.
+    void loadRtfIntoView(int view, const std::string& path);
+    // Opens the link under the caret of the view that reported a link action.
+    void currentPostLinkAction(corvada::RichMemo* view);
+
+public:
+    // The step FormCreate posts to itself; runs when the event loop delivers it.
+    void deferredStartupStep();
+    // Counts one minimise warning in "minimCount.txt"; true while below the limit.
+    bool countMinimiseWarning();
+
+    // --- Forum membership (src/forums/forum_handlers.cpp) ---
+public slots:
+    void refreshForumList();
+    void fetchMinimumFee();
+
+public:
+    void connectForumHandlers();
+
+    // --- Posts (src/posts/post_handlers.cpp) ---
+public:
+    void connectPostHandlers();
+
+    // --- Drafts, notes and search (src/drafts/draft_handlers.cpp) ---
+public slots:
+    void enterScratchPadMode();
+
+public:
+    void connectDraftHandlers();
+
+protected:
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildLayout();
+    QWidget* buildTopRow();
+    void buildCreateJoinTab();
+    QWidget* buildCreatePanel();
+    QWidget* buildJoinPanel();
+    void buildForumsTab();
+    void buildNotesTab();
+    QWidget* buildTitlePanel();
+    QWidget* buildListsColumn();
+    QWidget* buildDocumentColumn();
+    QWidget* buildTagsPanel();
+    QWidget* buildTitleRow();
+    void applyConfiguredTexts();
+    void createTrayIcon();
+    void connectShellHandlers();
+    void hideIntoTray();
+    void limitCredentialsLength();
+
+    // Set while the tray icon hides the window itself, so that path gives no minimise warning.
+    bool hidingFromTray_ = false;
+};
+
+// The four windows of the program, set while each exists.
+extern TForm1* Form1;

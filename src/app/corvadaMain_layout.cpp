@@ -1,0 +1,123 @@
+// Window frame of the main window: the top row of buttons, the three tabs, the tray icon and
+// the "Forums" tab. The other two tabs are built in their own files.
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/artwork.h"
+#include "app/corvadaMain.h"
+#include "app/uitext.h"
+#include "storage/config.h"
+
+using corvada::setHint;
+using corvada::uiText;
+
+namespace {
+
+QPushButton* linkButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    setHint(b, hint);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QWidget* page(const char* name) {
+    auto* w = new QWidget;
+    w->setObjectName(QString::fromUtf8(name));
+    return w;
+}
+
+}  // namespace
+
+void TForm1::buildLayout() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Corvada"));
+    setWindowIcon(corvada::appIcon());
+    resize(749, 622);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(749 / 2, 622 / 2));
+    }
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(4);
+    root->addWidget(buildTopRow());
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = page("TabSheet1");
+    TabSheet2 = page("TabSheet2");
+    currWorkTab = page("currWorkTab");
+    PageControl1->addTab(TabSheet1, QStringLiteral("Create/Join"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Forums"));
+    PageControl1->addTab(currWorkTab, QStringLiteral("Notes"));
+    root->addWidget(PageControl1, 1);
+
+    buildCreateJoinTab();
+    buildForumsTab();
+    buildNotesTab();
+    applyConfiguredTexts();
+}
+
+QWidget* TForm1::buildTopRow() {
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    controlForumbtn = linkButton(row, "controlForumbtn", "Control forum",
+                                 "Creators can stop/restart membership\r\nand also pause/resume the "
+                                 "forum.\r\nClicking here will open a web page");
+    controlForumbtn->unsetCursor();
+    controlForumbtn->hide();
+    h->addWidget(controlForumbtn);
+    h->addStretch(1);
+    Button3 = linkButton(row, "Button3", "Documentation", "Do read the documentation at least once");
+    Button4 = linkButton(row, "Button4", "Faq",
+                         "Read our extensive FAQ. It should answer all your questions");
+    Button5 = linkButton(row, "Button5", "Pricing", "Our pricing is very affordable!");
+    Button8 = linkButton(row, "Button8", "About",
+                         "This will give a brief idea of who we are\r\nand it will also take you to "
+                         "your own notes here");
+    for (QPushButton* b : {Button3, Button4, Button5, Button8}) h->addWidget(b);
+    return row;
+}
+
+void TForm1::createTrayIcon() {
+    SysTrayIcon = new QSystemTrayIcon(corvada::trayIcon(), this);
+    SysTrayIcon->setObjectName(QStringLiteral("SysTrayIcon"));
+    SysTrayIcon->setToolTip(QStringLiteral("Dbl click to Show/Hide Corvada"));
+}
+
+void TForm1::buildForumsTab() {
+    auto* h = new QHBoxLayout(TabSheet2);
+    h->setContentsMargins(4, 4, 4, 4);
+    h->setSpacing(0);
+    joinedForumList = new QListWidget(TabSheet2);
+    joinedForumList->setObjectName(QStringLiteral("joinedForumList"));
+    setHint(joinedForumList,
+            "List of forums you have created/joined\r\nDouble-click to select it (will refresh "
+            "too)\r\nClick to see local description");
+    joinedForumList->setSelectionMode(QAbstractItemView::SingleSelection);
+    joinedForumList->setFixedWidth(170);
+    forumDesc = new corvada::RichMemo(TabSheet2);
+    forumDesc->setObjectName(QStringLiteral("forumDesc"));
+    forumDesc->setReadOnly(true);
+    setHint(forumDesc, "Description of the selected forum (This is readonly)");
+    Splitter1 = new corvada::SplitterBar(joinedForumList, corvada::SplitterBar::Side::Left, TabSheet2);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    h->addWidget(joinedForumList);
+    h->addWidget(Splitter1);
+    h->addWidget(forumDesc, 1);
+}
+
+// Hints that name configured addresses; refreshed once the configuration has been read.
+void TForm1::applyConfiguredTexts() {
+    const corvada::Config& c = corvada::config();
+    setHint(Label16,
+            "Descriptions should be clear on what\r\nthe forum does and how much it costs\r\nto "
+            "join. If you are not happy, you should \r\nNOT join the forum. Report bad forums\r\nto " +
+                c.supportEmail + " ");
+    setHint(joinEmailAddrs, "Use " + c.veilmail + " for a free email alias");
+}

@@ -1,0 +1,221 @@
+// The "Notes" tab: the forum strip on top, the posts/drafts lists on the left, the current
+// document in the middle, the tags on the right and the title row below.
+#include <QFont>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/artwork.h"
+#include "app/corvadaMain.h"
+#include "app/uitext.h"
+
+using corvada::LinkLabel;
+using corvada::setHint;
+using corvada::SplitterBar;
+using corvada::uiText;
+
+namespace {
+
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromUtf8(name));
+    return w;
+}
+
+LinkLabel* link(QWidget* parent, const char* name, const char* text, const char* hint) {
+    auto* l = named(new LinkLabel(uiText(text), parent), name);
+    setHint(l, hint);
+    return l;
+}
+
+}  // namespace
+
+void TForm1::buildNotesTab() {
+    auto* v = new QVBoxLayout(currWorkTab);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->setSpacing(4);
+    v->addWidget(buildTitlePanel());
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    QWidget* lists = buildListsColumn();
+    QWidget* document = buildDocumentColumn();
+    QWidget* tags = buildTagsPanel();
+    Splitter2 = named(new SplitterBar(lists, SplitterBar::Side::Left, currWorkTab), "Splitter2");
+    Splitter4 = named(new SplitterBar(tags, SplitterBar::Side::Right, currWorkTab), "Splitter4");
+    Splitter4->hide();
+    middle->addWidget(lists);
+    middle->addWidget(Splitter2);
+    middle->addWidget(document, 1);
+    middle->addWidget(Splitter4);
+    middle->addWidget(tags);
+    v->addLayout(middle, 1);
+    v->addWidget(buildTitleRow());
+}
+
+QWidget* TForm1::buildTitlePanel() {
+    TitlePanel = named(new QWidget(currWorkTab), "TitlePanel");
+    setHint(TitlePanel, "Search downloaded forum posts or drafts");
+    auto* h = new QHBoxLayout(TitlePanel);
+    h->setContentsMargins(2, 0, 2, 0);
+    RefreshLabel = link(TitlePanel, "RefreshLabel", "Refresh", "Click here to refresh posts");
+    balanceQuibsLabel =
+        link(TitlePanel, "balanceQuibsLabel", "Credit balance: 0 Quibs",
+             "Current forum balance. If this forum Quibs are less,\r\nclick here to visit our payment "
+             "gateway and buy Quibs.\r\nThen paste the Quib code into the box on the right here");
+    balanceQuibsLabel->hide();
+    addQuibsLabel = link(TitlePanel, "addQuibsLabel", "Add Quibs into this forum:",
+                         "Click here to add the Quibs represented by \r\nthe Quib Code in the box, "
+                         "into this Forum");
+    addQuibsLabel->hide();
+    extraQuibs = named(new QLineEdit(TitlePanel), "extraQuibs");
+    extraQuibs->setMaxLength(100);
+    setHint(extraQuibs, "Enter quib code here. Double click to add the quibs into this forum");
+    extraQuibs->setFixedWidth(180);
+    extraQuibs->hide();
+    h->addWidget(RefreshLabel);
+    h->addSpacing(16);
+    h->addWidget(balanceQuibsLabel);
+    h->addStretch(1);
+    h->addWidget(addQuibsLabel);
+    h->addWidget(extraQuibs);
+    TitlePanel->hide();
+    return TitlePanel;
+}
+
+QWidget* TForm1::buildListsColumn() {
+    auto* column = named(new QWidget(currWorkTab), "ListsPanel");
+    column->setFixedWidth(200);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+
+    auto* head = new QHBoxLayout;
+    PostsOrDraftsLabel = link(column, "PostsOrDraftsLabel", "Drafts", "");
+    QFont f = PostsOrDraftsLabel->font();
+    f.setBold(true);
+    PostsOrDraftsLabel->setFont(f);
+    searchBtn = named(new QToolButton(column), "searchBtn");
+    searchBtn->setIcon(corvada::magnifierIcon());
+    searchBtn->setAutoRaise(true);
+    setHint(searchBtn, "Search the data files");
+    head->addWidget(PostsOrDraftsLabel);
+    head->addStretch(1);
+    head->addWidget(searchBtn);
+    v->addLayout(head);
+
+    postsList = named(new QListWidget(column), "postsList");
+    postsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setHint(postsList, "Double click to download post from IPFS cloud");
+    postsList->hide();
+    draftsList = named(new QListWidget(column), "draftsList");
+    setHint(draftsList,
+            "List all current drafts\r\nAsterix means the article was already posted.\r\nRight click "
+            "on draft, to delete it");
+    v->addWidget(postsList, 1);
+    v->addWidget(draftsList, 1);
+    return column;
+}
+
+QWidget* TForm1::buildDocumentColumn() {
+    auto* column = named(new QWidget(currWorkTab), "DocumentPanel");
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+
+    auto* head = new QHBoxLayout;
+    currentPostTitleEtc = named(new QLabel(QStringLiteral("TitleOfPost"), column),
+                                "currentPostTitleEtc");
+    QFont italic = currentPostTitleEtc->font();
+    italic.setItalic(true);
+    currentPostTitleEtc->setFont(italic);
+    currentPostTitleEtc->setMinimumWidth(40);
+    currentPostTitleEtc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ignoreUserChkbox = named(new QCheckBox(QStringLiteral("ignore"), column), "ignoreUserChkbox");
+    setHint(ignoreUserChkbox, "If checked, this post is ignored");
+    authorLabel = link(column, "authorLabel", "",
+                       "Double click to apply ignore status to all entries by this author");
+    authorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont authorFont = authorLabel->font();
+    authorFont.setItalic(true);
+    authorLabel->setFont(authorFont);
+    authorLabel->hide();
+    head->addWidget(currentPostTitleEtc, 1);
+    head->addWidget(ignoreUserChkbox);
+    head->addWidget(authorLabel);
+    v->addLayout(head);
+
+    currentPost = named(new corvada::RichMemo(column), "currentPost");
+    currentPost->setReadOnly(true);
+    setHint(currentPost,
+            "The current topic is shown here. It is readonly.\r\nTo create new content, give a title "
+            "below and \r\npress create/edit. Once you are ready, then Post!");
+    v->addWidget(currentPost, 1);
+    return column;
+}
+
+QWidget* TForm1::buildTagsPanel() {
+    mainTagsPanel = named(new QWidget(currWorkTab), "mainTagsPanel");
+    mainTagsPanel->setFixedWidth(150);
+    auto* v = new QVBoxLayout(mainTagsPanel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+
+    auto* head = new QHBoxLayout;
+    tagsLabel = link(mainTagsPanel, "tagsLabel", "Tags",
+                     "Click here to show posts that match at least the selected tags");
+    QFont f = tagsLabel->font();
+    f.setBold(true);
+    tagsLabel->setFont(f);
+    tagCountLabel = named(new QLabel(mainTagsPanel), "tagCountLabel");
+    head->addWidget(tagsLabel);
+    head->addWidget(tagCountLabel);
+    head->addStretch(1);
+    v->addLayout(head);
+
+    tagsList = named(new QListWidget(mainTagsPanel), "tagsList");
+    tagsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tagsList->setSortingEnabled(true);
+    setHint(tagsList,
+            "Ctrl-click to select multiple tags. \r\nDouble click to show posts with that tag\r\nRight "
+            "click to delete newly created tag");
+    v->addWidget(tagsList, 1);
+
+    auto* add = new QHBoxLayout;
+    newTag = named(new QLineEdit(mainTagsPanel), "newTag");
+    newTag->setMaxLength(75);
+    setHint(newTag,
+            "Enter new tag thougtfully. Create only if you \r\nwant a finer facet in the post you are "
+            "creating");
+    newTagBtn = named(new QPushButton(QStringLiteral("New"), mainTagsPanel), "newTagBtn");
+    setHint(newTagBtn, "Click to create a new tag");
+    newTagBtn->setMaximumWidth(48);
+    add->addWidget(newTag, 1);
+    add->addWidget(newTagBtn);
+    v->addLayout(add);
+    mainTagsPanel->hide();
+    return mainTagsPanel;
+}
+
+QWidget* TForm1::buildTitleRow() {
+    auto* row = named(new QWidget(currWorkTab), "TitleRow");
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    Label20 = named(new QLabel(QStringLiteral("Title:"), row), "Label20");
+    postTitle = named(new QLineEdit(row), "postTitle");
+    postTitle->setMaxLength(75);
+    setHint(postTitle, "Title of new post");
+    editPostBtn = named(new QPushButton(QStringLiteral("Create/Edit"), row), "editPostBtn");
+    setHint(editPostBtn,
+            "Opens an external RTF editor. \r\nThis utility will be suspended till you "
+            "return!\r\nSwitch to \"Post\" mode, to send this to the forum");
+    sendPostBtn = named(new QPushButton(QStringLiteral("Post!"), row), "sendPostBtn");
+    setHint(sendPostBtn,
+            "Check selected tags and contents before posting!\r\nSwitch to \"Drafts\" mode in order "
+            "to edit this ");
+    sendPostBtn->hide();
+    h->addWidget(Label20);
+    h->addWidget(postTitle, 1);
+    h->addWidget(editPostBtn);
+    h->addWidget(sendPostBtn);
+    return row;
+}

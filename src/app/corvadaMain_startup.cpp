@@ -1,0 +1,72 @@
+// Start-up of the main window: the fixed sequence run at creation, the step it posts to itself
+// for the event loop, and the clean-up at the end.
+#include <QCoreApplication>
+#include <QSystemTrayIcon>
+
+#include "app/corvadaAbout.h"
+#include "app/corvadaMain.h"
+#include "app/startupevent.h"
+#include "platform/machineidentity.h"
+#include "storage/config.h"
+#include "storage/textfile.h"
+#include "storage/userdialogs.h"
+#include "storage/workspace.h"
+
+void TForm1::FormCreate() {
+    programFolder = corvada::programFolder();
+    if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
+
+    newTags.clear();
+    currentForumId = "defaults";
+
+    tagFilterOn = false;
+    trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    if (trayAvailable) SysTrayIcon->setVisible(true);
+
+    enterScratchPadMode();
+    currentPostTitleEtc->setText(
+        QStringLiteral("Scratch pad mode. Select a forum from the 'Forum tab' for actual work"));
+
+    const std::string iniPath = programFolder + "corvada.ini";
+    if (!corvada::fileExists(iniPath)) {
+        // No configuration was read, so the built-in web site is the one to name.
+        corvada::dialogs().message(
+            "Critical error. Important file: corvada.ini is missing\nDownload the full archive of "
+            "the Corvada client application\nfrom " +
+            corvada::defaultConfig().webSite);
+        terminateRequested = true;
+        QCoreApplication::exit(0);
+        return;
+    }
+
+    corvada::createWorkspace(programFolder);
+    // The configuration is read only in the next step, so the welcome placeholder links the
+    // built-in web site.
+    corvada::ensureWelcomeDocument(programFolder, corvada::defaultConfig().webSite);
+
+    const corvada::Config cfg = corvada::readConfigFile(iniPath);
+    corvada::setConfig(cfg);
+    editorPath = cfg.editorPath;
+    gatewayPrefix = cfg.gatewayPrefix;
+    showminimwarn = cfg.showminimwarn;
+    applyConfiguredTexts();
+
+    const std::string counter = programFolder + "minimCount.txt";
+    if (showminimwarn == 1 && corvada::fileExists(counter)) corvada::deleteFile(counter);
+
+    uhash = corvada::computeMachineIdentity();
+
+    refreshForumList();
+    fetchMinimumFee();
+    PageControl1->setCurrentWidget(TabSheet2);
+    QCoreApplication::postEvent(this, new QEvent(corvada::kDeferredStartupEvent));
+}
+
+void TForm1::deferredStartupStep() {
+    hide();
+    loadRtfIntoView(1, programFolder + "data/newForum.rtf");
+    if (Form2) Form2->exec();
+    show();
+}
+
+void TForm1::FormDestroy() { newTags.clear(); }

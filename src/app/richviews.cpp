@@ -1,0 +1,49 @@
+// The two read-only document views of the main window: loading an RTF file into one of them
+// and following a link the user clicked in either.
+#include <QCoreApplication>
+#include <QFile>
+
+#include "app/corvadaMain.h"
+#include "app/linksafety.h"
+#include "storage/userdialogs.h"
+#include "storage/waitcursor.h"
+
+namespace {
+
+// Ends the busy cursor on every way out of a view operation.
+struct BusyScope {
+    BusyScope() { corvada::waitCursor().BeginWait(); }
+    ~BusyScope() { corvada::waitCursor().EndWait(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+}  // namespace
+
+void TForm1::loadRtfIntoView(int view, const std::string& path) {
+    QCoreApplication::processEvents();
+    BusyScope busy;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        corvada::dialogs().message("Sorry. ONLY RTF files can be loaded");
+        return;
+    }
+    const QByteArray content = file.readAll();
+    if (view == 1)
+        forumDesc->loadRtf(content);
+    else if (view == 2)
+        currentPost->loadRtf(content);
+}
+
+void TForm1::currentPostLinkAction(corvada::RichMemo* view) {
+    if (!view) return;
+    int p = view->selStart();
+    while (p >= 0 && view->isLinkAt(p)) --p;
+    const int start = p + 1;
+    int length = 0;
+    while (view->isLinkAt(start + length)) ++length;
+    const QString address = view->textRange(start, length);
+    // Only web and mail addresses leave the program; see isOpenableLink.
+    if (!address.isEmpty() && corvada::isOpenableLink(address))
+        corvada::dialogs().openUrl(address.toStdString());
+}
