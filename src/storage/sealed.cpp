@@ -113,6 +113,11 @@ void sealFile(const std::string& passphrase, const std::string& plainPath,
     errno = 0;
     const std::string plain = readFileBytes(plainPath, &readOk);
     if (!readOk) failWith("Cannot open file", plainPath, errno != 0 ? errno : EIO);
+    sealBytesToFile(passphrase, plain, sealedPath);
+}
+
+void sealBytesToFile(const std::string& passphrase, const std::string& plain,
+                     const std::string& sealedPath) {
     replaceFileWith(sealedPath, sealBytes(passphrase, plain));
 }
 

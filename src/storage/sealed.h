@@ -18,6 +18,11 @@ void sealFile(const std::string& passphrase, const std::string& plainPath,
 void unsealFile(const std::string& passphrase, const std::string& sealedPath,
                 const std::string& plainPath);
 
+// Seals bytes held in memory into sealedPath, replacing it only once everything succeeded.
+// Throws corvada::Error like sealFile.
+void sealBytesToFile(const std::string& passphrase, const std::string& plain,
+                     const std::string& sealedPath);
+
 // Mode "-e" seals, every other mode unseals; shows the busy cursor around the work.
 void sealOrUnseal(const std::string& mode, const std::string& inPath, const std::string& outPath,
                   const std::string& passphrase);

@@ -35,9 +35,9 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-std::string readTextFile(const std::string& path) {
-    bool ok = false;
-    const std::string bytes = readFileBytes(path, &ok);
+std::string readTextFile(const std::string& path) { return textFromBytes(readFileBytes(path)); }
+
+std::string textFromBytes(const std::string& bytes) {
     std::string result;
     result.reserve(bytes.size() + 1);
     size_t i = 0;

@@ -10,6 +10,9 @@ std::string trim(const std::string& text);
 // ends the file; the result is trimmed. Never fails: a missing file gives "".
 std::string readTextFile(const std::string& path);
 
+// The same text rules applied to bytes already in memory.
+std::string textFromBytes(const std::string& bytes);
+
 // Writes exactly the text's bytes (no line end added). On failure reports the system's error
 // text through dialogs().message and returns false.
 bool writeTextFile(const std::string& path, const std::string& text);

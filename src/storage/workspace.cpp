@@ -1,0 +1,63 @@
+#include "storage/workspace.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "storage/textfile.h"
+
+namespace corvada {
+
+namespace {
+
+std::string withTrailingSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string executableFolder() {
+    std::string buffer(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return "./";
+    buffer.resize(static_cast<size_t>(n));
+    const size_t slash = buffer.rfind('/');
+    return slash == std::string::npos ? "./" : buffer.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string programFolder() {
+    const char* home = std::getenv("CORVADA_HOME");
+    if (home && *home) return withTrailingSlash(home);
+    return executableFolder();
+}
+
+void createWorkspace(const std::string& programFolder) {
+    // Parent first, one level at a time; a folder that cannot be made is left for the
+    // operations that use it to report.
+    for (const char* folder : {"data", "data/edits", "data/forums", "data/hashes"}) {
+        const std::string path = programFolder + folder;
+        if (!folderExists(path)) createFolder(path);
+    }
+}
+
+std::string placeholderWelcomeRtf(const std::string& site) {
+    return std::string(
+               R"({\rtf1\ansi\ansicpg1252\deff0\nouicompat\deflang1033{\fonttbl{\f0\fnil\fcharset0 Calibri;}})"
+               "\n"
+               R"({\colortbl ;\red0\green0\blue255;})"
+               "\n"
+               R"({\*\generator Riched20 10.0.19041}\viewkind4\uc1)"
+               "\n"
+               R"(\pard\sa200\sl276\slmult1\f0\fs22\lang9 This installation was only partial. )"
+               R"(This is just a placeholder. Get the correct download from )"
+               R"({{\field{\*\fldinst{HYPERLINK )") +
+           site + R"( }}{\fldrslt{)" + site + R"(\ul0\cf0}}}}\f0\fs22  \par)" + "\n}";
+}
+
+void ensureWelcomeDocument(const std::string& programFolder, const std::string& site) {
+    const std::string path = programFolder + "data/newForum.rtf";
+    if (fileExists(path)) return;
+    (void)writeTextFile(path, placeholderWelcomeRtf(site));  // a failure is reported there
+}
+
+}  // namespace corvada

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "storage/textfile.h"
+#include "storage/workspace.h"
+#include "support/recordingdialogs.h"
+#include "support/tempdir.h"
+
+using namespace corvada;
+using corvada::test::slurp;
+using corvada::test::spit;
+
+TEST(Workspace, ProgramFolderComesFromCorvadaHomeOrTheExecutable) {
+    setenv("CORVADA_HOME", "/some/where", 1);
+    EXPECT_EQ(programFolder(), "/some/where/");
+    setenv("CORVADA_HOME", "/some/where/", 1);
+    EXPECT_EQ(programFolder(), "/some/where/");
+    unsetenv("CORVADA_HOME");
+    const std::string own = programFolder();
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.back(), '/');
+    EXPECT_TRUE(fileExists(own + "test_storage"));
+}
+
+TEST(Workspace, CreatesTheTreeAndLeavesExistingFoldersAlone) {
+    test::TempDir home;
+    ASSERT_TRUE(createFolder(home.file("data")));
+    spit(home.file("data/other.txt"), "keep");
+    ASSERT_TRUE(createFolder(home.file("data/forums")));
+    spit(home.file("data/forums/drafts.txt"), "a draft");
+    createWorkspace(home.path());
+    for (const char* f : {"data", "data/edits", "data/forums", "data/hashes"})
+        EXPECT_TRUE(folderExists(home.file(f))) << f;
+    EXPECT_EQ(slurp(home.file("data/other.txt")), "keep");
+    EXPECT_EQ(slurp(home.file("data/forums/drafts.txt")), "a draft");
+}
+
+TEST(Workspace, FolderThatCannotBeMadeIsIgnored) {
+    test::TempDir home;
+    spit(home.file("data"), "a file where the folder should be");
+    EXPECT_NO_THROW(createWorkspace(home.path()));
+    EXPECT_FALSE(folderExists(home.file("data/edits")));
+}
+
+TEST(Workspace, PlaceholderIsByteExact) {
+    const std::string expected =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 "
+        "Calibri;}}\n"
+        "{\\colortbl ;\\red0\\green0\\blue255;}\n"
+        "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1\n"
+        "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 This installation was only partial. This "
+        "is just a placeholder. Get the correct download from {{\\field{\\*\\fldinst{HYPERLINK "
+        "https://site.example }}{\\fldrslt{https://site.example\\ul0\\cf0}}}}\\f0\\fs22  \\par\n"
+        "}";
+    EXPECT_EQ(placeholderWelcomeRtf("https://site.example"), expected);
+    EXPECT_EQ(expected.size(), 421u);
+}
+
+TEST(Workspace, WelcomeDocumentIsWrittenOnlyWhenMissing) {
+    test::TempDir home;
+    test::RecordingDialogs dialogs;
+    createWorkspace(home.path());
+    ensureWelcomeDocument(home.path(), "https://a.example");
+    EXPECT_EQ(slurp(home.file("data/newForum.rtf")), placeholderWelcomeRtf("https://a.example"));
+    spit(home.file("data/newForum.rtf"), "{\\rtf1 mine}");
+    ensureWelcomeDocument(home.path(), "https://a.example");
+    EXPECT_EQ(slurp(home.file("data/newForum.rtf")), "{\\rtf1 mine}");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(Workspace, UnwritableWelcomeDocumentIsReportedAndStartUpGoesOn) {
+    test::TempDir home;
+    test::RecordingDialogs dialogs;
+    EXPECT_NO_THROW(ensureWelcomeDocument(home.path(), "https://a.example"));  // no data folder
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"No such file or directory"});
+}
