@@ -1,0 +1,30 @@
+#include "drafts/draftnames.h"
+
+#include <algorithm>
+
+#include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/textfile.h"
+
+namespace corvada {
+
+std::string removeMarks(const std::string& text) {
+    std::string result = text;
+    result.erase(std::remove(result.begin(), result.end(), '*'), result.end());
+    return result;
+}
+
+std::string cleanDraftTitle(const std::string& typed) { return removeMarks(trim(typed)); }
+
+std::string draftFileName(const std::string& title, const std::string& forumId) {
+    return md5Hex(title + forumId + config().secrets.draftNameSalt);
+}
+
+std::string draftPath(const std::string& programFolder, const std::string& currentForumId,
+                      const std::string& title) {
+    const std::string name = draftFileName(title, currentForumId) + ".rtf";
+    if (currentForumId == kScratchPadForumId) return programFolder + "data/edits/" + name;
+    return programFolder + "data/forums/" + currentForumId + "/edits/" + name;
+}
+
+}  // namespace corvada

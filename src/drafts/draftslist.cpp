@@ -1,0 +1,81 @@
+#include "drafts/draftslist.h"
+
+#include <QSet>
+#include <QString>
+
+#include "drafts/draftnames.h"
+#include "storage/textfile.h"
+
+namespace corvada {
+
+namespace {
+
+QString folded(const std::string& text) { return QString::fromStdString(text).toCaseFolded(); }
+
+}  // namespace
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            continue;
+        }
+        line += c;
+        open = true;
+    }
+    if (open) lines.push_back(line);
+    return lines;
+}
+
+std::string formatDraftsList(const std::vector<std::string>& entries) {
+    std::string text;
+    for (const std::string& entry : entries) text += entry + "\r\n";
+    return text;
+}
+
+std::string draftsListPath(const std::string& programFolder, const std::string& currentForumId) {
+    if (currentForumId == kScratchPadForumId) return programFolder + "data/forums/drafts.txt";
+    return programFolder + "data/forums/" + currentForumId + "/drafts.txt";
+}
+
+bool loadDraftsList(const std::string& path, std::vector<std::string>& entries) {
+    if (!fileExists(path)) return false;
+    bool ok = false;
+    const std::string bytes = readFileBytes(path, &ok);
+    if (!ok) return false;
+    entries = splitLines(bytes);
+    return true;
+}
+
+bool saveDraftsListFile(const std::string& path, const std::vector<std::string>& entries) {
+    return writeTextFile(path, formatDraftsList(entries));
+}
+
+std::vector<std::string> markPosted(const std::vector<std::string>& entries,
+                                    const std::vector<std::string>& postTitles) {
+    QSet<QString> posted;
+    for (const std::string& title : postTitles) posted.insert(folded(title));
+    std::vector<std::string> result;
+    result.reserve(entries.size());
+    for (const std::string& entry : entries) {
+        const std::string title = removeMarks(entry);
+        result.push_back(posted.contains(folded(title)) ? "*" + title : title);
+    }
+    return result;
+}
+
+int indexOfIgnoringCase(const std::vector<std::string>& entries, const std::string& text) {
+    const QString wanted = folded(text);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (folded(entries[i]) == wanted) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace corvada
