@@ -11,10 +11,8 @@
 
 namespace corvada::service {
 
-// Salts and passphrases the service shares with the client; same key names as the client's
-// [SECRETS] section.
+// Salts the service shares with the client; same key names as the client's [SECRETS] section.
 struct ServiceSecrets {
-    std::string passwordHashSalt = defaults::kPasswordHashSalt;
     std::string editorRoleSalt = defaults::kEditorRoleSalt;
     std::string viewerRoleSalt = defaults::kViewerRoleSalt;
     std::string availabilitySalt = defaults::kAvailabilitySalt;
@@ -39,6 +37,7 @@ struct Options {
     std::string minFeeRupees = "100";  // served as /minfee.txt
     std::string pinningChoice = "alternate";  // "alternate" | "pinata" | "infura"
     long indexOffset = 0;           // second figure of the index header
+    long pinTokenLifetimeSeconds = 3600;  // a permit's Pinata token expires after this
     std::string newestBuild = "1.0.1.0";
 
     int threads = 8;

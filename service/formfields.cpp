@@ -1,0 +1,127 @@
+#include "service/formfields.h"
+
+#include <charconv>
+
+namespace corvada::service {
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> percentDecode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%') {
+            int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
+            int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+            if (high < 0 || low < 0) return std::nullopt;
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool allAlnum(const std::string& text) {
+    for (unsigned char c : text)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+const std::string& Fields::operator[](const std::string& name) const {
+    static const std::string empty;
+    auto it = values.find(name);
+    return it == values.end() ? empty : it->second;
+}
+
+FieldsOrError parseFormBody(const std::string& body) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        std::string entry = body.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty()) continue;
+        if (pairs.size() == kMaxFieldCount) return {std::nullopt, "Too many fields in the request"};
+        std::size_t eq = entry.find('=');
+        auto name = percentDecode(entry.substr(0, eq));
+        auto value = percentDecode(eq == std::string::npos ? "" : entry.substr(eq + 1));
+        if (!name || !value) return {std::nullopt, "Malformed escape in the request body"};
+        pairs.emplace_back(std::move(*name), std::move(*value));
+    }
+    return fieldsFromPairs(pairs);
+}
+
+FieldsOrError fieldsFromPairs(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    if (pairs.size() > kMaxFieldCount) return {std::nullopt, "Too many fields in the request"};
+    Fields fields;
+    for (const auto& [name, value] : pairs)
+        if (!fields.values.emplace(name, value).second)
+            return {std::nullopt, "Field \"" + name + "\" is given more than once"};
+    return {std::move(fields), ""};
+}
+
+std::string requireFields(const Fields& fields, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (!fields.has(name)) return std::string("Field \"") + name + "\" is missing";
+    return "";
+}
+
+bool isForumIdForCreation(const std::string& text) {
+    return text.size() >= 12 && text.size() <= 25 && allAlnum(text);
+}
+
+bool isLookupId(const std::string& text) {
+    return !text.empty() && text.size() <= 64 && allAlnum(text);
+}
+
+bool isLowerHex32(const std::string& text) {
+    if (text.size() != 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+bool isTimeValue(const std::string& text) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool isSingleLine(const std::string& text) {
+    return text.find_first_of("\r\n") == std::string::npos;
+}
+
+bool hasNoControlCharacters(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 32 || c == 127) return false;
+    return true;
+}
+
+std::optional<long long> wholeNumber(const std::string& text, long long low, long long high) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+}  // namespace corvada::service

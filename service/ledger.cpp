@@ -1,0 +1,97 @@
+#include "service/ledger.h"
+
+#include <algorithm>
+
+#include "service/checkvalues.h"
+
+namespace corvada::service {
+
+std::optional<ForumRecord> findForum(Connection& db, const std::string& id) {
+    auto st = db.prepare(
+        "SELECT id, phash, description, creator_uhash, min_fee_rupees, hide_limit, balance, "
+        "setup_due, membership_stopped, paused FROM forums WHERE id = ?");
+    st.bind(1, id);
+    if (!st.step()) return std::nullopt;
+    ForumRecord f;
+    f.id = st.text(0);
+    f.phash = st.text(1);
+    f.description = st.text(2);
+    f.creatorUhash = st.text(3);
+    f.minFeeRupees = st.integer(4);
+    f.hideLimit = st.integer(5);
+    f.balance = st.integer(6);
+    f.setupDue = st.integer(7);
+    f.membershipStopped = st.integer(8) != 0;
+    f.paused = st.integer(9) != 0;
+    return f;
+}
+
+bool forumIdTaken(Connection& db, const std::string& id) {
+    auto st = db.prepare("SELECT 1 FROM forums WHERE id = ? COLLATE NOCASE");
+    st.bind(1, id);
+    return st.step();
+}
+
+std::optional<MemberRecord> findMember(Connection& db, const std::string& forumId,
+                                       const std::string& uhash) {
+    auto st = db.prepare("SELECT number, role FROM members WHERE forum_id = ? AND uhash = ?");
+    st.bind(1, forumId).bind(2, uhash);
+    if (!st.step()) return std::nullopt;
+    return MemberRecord{st.integer(0), st.text(1)};
+}
+
+long long memberCount(Connection& db, const std::string& forumId) {
+    auto st = db.prepare("SELECT COUNT(*) FROM members WHERE forum_id = ?");
+    st.bind(1, forumId);
+    st.step();
+    return st.integer(0);
+}
+
+long long addMember(Connection& db, const std::string& forumId, const std::string& uhash,
+                    const std::string& role, const std::string& email) {
+    auto next = db.prepare("SELECT COALESCE(MAX(number), 0) + 1 FROM members WHERE forum_id = ?");
+    next.bind(1, forumId);
+    next.step();
+    long long number = next.integer(0);
+    auto st = db.prepare(
+        "INSERT INTO members(forum_id, uhash, number, role, email, joined_at) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    st.bind(1, forumId).bind(2, uhash).bind(3, number).bind(4, role).bind(5, email);
+    st.bind(6, unixNow());
+    st.step();
+    return number;
+}
+
+std::optional<long long> unspentCodeQuibs(Connection& db, const std::string& code) {
+    auto st = db.prepare("SELECT quibs FROM quib_codes WHERE code = ? AND spent_at IS NULL");
+    st.bind(1, code);
+    if (!st.step()) return std::nullopt;
+    return st.integer(0);
+}
+
+std::string mintCode(Connection& db, long long quibs) {
+    std::string code = newQuibCode();
+    auto st = db.prepare("INSERT INTO quib_codes(code, quibs, minted_at) VALUES (?, ?, ?)");
+    st.bind(1, code).bind(2, quibs).bind(3, unixNow());
+    st.step();
+    return code;
+}
+
+void spendCode(Connection& db, const std::string& code, const std::string& spentFor) {
+    auto st = db.prepare(
+        "UPDATE quib_codes SET spent_at = ?, spent_for = ? WHERE code = ? AND spent_at IS NULL");
+    st.bind(1, unixNow()).bind(2, spentFor).bind(3, code);
+    st.step();
+    if (db.changes() != 1) throw StoreError("Quib code was spent meanwhile");
+}
+
+void creditForum(Connection& db, const std::string& forumId, long long quibs) {
+    auto st = db.prepare(
+        "UPDATE forums SET setup_due = MAX(setup_due - ?1, 0), "
+        "balance = balance + ?1 - MIN(setup_due, ?1) WHERE id = ?2");
+    st.bind(1, quibs).bind(2, forumId);
+    st.step();
+    if (db.changes() != 1) throw StoreError("no such forum to credit");
+}
+
+}  // namespace corvada::service

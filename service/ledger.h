@@ -1,0 +1,41 @@
+#pragma once
+// Rows of the store the endpoints read and change: Quib codes, forums and their members.
+// Every function runs on a connection inside a transaction opened by the caller.
+#include <optional>
+#include <string>
+
+#include "service/store.h"
+
+namespace corvada::service {
+
+struct ForumRecord {
+    std::string id, phash, description, creatorUhash;
+    long long minFeeRupees = 0, hideLimit = 0, balance = 0, setupDue = 0;
+    bool membershipStopped = false, paused = false;
+};
+
+struct MemberRecord {
+    long long number = 0;
+    std::string role;  // "editor" or "viewer"
+};
+
+std::optional<ForumRecord> findForum(Connection& db, const std::string& id);
+bool forumIdTaken(Connection& db, const std::string& id);  // in any letter case
+std::optional<MemberRecord> findMember(Connection& db, const std::string& forumId,
+                                       const std::string& uhash);
+long long memberCount(Connection& db, const std::string& forumId);
+long long addMember(Connection& db, const std::string& forumId, const std::string& uhash,
+                    const std::string& role, const std::string& email);  // its member number
+
+// Quibs of a code that exists and was never spent.
+std::optional<long long> unspentCodeQuibs(Connection& db, const std::string& code);
+std::string mintCode(Connection& db, long long quibs);
+// Marks the code spent; throws StoreError when it was spent meanwhile (cannot happen inside
+// the same write transaction that found it unspent).
+void spendCode(Connection& db, const std::string& code, const std::string& spentFor);
+// Adds quibs to a forum: they pay any setup amount still due first, the rest is balance.
+void creditForum(Connection& db, const std::string& forumId, long long quibs);
+
+inline constexpr long long kQuibsPerRupee = 100;
+
+}  // namespace corvada::service

@@ -1,0 +1,64 @@
+// corvada-service: the reference service host, or the operator's Quib code minting.
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "service/ledger.h"
+#include "service/options.h"
+#include "service/server.h"
+#include "service/store.h"
+
+using namespace corvada::service;
+
+namespace {
+
+int mint(const CommandLine& command) {
+    try {
+        Store store(command.options.dbPath);
+        std::string code;
+        store.write([&](Connection& db) { code = mintCode(db, command.quibs); });
+        std::cout << code << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "corvada-service: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int serve(const CommandLine& command) {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    // Blocked before any thread starts, so only the sigwait below sees them.
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    Service service(command.options);
+    if (!service.start()) {
+        std::cerr << "corvada-service: " << service.lastError() << "\n";
+        return 1;
+    }
+    std::cerr << "corvada-service: serving " << service.baseUrl() << " (gateway "
+              << service.gatewayPrefix() << "), IPFS API " << service.ipfsApiUrl()
+              << ", store " << command.options.dbPath << "\n";
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::cerr << "corvada-service: stopping\n";
+    service.stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.kind) {
+    case CommandLine::Kind::Help: std::cout << usageText(); return 0;
+    case CommandLine::Kind::Error:
+        std::cerr << "corvada-service: " << command.message << "\n\n" << usageText();
+        return 2;
+    case CommandLine::Kind::MintQuibs: return mint(command);
+    case CommandLine::Kind::Serve: return serve(command);
+    }
+    return 2;
+}

@@ -1,0 +1,197 @@
+#include "service/membership.h"
+
+#include "service/checkvalues.h"
+#include "service/ledger.h"
+
+namespace corvada::service {
+namespace {
+
+Reply badRequest(const std::string& why) { return Reply::text(why, 400); }
+
+bool isQuibCodeText(const std::string& code) {
+    return !code.empty() && code.size() <= kMaxQuibCodeBytes && hasNoControlCharacters(code);
+}
+
+// Minimum joining fee in rupees from the served /minfee.txt text; 0 when it is not a number.
+long long minimumJoiningFee(const Options& options) {
+    return wholeNumber(options.minFeeRupees, 0, 1000000000).value_or(0);
+}
+
+std::string checkCreateFields(const ServiceContext& ctx, const Fields& f) {
+    if (auto missing = requireFields(f, {"e", "upi", "d", "fid", "k", "mf", "mc", "phash",
+                                         "uhash", "n"});
+        !missing.empty())
+        return missing;
+    if (!isForumIdForCreation(f["fid"])) return kBadForumId;
+    if (f["d"].empty()) return "The forum description is missing";
+    if (f["d"].size() > kMaxDescriptionBytes)
+        return "The forum description is longer than 50000 characters";
+    auto fee = wholeNumber(f["mf"], 0, 100000000);
+    if (!fee || *fee < minimumJoiningFee(ctx.options))
+        return "The joining fee (mf) has to be a whole number of rupees, at least " +
+               std::to_string(minimumJoiningFee(ctx.options));
+    if (!wholeNumber(f["mc"], 0, 1000000))
+        return "The member count for showing ids (mc) has to be a whole number";
+    if (!isLowerHex32(f["phash"]) || !isLowerHex32(f["uhash"]))
+        return "The password hash and the machine id have to be 32 hexadecimal digits";
+    if (!isTimeValue(f["n"])) return "The request time (n) has to be decimal digits";
+    if (f["e"].size() > kMaxEmailBytes || !hasNoControlCharacters(f["e"]))
+        return "The e-mail address is not valid";
+    if (f["upi"].size() > kMaxUpiBytes || !hasNoControlCharacters(f["upi"]))
+        return "The UPI ID is not valid";
+    if (!isQuibCodeText(f["k"])) return kBadQuibCode;
+    return "";
+}
+
+std::string checkJoinFields(const Fields& f) {
+    if (auto missing = requireFields(f, {"e", "fid", "k", "cred", "uhash", "n"}); !missing.empty())
+        return missing;
+    if (!isLookupId(f["fid"])) return kNoSuchForum;
+    if (!isLowerHex32(f["uhash"])) return "The machine id has to be 32 hexadecimal digits";
+    if (!isTimeValue(f["n"])) return "The request time (n) has to be decimal digits";
+    if (f["e"].size() > kMaxEmailBytes || !hasNoControlCharacters(f["e"]))
+        return "The e-mail address is not valid";
+    if (!isLowerHex32(f["cred"])) return kBadCredentials;
+    if (!isQuibCodeText(f["k"])) return kBadQuibCode;
+    return "";
+}
+
+std::string roleFor(const ServiceContext& ctx, const ForumRecord& forum, const std::string& cred) {
+    const auto& s = ctx.options.secrets;
+    if (sameCheckValue(cred, md5Hex(forum.phash + s.editorRoleSalt))) return "editor";
+    if (sameCheckValue(cred, md5Hex(forum.phash + s.viewerRoleSalt))) return "viewer";
+    return "";
+}
+
+// The join decision inside the write transaction: "" admits, any other text refuses.
+std::string admit(ServiceContext& ctx, Connection& db, const Fields& f) {
+    auto forum = findForum(db, f["fid"]);
+    if (!forum) return kNoSuchForum;
+    if (forum->membershipStopped) return kMembershipStopped;
+    if (findMember(db, forum->id, f["uhash"])) return kAlreadyMember;
+    std::string role = roleFor(ctx, *forum, f["cred"]);
+    if (role.empty()) return kBadCredentials;
+    auto quibs = unspentCodeQuibs(db, f["k"]);
+    if (!quibs) return kBadQuibCode;
+    long long fee = forum->minFeeRupees * kQuibsPerRupee;
+    if (*quibs < fee)
+        return "This Quib Code holds " + std::to_string(*quibs) +
+               " Quibs, but joining this forum costs " + std::to_string(fee) + " Quibs (" +
+               std::to_string(forum->minFeeRupees) + " rupees)";
+    spendCode(db, f["k"], "join " + forum->id);
+    addMember(db, forum->id, f["uhash"], role, f["e"]);
+    creditForum(db, forum->id, *quibs);
+    return "";
+}
+
+}  // namespace
+
+Reply checkNewForum(ServiceContext& ctx, const Fields& f) {
+    if (auto missing = requireFields(f, {"k", "f", "t"}); !missing.empty()) return badRequest(missing);
+    if (f["t"].empty() || f["t"].size() > 64) return badRequest("The nonce (t) is not valid");
+    if (!isForumIdForCreation(f["f"])) return Reply::text(kBadForumId);
+    std::string answer;
+    ctx.store.read([&](Connection& db) {
+        if (forumIdTaken(db, f["f"]))
+            answer = kForumIdTaken;
+        else if (!isQuibCodeText(f["k"]) || !unspentCodeQuibs(db, f["k"]))
+            answer = kBadQuibCode;
+        else
+            answer = md5Hex(f["t"] + ctx.options.secrets.availabilitySalt);
+    });
+    return Reply::text(answer);
+}
+
+Reply createNewForum(ServiceContext& ctx, const Fields& f) {
+    if (auto problem = checkCreateFields(ctx, f); !problem.empty()) return badRequest(problem);
+    std::string refusal;
+    ctx.store.write([&](Connection& db) {
+        if (forumIdTaken(db, f["fid"])) {
+            refusal = kForumIdTaken;
+            return;
+        }
+        auto quibs = unspentCodeQuibs(db, f["k"]);
+        if (!quibs) {
+            refusal = kBadQuibCode;
+            return;
+        }
+        spendCode(db, f["k"], "create " + f["fid"]);
+        auto st = db.prepare(
+            "INSERT INTO forums(id, phash, description, min_fee_rupees, hide_limit, email, upi, "
+            "creator_uhash, balance, setup_due, created_at) VALUES (?,?,?,?,?,?,?,?,0,?,?)");
+        st.bind(1, f["fid"]).bind(2, f["phash"]).bind(3, f["d"]);
+        st.bind(4, *wholeNumber(f["mf"], 0, 100000000)).bind(5, *wholeNumber(f["mc"], 0, 1000000));
+        st.bind(6, f["e"]).bind(7, f["upi"]).bind(8, f["uhash"]);
+        st.bind(9, static_cast<long long>(ctx.options.setupFeeQuibs)).bind(10, unixNow());
+        st.step();
+        addMember(db, f["fid"], f["uhash"], "editor", f["e"]);
+        creditForum(db, f["fid"], *quibs);
+    });
+    if (!refusal.empty()) return Reply::text(refusal, 409);
+    return Reply::text(md5Hex(f["n"] + ctx.options.secrets.creationSalt));
+}
+
+Reply joinForum(ServiceContext& ctx, const Fields& f) {
+    if (auto problem = checkJoinFields(f); !problem.empty()) return badRequest(problem);
+    std::string refusal;
+    ctx.store.write([&](Connection& db) { refusal = admit(ctx, db, f); });
+    if (!refusal.empty()) return Reply::text(refusal, 403);
+    return Reply::text(md5Hex(f["n"] + ctx.options.secrets.joinSalt));
+}
+
+Reply getDescription(ServiceContext& ctx, const Fields& f) {
+    if (auto missing = requireFields(f, {"u", "fid"}); !missing.empty())
+        return Reply::empty(missing, 400);
+    if (!isLowerHex32(f["u"]) || !isLookupId(f["fid"])) return Reply::empty("malformed u or fid");
+    std::optional<std::string> description;
+    ctx.store.read([&](Connection& db) {
+        auto forum = findForum(db, f["fid"]);
+        if (forum && findMember(db, forum->id, f["u"])) description = forum->description;
+    });
+    if (!description) return Reply::empty("not a member of this forum");
+    return Reply::text(*description);
+}
+
+Reply readDescription(ServiceContext& ctx, const Fields& f) {
+    if (auto missing = requireFields(f, {"fid", "n", "m"}); !missing.empty())
+        return Reply::empty(missing, 400);
+    if (!isLookupId(f["fid"]) || !isTimeValue(f["n"]) ||
+        !sameCheckValue(f["m"], md5Hex(f["n"] + ctx.options.secrets.readDescSalt)))
+        return Reply::empty("check value does not match");
+    std::optional<std::string> description;
+    ctx.store.read([&](Connection& db) {
+        if (auto forum = findForum(db, f["fid"])) description = forum->description;
+    });
+    if (!description) return Reply::empty("no such forum");
+    return Reply::text(*description);
+}
+
+Reply addQuibsToForum(ServiceContext& ctx, const Fields& f) {
+    if (auto missing = requireFields(f, {"fid", "kc"}); !missing.empty())
+        return Reply::empty(missing, 400);
+    if (!isLookupId(f["fid"]) || !isQuibCodeText(f["kc"])) return Reply::empty("malformed fid or kc");
+    std::string refusal, report;
+    ctx.store.write([&](Connection& db) {
+        auto forum = findForum(db, f["fid"]);
+        if (!forum) {
+            refusal = "no such forum";
+            return;
+        }
+        auto quibs = unspentCodeQuibs(db, f["kc"]);
+        if (!quibs) {
+            refusal = "Quib code not valid or already used";
+            return;
+        }
+        spendCode(db, f["kc"], "top-up " + forum->id);
+        creditForum(db, forum->id, *quibs);
+        auto after = findForum(db, forum->id);
+        report = std::to_string(*quibs) + " Quibs were added to the forum " + forum->id +
+                 ".\nCurrent balance: " + std::to_string(after->balance) + " Quibs";
+        if (after->setupDue > 0)
+            report += "\nSetup amount still due: " + std::to_string(after->setupDue) + " Quibs";
+    });
+    if (!refusal.empty()) return Reply::empty(refusal);
+    return Reply::text(report);
+}
+
+}  // namespace corvada::service

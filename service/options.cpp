@@ -1,0 +1,216 @@
+#include "service/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "service/formfields.h"
+
+namespace corvada::service {
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string trimmed(const std::string& text) {
+    auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return "";
+    auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+using Setter = std::function<bool(Options&, const std::string&)>;
+
+Setter text(std::string Options::*member) {
+    return [member](Options& o, const std::string& v) {
+        o.*member = v;
+        return true;
+    };
+}
+
+Setter secret(std::string ServiceSecrets::*member) {
+    return [member](Options& o, const std::string& v) {
+        o.secrets.*member = v;
+        return true;
+    };
+}
+
+template <class T>
+Setter number(T Options::*member, long long low, long long high) {
+    return [member, low, high](Options& o, const std::string& v) {
+        auto n = wholeNumber(v, low, high);
+        if (n) o.*member = static_cast<T>(*n);
+        return n.has_value();
+    };
+}
+
+const std::map<std::string, Setter>& serviceKeys() {
+    static const std::map<std::string, Setter> keys = {
+        {"host", text(&Options::host)},
+        {"port", number(&Options::port, 0, 65535)},
+        {"ipfsapiport", number(&Options::ipfsApiPort, 0, 65535)},
+        {"database", text(&Options::dbPath)},
+        {"certfile", text(&Options::certFile)},
+        {"keyfile", text(&Options::keyFile)},
+        {"postingcostquibs", number(&Options::postingCostQuibs, 0, 1000000000000)},
+        {"setupfeequibs", number(&Options::setupFeeQuibs, 0, 1000000000000)},
+        {"minfeerupees", text(&Options::minFeeRupees)},
+        {"pinning",
+         [](Options& o, const std::string& v) {
+             if (v != "alternate" && v != "pinata" && v != "infura") return false;
+             o.pinningChoice = v;
+             return true;
+         }},
+        {"indexoffset", number(&Options::indexOffset, 0, 1000000000)},
+        {"pintokenlifetime", number(&Options::pinTokenLifetimeSeconds, 0, 1000000000)},
+        {"newestbuild", text(&Options::newestBuild)},
+        {"threads", number(&Options::threads, 1, 256)},
+        {"maxbodybytes", number(&Options::maxBodyBytes, 1024, 1LL << 32)},
+    };
+    return keys;
+}
+
+const std::map<std::string, Setter>& secretKeys() {
+    static const std::map<std::string, Setter> keys = {
+        {"editorrolesalt", secret(&ServiceSecrets::editorRoleSalt)},
+        {"viewerrolesalt", secret(&ServiceSecrets::viewerRoleSalt)},
+        {"availabilitysalt", secret(&ServiceSecrets::availabilitySalt)},
+        {"creationsalt", secret(&ServiceSecrets::creationSalt)},
+        {"joinsalt", secret(&ServiceSecrets::joinSalt)},
+        {"readdescsalt", secret(&ServiceSecrets::readDescSalt)},
+        {"controlsalt", secret(&ServiceSecrets::controlSalt)},
+        {"verifysalt", secret(&ServiceSecrets::verifySalt)},
+        {"permitsalt", secret(&ServiceSecrets::permitSalt)},
+        {"registersalt", secret(&ServiceSecrets::registerSalt)},
+    };
+    return keys;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    out = buffer.str();
+    return true;
+}
+
+Options defaultServeOptions() {
+    Options o;
+    o.port = kDefaultPort;
+    o.ipfsApiPort = kDefaultIpfsApiPort;
+    o.dbPath = kDefaultDatabase;
+    return o;
+}
+
+CommandLine error(const std::string& message) {
+    CommandLine c;
+    c.kind = CommandLine::Kind::Error;
+    c.message = message;
+    return c;
+}
+
+// The flags that take a value, and where it goes.
+const std::map<std::string, Setter>& valueFlags() {
+    static const std::map<std::string, Setter> flags = {
+        {"--host", text(&Options::host)},
+        {"--port", number(&Options::port, 0, 65535)},
+        {"--ipfs-api-port", number(&Options::ipfsApiPort, 0, 65535)},
+        {"--db", text(&Options::dbPath)},
+        {"--cert", text(&Options::certFile)},
+        {"--key", text(&Options::keyFile)},
+    };
+    return flags;
+}
+
+}  // namespace
+
+std::string applyConfigText(const std::string& iniText, Options& options) {
+    std::istringstream lines(iniText);
+    std::string line, section;
+    while (std::getline(lines, line)) {
+        line = trimmed(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = lower(trimmed(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = lower(trimmed(line.substr(0, eq)));
+        std::string value = trimmed(line.substr(eq + 1));
+        const auto* keys = section == "service" ? &serviceKeys()
+                           : section == "secrets" ? &secretKeys()
+                                                  : nullptr;
+        if (!keys) continue;
+        auto it = keys->find(key);
+        if (it != keys->end() && !it->second(options, value))
+            return "bad value for " + key + " in [" + section + "]: " + value;
+    }
+    return "";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine result;
+    result.options = defaultServeOptions();
+    std::size_t first = 0;
+    if (!args.empty() && args[0] == "mint-quibs") {
+        result.kind = CommandLine::Kind::MintQuibs;
+        first = 1;
+    }
+    // The configuration file first, so command-line flags override it.
+    for (std::size_t i = first; i + 1 < args.size(); ++i) {
+        if (args[i] != "--config") continue;
+        std::string ini;
+        if (!readFile(args[i + 1], ini)) return error("cannot read " + args[i + 1]);
+        if (auto problem = applyConfigText(ini, result.options); !problem.empty())
+            return error(args[i + 1] + ": " + problem);
+    }
+    bool haveAmount = false;
+    for (std::size_t i = first; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.kind = CommandLine::Kind::Help;
+            return result;
+        }
+        if (arg == "--config" || valueFlags().count(arg)) {
+            if (i + 1 >= args.size()) return error(arg + " needs a value");
+            if (arg != "--config" && !valueFlags().at(arg)(result.options, args[i + 1]))
+                return error("bad value for " + arg + ": " + args[i + 1]);
+            ++i;
+        } else if (result.kind == CommandLine::Kind::MintQuibs && !haveAmount) {
+            auto quibs = wholeNumber(arg, 1, 1000000000000);
+            if (!quibs) return error("the amount has to be a whole number of Quibs above 0");
+            result.quibs = static_cast<long>(*quibs);
+            haveAmount = true;
+        } else {
+            return error("unknown argument: " + arg);
+        }
+    }
+    if (result.kind == CommandLine::Kind::MintQuibs && !haveAmount)
+        return error("mint-quibs needs the amount of Quibs");
+    return result;
+}
+
+std::string usageText() {
+    return "Usage:\n"
+           "  corvada-service [--host 127.0.0.1] [--port 8470] [--ipfs-api-port 5001]\n"
+           "                  [--db FILE] [--cert FILE --key FILE] [--config FILE]\n"
+           "  corvada-service mint-quibs [--db FILE] [--config FILE] AMOUNT\n"
+           "  corvada-service --help\n"
+           "\n"
+           "Serves the forum service, the product web site pages, a Pinata-compatible pinning\n"
+           "endpoint and an IPFS gateway on --port, and a Kubo-compatible add endpoint on\n"
+           "--ipfs-api-port. The store is the SQLite file --db (default ./corvada-service.db).\n"
+           "mint-quibs creates a single-use Quib code worth AMOUNT Quibs (100 Quibs = 1 rupee)\n"
+           "in that store and prints it. --config reads [SERVICE] and [SECRETS] from an INI\n"
+           "file; see service/README.md for its keys.\n";
+}
+
+}  // namespace corvada::service

@@ -1,0 +1,31 @@
+#pragma once
+// The corvada-service command line and its configuration file.
+#include <string>
+#include <vector>
+
+#include "service/server.h"
+
+namespace corvada::service {
+
+inline constexpr int kDefaultPort = 8470;
+inline constexpr int kDefaultIpfsApiPort = 5001;
+inline constexpr const char* kDefaultDatabase = "corvada-service.db";
+
+struct CommandLine {
+    enum class Kind { Serve, MintQuibs, Help, Error };
+    Kind kind = Kind::Serve;
+    Options options;   // Serve; dbPath also names the store for MintQuibs
+    long quibs = 0;    // MintQuibs
+    std::string message;  // Error: what was wrong
+};
+
+// args exclude the program name. Reads the --config file when one is named; flags given on
+// the command line win over the file.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+// Applies the [SERVICE] and [SECRETS] sections of an INI text (section and key names in any
+// letter case, ";" or "#" comment lines). Returns "" or the text of the first bad value.
+std::string applyConfigText(const std::string& iniText, Options& options);
+
+}  // namespace corvada::service

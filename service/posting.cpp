@@ -1,0 +1,198 @@
+#include "service/posting.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+#include "service/checkvalues.h"
+#include "service/cid.h"
+#include "service/ledger.h"
+
+namespace corvada::service {
+namespace {
+
+struct Poster {
+    ForumRecord forum;
+    MemberRecord member;
+};
+
+// The forum and the member behind u when ph is the forum's password hash.
+std::optional<Poster> memberWithPassword(Connection& db, const Fields& f) {
+    auto forum = findForum(db, f["fid"]);
+    if (!forum || !sameCheckValue(f["ph"], forum->phash)) return std::nullopt;
+    auto member = findMember(db, forum->id, f["u"]);
+    if (!member) return std::nullopt;
+    return Poster{*forum, *member};
+}
+
+std::optional<Poster> memberOnly(Connection& db, const Fields& f) {
+    auto forum = findForum(db, f["fid"]);
+    if (!forum) return std::nullopt;
+    auto member = findMember(db, forum->id, f["u"]);
+    if (!member) return std::nullopt;
+    return Poster{*forum, *member};
+}
+
+// Why this member may not post now: each code the client knows, in its order; empty = may post.
+std::vector<std::string> postingRefusals(ServiceContext& ctx, Connection& db, const Poster& p) {
+    std::vector<std::string> codes;
+    if (memberCount(db, p.forum.id) < kMinimumMembersToPost) codes.push_back("!1!");
+    if (p.member.role != "editor") codes.push_back("!2!");
+    if (p.forum.setupDue > 0) codes.push_back("!3!");
+    if (p.forum.balance < ctx.options.postingCostQuibs) codes.push_back("!4!");
+    return codes;
+}
+
+std::string joinLines(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : "\n") + item;
+    return out;
+}
+
+std::string compileIndex(ServiceContext& ctx, Connection& db, const std::string& forumId) {
+    auto forum = findForum(db, forumId);
+    std::string index = std::to_string(forum->balance) + "," +
+                        std::to_string(ctx.options.indexOffset) + "\n";
+    auto st = db.prepare(
+        "SELECT author, tags, title, cid, posted_at FROM posts WHERE forum_id = ? ORDER BY seq");
+    st.bind(1, forumId);
+    while (st.step())
+        index += st.text(0) + "\n" + st.text(1) + "\n" + st.text(2) + "\n" + st.text(3) + "\n" +
+                 std::to_string(st.integer(4)) + "\n";
+    return index;
+}
+
+bool hasUserAndForum(const Fields& f) { return isLowerHex32(f["u"]) && isLookupId(f["fid"]); }
+
+std::string issuePermit(ServiceContext& ctx, Connection& db, const Poster& p,
+                        const std::string& uhash) {
+    std::string choice = ctx.options.pinningChoice;
+    if (choice != "pinata" && choice != "infura")
+        choice = ctx.permitsIssued.fetch_add(1) % 2 == 0 ? "pinata" : "infura";
+    if (choice == "infura") return "infura\n-";
+    std::string token = randomHex(24);
+    auto st = db.prepare(
+        "INSERT INTO pin_tokens(token, forum_id, uhash, issued_at) VALUES (?, ?, ?, ?)");
+    st.bind(1, token).bind(2, p.forum.id).bind(3, uhash).bind(4, unixNow());
+    st.step();
+    return "pinata\n" + token;
+}
+
+// Registration inside the write transaction: "" when the post was appended.
+std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
+                         const std::string& cid) {
+    auto poster = memberOnly(db, f);
+    if (!poster) return "not a member of this forum";
+    if (poster->forum.paused) return "the forum is paused";
+    if (auto codes = postingRefusals(ctx, db, *poster); !codes.empty())
+        return "posting refused: " + codes.front();
+    {
+        auto known = db.prepare("SELECT 1 FROM blobs WHERE cid = ?");
+        known.bind(1, cid);
+        if (!known.step()) return "the pinned content is unknown";
+        auto dup = db.prepare("SELECT 1 FROM posts WHERE forum_id = ? AND cid = ?");
+        dup.bind(1, poster->forum.id).bind(2, cid);
+        if (dup.step()) return "this content is already registered in the forum";
+    }
+    auto pay = db.prepare("UPDATE forums SET balance = balance - ?1 WHERE id = ?2 AND balance >= ?1");
+    pay.bind(1, static_cast<long long>(ctx.options.postingCostQuibs)).bind(2, poster->forum.id);
+    pay.step();
+    if (db.changes() != 1) return "balance too low";
+    // Authors stay hidden while the forum is small; the choice is fixed when the post is made,
+    // so later growth never reveals who wrote early posts.
+    std::string author = memberCount(db, poster->forum.id) < poster->forum.hideLimit
+                             ? "--"
+                             : "Member" + std::to_string(poster->member.number);
+    auto st = db.prepare(
+        "INSERT INTO posts(forum_id, author, tags, title, cid, posted_at) VALUES (?,?,?,?,?,?)");
+    st.bind(1, poster->forum.id).bind(2, author).bind(3, f["tags"]).bind(4, f["title"]);
+    st.bind(5, cid).bind(6, unixNow());
+    st.step();
+    return "";
+}
+
+}  // namespace
+
+std::string cidFromPinningAnswer(const std::string& answer) {
+    if (answer.size() > kMaxPinningAnswerBytes) return "";
+    auto json = nlohmann::json::parse(answer, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return "";
+    for (const char* key : {"IpfsHash", "Hash"}) {
+        auto it = json.find(key);
+        if (it != json.end() && it->is_string()) return it->get<std::string>();
+    }
+    return "";
+}
+
+Reply getCompiledIndex(ServiceContext& ctx, const Fields& f) {
+    if (auto missing = requireFields(f, {"u", "ph", "fid"}); !missing.empty())
+        return Reply::empty(missing, 400);
+    if (!hasUserAndForum(f)) return Reply::empty("malformed u or fid", 400);
+    std::string index;
+    ctx.store.read([&](Connection& db) {
+        if (memberWithPassword(db, f)) index = compileIndex(ctx, db, f["fid"]);
+    });
+    if (index.empty()) return Reply::empty("no access to this forum");
+    return Reply::text(index);
+}
+
+Reply verifyUserForum(ServiceContext& ctx, const Fields& f) {
+    if (auto missing = requireFields(f, {"u", "ph", "fid", "n"}); !missing.empty())
+        return Reply::text(missing, 400);
+    if (!hasUserAndForum(f) || !isTimeValue(f["n"])) return Reply::text("Malformed request", 400);
+    bool member = false;
+    ctx.store.read([&](Connection& db) { member = memberWithPassword(db, f).has_value(); });
+    if (!member) return Reply::text(kNotVerified, 403);
+    return Reply::text(md5Hex(f["n"] + ctx.options.secrets.verifySalt));
+}
+
+Reply getPostingPermit(ServiceContext& ctx, const Fields& f) {
+    // "!!" is the client's "permission not given": every request we cannot verify gets it.
+    if (auto missing = requireFields(f, {"u", "fid", "n", "m", "ph"}); !missing.empty())
+        return Reply::text("!!\n" + missing, 400);
+    if (!hasUserAndForum(f) || !isTimeValue(f["n"])) return Reply::text("!!\nMalformed request", 400);
+    auto expected = md5Hex(f["u"] + f["fid"] + f["n"] + ctx.options.secrets.permitSalt);
+    if (!sameCheckValue(f["m"], expected)) return Reply::text("!!", 403);
+    std::string answer;
+    int status = 200;
+    ctx.store.write([&](Connection& db) {
+        auto poster = memberWithPassword(db, f);
+        if (!poster) {
+            answer = "!!";
+            status = 403;
+        } else if (poster->forum.paused) {
+            answer = kPausedAnswer;
+            status = 403;
+        } else if (auto codes = postingRefusals(ctx, db, *poster); !codes.empty()) {
+            answer = joinLines(codes);
+            status = 403;
+        } else {
+            answer = issuePermit(ctx, db, *poster, f["u"]);
+        }
+    });
+    return Reply::text(answer, status);
+}
+
+Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
+    // Any text here would be stored by the client as the index, so every refusal is empty.
+    if (auto missing = requireFields(f, {"u", "fid", "pnt", "title", "n", "tags", "m"});
+        !missing.empty())
+        return Reply::empty(missing, 400);
+    if (!hasUserAndForum(f) || !isTimeValue(f["n"])) return Reply::empty("malformed request", 400);
+    for (const char* name : {"title", "tags"})
+        if (!isSingleLine(f[name]) || f[name].size() > kMaxIndexFieldBytes)
+            return Reply::empty(std::string(name) + " is not one line of acceptable size", 400);
+    auto expected = md5Hex(f["u"] + f["fid"] + f["n"] + ctx.options.secrets.registerSalt);
+    if (!sameCheckValue(f["m"], expected)) return Reply::empty("check value does not match", 403);
+    std::string cid = cidFromPinningAnswer(f["pnt"]);
+    if (!looksLikeRawCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
+    std::string refusal, index;
+    ctx.store.write([&](Connection& db) {
+        refusal = registerPost(ctx, db, f, cid);
+        if (refusal.empty()) index = compileIndex(ctx, db, f["fid"]);
+    });
+    if (!refusal.empty()) return Reply::empty(refusal, 403);
+    return Reply::text(index);
+}
+
+}  // namespace corvada::service

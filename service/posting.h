@@ -1,0 +1,27 @@
+#pragma once
+// Endpoints of a forum's members: the index, the membership check before a download, the
+// posting permit and the registration of a pinned post.
+#include "service/context.h"
+#include "service/formfields.h"
+#include "service/reply.h"
+
+namespace corvada::service {
+
+Reply getCompiledIndex(ServiceContext& ctx, const Fields& fields);  // POST u ph fid now
+Reply verifyUserForum(ServiceContext& ctx, const Fields& fields);   // POST u ph fid n
+Reply getPostingPermit(ServiceContext& ctx, const Fields& fields);  // POST u fid n m ph
+Reply setOnePostIndex(ServiceContext& ctx, const Fields& fields);   // POST u fid pnt title n tags now m
+
+// The CID named by a pinning answer: Pinata's "IpfsHash" or Kubo's "Hash"; "" when the
+// text is not such an answer.
+std::string cidFromPinningAnswer(const std::string& answer);
+
+inline constexpr const char* kPausedAnswer =
+    "PAUSED\nThe creator of this forum has paused it. Posting is possible again once the "
+    "forum is resumed.";
+inline constexpr const char* kNotVerified = "This computer is not a member of that forum";
+inline constexpr long long kMinimumMembersToPost = 3;
+inline constexpr std::size_t kMaxIndexFieldBytes = 16384;   // one title or tags line
+inline constexpr std::size_t kMaxPinningAnswerBytes = 4096;
+
+}  // namespace corvada::service
