@@ -1,33 +1,11 @@
 #include "forums/credentials.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "storage/config.h"
-#include "storage/error.h"
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 
 namespace corvada {
-
-namespace {
-
-void writeFileOrThrow(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw Error(std::strerror(errno));
-    int err = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) err = errno;
-    if (std::fclose(f) != 0 && err == 0) err = errno;
-    if (err != 0) throw Error(std::strerror(err));
-}
-
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find_first_of("\r\n"));
-}
-
-}  // namespace
 
 std::string editorRoleHash(const std::string& forumPasswordHash) {
     return md5Hex(forumPasswordHash + config().secrets.editorRoleSalt);
@@ -45,12 +23,10 @@ std::string credentialPlaintext(const std::string& roleHash,
 void writeCredentialFiles(const std::string& folder, const std::string& forumPasswordHash) {
     const std::string& passphrase = config().secrets.credentialsPassphrase;
     const std::string sealedLine = readTextFile(folder + "passw.txt");
-    writeFileOrThrow(folder + "editorCredentials.txt",
-                     sealBytes(passphrase, credentialPlaintext(editorRoleHash(forumPasswordHash),
-                                                               sealedLine)));
-    writeFileOrThrow(folder + "viewerCredentials.txt",
-                     sealBytes(passphrase, credentialPlaintext(viewerRoleHash(forumPasswordHash),
-                                                               sealedLine)));
+    sealBytesToFile(passphrase, credentialPlaintext(editorRoleHash(forumPasswordHash), sealedLine),
+                    folder + "editorCredentials.txt");
+    sealBytesToFile(passphrase, credentialPlaintext(viewerRoleHash(forumPasswordHash), sealedLine),
+                    folder + "viewerCredentials.txt");
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -72,9 +48,8 @@ CredentialReading readCredentialText(const std::string& trimmedText) {
     CredentialReading reading;
     std::string plain;
     bool hadMember = false;
-    // A sealed file is read up to its first line break, as from a file.
-    if (!unsealBytes(config().secrets.credentialsPassphrase, firstLine(trimmedText), &plain,
-                     &hadMember)) {
+    // Like a sealed file, only the text's first line counts.
+    if (!unsealBytes(config().secrets.credentialsPassphrase, trimmedText, &plain, &hadMember)) {
         reading.outcome = CredentialReading::Outcome::NotUnsealed;
         reading.failureMessage = "Possibly credentials given was wrong";
         return reading;
