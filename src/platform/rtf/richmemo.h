@@ -29,6 +29,9 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    int characterAt(const QPoint& viewportPos) const;  // index of the character under a point, or -1
 };
 
 }  // namespace corvada

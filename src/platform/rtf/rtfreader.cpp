@@ -1,1 +1,86 @@
-// Filled in by the module's implementation.
+#include "platform/rtf/rtf.h"
+
+#include "platform/rtf/rtfcodepage.h"
+#include "platform/rtf/rtfdocumentsink.h"
+#include "platform/rtf/rtfparser.h"
+
+#include <QStringDecoder>
+#include <QTextDocument>
+
+namespace corvada {
+namespace {
+
+using rtf::CharProps;
+using rtf::ParaProps;
+using rtf::Picture;
+
+bool isRtf(const QByteArray& bytes) { return bytes.startsWith("{\\rtf"); }
+
+std::string_view view(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Plain text is normally UTF-8; older files in the Western code page are shown as such.
+QString plainText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return text;
+    rtf::CodePageDecoder decoder;
+    return decoder.decode(view(bytes), 1252);
+}
+
+// Collects the text as QTextDocument::toPlainText() would give it for the same document.
+class TextSink : public rtf::Sink {
+public:
+    void text(const QString& text, const CharProps&) override
+    {
+        for (QChar c : text) {
+            if (c == QChar::LineSeparator) c = u'\n';
+            else if (c == QChar::Nbsp) c = u' ';
+            out += c;
+        }
+    }
+    void picture(const Picture& picture, const CharProps& props) override
+    {
+        if (rtf::decodePicture(picture).isNull()) text(rtf::picturePlaceholder(), props);
+    }
+    void paragraphEnd(const ParaProps&) override { out += u'\n'; }
+    void documentEnd(const ParaProps&) override {}
+
+    QString out;
+};
+
+}  // namespace
+
+RtfReadResult readRtf(const QByteArray& bytes, QTextDocument* doc)
+{
+    RtfReadResult result;
+    if (doc == nullptr) return result;
+    // Loading is not an edit the user could undo.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    if (!isRtf(bytes)) {
+        doc->setPlainText(plainText(bytes));
+    } else {
+        result.wasRtf = true;
+        rtf::DocumentSink sink(doc);
+        rtf::Parser parser(sink);
+        result.warning = parser.parse(view(bytes));
+    }
+    doc->setUndoRedoEnabled(undo);
+    return result;
+}
+
+QString rtfVisibleText(const QByteArray& bytes)
+{
+    if (!isRtf(bytes)) return plainText(bytes);
+    TextSink sink;
+    rtf::Parser parser(sink);
+    parser.parse(view(bytes));
+    return sink.out;
+}
+
+}  // namespace corvada

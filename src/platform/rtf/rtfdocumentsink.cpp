@@ -1,0 +1,123 @@
+#include "platform/rtf/rtfdocumentsink.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTextBlockFormat>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace corvada::rtf {
+namespace {
+
+// The screen shows 96 pixels per inch, and an inch has 1440 twips.
+constexpr double kTwipsPerPixel = 15.0;
+constexpr double kMaxPixels = 16384.0;
+
+double pixels(int twips) { return std::clamp(twips / kTwipsPerPixel, -kMaxPixels, kMaxPixels); }
+
+QTextBlockFormat blockFormat(const ParaProps& p)
+{
+    QTextBlockFormat f;
+    switch (p.alignment) {
+    case Alignment::Center: f.setAlignment(Qt::AlignHCenter); break;
+    case Alignment::Right: f.setAlignment(Qt::AlignRight); break;
+    case Alignment::Justify: f.setAlignment(Qt::AlignJustify); break;
+    case Alignment::Left: break;
+    }
+    if (p.leftIndent != 0) f.setLeftMargin(pixels(p.leftIndent));
+    if (p.rightIndent != 0) f.setRightMargin(pixels(p.rightIndent));
+    if (p.firstIndent != 0) f.setTextIndent(pixels(p.firstIndent));
+    return f;
+}
+
+QSizeF displaySize(const Picture& p, QSize natural)
+{
+    double w = p.goalWidth > 0 ? p.goalWidth / kTwipsPerPixel : natural.width();
+    double h = p.goalHeight > 0 ? p.goalHeight / kTwipsPerPixel : natural.height();
+    // Only one goal given: keep the picture's proportions.
+    if (p.goalWidth > 0 && p.goalHeight <= 0 && natural.width() > 0) h = w * natural.height() / natural.width();
+    if (p.goalHeight > 0 && p.goalWidth <= 0 && natural.height() > 0) w = h * natural.width() / natural.height();
+    w = std::clamp(w * p.scaleX / 100.0, 1.0, kMaxPixels);
+    h = std::clamp(h * p.scaleY / 100.0, 1.0, kMaxPixels);
+    return {w, h};
+}
+
+}  // namespace
+
+DocumentSink::DocumentSink(QTextDocument* doc) : doc_(doc), cursor_(doc)
+{
+    // One edit block: the layout is done once at the end instead of after every run.
+    cursor_.beginEditBlock();
+}
+
+DocumentSink::~DocumentSink()
+{
+    cursor_.endEditBlock();
+}
+
+const QTextCharFormat& DocumentSink::format(const CharProps& p)
+{
+    if (haveFormat_ && p == lastProps_) return lastFormat_;
+    QTextCharFormat f;
+    f.setFontWeight(p.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(p.italic);
+    f.setFontUnderline(p.underline);
+    f.setFontStrikeOut(p.strike);
+    f.setFontPointSize(p.halfPoints / 2.0);
+    if (p.vertical != 0)
+        f.setVerticalAlignment(p.vertical > 0 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript);
+    if (p.foreground) f.setForeground(QColor::fromRgb(*p.foreground));
+    if (p.background) f.setBackground(QColor::fromRgb(*p.background));
+    if (!p.fontFamily.isEmpty()) f.setFontFamilies(QStringList{p.fontFamily});
+    if (!p.href.isEmpty()) {
+        f.setAnchor(true);
+        f.setAnchorHref(p.href);
+        f.setFontUnderline(true);
+        f.setForeground(QColor(0, 0, 255));
+    }
+    lastProps_ = p;
+    lastFormat_ = f;
+    haveFormat_ = true;
+    return lastFormat_;
+}
+
+void DocumentSink::text(const QString& text, const CharProps& props)
+{
+    cursor_.insertText(text, format(props));
+}
+
+void DocumentSink::picture(const Picture& picture, const CharProps& props)
+{
+    const QImage image = decodePicture(picture);
+    if (image.isNull()) {
+        text(picturePlaceholder(), props);
+        return;
+    }
+    const QString name = QStringLiteral("rtfimage:%1").arg(++images_);
+    doc_->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.merge(format(props));  // a picture inside a link is part of the link
+    f.setName(name);
+    const QSizeF size = displaySize(picture, image.size());
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    cursor_.insertImage(f);
+}
+
+void DocumentSink::paragraphEnd(const ParaProps& props)
+{
+    cursor_.setBlockFormat(blockFormat(props));
+    cursor_.insertBlock();
+}
+
+void DocumentSink::documentEnd(const ParaProps& props)
+{
+    if (ended_) return;
+    ended_ = true;
+    cursor_.setBlockFormat(blockFormat(props));
+}
+
+}  // namespace corvada::rtf

@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/rtf/rtfsink.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+class QTextDocument;
+
+namespace corvada::rtf {
+
+// Builds a QTextDocument from what the reader decodes: formatted runs, links as anchors,
+// paragraphs with their alignment and indents, and pictures as image resources.
+class DocumentSink : public Sink {
+public:
+    explicit DocumentSink(QTextDocument* doc);
+    ~DocumentSink() override;
+
+    void text(const QString& text, const CharProps& props) override;
+    void picture(const Picture& picture, const CharProps& props) override;
+    void paragraphEnd(const ParaProps& props) override;
+    void documentEnd(const ParaProps& props) override;
+
+private:
+    const QTextCharFormat& format(const CharProps& props);
+
+    QTextDocument* doc_;
+    QTextCursor cursor_;
+    CharProps lastProps_;
+    QTextCharFormat lastFormat_;
+    bool haveFormat_ = false;
+    int images_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace corvada::rtf

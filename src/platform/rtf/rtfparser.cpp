@@ -1,0 +1,314 @@
+#include "platform/rtf/rtfparser.h"
+
+#include "platform/rtf/rtffield.h"
+
+namespace corvada::rtf {
+namespace {
+
+enum class TextMode { Decoded, Hex, Dropped };
+
+TextMode textModeOf(Destination dest)
+{
+    switch (dest) {
+    case Destination::Body:
+    case Destination::FontTable:
+    case Destination::ColorTable:
+    case Destination::FieldInstruction: return TextMode::Decoded;
+    case Destination::Picture: return TextMode::Hex;
+    default: return TextMode::Dropped;
+    }
+}
+
+bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+QString Parser::parse(std::string_view rtf)
+{
+    Tokenizer tokens(rtf);
+    for (Token t = tokens.next(); t.type != TokenType::End && !stopped_; t = tokens.next())
+        if (!feed(t)) break;
+    if (!stack_.empty()) {
+        if (warning_.isEmpty()) warning_ = QStringLiteral("the document ends before its last group closes");
+        flushText();
+        finish(state().para);
+    }
+    finish(ParaProps{});
+    return warning_;
+}
+
+// Returns false once the outermost group has closed: whatever follows it is not part of the document.
+bool Parser::feed(const Token& token)
+{
+    if (overflowDepth_ > 0) {
+        // Groups nested beyond the limit are passed over whole.
+        if (token.type == TokenType::GroupStart) ++overflowDepth_;
+        if (token.type == TokenType::GroupEnd) --overflowDepth_;
+        return true;
+    }
+    if (token.type == TokenType::GroupStart) {
+        groupStart();
+        return true;
+    }
+    if (token.type == TokenType::GroupEnd) return groupEnd();
+    if (stack_.empty()) return true;  // nothing is read before the first group opens
+
+    Token t = token;
+    if (!consumeFallback(t)) return true;
+    switch (t.type) {
+    case TokenType::ControlWord: controlWord(t); break;
+    case TokenType::ControlSymbol: controlSymbol(t); break;
+    case TokenType::HexByte:
+        if (textModeOf(state().dest) == TextMode::Decoded)
+            appendBytes(std::string_view(reinterpret_cast<const char*>(&t.byte), 1));
+        break;
+    case TokenType::Text: literal(t); break;
+    case TokenType::Binary:
+        if (state().dest == Destination::Picture) pictureBinary(t.data);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+// After \uN the next characters are the fallback for readers without Unicode: skip them. A
+// control word, symbol or hex byte counts as one. Returns false when the whole token is skipped.
+bool Parser::consumeFallback(Token& t)
+{
+    if (fallbackLeft_ <= 0) return true;
+    if (t.type == TokenType::Text && static_cast<std::size_t>(fallbackLeft_) < t.data.size()) {
+        t.data.remove_prefix(static_cast<std::size_t>(fallbackLeft_));
+        fallbackLeft_ = 0;
+        return true;
+    }
+    fallbackLeft_ -= t.type == TokenType::Text ? static_cast<int>(t.data.size()) : 1;
+    return false;
+}
+
+void Parser::groupStart()
+{
+    fallbackLeft_ = 0;
+    if (static_cast<int>(stack_.size()) >= limits_.maxDepth) {
+        if (warning_.isEmpty()) warning_ = QStringLiteral("groups nested too deeply were skipped");
+        overflowDepth_ = 1;
+        return;
+    }
+    GroupState next = stack_.empty() ? GroupState{} : state();
+    next.starred = false;
+    next.opensDestination = false;
+    stack_.push_back(std::move(next));
+}
+
+bool Parser::groupEnd()
+{
+    fallbackLeft_ = 0;
+    if (stack_.empty()) return true;
+    flushText();
+    if (stack_.size() == 1) {
+        // The document itself closes; its last paragraph keeps the properties in effect here.
+        finish(state().para);
+        stack_.clear();
+        return false;
+    }
+    const GroupState closed = std::move(stack_.back());
+    stack_.pop_back();
+    endDestination(closed);
+    return true;
+}
+
+void Parser::endDestination(const GroupState& closed)
+{
+    if (closed.dest == Destination::FontTable) commitFont();
+    if (closed.dest == Destination::Picture && closed.opensDestination) emitPicture(closed);
+}
+
+void Parser::controlWord(const Token& t)
+{
+    GroupState& s = state();
+    const bool starred = s.starred;
+    s.starred = false;
+    const WordTable& table = wordsFor(s.dest);
+    const auto it = table.find(t.name);
+    if (it == table.end() || (starred && it->second.kind != WordKind::Destination)) {
+        if (starred) {
+            flushText();
+            enter(Destination::Skip);  // an optional destination this reader does not know
+        }
+        return;
+    }
+    if (it->second.kind != WordKind::Text) flushText();
+    (this->*(it->second.fn))(t);
+}
+
+void Parser::controlSymbol(const Token& t)
+{
+    switch (t.symbol) {
+    case '\\':
+    case '{':
+    case '}': appendText(QString(QChar::fromLatin1(t.symbol))); break;
+    case '~': appendUnit(0x00A0); break;   // no-break space
+    case '_': appendUnit(0x2011); break;   // non-breaking hyphen
+    case '*': state().starred = true; break;
+    case '\n':
+    case '\r':
+        if (state().dest == Destination::Body) {
+            flushText();
+            paragraphBreak();
+        }
+        break;
+    default: break;  // optional hyphens, index marks and unknown symbols show nothing
+    }
+}
+
+void Parser::literal(const Token& t)
+{
+    switch (textModeOf(state().dest)) {
+    case TextMode::Decoded: appendBytes(t.data); break;
+    case TextMode::Hex: pictureHex(t.data); break;
+    case TextMode::Dropped: break;
+    }
+}
+
+void Parser::enter(Destination dest)
+{
+    state().dest = dest;
+    state().opensDestination = true;
+}
+
+void Parser::finish(const ParaProps& lastPara)
+{
+    if (finished_) return;
+    finished_ = true;
+    sink_.documentEnd(breakPending_ ? breakProps_ : lastPara);
+    breakPending_ = false;
+}
+
+void Parser::appendBytes(std::string_view bytes)
+{
+    if (pendingBytes_.size() + bytes.size() > static_cast<std::size_t>(limits_.maxChars)) {
+        stop(QStringLiteral("the text is too long"));
+        return;
+    }
+    pendingBytes_.append(bytes);
+}
+
+void Parser::decodeBytes()
+{
+    if (pendingBytes_.empty()) return;
+    // Control bytes are not text; tabs are.
+    std::erase_if(pendingBytes_, [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
+    const QString text = decoder_.decode(pendingBytes_, codePage());
+    pendingBytes_.clear();
+    appendText(text);
+}
+
+void Parser::appendText(const QString& text)
+{
+    decodeBytes();
+    if (pendingHigh_ != 0) {
+        pendingText_ += QChar(0xFFFD);
+        pendingHigh_ = 0;
+    }
+    pendingText_ += text;
+}
+
+void Parser::appendUnit(char16_t unit)
+{
+    if (isLowSurrogate(unit) && pendingHigh_ != 0) {
+        decodeBytes();
+        pendingText_ += QChar(pendingHigh_);
+        pendingText_ += QChar(unit);
+        pendingHigh_ = 0;
+        return;
+    }
+    if (isHighSurrogate(unit)) {
+        appendText(QString());
+        pendingHigh_ = unit;
+        return;
+    }
+    if (isLowSurrogate(unit)) unit = 0xFFFD;
+    if (unit < 0x20 && unit != '\t') return;
+    appendText(QString(QChar(unit)));
+}
+
+void Parser::flushText()
+{
+    appendText(QString());
+    if (pendingText_.isEmpty()) return;
+    const QString text = std::move(pendingText_);
+    pendingText_.clear();
+    routeText(text);
+}
+
+void Parser::routeText(const QString& text)
+{
+    switch (state().dest) {
+    case Destination::Body: bodyText(text); break;
+    case Destination::FontTable: fontTableText(text); break;
+    case Destination::ColorTable: colorTableText(text); break;
+    case Destination::FieldInstruction: {
+        const int field = state().field;
+        if (field >= 0 && instructions_[field].size() + text.size() <= limits_.maxInstruction)
+            instructions_[field] += text;
+        break;
+    }
+    default: break;
+    }
+}
+
+void Parser::bodyText(const QString& text)
+{
+    if (stopped_) return;
+    if (chars_ + text.size() > limits_.maxChars) {
+        stop(QStringLiteral("the text is too long"));
+        return;
+    }
+    beginContent();
+    chars_ += text.size();
+    sink_.text(text, resolvedChars());
+}
+
+int Parser::codePage() const
+{
+    const auto it = fonts_.find(stack_.back().font);
+    if (it != fonts_.end() && it->second.codePage > 0) return it->second.codePage;
+    return docCodePage_;
+}
+
+CharProps Parser::resolvedChars() const
+{
+    CharProps props = stack_.back().chr;
+    const auto it = fonts_.find(stack_.back().font);
+    if (it != fonts_.end()) props.fontFamily = it->second.family;
+    return props;
+}
+
+// A paragraph mark is only written out once something follows it, so the mark that ends the
+// last paragraph does not leave an empty one behind.
+void Parser::beginContent()
+{
+    if (!breakPending_) return;
+    breakPending_ = false;
+    sink_.paragraphEnd(breakProps_);
+}
+
+void Parser::paragraphBreak()
+{
+    if (stopped_) return;
+    if (++paragraphs_ > limits_.maxParagraphs) {
+        stop(QStringLiteral("the document has too many paragraphs"));
+        return;
+    }
+    beginContent();
+    breakPending_ = true;
+    breakProps_ = state().para;
+}
+
+void Parser::stop(const QString& why)
+{
+    if (!stopped_) warning_ = why;
+    stopped_ = true;
+}
+
+}  // namespace corvada::rtf

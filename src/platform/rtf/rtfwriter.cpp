@@ -1,0 +1,210 @@
+#include "platform/rtf/rtf.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <cmath>
+
+namespace corvada {
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch, 96 pixels an inch
+
+int twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
+
+QByteArray number(long long n) { return QByteArray::number(n); }
+
+// Text as RTF: the three special characters escaped, everything beyond ASCII as a signed \uN
+// with "?" for readers that do not know Unicode.
+QByteArray escapeText(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\': out += "\\\\"; continue;
+        case u'{': out += "\\{"; continue;
+        case u'}': out += "\\}"; continue;
+        case u'\t': out += "\\tab "; continue;
+        case u'\n':
+        case 0x2028: out += "\\line "; continue;
+        case 0x00A0: out += "\\~"; continue;
+        case 0x2011: out += "\\_"; continue;
+        case 0xFFFC: continue;  // an object (picture) is written on its own
+        default: break;
+        }
+        if (u < 0x20) continue;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+            continue;
+        }
+        out += "\\u" + number(u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u)) + '?';
+    }
+    return out;
+}
+
+// Field instructions quote their argument; inside the quotes \ and " are escaped for the field.
+QByteArray fieldArgument(const QString& address)
+{
+    QString quoted;
+    for (const QChar c : address) {
+        if (c == u'\\' || c == u'"') quoted += u'\\';
+        quoted += c;
+    }
+    return '"' + escapeText(quoted) + '"';
+}
+
+QImage imageOf(const QTextDocument& doc, const QTextImageFormat& f)
+{
+    const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(f.name()));
+    if (v.typeId() == QMetaType::QImage) return v.value<QImage>();
+    if (v.typeId() == QMetaType::QPixmap) return v.value<QPixmap>().toImage();
+    if (v.typeId() == QMetaType::QByteArray) return QImage::fromData(v.toByteArray());
+    return {};
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument& doc) : doc_(doc)
+    {
+        fonts_ << doc.defaultFont().family();
+    }
+
+    QByteArray write()
+    {
+        for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next()) block(b);
+        return header() + body_ + "}";
+    }
+
+private:
+    QByteArray header() const
+    {
+        QByteArray h = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+        for (int i = 0; i < fonts_.size(); ++i) {
+            QString name = fonts_[i];
+            name.remove(u';');
+            h += "{\\f" + number(i) + "\\fnil\\fcharset0 " + escapeText(name) + ";}";
+        }
+        h += "}\r\n";
+        if (!colors_.isEmpty()) {
+            h += "{\\colortbl ;";
+            for (const QRgb c : colors_)
+                h += "\\red" + number(qRed(c)) + "\\green" + number(qGreen(c)) + "\\blue" + number(qBlue(c)) + ';';
+            h += "}\r\n";
+        }
+        return h + "\\viewkind4\\uc1 \r\n";
+    }
+
+    int fontIndex(const QString& family)
+    {
+        qsizetype i = fonts_.indexOf(family);
+        if (i < 0) {
+            fonts_ << family;
+            i = fonts_.size() - 1;
+        }
+        return static_cast<int>(i);
+    }
+
+    int colorIndex(const QColor& color)
+    {
+        const QRgb rgb = color.rgb() & 0xFFFFFF;
+        qsizetype i = colors_.indexOf(rgb);
+        if (i < 0) {
+            colors_ << rgb;
+            i = colors_.size() - 1;
+        }
+        return static_cast<int>(i) + 1;  // entry 0 is the automatic colour
+    }
+
+    void block(const QTextBlock& b)
+    {
+        const QTextBlockFormat f = b.blockFormat();
+        body_ += "\\pard";
+        const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignHCenter) body_ += "\\qc";
+        else if (a & Qt::AlignJustify) body_ += "\\qj";
+        else if (a & Qt::AlignRight) body_ += "\\qr";
+        const double left = f.leftMargin() + f.indent() * doc_.indentWidth();
+        if (left != 0) body_ += "\\li" + number(twips(left));
+        if (f.rightMargin() != 0) body_ += "\\ri" + number(twips(f.rightMargin()));
+        if (f.textIndent() != 0) body_ += "\\fi" + number(twips(f.textIndent()));
+        body_ += ' ';
+
+        QString openLink;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat cf = fragment.charFormat();
+            const QString href = cf.isAnchor() ? cf.anchorHref() : QString();
+            if (href != openLink) {
+                if (!openLink.isEmpty()) body_ += "}}}";
+                if (!href.isEmpty())
+                    body_ += "{\\field{\\*\\fldinst{HYPERLINK " + fieldArgument(href) + "}}{\\fldrslt{";
+                openLink = href;
+            }
+            if (cf.isImageFormat()) images(fragment, cf.toImageFormat());
+            else run(fragment.text(), cf);
+        }
+        if (!openLink.isEmpty()) body_ += "}}}";
+        body_ += "\\par\r\n";
+    }
+
+    void run(const QString& text, const QTextCharFormat& f)
+    {
+        QByteArray words;
+        if (f.fontWeight() > QFont::Medium) words += "\\b";
+        if (f.fontItalic()) words += "\\i";
+        if (f.fontUnderline()) words += "\\ul";
+        if (f.fontStrikeOut()) words += "\\strike";
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) words += "\\super";
+        if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) words += "\\sub";
+        const QStringList families = f.fontFamilies().toStringList();
+        if (!families.isEmpty() && !families.front().isEmpty()) words += "\\f" + number(fontIndex(families.front()));
+        if (f.fontPointSize() > 0) words += "\\fs" + number(std::lround(f.fontPointSize() * 2));
+        if (f.foreground().style() != Qt::NoBrush) words += "\\cf" + number(colorIndex(f.foreground().color()));
+        if (f.background().style() != Qt::NoBrush) words += "\\highlight" + number(colorIndex(f.background().color()));
+        if (!words.isEmpty()) words += ' ';
+        body_ += '{' + words + escapeText(text) + '}';
+    }
+
+    // Every picture is written as PNG, whatever it was read from.
+    void images(const QTextFragment& fragment, const QTextImageFormat& f)
+    {
+        const QImage image = imageOf(doc_, f);
+        if (image.isNull()) return;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) return;
+        double w = f.width() > 0 ? f.width() : image.width();
+        double h = f.height() > 0 ? f.height() : image.height();
+        if (f.width() > 0 && f.height() <= 0) h = w * image.height() / image.width();
+        if (f.height() > 0 && f.width() <= 0) w = h * image.width() / image.height();
+        QByteArray pict = "{\\pict\\pngblip\\picw" + number(image.width()) + "\\pich" + number(image.height()) +
+                          "\\picwgoal" + number(twips(w)) + "\\pichgoal" + number(twips(h)) + "\r\n";
+        const QByteArray hex = png.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128) pict += hex.mid(i, 128) + "\r\n";
+        pict += '}';
+        for (qsizetype i = 0; i < fragment.length(); ++i) body_ += pict;
+    }
+
+    const QTextDocument& doc_;
+    QStringList fonts_;
+    QList<QRgb> colors_;
+    QByteArray body_;
+};
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument& doc)
+{
+    return Writer(doc).write();
+}
+
+}  // namespace corvada
