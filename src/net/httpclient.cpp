@@ -30,13 +30,14 @@ void checkHeader(const std::string& name, const std::string& value) {
     }
 }
 
-// Authorization from the address leads, then Host, then the operation's headers in order.
+// Host, the Authorization from the address, then the operation's headers in order. (libcurl
+// always writes Host right after the request line.)
 HeaderFields headersFor(const RequestUrl& url, const HeaderFields& own) {
     HeaderFields headers;
+    headers.emplace_back("Host", url.hostHeader());
     if (url.hasCredentials) {
         headers.emplace_back("Authorization", "Basic " + base64(url.user + ":" + url.password));
     }
-    headers.emplace_back("Host", url.hostHeader());
     for (const auto& [name, value] : own) {
         checkHeader(name, value);
         const bool ours = sameHeaderName(name, "Host") || sameHeaderName(name, "Connection") ||
