@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "drafts/draftnames.h"
+#include "forums/forumfolder.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -42,7 +43,7 @@ std::string formatDraftsList(const std::vector<std::string>& entries) {
 
 std::string draftsListPath(const std::string& programFolder, const std::string& currentForumId) {
     if (currentForumId == kScratchPadForumId) return programFolder + "data/forums/drafts.txt";
-    return programFolder + "data/forums/" + currentForumId + "/drafts.txt";
+    return forumFolder(programFolder, currentForumId) + "drafts.txt";
 }
 
 bool loadDraftsList(const std::string& path, std::vector<std::string>& entries) {

@@ -1,6 +1,7 @@
 #include "drafts/searchscope.h"
 
 #include "drafts/draftnames.h"
+#include "forums/forumfolder.h"
 
 namespace corvada {
 
@@ -15,7 +16,7 @@ SearchScope searchScopeFor(const std::string& programFolder, const std::string& 
         scope.resultsAreDrafts = true;
         return scope;
     }
-    const std::string forum = programFolder + "data/forums/" + currentForumId + "/";
+    const std::string forum = forumFolder(programFolder, currentForumId);
     if (postsOrDraftsCaption == "Posts") {
         scope.kind = SearchScope::Kind::Posts;
         scope.folder = forum + "downloaded/";

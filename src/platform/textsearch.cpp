@@ -73,7 +73,9 @@ TextMatcher::TextMatcher(const std::string& text, TextSearchOptions options)
     d_->options = options;
     if (text.empty()) return;
     if (options.regularExpression) {
-        QRegularExpression::PatternOptions flags = QRegularExpression::MultilineOption;
+        // Unicode properties: accented letters are letters for \w, \b and case folding.
+        QRegularExpression::PatternOptions flags =
+            QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
         if (!options.caseSensitive) flags |= QRegularExpression::CaseInsensitiveOption;
         d_->pattern = QRegularExpression(QString::fromStdString(text), flags);
         d_->valid = d_->pattern.isValid();

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "drafts/draftslist.h"
+#include "drafts/scratchpadtip.h"
+#include "support/recordingdialogs.h"
+#include "support/tempdir.h"
+
+namespace corvada {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(DraftsListFile, EveryEntryEndsInCrLf) {
+    EXPECT_EQ(formatDraftsList({"one", "*two", " three"}), "one\r\n*two\r\n three\r\n");
+    EXPECT_EQ(formatDraftsList({}), "");
+}
+
+TEST(DraftsListFile, LoadAcceptsAnyLineBreakAndKeepsBlanks) {
+    test::TempDir dir;
+    const std::string path = dir.file("drafts.txt");
+    test::spit(path, "one\r\n two \n*three\rfour\r\n");
+    Lines entries{"old"};
+    ASSERT_TRUE(loadDraftsList(path, entries));
+    EXPECT_EQ(entries, (Lines{"one", " two ", "*three", "four"}));
+
+    test::spit(path, "last line without break");
+    ASSERT_TRUE(loadDraftsList(path, entries));
+    EXPECT_EQ(entries, (Lines{"last line without break"}));
+}
+
+TEST(DraftsListFile, MissingFileKeepsTheEntries) {
+    test::TempDir dir;
+    Lines entries{"kept"};
+    EXPECT_FALSE(loadDraftsList(dir.file("none.txt"), entries));
+    EXPECT_EQ(entries, (Lines{"kept"}));
+}
+
+TEST(DraftsListFile, SaveReplacesAndReportsFailure) {
+    test::TempDir dir;
+    const std::string path = dir.file("drafts.txt");
+    test::spit(path, "a much longer previous content\r\n");
+    ASSERT_TRUE(saveDraftsListFile(path, {"*Posted", "Café"}));
+    EXPECT_EQ(test::slurp(path), "*Posted\r\nCafé\r\n");
+
+    test::RecordingDialogs dialogs;
+    EXPECT_FALSE(saveDraftsListFile(dir.file("no/such/folder/drafts.txt"), {"x"}));
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+TEST(DraftsListPath, ScratchPadListSitsBesideTheForums) {
+    EXPECT_EQ(draftsListPath("/p/", "defaults"), "/p/data/forums/drafts.txt");
+    EXPECT_EQ(draftsListPath("/p/", "ForumOne123"), "/p/data/forums/ForumOne123/drafts.txt");
+}
+
+TEST(MarkPosted, MarksFollowThePostTitlesIgnoringCase) {
+    const Lines posts{"Hello", "Crème Brûlée", " spaced "};
+    const Lines entries{"hello", "*gone", "**stray*", "CRÈME BRÛLÉE", "spaced", " spaced "};
+    EXPECT_EQ(markPosted(entries, posts),
+              (Lines{"*hello", "gone", "stray", "*CRÈME BRÛLÉE", "spaced", "* spaced "}));
+    EXPECT_EQ(markPosted({"*a"}, {}), (Lines{"a"}));
+}
+
+TEST(IndexOfIgnoringCase, FirstEqualEntry) {
+    const Lines entries{"Alpha", "beta", "BETA"};
+    EXPECT_EQ(indexOfIgnoringCase(entries, "BeTa"), 1);
+    EXPECT_EQ(indexOfIgnoringCase(entries, "alph"), -1);
+    EXPECT_EQ(indexOfIgnoringCase({}, "x"), -1);
+}
+
+TEST(ScratchPadTip, FourLinesJoinedByLineFeeds) {
+    const std::string tip = scratchPadTipRtf();
+    const Lines lines = splitLines(tip);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(tip.find('\r'), std::string::npos);
+    EXPECT_NE(tip.back(), '\n');
+    EXPECT_EQ(lines[0],
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil"
+              "\\fcharset0 Calibri;}}");
+    EXPECT_EQ(lines[1], "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1");
+    EXPECT_EQ(lines[2],
+              "\\pard\\sa200\\sl276\\slmult1\\b\\f0\\fs22\\lang9 TIP: \\line\\b0\\i This tab is "
+              "currently focused only on yourself. i.e. It is not showcasing any forum. So the "
+              "only activity you can do now is to create/edit notes for yourself. If you want to "
+              "work on a forum, you would need to go to the \"Forums\" tab and double-click on a "
+              "forum name. No forums? Then go to the \"Create/Join\" tab and either create or "
+              "join a forum!");
+    EXPECT_EQ(lines[3], "};");
+}
+
+}  // namespace
+}  // namespace corvada

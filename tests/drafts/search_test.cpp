@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "drafts/documentsearch.h"
+#include "drafts/draftnames.h"
+#include "drafts/searchscope.h"
+#include "storage/config.h"
+#include "support/tempdir.h"
+
+namespace corvada {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(SearchScope, FollowsModeAndLabelCaption) {
+    const SearchScope notes = searchScopeFor("/p/", "defaults", "Posts");
+    EXPECT_EQ(notes.kind, SearchScope::Kind::Notes);
+    EXPECT_EQ(notes.folder, "/p/data/edits/");
+    EXPECT_EQ(notes.titleListFile, "/p/data/forums/drafts.txt");
+    EXPECT_TRUE(notes.resultsAreDrafts);
+
+    const SearchScope posts = searchScopeFor("/p/", "F1", "Posts");
+    EXPECT_EQ(posts.kind, SearchScope::Kind::Posts);
+    EXPECT_EQ(posts.folder, "/p/data/forums/F1/downloaded/");
+    EXPECT_EQ(posts.titleListFile, "/p/data/forums/F1/index.txt");
+    EXPECT_FALSE(posts.resultsAreDrafts);
+
+    for (const char* caption : {"Drafts", "anything else"}) {
+        const SearchScope drafts = searchScopeFor("/p/", "F1", caption);
+        EXPECT_EQ(drafts.kind, SearchScope::Kind::Drafts);
+        EXPECT_EQ(drafts.folder, "/p/data/forums/F1/edits/");
+        EXPECT_EQ(drafts.titleListFile, "/p/data/forums/F1/drafts.txt");
+        EXPECT_TRUE(drafts.resultsAreDrafts);
+    }
+}
+
+TEST(SearchScope, WindowCaption) {
+    EXPECT_EQ(searchWindowCaption("defaults", "Drafts"), "Search notes");
+    EXPECT_EQ(searchWindowCaption("F1", "Drafts"), "Search drafts of [F1]");
+    EXPECT_EQ(searchWindowCaption("F1", "Posts"), "Search posts of [F1]");
+}
+
+TEST(ResultTitle, DraftsAreNamedByTheirListEntry) {
+    setConfig(defaultConfig());
+    const SearchScope scope = searchScopeFor("/p/", "F1", "Drafts");
+    const Names list{"First", "*Posted one", "first"};
+    EXPECT_EQ(resultTitle(scope, list, draftFileName("First", "F1") + ".rtf"), "First");
+    EXPECT_EQ(resultTitle(scope, list, draftFileName("first", "F1") + ".rtf"), "first");
+    // A draft marked as posted is still found under its title.
+    EXPECT_EQ(resultTitle(scope, list, draftFileName("Posted one", "F1") + ".rtf"), "Posted one");
+    // Names depend on the forum: the same title in the scratch pad is another document.
+    EXPECT_EQ(resultTitle(scope, list, draftFileName("First", "defaults") + ".rtf"), "not found");
+    EXPECT_EQ(resultTitle(scope, {}, "x.rtf"), "not found");
+}
+
+TEST(ResultTitle, PostsAreNamedByTheLineBeforeTheirContentId) {
+    const SearchScope scope = searchScopeFor("/p/", "F1", "Posts");
+    const Names index{"120,0",       "alice", "news",  "Plain title", "QmCid1", "1700000000",
+                      "bob",         "",      "!~!~!c2VhbGVk",        "QmCid2", "1700000001"};
+    EXPECT_EQ(resultTitle(scope, index, "QmCid1.rtf"), "Plain title");
+    EXPECT_EQ(resultTitle(scope, index, "QmCid2.rtf"), "!~!~!c2VhbGVk");
+    EXPECT_EQ(resultTitle(scope, index, "QmOther.rtf"), "QmOther.rtf not found");
+    EXPECT_EQ(resultTitle(scope, index, "120,0.rtf"), "120,0.rtf not found");
+}
+
+class DocumentSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::spit(dir.file("a.rtf"), "{\\rtf1\\ansi Hello World, she said \"hi\".\\par}");
+        test::spit(dir.file("b.rtf"), "{\\rtf1\\ansi hello there\\par}");
+        test::spit(dir.file("c.rtf"), "{\\rtf1\\ansi\\ansicpg1252 Un caf\\'e9 noir\\par}");
+        test::spit(dir.file("d.rtf"), "{\\rtf1\\ansi Hel{\\b lo} Wor\\par}");
+        test::spit(dir.file("e.txt"), "Hello World");
+        mkdir(dir.file("f.rtf").c_str(), 0700);
+    }
+    Names find(const std::string& text, bool caseSensitive, bool regex) {
+        return searchDocuments(dir.path(), text, {caseSensitive, regex});
+    }
+    test::TempDir dir;
+};
+
+TEST_F(DocumentSearch, OptionCombinations) {
+    const struct {
+        const char* text;
+        bool caseSensitive, regex;
+        Names expected;
+    } cases[] = {
+        {"Hello", true, false, {"a.rtf", "d.rtf"}},            // d only through visible text
+        {"hello", false, false, {"a.rtf", "b.rtf", "d.rtf"}},
+        {"hello", true, false, {"b.rtf"}},
+        {"H.llo\\s+W", true, true, {"a.rtf", "d.rtf"}},
+        {"h.llo\\s+w", true, true, {}},
+        {"h.llo\\s+w", false, true, {"a.rtf", "d.rtf"}},
+        {"^\\{\\\\rtf1\\\\ansi hello", true, true, {"b.rtf"}},
+        {"said \"hi\"", true, false, {"a.rtf"}},               // quotes are just text
+        {"café", true, false, {"c.rtf"}},                      // escaped in the file
+        {"CAFÉ", false, false, {"c.rtf"}},
+        {"CAFÉ", true, false, {}},
+        {"caf.\\b", false, true, {"c.rtf"}},
+        {"\\rtf1", true, false, {"a.rtf", "b.rtf", "c.rtf", "d.rtf"}},  // raw bytes count too
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(find(c.text, c.caseSensitive, c.regex), c.expected)
+            << c.text << " case=" << c.caseSensitive << " regex=" << c.regex;
+}
+
+TEST_F(DocumentSearch, NothingForEmptyTextBadPatternOrMissingFolder) {
+    EXPECT_EQ(find("", false, false), Names{});
+    EXPECT_EQ(find("(unclosed", false, true), Names{});
+    EXPECT_EQ(find("[", true, true), Names{});
+    EXPECT_EQ(searchDocuments(dir.file("missing/"), "Hello", {}), Names{});
+}
+
+}  // namespace
+}  // namespace corvada
