@@ -77,10 +77,21 @@ void formRoute(httplib::Server& server, ServiceContext& ctx, const char* path, E
             return;
         }
         std::string body;
-        reader([&body](const char* data, size_t length) {
-            body.append(data, length);
-            return true;
+        bool tooLarge = false;
+        const std::size_t limit = ctx.options.maxBodyBytes;
+        bool complete = reader([&](const char* data, size_t length) {
+            tooLarge = body.size() + length > limit;
+            if (!tooLarge) body.append(data, length);
+            return !tooLarge;
         });
+        if (!complete || tooLarge) {
+            // The HTTP layer refuses a declared length above the limit before we read.
+            bool large = tooLarge || req.get_header_value<uint64_t>("Content-Length") > limit;
+            send(res, failureReply(form, large ? "The request body is too large"
+                                               : "The request body was cut short",
+                                   large ? 413 : 400));
+            return;
+        }
         serve(ctx, endpoint, form, parseFormBody(body), res);
     });
 }
