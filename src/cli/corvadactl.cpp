@@ -1,1 +1,171 @@
-int main() { return 0; }
+// corvadactl: the command-line companion of Corvada. It seals and unseals with exactly the code
+// the desktop client uses and prints this computer's identity.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "corvada_version.h"
+#include "platform/machineidentity.h"
+#include "storage/config.h"
+#include "storage/error.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+#include "storage/workspace.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+
+const char kUsage[] =
+    "corvadactl " CORVADA_VERSION_TEXT " - sealed files, sealed strings and machine identity\n"
+    "\n"
+    "Usage:\n"
+    "  corvadactl seal --passphrase-file F IN OUT\n"
+    "      Seal the file IN into the sealed file OUT.\n"
+    "  corvadactl unseal --passphrase-file F IN OUT\n"
+    "      Unseal the sealed file IN into OUT. On a wrong passphrase or a damaged file the\n"
+    "      exit status is 1 and OUT does not exist afterwards.\n"
+    "  corvadactl seal-string --passphrase-file F TEXT\n"
+    "      Print the sealed string of TEXT (no line end is added).\n"
+    "  corvadactl unseal-string --passphrase-file F SEALED\n"
+    "      Print the text of a sealed string (no line end is added).\n"
+    "  corvadactl uhash\n"
+    "      Print this computer's machine identity.\n"
+    "  corvadactl --help\n"
+    "      Print this text.\n"
+    "\n"
+    "The passphrase is the exact bytes of file F (a final line end counts too).\n"
+    "Put \"--\" before a TEXT that begins with \"-\".\n"
+    "Exit status: 0 success, 1 the operation failed, 2 bad arguments.\n";
+
+struct Command {
+    std::string name;
+    std::string passphraseFile;
+    bool hasPassphraseFile = false;
+    std::vector<std::string> operands;
+};
+
+int usageError(const std::string& why) {
+    std::fprintf(stderr, "corvadactl: %s\n\n%s", why.c_str(), kUsage);
+    return kBadArguments;
+}
+
+int failure(const std::string& why) {
+    std::fprintf(stderr, "corvadactl: %s\n", why.c_str());
+    return kFailed;
+}
+
+// Returns "" when the arguments are well formed, else the reason.
+std::string parse(const std::vector<std::string>& args, Command* cmd) {
+    cmd->name = args[0];
+    bool optionsEnded = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && a == "--passphrase-file") {
+            if (i + 1 >= args.size()) return "--passphrase-file needs a file name";
+            cmd->passphraseFile = args[++i];
+            cmd->hasPassphraseFile = true;
+        } else if (!optionsEnded && a.rfind("--passphrase-file=", 0) == 0) {
+            cmd->passphraseFile = a.substr(18);
+            cmd->hasPassphraseFile = true;
+        } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
+            return "unknown option " + a;
+        } else {
+            cmd->operands.push_back(a);
+        }
+    }
+    return "";
+}
+
+void print(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+bool writeOutput(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+int unsealCommand(const std::string& passphrase, const std::string& in, const std::string& out) {
+    bool readable = false;
+    const std::string sealedText = corvada::readFileBytes(in, &readable);
+    std::string plain;
+    bool hadMember = false;
+    const bool opened = readable && corvada::unsealBytes(passphrase, sealedText, &plain, &hadMember);
+    if (!opened || !hadMember) {
+        corvada::deleteFile(out);
+        if (!readable) return failure("cannot read " + in);
+        if (!opened) return failure("cannot unseal " + in + ": wrong passphrase or damaged file");
+        return failure("cannot unseal " + in + ": the archive holds no sealed document");
+    }
+    if (!writeOutput(out, plain)) {
+        corvada::deleteFile(out);
+        return failure("cannot write " + out);
+    }
+    return kOk;
+}
+
+int run(const Command& cmd) {
+    if (cmd.name == "uhash") {
+        if (cmd.hasPassphraseFile || !cmd.operands.empty()) return usageError("uhash takes no arguments");
+        print(corvada::computeMachineIdentity() + "\n");
+        return kOk;
+    }
+    const bool fileCommand = cmd.name == "seal" || cmd.name == "unseal";
+    const bool stringCommand = cmd.name == "seal-string" || cmd.name == "unseal-string";
+    if (!fileCommand && !stringCommand) return usageError("unknown command " + cmd.name);
+    if (!cmd.hasPassphraseFile) return usageError(cmd.name + " needs --passphrase-file F");
+    const size_t wanted = fileCommand ? 2 : 1;
+    if (cmd.operands.size() != wanted)
+        return usageError(cmd.name + (fileCommand ? " needs IN and OUT" : " needs one text"));
+
+    bool readable = false;
+    const std::string passphrase = corvada::readFileBytes(cmd.passphraseFile, &readable);
+    if (!readable) return failure("cannot read the passphrase file " + cmd.passphraseFile);
+
+    if (cmd.name == "seal-string") {
+        print(corvada::sealString(passphrase, cmd.operands[0]));
+    } else if (cmd.name == "unseal-string") {
+        print(corvada::unsealString(passphrase, cmd.operands[0]));
+    } else if (cmd.name == "unseal") {
+        return unsealCommand(passphrase, cmd.operands[0], cmd.operands[1]);
+    } else {
+        corvada::sealFile(passphrase, cmd.operands[0], cmd.operands[1]);
+    }
+    return kOk;
+}
+
+// A deployment's corvada.ini beside the program may change the identity salt.
+void loadConfiguration() {
+    const std::string ini = corvada::programFolder() + "corvada.ini";
+    if (corvada::fileExists(ini)) corvada::setConfig(corvada::readConfigFile(ini));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usageError("no command given");
+    if (args[0] == "--help" || args[0] == "-h") {
+        print(kUsage);
+        return kOk;
+    }
+    Command cmd;
+    const std::string problem = parse(args, &cmd);
+    if (!problem.empty()) return usageError(problem);
+    try {
+        loadConfiguration();
+        return run(cmd);
+    } catch (const corvada::Error& e) {
+        return failure(e.what());
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}

@@ -21,13 +21,14 @@ constexpr std::array<signed char, 256> kDecode = makeDecodeTable();
 
 int valueOf(char c) { return kDecode[static_cast<unsigned char>(c)]; }
 
-// Appends the bytes carried by `count` sextets (2..4) held in `sextets`.
-void emit(const int sextets[4], int count, std::string& out) {
+// Writes the bytes carried by `count` sextets (2..4) at out; returns how many were written.
+size_t emit(const int sextets[4], int count, char* out) {
     const unsigned v = (unsigned(sextets[0]) << 18) | (unsigned(sextets[1]) << 12) |
                        (unsigned(sextets[2]) << 6) | unsigned(sextets[3]);
-    out += static_cast<char>(v >> 16);
-    if (count > 2) out += static_cast<char>((v >> 8) & 0xff);
-    if (count > 3) out += static_cast<char>(v & 0xff);
+    out[0] = static_cast<char>(v >> 16);
+    if (count > 2) out[1] = static_cast<char>((v >> 8) & 0xff);
+    if (count > 3) out[2] = static_cast<char>(v & 0xff);
+    return static_cast<size_t>(count - 1);
 }
 
 }  // namespace
@@ -56,31 +57,42 @@ std::string encode(const std::string& bytes) {
     return out;
 }
 
-std::string decodeLenient(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() / 4 * 3 + 3);
+std::string decodeLenient(std::string_view text) {
+    std::string out(text.size() / 4 * 3 + 3, '\0');
+    size_t o = 0;
+    const size_t n = text.size();
+    size_t i = 0;
+    // Fast path: whole groups of four alphabet characters.
+    while (i + 4 <= n) {
+        const int a = valueOf(text[i]), b = valueOf(text[i + 1]), c = valueOf(text[i + 2]),
+                  d = valueOf(text[i + 3]);
+        if ((a | b | c | d) < 0) break;  // "=", a stray character or a line end: go slowly
+        const int sextets[4] = {a, b, c, d};
+        o += emit(sextets, 4, &out[o]);
+        i += 4;
+    }
     int sextets[4] = {0, 0, 0, 0};
     int count = 0;
-    for (const char c : text) {
-        if (c == '=') break;
-        const int v = valueOf(c);
+    for (; i < n && text[i] != '='; ++i) {
+        const int v = valueOf(text[i]);
         if (v == kNotInAlphabet) continue;
         sextets[count++] = v;
         if (count == 4) {
-            emit(sextets, 4, out);
+            o += emit(sextets, 4, &out[o]);
             count = 0;
         }
     }
     if (count >= 2) {
         for (int k = count; k < 4; ++k) sextets[k] = 0;
-        emit(sextets, count, out);
+        o += emit(sextets, count, &out[o]);
     }
+    out.resize(o);
     return out;
 }
 
 std::string decodeGroups(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
+    std::string out(text.size() / 4 * 3, '\0');
+    size_t o = 0;
     for (size_t g = 0; g + 4 <= text.size(); g += 4) {
         int sextets[4] = {0, 0, 0, 0};
         int data = 0;
@@ -88,8 +100,9 @@ std::string decodeGroups(const std::string& text) {
             const int v = valueOf(text[g + data]);
             sextets[data++] = v == kNotInAlphabet ? 0 : v;  // damaged text decodes to garbage
         }
-        if (data >= 2) emit(sextets, data, out);
+        if (data >= 2) o += emit(sextets, data, &out[o]);
     }
+    out.resize(o);
     return out;
 }
 

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "storage/base64.h"
@@ -20,8 +23,13 @@ namespace {
 
 const char kMemberName[] = "ahaaaa.what";
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find_first_of("\r\n"));
+std::string_view firstLine(const std::string& text) {
+    std::string_view line(text);
+    if (const void* lf = std::memchr(line.data(), '\n', line.size()))
+        line = line.substr(0, static_cast<const char*>(lf) - line.data());
+    if (const void* cr = std::memchr(line.data(), '\r', line.size()))
+        line = line.substr(0, static_cast<const char*>(cr) - line.data());
+    return line;
 }
 
 [[noreturn]] void failWith(const std::string& what, const std::string& path, int err) {
@@ -56,19 +64,26 @@ void replaceFileWith(const std::string& path, const std::string& bytes) {
     }
 }
 
-// Writes the unsealed member in place (an existing scratch file keeps its owner and mode).
+// Replaces path with a new file holding bytes. The old file is removed first rather than
+// truncated: rewriting a truncated file makes some file systems flush it at once, which costs
+// more than the whole unseal. The new file keeps the old one's permission bits (a private
+// scratch file stays private).
 void writePlainFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) failWith("Cannot write file", path, errno);
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int err = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
+    mode_t mode = 0666;
+    struct stat st {};
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 0777;
+        ::unlink(path.c_str());
     }
-    if (!ok) {
-        deleteFile(path);
-        failWith("Cannot write file", path, err != 0 ? err : EIO);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) failWith("Cannot write file", path, errno);
+    const bool written = writeAll(fd, bytes);
+    int err = written ? 0 : (errno != 0 ? errno : EIO);
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        ::unlink(path.c_str());
+        failWith("Cannot write file", path, err);
     }
 }
 

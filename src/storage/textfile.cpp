@@ -130,13 +130,30 @@ long long fileSize(const std::string& path) {
 std::string readFileBytes(const std::string& path, bool* ok) {
     std::string bytes;
     if (ok) *ok = false;
-    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char buffer[8192];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    // One allocation of the expected size; files that grow or lie about their size still work.
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<size_t>(st.st_size) + 1);
+    bool failed = false;
+    char buffer[65536];
+    for (;;) {
+        const size_t room = bytes.capacity() - bytes.size();
+        const bool direct = room >= 4096;
+        if (direct) bytes.resize(bytes.capacity());
+        char* into = direct ? &bytes[bytes.size() - room] : buffer;
+        const ssize_t n = read(fd, into, direct ? room : sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            if (direct) bytes.resize(bytes.size() - room);
+            continue;
+        }
+        if (direct) bytes.resize(bytes.size() - room + static_cast<size_t>(n > 0 ? n : 0));
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        if (!direct) bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
     if (ok) *ok = !failed;
     return bytes;
 }

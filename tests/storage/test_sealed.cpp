@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -130,6 +132,20 @@ TEST(SealedFileVectors, CipherAndBase64MatchOpensslBothWays) {
     }
 }
 
+// Sealed by corvadactl at development time with the passphrase "correct horse"; decrypted
+// independently with `openssl enc -d -aes-256-cbc -nopad` plus the tail's key stream from
+// `openssl enc -aes-256-ecb -nopad`, it opened with Python's zipfile: one deflated member
+// "ahaaaa.what", made by 2.0 on MS-DOS, attributes 0x20, no flags, testzip() clean.
+TEST(SealedFileVectors, OurOwnCheckedOutputStillUnseals) {
+    const std::string sealed =
+        "PwgYvZqVEfFo/nSTT9H1G1elfYH8pLBTAnX6lCIZ6pnEGRIK4gO5vqsRgAf7NubKtGfdH1F0L3fVkHZ1UoiOr1/5"
+        "G8YPJmPooPqDKg1ZOYebn4wF+Y7qRoqA7GNaGKrzoQlrb9epKR+lsmpfec/ZHwHXE1eRIPkANc2Sq9Ut3Rxs0Wak"
+        "fA/I7V2Iygs7pBMYWzUBQHFK0rmSRqHXw63Hx3vcpw==";
+    std::string plain;
+    ASSERT_TRUE(unsealBytes("correct horse", sealed, &plain));
+    EXPECT_EQ(plain, "Hello from Corvada.\nSecond line with \xc3\xa9.\n");
+}
+
 TEST(SealedFile, EmptyPlaintextGivesThe120ByteStoredArchiveAnd160Characters) {
     TempDir dir;
     spit(dir.file("plain"), "");
@@ -250,6 +266,19 @@ TEST(SealedFile, ReadsAStoredMemberBesideOthers) {
     unsealFile("pw", dir.file("sealed"), dir.file("out"));
     EXPECT_EQ(slurp(dir.file("out")), "stored member");
     EXPECT_FALSE(fileExists(dir.file("readme.txt")));
+}
+
+TEST(SealedFile, UnsealedOutputKeepsThePermissionsOfAScratchFile) {
+    TempDir dir;
+    spit(dir.file("sealed"), sealBytes("pw", "secret"));
+    const std::string scratch = makeTempFile("aa");
+    ASSERT_FALSE(scratch.empty());
+    unsealFile("pw", dir.file("sealed"), scratch);
+    EXPECT_EQ(slurp(scratch), "secret");
+    struct stat st {};
+    ASSERT_EQ(stat(scratch.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    deleteFile(scratch);
 }
 
 TEST(SealedFile, ArchiveWithoutTheMemberLeavesTheOutputAsItWas) {

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <regex>
+#include <vector>
+
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+#include "support/tempdir.h"
+
+using corvada::test::slurp;
+using corvada::test::spit;
+using corvada::test::TempDir;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs the built corvadactl with args; CORVADA_HOME points at an empty folder so no
+// corvada.ini of the build tree is picked up.
+Outcome ctl(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string command = "CORVADA_HOME=" + quoted(dir.path()) + " " + quoted(CORVADACTL_PATH);
+    for (const auto& a : args) command += " " + quoted(a);
+    command += " >" + quoted(dir.file("stdout")) + " 2>" + quoted(dir.file("stderr"));
+    const int raw = std::system(command.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = slurp(dir.file("stdout"));
+    o.err = slurp(dir.file("stderr"));
+    return o;
+}
+
+}  // namespace
+
+TEST(Corvadactl, SealsAndUnsealsFilesWithThePassphraseFilesExactBytes) {
+    TempDir dir;
+    spit(dir.file("pass"), "secret\n");  // the line end is part of the passphrase
+    spit(dir.file("in"), "document body");
+    Outcome o = ctl(dir, {"seal", "--passphrase-file", dir.file("pass"), dir.file("in"), dir.file("sealed")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::string plain;
+    EXPECT_TRUE(corvada::unsealBytes("secret\n", slurp(dir.file("sealed")), &plain));
+    EXPECT_EQ(plain, "document body");
+    o = ctl(dir, {"unseal", "--passphrase-file", dir.file("pass"), dir.file("sealed"), dir.file("out")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(slurp(dir.file("out")), "document body");
+}
+
+TEST(Corvadactl, WrongPassphraseOrDamagedFileExitsOneWithoutOutput) {
+    TempDir dir;
+    spit(dir.file("pass"), "secret");
+    spit(dir.file("wrong"), "secret ");
+    spit(dir.file("sealed"), corvada::sealBytes("secret", "x"));
+    spit(dir.file("damaged"), "AAAAAAAAAAAAAAAAAAAA");
+    for (const auto& c : {std::pair<std::string, std::string>{"wrong", "sealed"}, {"pass", "damaged"},
+                          {"pass", "missing"}}) {
+        spit(dir.file("out"), "old");
+        const Outcome o = ctl(dir, {"unseal", "--passphrase-file", dir.file(c.first),
+                                    dir.file(c.second), dir.file("out")});
+        EXPECT_EQ(o.status, 1) << c.second;
+        EXPECT_NE(o.err.find("cannot"), std::string::npos) << o.err;
+        EXPECT_FALSE(corvada::fileExists(dir.file("out"))) << c.second;
+    }
+    const Outcome o = ctl(dir, {"seal", "--passphrase-file", dir.file("pass"), dir.file("missing"),
+                                dir.file("out")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_FALSE(o.err.empty());
+}
+
+TEST(Corvadactl, SealedStringsArePrintedWithoutLineEnd) {
+    TempDir dir;
+    spit(dir.file("pass"), "correct horse");
+    Outcome o = ctl(dir, {"seal-string", "--passphrase-file", dir.file("pass"), "Tags: news, \xc3\xa9t\xc3\xa9"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "xUnHDK/wAb4wu6l9xtFWSv4=");  // the openssl vector of the string tests
+    o = ctl(dir, {"unseal-string", "--passphrase-file=" + dir.file("pass"), "xUnHDK/wAb4wu6l9xtFWSv4="});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "Tags: news, \xc3\xa9t\xc3\xa9");
+    o = ctl(dir, {"seal-string", "--passphrase-file", dir.file("pass"), "--", "-dash"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, corvada::sealString("correct horse", "-dash"));
+}
+
+TEST(Corvadactl, UhashIsStable) {
+    TempDir dir;
+    const Outcome a = ctl(dir, {"uhash"});
+    const Outcome b = ctl(dir, {"uhash"});
+    EXPECT_EQ(a.status, 0);
+    EXPECT_TRUE(std::regex_match(a.out, std::regex("[0-9a-f]{32}\n"))) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    // A deployment's identity salt beside the program changes it.
+    spit(dir.file("corvada.ini"), "[SECRETS]\nIdentitySalt=other\n");
+    EXPECT_NE(ctl(dir, {"uhash"}).out, a.out);
+}
+
+TEST(Corvadactl, HelpAndBadArguments) {
+    TempDir dir;
+    const Outcome help = ctl(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"seal", "unseal", "seal-string", "unseal-string", "uhash", "--passphrase-file"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    spit(dir.file("pass"), "p");
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"frobnicate"},
+        {"seal", dir.file("pass"), "a", "b"},                           // no --passphrase-file
+        {"seal", "--passphrase-file", dir.file("pass"), "only-in"},     // OUT missing
+        {"seal-string", "--passphrase-file", dir.file("pass"), "a", "b"},
+        {"unseal", "--passphrase-file"},
+        {"uhash", "extra"},
+        {"seal", "--verbose", "--passphrase-file", dir.file("pass"), "a", "b"},
+    };
+    for (const auto& args : bad) {
+        const Outcome o = ctl(dir, args);
+        EXPECT_EQ(o.status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(o.err.find("Usage:"), std::string::npos);
+        EXPECT_EQ(o.out, "");
+    }
+}
