@@ -147,7 +147,7 @@ Config parseConfig(const std::string& iniText) {
     takeInt(e, "MINIMDIALOG", "showminimwarn", 1, c.showminimwarn);
     take(e, "NETWORK", "CAFile", c.caFile);
     takeInt(e, "NETWORK", "ReadTimeout", 120, c.readTimeoutSeconds);
-    if (c.readTimeoutSeconds < 1) c.readTimeoutSeconds = 120;  // 0 would mean "wait forever"
+    if (c.readTimeoutSeconds < 0) c.readTimeoutSeconds = 120;  // 0 means "wait forever"
     Secrets& s = c.secrets;
     take(e, "SECRETS", "SecretFilePassphrase", s.secretFilePassphrase);
     take(e, "SECRETS", "CredentialsPassphrase", s.credentialsPassphrase);

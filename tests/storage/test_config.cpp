@@ -66,8 +66,9 @@ TEST(Config, ShowminimwarnMustBeAWholeNumber) {
     }
 }
 
-TEST(Config, ReadTimeoutFallsBackWhenNotPositive) {
-    EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=0").readTimeoutSeconds, 120);
+TEST(Config, ReadTimeoutZeroWaitsForeverOtherNonsenseFallsBack) {
+    EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=0").readTimeoutSeconds, 0);
+    EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=-5").readTimeoutSeconds, 120);
     EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=abc").readTimeoutSeconds, 120);
 }
 
