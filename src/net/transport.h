@@ -44,7 +44,7 @@ std::string urlEncode(const std::string& text);   // query-string character set
 
 // n characters from "!" to "~" drawn from the process-wide generator.
 std::string randomText(int n);
-// Multipart boundary "%.8x_multipart_boundary" from the same generator.
+// Multipart boundary "%.8X_multipart_boundary" from the same generator (below 0xFFFFFF).
 std::string multipartBoundary();
 
 // Current time as whole Unix seconds, decimal.
