@@ -26,6 +26,8 @@ public:
     int savedCursor() const { return saved_; }
 
     // Installs the hooks and takes the saved cursor from them (the app does this once at start).
+    // The instance lives until the program's static objects are destroyed, after the window
+    // toolkit has shut down: install empty hooks before that happens.
     void installHooks(Hooks hooks);
 
 private:
