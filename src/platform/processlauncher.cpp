@@ -1,8 +1,9 @@
 #include "platform/processlauncher.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,24 @@ namespace {
 
 // More than any tool we start prints; the rest is read and dropped so the child never blocks.
 constexpr size_t kMaxCapture = size_t(16) << 20;
+
+// The files a program name may stand for, in PATH order. Worked out before fork so the child
+// only calls async-signal-safe functions.
+std::vector<std::string> candidatesFor(const std::string& program) {
+    if (program.find('/') != std::string::npos) return {program};
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos <= dirs.size()) {
+        size_t end = dirs.find(':', pos);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > pos ? dirs.substr(pos, end - pos) : ".";
+        out.push_back(dir + "/" + program);
+        pos = end + 1;
+    }
+    return out;
+}
 
 std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -32,25 +51,63 @@ int waitFor(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class FileActions {
-public:
-    FileActions() { posix_spawn_file_actions_init(&actions_); }
-    ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-    posix_spawn_file_actions_t* get() { return &actions_; }
+void closeBoth(int fds[2]) {
+    close(fds[0]);
+    close(fds[1]);
+}
 
-private:
-    posix_spawn_file_actions_t actions_;
+// Standard streams of the child: -1 keeps this process's stream, -2 means /dev/null.
+struct ChildStreams {
+    int in = -1;
+    int out = -1;
+    int err = -1;
 };
 
-// posix_spawnp reports a program that cannot be executed (missing, not executable) as an
-// error result, so "could not be started" needs no extra channel.
-bool spawn(pid_t* pid, const std::string& program, const std::vector<std::string>& args,
-           posix_spawn_file_actions_t* actions) {
-    if (program.empty()) return false;
+void redirect(int target, int fd) {
+    if (fd == -2) {
+        const int null = open("/dev/null", target == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0) dup2(null, target);
+    } else if (fd >= 0) {
+        dup2(fd, target);
+    }
+}
+
+// Forks and executes program. Returns the child's id, or -1 when it could not be started:
+// a pipe closed on a successful exec tells the parent whether exec failed.
+pid_t start(const std::string& program, const std::vector<std::string>& args, ChildStreams streams) {
+    if (program.empty()) return -1;
+    const std::vector<std::string> candidates = candidatesFor(program);
     std::vector<char*> argv = argvOf(program, args);
-    return posix_spawnp(pid, program.c_str(), actions, nullptr, argv.data(), environ) == 0;
+    int status[2];
+    if (pipe2(status, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        closeBoth(status);
+        return -1;
+    }
+    if (pid == 0) {
+        redirect(STDIN_FILENO, streams.in);
+        redirect(STDOUT_FILENO, streams.out);
+        redirect(STDERR_FILENO, streams.err);
+        int err = ENOENT;
+        for (const auto& file : candidates) {
+            execve(file.c_str(), argv.data(), environ);
+            if (errno != ENOENT || err == ENOENT) err = errno;
+        }
+        (void)!write(status[1], &err, sizeof err);
+        _exit(127);
+    }
+    close(status[1]);
+    int childErr = 0;
+    ssize_t n;
+    while ((n = read(status[0], &childErr, sizeof childErr)) < 0 && errno == EINTR) {
+    }
+    close(status[0]);
+    if (n > 0) {
+        waitFor(pid);
+        return -1;
+    }
+    return pid;
 }
 
 }  // namespace
@@ -60,15 +117,10 @@ std::string runCapture(const std::string& program, const std::vector<std::string
     if (started) *started = false;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return "";
-    FileActions actions;
-    posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(actions.get(), out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const bool ok = spawn(&pid, program, args, actions.get());
+    const pid_t pid = start(program, args, {-2, out[1], -2});
     close(out[1]);
     std::string output;
-    if (ok) {
+    if (pid > 0) {
         char buffer[4096];
         for (;;) {
             const ssize_t n = read(out[0], buffer, sizeof buffer);
@@ -79,13 +131,13 @@ std::string runCapture(const std::string& program, const std::vector<std::string
         waitFor(pid);
     }
     close(out[0]);
-    if (started) *started = ok;
+    if (started) *started = pid > 0;
     return output;
 }
 
 bool runAndWait(const std::string& program, const std::vector<std::string>& args, int* exitCode) {
-    pid_t pid = 0;
-    if (!spawn(&pid, program, args, nullptr)) return false;
+    const pid_t pid = start(program, args, {});
+    if (pid < 0) return false;
     const int code = waitFor(pid);
     if (exitCode) *exitCode = code;
     return true;
