@@ -161,11 +161,33 @@ void BM_UnsealBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDocumentSize));
 }
 
+// The same two operations without their file reads and writes, to show what the files cost.
+void BM_SealBytes(benchmark::State& state) {
+    const std::string doc = rtfLikeDocument();
+    for (auto _ : state) {
+        std::string text = corvada::sealBytes(kPassphrase, doc);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDocumentSize));
+}
+
+void BM_UnsealBytes(benchmark::State& state) {
+    const std::string text = corvada::sealBytes(kPassphrase, rtfLikeDocument());
+    for (auto _ : state) {
+        std::string plain;
+        benchmark::DoNotOptimize(corvada::unsealBytes(kPassphrase, text, &plain));
+        benchmark::DoNotOptimize(plain);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDocumentSize));
+}
+
 }  // namespace
 
 BENCHMARK(BM_SealFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SealBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnsealFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnsealBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SealBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnsealBytes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
