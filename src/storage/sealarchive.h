@@ -20,6 +20,6 @@ enum class ZipRead { Ok, NoMember, Unreadable };
 ZipRead readZipMember(const std::string& archive, const std::string& name, std::string* data);
 
 // The largest member accepted when reading (a damaged or hostile archive may claim any size).
-inline constexpr std::uint64_t kMaxMemberSize = std::uint64_t(1) << 30;
+inline constexpr std::uint64_t kMaxMemberSize = std::uint64_t(256) << 20;
 
 }  // namespace corvada
