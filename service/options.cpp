@@ -150,6 +150,8 @@ std::string applyConfigText(const std::string& iniText, Options& options) {
                                                   : nullptr;
         if (!keys) continue;
         auto it = keys->find(key);
+        // Unknown [SERVICE] keys are typos; [SECRETS] also holds client-only keys.
+        if (it == keys->end() && section == "service") return "unknown key " + key + " in [SERVICE]";
         if (it != keys->end() && !it->second(options, value))
             return "bad value for " + key + " in [" + section + "]: " + value;
     }

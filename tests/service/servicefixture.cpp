@@ -37,18 +37,31 @@ void ServiceTest::startService(Options o) {
     ASSERT_TRUE(service->start()) << service->lastError();
 }
 
+namespace {
+
+// The machine running the tests may be busy: allow slow answers rather than fail on them.
+void patient(httplib::Client& client) {
+    client.set_read_timeout(60, 0);
+    client.set_write_timeout(60, 0);
+}
+
+}  // namespace
+
 httplib::Result ServiceTest::get(const std::string& path, const httplib::Params& query) {
     httplib::Client client(service->baseUrl());
+    patient(client);
     return client.Get(path, query, httplib::Headers{});
 }
 
 httplib::Result ServiceTest::post(const std::string& path, const httplib::Params& fields) {
     httplib::Client client(service->baseUrl());
+    patient(client);
     return client.Post(path, fields);
 }
 
 httplib::Result ServiceTest::pinToPinata(const std::string& token, const std::string& bytes) {
     httplib::Client client(service->baseUrl());
+    patient(client);
     httplib::Headers headers = {{"Authorization", "Bearer " + token}};
     return client.Post("/pinning/pinFileToIPFS", headers,
                        httplib::MultipartFormDataItems{{"file", bytes, "post.bin",
@@ -57,6 +70,7 @@ httplib::Result ServiceTest::pinToPinata(const std::string& token, const std::st
 
 httplib::Result ServiceTest::addToKubo(const std::string& bytes) {
     httplib::Client client(service->ipfsApiUrl());
+    patient(client);
     return client.Post("/api/v0/add?quiet",
                        httplib::MultipartFormDataItems{{"file", bytes, "post.bin",
                                                         "application/octet-string"}});

@@ -1,5 +1,8 @@
 // The IPFS stand-ins, the web site pages, bad requests, the request log and TLS.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "service/cid.h"
 #include "servicefixture.h"
@@ -116,10 +119,19 @@ TEST_F(IpfsAndPages, RequestLogNamesMethodPathAndStatusOnly) {
     TestForum forum = createForum("LoggedForum123");
     index(forum, forum.creator);
     get("/forumControl.php", {{"fid", forum.id}, {"ph", forum.phash}, {"ss", md5("x")}});
+    // A line is written once its answer has gone out, so it may still be on its way.
+    const std::vector<std::string> expected = {"POST /createNewForum.php 200\n",
+                                               "POST /getcompiledIndex.php 200\n",
+                                               "GET /forumControl.php 403\n"};
+    auto allLogged = [&] {
+        std::string log = service->requestLog();
+        return std::all_of(expected.begin(), expected.end(),
+                           [&](const std::string& line) { return contains(log, line); });
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!allLogged() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(allLogged()) << service->requestLog();
     std::string log = service->requestLog();
-    EXPECT_TRUE(contains(log, "POST /createNewForum.php 200\n")) << log;
-    EXPECT_TRUE(contains(log, "POST /getcompiledIndex.php 200\n")) << log;
-    EXPECT_TRUE(contains(log, "GET /forumControl.php 403\n")) << log;
     for (const std::string& secret : {forum.phash, forum.creator, md5("x"), std::string("?")})
         EXPECT_FALSE(contains(log, secret)) << secret;
 }

@@ -115,6 +115,8 @@ TEST(CommandLine, ConfigSectionsAndBadValues) {
     EXPECT_EQ(o.secrets.permitSalt, "hjkuyojmukomyomoyt");  // untouched default
     EXPECT_NE(applyConfigText("[SERVICE]\nPinning=ipfs\n", o), "");
     EXPECT_NE(applyConfigText("[SERVICE]\nThreads=0\n", o), "");
+    EXPECT_NE(applyConfigText("[SERVICE]\nPostingCost=5\n", o), "");  // misspelt key
+    EXPECT_EQ(applyConfigText("[SECRETS]\nIdentitySalt=client only\n", o), "");
 
     corvada::test::TempDir dir;
     corvada::test::spit(dir.file("service.ini"), "[SERVICE]\nPort=9100\nDatabase=from-file.db\n");
