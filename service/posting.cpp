@@ -70,6 +70,11 @@ std::string issuePermit(ServiceContext& ctx, Connection& db, const Poster& p,
     if (choice != "pinata" && choice != "infura")
         choice = ctx.permitsIssued.fetch_add(1) % 2 == 0 ? "pinata" : "infura";
     if (choice == "infura") return "infura\n-";
+    // Spent and expired tokens are of no further use; dropping them keeps the table small.
+    auto purge = db.prepare(
+        "DELETE FROM pin_tokens WHERE used_at IS NOT NULL OR ?1 - issued_at >= ?2");
+    purge.bind(1, unixNow()).bind(2, static_cast<long long>(ctx.options.pinTokenLifetimeSeconds));
+    purge.step();
     std::string token = randomHex(24);
     auto st = db.prepare(
         "INSERT INTO pin_tokens(token, forum_id, uhash, issued_at) VALUES (?, ?, ?, ?)");

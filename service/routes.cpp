@@ -34,7 +34,13 @@ Reply failureReply(RefusalForm form, const std::string& why, int status) {
 void send(httplib::Response& res, const Reply& reply) {
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType.c_str());
-    if (!reply.refusal.empty()) res.set_header("X-Corvada-Refusal", reply.refusal);
+    if (!reply.refusal.empty()) {
+        // The reason may quote a field name from the request: keep the header one safe line.
+        std::string reason = reply.refusal.substr(0, 200);
+        for (char& c : reason)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+        res.set_header("X-Corvada-Refusal", reason);
+    }
 }
 
 // Runs an endpoint; a store failure becomes the endpoint's own "try again later" answer.

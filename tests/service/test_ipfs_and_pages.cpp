@@ -100,6 +100,11 @@ TEST_F(IpfsAndPages, BadRequestsGetClearAnswers) {
     auto escape = client.Post("/getcompiledIndex.php", "u=%G1", "application/x-www-form-urlencoded");
     EXPECT_EQ(escape->status, 400);
     EXPECT_EQ(escape->body, "");  // the index endpoint never answers text the client would load
+    auto injected = client.Post("/getcompiledIndex.php", "a%0D%0AX-Evil:%201=1&a%0D%0AX-Evil:%201=2",
+                                "application/x-www-form-urlencoded");
+    EXPECT_EQ(injected->status, 400);
+    EXPECT_FALSE(injected->has_header("X-Evil"));
+    EXPECT_EQ(injected->get_header_value("X-Corvada-Refusal"), "Field \"a??X-Evil: 1\" is given more than once");
     EXPECT_EQ(get("/no/such/page")->body, "Not found");
 }
 
