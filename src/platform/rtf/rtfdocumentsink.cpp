@@ -58,9 +58,16 @@ DocumentSink::~DocumentSink()
     cursor_.endEditBlock();
 }
 
-const QTextCharFormat& DocumentSink::format(const CharProps& p)
+const QTextCharFormat& DocumentSink::format(const CharProps& props)
 {
-    if (haveFormat_ && p == lastProps_) return lastFormat_;
+    if (haveFormat_ && props == lastProps_) return lastFormat_;
+    // Links are blue and underlined whatever the run says. The properties are set in one fixed
+    // order, so that equal runs get formats Qt sees as equal and joins.
+    CharProps p = props;
+    if (!p.href.isEmpty()) {
+        p.underline = true;
+        p.foreground = 0x0000FFu;
+    }
     QTextCharFormat f;
     f.setFontWeight(p.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(p.italic);
@@ -75,10 +82,8 @@ const QTextCharFormat& DocumentSink::format(const CharProps& p)
     if (!p.href.isEmpty()) {
         f.setAnchor(true);
         f.setAnchorHref(p.href);
-        f.setFontUnderline(true);
-        f.setForeground(QColor(0, 0, 255));
     }
-    lastProps_ = p;
+    lastProps_ = props;
     lastFormat_ = f;
     haveFormat_ = true;
     return lastFormat_;

@@ -19,6 +19,17 @@ TextMode textModeOf(Destination dest)
     }
 }
 
+// Characters that a document would take for structure rather than text: objects, paragraph
+// marks and Qt's frame markers.
+void sanitize(QString& text)
+{
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1) c = QChar(0xFFFD);
+        else if (u == 0x2029) c = QChar::LineSeparator;
+    }
+}
+
 bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -215,8 +226,8 @@ void Parser::appendText(const QString& text)
 
 void Parser::appendUnit(char16_t unit)
 {
+    decodeBytes();  // bytes before this character come first, and end a waiting high surrogate
     if (isLowSurrogate(unit) && pendingHigh_ != 0) {
-        decodeBytes();
         pendingText_ += QChar(pendingHigh_);
         pendingText_ += QChar(unit);
         pendingHigh_ = 0;
@@ -266,7 +277,9 @@ void Parser::bodyText(const QString& text)
     }
     beginContent();
     chars_ += text.size();
-    sink_.text(text, resolvedChars());
+    QString clean = text;
+    sanitize(clean);
+    sink_.text(clean, resolvedChars());
 }
 
 int Parser::codePage() const

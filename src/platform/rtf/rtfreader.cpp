@@ -31,6 +31,18 @@ QString plainText(const QByteArray& bytes)
     return decoder.decode(view(bytes), 1252);
 }
 
+// Plain text as a document shows it: every kind of line end becomes "\n", no-break spaces
+// become blanks (as QTextDocument::toPlainText() gives them).
+QString asShown(QString text)
+{
+    text.replace(u"\r\n"_qs, u"\n"_qs);
+    for (QChar& c : text) {
+        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u'\n';
+        else if (c == QChar::Nbsp) c = u' ';
+    }
+    return text;
+}
+
 // Collects the text as QTextDocument::toPlainText() would give it for the same document.
 class TextSink : public rtf::Sink {
 public:
@@ -76,7 +88,7 @@ RtfReadResult readRtf(const QByteArray& bytes, QTextDocument* doc)
 
 QString rtfVisibleText(const QByteArray& bytes)
 {
-    if (!isRtf(bytes)) return plainText(bytes);
+    if (!isRtf(bytes)) return asShown(plainText(bytes));
     TextSink sink;
     rtf::Parser parser(sink);
     parser.parse(view(bytes));

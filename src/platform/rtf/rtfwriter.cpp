@@ -157,6 +157,11 @@ private:
 
     void run(const QString& text, const QTextCharFormat& f)
     {
+        body_ += '{' + words(f) + escapeText(text) + '}';
+    }
+
+    QByteArray words(const QTextCharFormat& f)
+    {
         QByteArray words;
         if (f.fontWeight() > QFont::Medium) words += "\\b";
         if (f.fontItalic()) words += "\\i";
@@ -164,13 +169,16 @@ private:
         if (f.fontStrikeOut()) words += "\\strike";
         if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) words += "\\super";
         if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) words += "\\sub";
+        // Always named, so that what was written reads back to the same runs: a reader gives every
+        // run a font, the default one if nothing else.
         const QStringList families = f.fontFamilies().toStringList();
-        if (!families.isEmpty() && !families.front().isEmpty()) words += "\\f" + number(fontIndex(families.front()));
+        const bool named = !families.isEmpty() && !families.front().isEmpty();
+        words += "\\f" + number(named ? fontIndex(families.front()) : 0);
         if (f.fontPointSize() > 0) words += "\\fs" + number(std::lround(f.fontPointSize() * 2));
         if (f.foreground().style() != Qt::NoBrush) words += "\\cf" + number(colorIndex(f.foreground().color()));
         if (f.background().style() != Qt::NoBrush) words += "\\highlight" + number(colorIndex(f.background().color()));
         if (!words.isEmpty()) words += ' ';
-        body_ += '{' + words + escapeText(text) + '}';
+        return words;
     }
 
     // Every picture is written as PNG, whatever it was read from.
@@ -191,7 +199,8 @@ private:
         const QByteArray hex = png.toHex();
         for (qsizetype i = 0; i < hex.size(); i += 128) pict += hex.mid(i, 128) + "\r\n";
         pict += '}';
-        for (qsizetype i = 0; i < fragment.length(); ++i) body_ += pict;
+        const QByteArray group = '{' + words(f) + pict + '}';
+        for (qsizetype i = 0; i < fragment.length(); ++i) body_ += group;
     }
 
     const QTextDocument& doc_;

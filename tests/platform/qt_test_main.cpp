@@ -1,0 +1,11 @@
+// GoogleTest entry point for test programs that need a QApplication (documents, fonts, widgets).
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,207 @@
+// Writing documents as RTF and reading them back.
+#include "platform/rtf/rtf.h"
+#include "rtf_test_util.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace corvada;
+
+namespace {
+
+// Everything the round trip must keep, one line per run, so that a mismatch shows where it is.
+QStringList describe(const QTextDocument& doc)
+{
+    QStringList lines;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        lines << QStringLiteral("paragraph align=%1 left=%2 right=%3 first=%4")
+                     .arg(int(bf.alignment() & Qt::AlignHorizontal_Mask))
+                     .arg(bf.leftMargin())
+                     .arg(bf.rightMargin())
+                     .arg(bf.textIndent());
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            QString line = QStringLiteral("  [%1] bold=%2 italic=%3 underline=%4 strike=%5 size=%6 family=%7")
+                               .arg(it.fragment().text())
+                               .arg(f.fontWeight() == QFont::Bold)
+                               .arg(f.fontItalic())
+                               .arg(f.fontUnderline())
+                               .arg(f.fontStrikeOut())
+                               .arg(f.fontPointSize())
+                               .arg(f.fontFamilies().toStringList().join(u','));
+            if (f.foreground().style() != Qt::NoBrush) line += " fg=" + f.foreground().color().name();
+            if (f.background().style() != Qt::NoBrush) line += " bg=" + f.background().color().name();
+            if (f.isAnchor()) line += " href=" + f.anchorHref();
+            if (f.isImageFormat()) {
+                const QTextImageFormat img = f.toImageFormat();
+                const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+                line += QStringLiteral(" image=%1x%2 shown=%3x%4 pixel=%5")
+                            .arg(image.width())
+                            .arg(image.height())
+                            .arg(img.width())
+                            .arg(img.height())
+                            .arg(image.pixelColor(image.width() - 1, image.height() - 1).name());
+            }
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+// Runs as the reader gives them back: a size and a font on every run, links blue and underlined.
+QTextCharFormat run(bool bold = false, bool italic = false, bool underline = false)
+{
+    QTextCharFormat f;
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(italic);
+    f.setFontUnderline(underline);
+    f.setFontPointSize(12);
+    f.setFontFamilies({"Calibri"});
+    return f;
+}
+
+QTextCharFormat link(const QString& href, QTextCharFormat f = run())
+{
+    f.setAnchor(true);
+    f.setAnchorHref(href);
+    f.setFontUnderline(true);
+    f.setForeground(QColor(0, 0, 255));
+    return f;
+}
+
+void addImage(QTextDocument& doc, QTextCursor& c, const QImage& image, QSizeF shown, QTextCharFormat base = run())
+{
+    static int n = 0;
+    const QString name = QStringLiteral("test-image-%1").arg(++n);
+    doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.merge(base);
+    f.setName(name);
+    f.setWidth(shown.width());
+    f.setHeight(shown.height());
+    c.insertImage(f);
+}
+
+struct Case {
+    const char* name;
+    std::function<void(QTextDocument&, QTextCursor&)> build;
+};
+
+const Case kCases[] = {
+    {"text with characters RTF must escape",
+     [](QTextDocument&, QTextCursor& c) {
+         c.insertText(QStringLiteral("back\\slash {braces} tab\there caf\u00E9 \u0416 \u65E5 \U0001F600 nb\u00A0sp"
+                                     " line\u2028break"), run());
+         c.insertBlock();
+         c.insertText("second paragraph", run());
+     }},
+    {"character formatting",
+     [](QTextDocument&, QTextCursor& c) {
+         c.insertText("bold ", run(true));
+         c.insertText("italic ", run(false, true));
+         c.insertText("underline ", run(false, false, true));
+         QTextCharFormat f = run(true, true, true);
+         f.setFontStrikeOut(true);
+         c.insertText("all ", f);
+         f = run();
+         f.setFontPointSize(23.5);
+         f.setForeground(QColor(200, 10, 30));
+         f.setBackground(QColor(255, 255, 0));
+         f.setFontFamilies({"DejaVu Serif"});
+         c.insertText("big red", f);
+         f.setFontPointSize(8);
+         f.setForeground(QColor(0, 128, 0));
+         c.insertText(" small green", f);
+     }},
+    {"paragraph alignment and indents",
+     [](QTextDocument&, QTextCursor& c) {
+         const struct {
+             Qt::Alignment align;
+             double left, right, first;
+         } paras[] = {{Qt::AlignHCenter, 0, 0, 0}, {Qt::AlignRight, 48, 24, -24}, {Qt::AlignJustify, 96, 0, 12}};
+         bool first = true;
+         for (const auto& p : paras) {
+             if (!first) c.insertBlock();
+             first = false;
+             QTextBlockFormat bf;
+             bf.setAlignment(p.align);
+             bf.setLeftMargin(p.left);
+             bf.setRightMargin(p.right);
+             bf.setTextIndent(p.first);
+             c.setBlockFormat(bf);
+             c.insertText("paragraph", run());
+         }
+         c.insertBlock(QTextBlockFormat());  // an empty last paragraph stays
+     }},
+    {"links",
+     [](QTextDocument&, QTextCursor& c) {
+         c.insertText("https://start.example/", link("https://start.example/"));
+         c.insertText(" then ", run());
+         c.insertText("a ", link("https://x.example/a?b=\"q\"&c=\\{}\u00E9"));
+         c.insertText("bold part", link("https://x.example/a?b=\"q\"&c=\\{}\u00E9", run(true)));
+         c.insertText(" and ", run());
+         c.insertText("another", link("mailto:someone@example.org"));
+     }},
+    {"images",
+     [](QTextDocument& doc, QTextCursor& c) {
+         c.insertText("png ", run());
+         addImage(doc, c, test::sampleImage(5, 4, Qt::blue), {50, 40});
+         c.insertText(" from jpeg ", run());
+         const QImage jpeg = QImage::fromData(test::encoded(test::sampleImage(6, 6, Qt::white), "JPEG"));
+         addImage(doc, c, jpeg, {6, 6});
+         c.insertText(" linked ", run());
+         addImage(doc, c, test::sampleImage(2, 2, Qt::red), {20, 20}, link("https://img.example/"));
+     }},
+    {"empty document", [](QTextDocument&, QTextCursor&) {}},
+};
+
+}  // namespace
+
+TEST(RtfWriter, ReaderGetsBackWhatWasWritten)
+{
+    for (const Case& c : kCases) {
+        QTextDocument original;
+        QTextCursor cursor(&original);
+        c.build(original, cursor);
+        const QByteArray rtf = writeRtf(original);
+
+        QTextDocument back;
+        const RtfReadResult r = readRtf(rtf, &back);
+        EXPECT_TRUE(r.wasRtf) << c.name;
+        EXPECT_TRUE(r.warning.isEmpty()) << c.name << ": " << r.warning.toStdString();
+        EXPECT_EQ(describe(back).join(u'\n').toStdString(), describe(original).join(u'\n').toStdString()) << c.name;
+        EXPECT_EQ(writeRtf(back), rtf) << c.name;  // writing what was read changes nothing
+        EXPECT_EQ(rtfVisibleText(rtf), back.toPlainText().remove(QChar::ObjectReplacementCharacter)) << c.name;
+    }
+}
+
+TEST(RtfWriter, OutputIsPlainAsciiRtfThatOtherEditorsRead)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("caf\u00E9 \u0416 \U0001F600 {x}"), run());
+    c.insertText("site", link("https://s.example/"));
+    QTextCharFormat colored = run();
+    colored.setForeground(QColor(255, 0, 0));
+    c.insertText("red", colored);
+    const QByteArray rtf = writeRtf(doc);
+
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 ")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.endsWith("}"));
+    EXPECT_TRUE(rtf.contains("\\uc1"));
+    for (const char ch : rtf) ASSERT_LT(static_cast<unsigned char>(ch), 0x80u) << rtf.toStdString();
+    // Non-ASCII as signed 16-bit \uN with a "?" fallback, surrogates one by one.
+    EXPECT_TRUE(rtf.contains("caf\\u233?"));
+    EXPECT_TRUE(rtf.contains("\\u-10179?\\u-8704?"));
+    EXPECT_TRUE(rtf.contains("\\{x\\}"));
+    EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst{HYPERLINK \"https://s.example/\"}}{\\fldrslt{"));
+    EXPECT_TRUE(rtf.contains("{\\colortbl ;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}"));
+}
