@@ -29,7 +29,7 @@ void writeCredentialFiles(const std::string& folder, const std::string& forumPas
                     folder + "viewerCredentials.txt");
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> credentialFieldLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -55,7 +55,7 @@ CredentialReading readCredentialText(const std::string& trimmedText) {
         return reading;
     }
     // An archive without the member leaves nothing to show, which is not two lines either.
-    reading.fieldLines = hadMember ? splitLines(plain) : std::vector<std::string>{};
+    reading.fieldLines = hadMember ? credentialFieldLines(plain) : std::vector<std::string>{};
     if (reading.fieldLines.size() != 2) {
         reading.outcome = CredentialReading::Outcome::NotTwoLines;
         reading.failureMessage = "Credentials are not formatted correctly";

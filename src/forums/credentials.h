@@ -40,7 +40,7 @@ struct CredentialReading {
 CredentialReading readCredentialText(const std::string& trimmedText);
 
 // Splits text into lines at CR LF, LF or CR; a final line break adds no line.
-std::vector<std::string> splitLines(const std::string& text);
+std::vector<std::string> credentialFieldLines(const std::string& text);
 
 // The member's passw.txt: the sealed password line followed by CR LF.
 std::string memberPasswordFileText(const std::string& sealedPasswordLine);

@@ -239,7 +239,7 @@ TEST(ForumRequests, MinimumFeeText) {
 
 TEST(DraftsTip, FourLinesEndingTheDocument) {
     const std::string& rtf = draftsTipRtf();
-    const auto lines = splitLines(rtf);
+    const auto lines = credentialFieldLines(rtf);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0],
               "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033"
