@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/sampleforum.h"
 #include "corvada_version.h"
 #include "platform/machineidentity.h"
 #include "storage/config.h"
@@ -33,6 +34,10 @@ const char kUsage[] =
     "      Print the text of a sealed string (no line end is added).\n"
     "  corvadactl uhash\n"
     "      Print this computer's machine identity.\n"
+    "  corvadactl seed-sample --creator-home DIR --credentials-out FILE CODE CODE CODE\n"
+    "      Create the sample forum TheZanyJournal on the service named in corvada.ini, with\n"
+    "      its creator's files under DIR, and write its editor credential text to FILE.\n"
+    "      CODE: three unused Quib codes (creating, two sample members).\n"
     "  corvadactl --help\n"
     "      Print this text.\n"
     "\n"
@@ -44,6 +49,7 @@ struct Command {
     std::string name;
     std::string passphraseFile;
     bool hasPassphraseFile = false;
+    std::string creatorHome, credentialsOut;
     std::vector<std::string> operands;
 };
 
@@ -72,6 +78,9 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
         } else if (!optionsEnded && a.rfind("--passphrase-file=", 0) == 0) {
             cmd->passphraseFile = a.substr(18);
             cmd->hasPassphraseFile = true;
+        } else if (!optionsEnded && (a == "--creator-home" || a == "--credentials-out")) {
+            if (i + 1 >= args.size()) return a + " needs a path";
+            (a == "--creator-home" ? cmd->creatorHome : cmd->credentialsOut) = args[++i];
         } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
             return "unknown option " + a;
         } else {
@@ -112,12 +121,26 @@ int unsealCommand(const std::string& passphrase, const std::string& in, const st
     return kOk;
 }
 
+int seedSampleCommand(const Command& cmd) {
+    if (cmd.creatorHome.empty() || cmd.credentialsOut.empty() || cmd.operands.size() != 3)
+        return usageError("seed-sample needs --creator-home, --credentials-out and three Quib codes");
+    corvada::SampleForumPlan plan;
+    plan.creatorHome = cmd.creatorHome.back() == '/' ? cmd.creatorHome : cmd.creatorHome + "/";
+    plan.credentialsOut = cmd.credentialsOut;
+    plan.quibCodes = cmd.operands;
+    corvada::seedSampleForum(plan);
+    print("The sample forum " + std::string(corvada::kSampleForumId) + " is ready; credential text in " +
+          cmd.credentialsOut + "\n");
+    return kOk;
+}
+
 int run(const Command& cmd) {
     if (cmd.name == "uhash") {
         if (cmd.hasPassphraseFile || !cmd.operands.empty()) return usageError("uhash takes no arguments");
         print(corvada::computeMachineIdentity() + "\n");
         return kOk;
     }
+    if (cmd.name == "seed-sample") return seedSampleCommand(cmd);
     const bool fileCommand = cmd.name == "seal" || cmd.name == "unseal";
     const bool stringCommand = cmd.name == "seal-string" || cmd.name == "unseal-string";
     if (!fileCommand && !stringCommand) return usageError("unknown command " + cmd.name);
