@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "platform/rtf/rtf.h"
+#include "drafts/visibletextscan.h"
 
 namespace corvada {
 
@@ -13,7 +13,7 @@ std::vector<std::string> searchDocuments(const std::string& folder, const std::s
     return searchRtfFiles(folder, matcher, [&](std::string_view bytes) {
         const QByteArray view =
             QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        return matcher.matchesText(rtfVisibleText(view));
+        return matcher.matchesText(searchableText(view));
     });
 }
 
