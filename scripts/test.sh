@@ -7,3 +7,12 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 cd "${CORVADA_BUILD_DIR:-$root/build}"
 ctest --output-on-failure --timeout 900
+
+# The RTF reader takes documents from outside: its damaged-input tests also run under
+# AddressSanitizer and UBSan.
+asan="$root/build-asan"
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVADA_ASAN=ON \
+  -DCORVADA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$asan" --target test_rtf_malformed -j "$(nproc)"
+QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  "$asan/tests/platform/test_rtf_malformed"
