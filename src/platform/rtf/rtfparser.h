@@ -84,15 +84,13 @@ private:
     void flushText();
     void routeText(const QString& text);
     void bodyText(const QString& text);
-    void fontTableText(const QString& text);
-    void colorTableText(const QString& text);
     int codePage() const;
     CharProps resolvedChars() const;
     void beginContent();
     void paragraphBreak();
     void stop(const QString& why);
 
-    // Tables and their handlers (rtfcontrolwords.cpp).
+    // The control-word tables and their handlers (rtfcontrolwords.cpp).
     static const WordTable& wordsFor(Destination dest);
     static const WordTable& bodyWords();
     void setFlag(const Token& t);
@@ -119,7 +117,9 @@ private:
     void pictureStart(const Token& t);
     void pictureWord(const Token& t);
 
-    // Tables (rtftables.cpp).
+    // The font and colour tables and picture data (rtftables.cpp).
+    void fontTableText(const QString& text);
+    void colorTableText(const QString& text);
     void commitFont();
     void commitColor();
     void pictureHex(std::string_view digits);
