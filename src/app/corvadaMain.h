@@ -167,9 +167,33 @@ public slots:
 public:
     void connectForumHandlers();
 
-    // --- Posts (src/posts/post_handlers.cpp) ---
+    // --- Posts (src/posts/*_handlers.cpp) ---
+public slots:
+    void RefreshLabelClick();
+    void postsListClick();
+    void postsListMouseDown();
+    void postsListDblClick();
+    void ignoreUserChkboxClick();
+    void authorLabelClick();
+    void newTagBtnClick();
+    void tagsLabelClick();
+    void tagsListDblClick();
+    void tagsListMouseUp(Qt::MouseButton button);
+    void sendPostBtnClick();
+
 public:
     void connectPostHandlers();
+    bool refreshIndex();
+    // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
+    // the forum's stored index.txt when indexText is empty.
+    void loadIndex(const std::string& forumId, const std::string& indexText, bool filter);
+    void updateTagCount(bool force);
+    // Selects the posts that carry a selected tag; returns how many.
+    int filterPostsByTags();
+    void applyIgnoreToAuthor(const QString& author, bool state);
+    // First entry whose text equals text exactly (case-sensitive): true and its row in index;
+    // false and -1 when there is none.
+    static bool findListItem(const QListWidget* list, const QString& text, int& index);
 
     // --- Drafts, notes and search (src/drafts/draft_handlers.cpp) ---
 public slots:

@@ -1,5 +1,6 @@
 #include "posts/forumindex.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "posts/tagset.h"
@@ -90,6 +91,8 @@ LoadedIndex readIndex(std::string_view text, const std::string& passphrase,
     index.hasHeader = true;
     index.header = parseIndexHeader(line);
 
+    // Five lines per post: growing the list step by step would move every record many times.
+    index.posts.reserve(size_t(std::count(text.begin(), text.end(), '\n')) / 5 + 1);
     TagSet tags;
     std::string_view group[5];
     for (;;) {

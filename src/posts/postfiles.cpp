@@ -1,6 +1,7 @@
 #include "posts/postfiles.h"
 
 #include "forums/forumfolder.h"
+#include "storage/textfile.h"
 
 namespace corvada {
 
@@ -32,6 +33,10 @@ std::string hashFilePath(const std::string& programFolder, const std::string& co
 
 std::string hashFileText(const std::string& title, const std::string& forumId) {
     return "Title: " + title + "\n" + "Forum: " + forumId;
+}
+
+void ScratchFile::remove() {
+    if (!path_.empty()) deleteFile(path_);
 }
 
 }  // namespace corvada

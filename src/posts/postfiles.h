@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 namespace corvada {
 
@@ -19,5 +20,20 @@ std::string downloadedDocumentPath(const std::string& programFolder, const std::
 // "Title: <title>\nForum: <forum id>".
 std::string hashFilePath(const std::string& programFolder, const std::string& contentHash);
 std::string hashFileText(const std::string& title, const std::string& forumId);
+
+// A scratch file that is deleted when the owner goes out of scope, on every way out.
+class ScratchFile {
+public:
+    explicit ScratchFile(std::string path) : path_(std::move(path)) {}
+    ~ScratchFile() { remove(); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    void remove();
+
+private:
+    std::string path_;
+};
 
 }  // namespace corvada

@@ -1,0 +1,192 @@
+// Loading a forum index whose titles and tags are sealed, against the bare cost of reading the
+// same file and CFB-8-decrypting the same fields with OpenSSL in this process.
+//
+//   bench_loadindex                  both measurements for 10,000 and 100,000 posts, and the
+//                                    heap held by 100,000 loaded posts (counter heap_MB)
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <malloc.h>
+#include <openssl/evp.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/corvadaMain.h"
+#include "app/corvadaapplication.h"
+#include "posts/postfiles.h"
+#include "storage/forumsecrets.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+#include "storage/userdialogs.h"
+
+namespace {
+
+const std::string kForum = "benchforum2024";
+const std::string kPassphrase = "G7#kq!x2Lp9&zR4m";
+
+void writeWhole(const std::string& path, const std::string& bytes) {
+    if (!corvada::writeTextFile(path, bytes)) std::abort();
+}
+
+class QuietDialogs : public corvada::UserDialogs {
+public:
+    void message(const std::string&) override {}
+    void error(const std::string&) override {}
+    bool askYesNo(const std::string&, const std::string&) override { return false; }
+    void openUrl(const std::string&) override {}
+};
+
+// One program folder with a forum whose stored index holds `posts` posts, and a main window.
+class Workspace {
+public:
+    Workspace() {
+        home_ = std::filesystem::temp_directory_path() /
+                ("corvada-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home_ / "data" / "forums" / kForum / "downloaded");
+        writeWhole((home_ / "corvada.ini").string(),
+                                "[URLS]\nServiceHost=http://127.0.0.1:1\nWebSite=http://127.0.0.1:1\n");
+        setenv("CORVADA_HOME", home_.c_str(), 1);
+        corvada::setDialogs(&dialogs_);
+        form_ = std::make_unique<TForm1>();
+        corvada::writeSealedText(kPassphrase,
+                                 corvada::passphraseFilePath(form_->programFolder, kForum));
+    }
+    ~Workspace() {
+        form_.reset();
+        corvada::setDialogs(nullptr);
+        std::filesystem::remove_all(home_);
+    }
+
+    TForm1& form() { return *form_; }
+
+    // Writes (once per size) the stored index of `posts` sealed posts and returns its path.
+    const std::string& index(int posts) {
+        auto& path = indexes_[posts];
+        if (!path.empty()) return path;
+        std::string text = "125000,0\n";
+        for (int i = 0; i < posts; ++i) {
+            text += "member" + std::to_string(i % 300) + "\n";
+            text += "!~!~!" + corvada::sealString(kPassphrase, "topic" + std::to_string(i % 50) +
+                                                                   ", area" + std::to_string(i % 7)) + "\n";
+            text += "!~!~!" + corvada::sealString(kPassphrase, "Weekly notes number " +
+                                                                   std::to_string(i) + " on planning") + "\n";
+            text += "QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz" + std::to_string(1000000 + i) + "\n";
+            text += std::to_string(1700000000 + i) + "\n";
+        }
+        path = (home_ / ("index" + std::to_string(posts) + ".txt")).string();
+        writeWhole(path, text);
+        return path;
+    }
+
+    void install(int posts) {
+        std::filesystem::copy_file(index(posts),
+                                   corvada::indexFilePath(form_->programFolder, kForum),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+private:
+    std::filesystem::path home_;
+    QuietDialogs dialogs_;
+    std::unique_ptr<TForm1> form_;
+    std::map<int, std::string> indexes_;
+};
+
+std::unique_ptr<Workspace> theWorkspace;
+
+Workspace& workspace() {
+    if (!theWorkspace) theWorkspace = std::make_unique<Workspace>();
+    return *theWorkspace;
+}
+
+// The floor: read the file, find the sealed fields, Base64-decode and CFB-8-decrypt each with
+// one OpenSSL context and the key derived once.
+void BM_BareReadAndDecrypt(benchmark::State& state) {
+    const std::string& path = workspace().index(int(state.range(0)));
+    unsigned char key[32], iv[16];
+    unsigned int keyLength = 0;
+    EVP_Digest(kPassphrase.data(), kPassphrase.size(), key, &keyLength, EVP_sha256(), nullptr);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    const unsigned char zeros[16] = {0};
+    int len = 0;
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr, key, nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_EncryptUpdate(ctx, iv, &len, zeros, 16);
+    EVP_DecryptInit_ex(ctx, EVP_aes_256_cfb8(), nullptr, key, iv);
+
+    std::string decoded, plain;
+    for (auto _ : state) {
+        const std::string text = corvada::readFileBytes(path);
+        size_t bytes = 0, at = 0;
+        while ((at = text.find("!~!~!", at)) != std::string::npos) {
+            at += 5;
+            const size_t end = text.find('\n', at);
+            decoded.resize((end - at) / 4 * 3);
+            const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                                          reinterpret_cast<const unsigned char*>(text.data() + at),
+                                          int(end - at));
+            plain.resize(size_t(n));
+            EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, iv);
+            EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len,
+                              reinterpret_cast<const unsigned char*>(decoded.data()), n);
+            bytes += size_t(len);
+            at = end;
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BareReadAndDecrypt)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole load of the stored index: passphrase, file, unsealing, posts list, tags list.
+void BM_LoadIndex(benchmark::State& state) {
+    Workspace& w = workspace();
+    w.install(int(state.range(0)));
+    TForm1& form = w.form();
+    for (auto _ : state) {
+        form.loadIndex(kForum, "", false);
+        if (form.postsList->count() != state.range(0)) state.SkipWithError("posts missing");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadIndex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Heap held by the loaded posts and tags, measured from an empty list.
+void BM_LoadedIndexHeap(benchmark::State& state) {
+    Workspace& w = workspace();
+    w.install(int(state.range(0)));
+    TForm1& form = w.form();
+    double megabytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.postsList->clear();
+        form.tagsList->clear();
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks;
+        state.ResumeTiming();
+        form.loadIndex(kForum, "", false);
+        state.PauseTiming();
+        megabytes = double(mallinfo2().uordblks - before) / (1024.0 * 1024.0);
+        state.ResumeTiming();
+    }
+    state.counters["heap_MB"] = megabytes;
+}
+BENCHMARK(BM_LoadedIndexHeap)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    corvada::CorvadaApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theWorkspace.reset();  // windows go before the application object
+    return 0;
+}

@@ -1,0 +1,84 @@
+// Downloading the focused post from the IPFS gateway into the forum's "downloaded" folder.
+#include "app/corvadaMain.h"
+
+#include <QCoreApplication>
+
+#include "net/transport.h"
+#include "posts/postfiles.h"
+#include "posts/postitem.h"
+#include "posts/postrequests.h"
+#include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+#include "storage/userdialogs.h"
+
+using namespace corvada;
+
+namespace {
+
+// Repaints without handling queued clicks and key presses, so a second download or publication
+// cannot start inside this one.
+void repaintPending() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+}  // namespace
+
+void TForm1::postsListDblClick() {
+    TMyRec* rec = postRecord(postsList->currentItem());
+    if (!rec) return;
+    if (rec->ignored) {
+        ignoreUserChkbox->setChecked(true);
+        return;
+    }
+    ignoreUserChkbox->setChecked(false);
+
+    if (!isSafeCid(rec->cid)) {
+        dialogs().message("This post cannot be downloaded: the index lists it with an invalid "
+                          "content id\n\n[" + rec->cid + "]");
+        return;
+    }
+    const std::string cid = rec->cid;  // the record may go if a load runs while we wait
+    const std::string local = downloadedDocumentPath(programFolder, currentForumId, cid);
+    if (fileExists(local) &&
+        !dialogs().askYesNo("File already available locally",
+                            "This file is already on your disk\nDownloading again will overwrite "
+                            "it\n\nIt will be surprising if you got anything different as the "
+                            "IPFS cloud is quite immutable (i.e always the same)"))
+        return;
+
+    const std::string n = unixTimeText();
+    const std::string ph = forumPasswordHash(programFolder, currentForumId);
+    const std::string answer = trim(postForm(config().serviceHost + "/verifyuserforum.php",
+                                             verifyRequestFields(uhash, ph, currentForumId, n)));
+    if (answer != verificationValue(n)) {
+        dialogs().message("Sorry. User does not seem to be part of the forum");
+        return;
+    }
+
+    const QString caption = currentPostTitleEtc->text();
+    currentPostTitleEtc->setText(QStringLiteral("Please wait... downloading from IPFS"));
+    currentPostTitleEtc->repaint();
+    repaintPending();
+
+    const std::string temp = makeTempFile("dlp");
+    if (fetchToFile(gatewayPrefix, temp, cid)) {
+        currentPostTitleEtc->setText(caption);
+        dialogs().message("There has been a glitch in the IPFS fabric!\nIf the error persists, "
+                          "please contact " + config().supportEmail);
+        return;
+    }
+    const std::string passphrase = readSealedText(passphraseFilePath(programFolder, currentForumId));
+    sealOrUnseal("-d", temp, local, passphrase);
+    currentPostTitleEtc->setText(caption);
+
+    if (!fileExists(local)) {
+        dialogs().message("Sorry, the RTF file could not be found\nMaybe there is a temporary "
+                          "Internet glitch?\n\nCheck: [" + temp + "]");
+        return;
+    }
+    loadRtfIntoView(2, local);
+    const std::string hash = md5FileHex(local);
+    writeTextFile(hashFilePath(programFolder, hash),
+                  hashFileText(trim(caption.toStdString()), currentForumId));
+    deleteFile(temp);
+}

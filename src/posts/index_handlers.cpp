@@ -1,0 +1,80 @@
+// Fetching, storing and loading a forum's index into the posts list, the tags list and the
+// balance label.
+#include "app/corvadaMain.h"
+
+#include "net/transport.h"
+#include "posts/busyscope.h"
+#include "posts/datetext.h"
+#include "posts/forumindex.h"
+#include "posts/postfiles.h"
+#include "posts/postitem.h"
+#include "posts/postrequests.h"
+#include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/textfile.h"
+#include "storage/userdialogs.h"
+
+using namespace corvada;
+
+void TForm1::RefreshLabelClick() {
+    if (!refreshIndex()) dialogs().message("Could not refresh the index\nPlease try again");
+}
+
+bool TForm1::refreshIndex() {
+    std::string response;
+    {
+        BusyScope busy;
+        const std::string ph = forumPasswordHash(programFolder, currentForumId);
+        response = postForm(config().serviceHost + "/getcompiledIndex.php",
+                            indexRequestFields(uhash, ph, currentForumId, nowText()));
+        if (!response.empty()) writeTextFile(indexFilePath(programFolder, currentForumId), response);
+    }
+    if (!response.empty()) {
+        loadIndex(currentForumId, response, false);
+        return true;
+    }
+    dialogs().message("There is a problem accessing this Forum: [" + currentForumId + "]\n" +
+                      "Are you sure, you are member of that forum?");
+    enterScratchPadMode();
+    return false;
+}
+
+void TForm1::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
+    BusyScope busy;
+    postsList->clear();  // deletes every entry and the record it owns
+    if (!filter) tagsList->clear();
+
+    const std::string passphrase = readSealedText(passphraseFilePath(programFolder, forumId));
+
+    std::string stored;
+    if (indexText.empty()) {
+        const std::string path = indexFilePath(programFolder, forumId);
+        if (!fileExists(path)) return;
+        stored = readFileBytes(path);
+    }
+    std::vector<std::string> selected;
+    if (filter)
+        for (QListWidgetItem* item : tagsList->selectedItems())
+            selected.push_back(item->text().toStdString());
+
+    LoadedIndex index =
+        readIndex(indexText.empty() ? stored : indexText, passphrase, filter ? &selected : nullptr);
+    if (!index.hasHeader) return;
+
+    timeOffset = index.header.timeOffset;
+    balanceQuibsLabel->setText(
+        QString::fromStdString("Current balance: " + index.header.balance + " Quibs"));
+    balanceQuibsLabel->show();
+
+    if (!filter) {
+        QStringList tags;
+        tags.reserve(qsizetype(index.tags.size()));
+        for (const auto& t : index.tags) tags.push_back(QString::fromStdString(t));
+        tagsList->addItems(tags);
+    }
+    postsList->setUpdatesEnabled(false);
+    for (TMyRec& rec : index.posts) postsList->addItem(new PostItem(std::move(rec)));
+    postsList->setUpdatesEnabled(true);
+
+    newTags.clear();
+}

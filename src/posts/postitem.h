@@ -1,0 +1,29 @@
+#pragma once
+#include <QListWidget>
+#include <QListWidgetItem>
+
+#include <utility>
+
+#include "posts/postrecord.h"
+
+namespace corvada {
+
+// A posts-list entry: shows the title and owns the post's record, which lives exactly as long
+// as the entry. Used only by window code.
+class PostItem : public QListWidgetItem {
+public:
+    static constexpr int kType = QListWidgetItem::UserType + 1;
+
+    explicit PostItem(TMyRec record) : QListWidgetItem(nullptr, kType), rec(std::move(record)) {
+        setText(QString::fromStdString(rec.title));
+    }
+
+    TMyRec rec;
+};
+
+// The record of a posts-list entry, or null for an entry that carries none.
+inline TMyRec* postRecord(QListWidgetItem* item) {
+    return item && item->type() == PostItem::kType ? &static_cast<PostItem*>(item)->rec : nullptr;
+}
+
+}  // namespace corvada

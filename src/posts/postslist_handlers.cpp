@@ -1,0 +1,137 @@
+// The posts list: showing the focused post, counting the selected posts, ignore marks and
+// picking posts by their tags.
+#include "app/corvadaMain.h"
+
+#include "posts/datetext.h"
+#include "posts/postfiles.h"
+#include "posts/postitem.h"
+#include "posts/tagset.h"
+#include "storage/textfile.h"
+
+using namespace corvada;
+
+namespace {
+
+// Tags are compared as the index spells them: items keep their blanks here.
+bool carriesAnyTag(const TMyRec& rec, const QStringList& wanted) {
+    for (std::string_view item : splitTagItems(rec.tags, /*trimItems=*/false)) {
+        const QString text = QString::fromUtf8(item.data(), qsizetype(item.size()));
+        if (wanted.contains(text, Qt::CaseSensitive)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TForm1::postsListClick() {
+    tagCountLabel->setText(QString());
+    postTitle->setText(QString());
+    tagsList->clearSelection();
+
+    QListWidgetItem* item = postsList->currentItem();
+    if (const TMyRec* rec = postRecord(item)) {
+        const QString title = item->text();
+        const auto date = postDateText(rec->timestamp, timeOffset);
+        ignoreUserChkbox->setChecked(rec->ignored);
+        currentPostTitleEtc->setText(date ? title + QStringLiteral(" - ") + *date : title);
+
+        if (rec->author.find("--") != std::string::npos) {
+            authorLabel->hide();
+        } else {
+            const QString author = QString::fromStdString(rec->author);
+            authorLabel->setText(author);
+            authorLabel->setToolTip(author +
+                                    QStringLiteral("\nDbl-Click to apply ignore status to all "
+                                                   "posts from this author"));
+            authorLabel->show();
+        }
+
+        postTitle->setText(title);
+        // A CID that is not plain letters and digits never names a file.
+        const bool onDisk =
+            isSafeCid(rec->cid) &&
+            fileExists(downloadedDocumentPath(programFolder, currentForumId, rec->cid));
+        if (rec->ignored)
+            currentPost->setPlainText(QStringLiteral("This post is currently ignored"));
+        else if (onDisk)
+            loadRtfIntoView(2, downloadedDocumentPath(programFolder, currentForumId, rec->cid));
+        else
+            currentPost->setPlainText(QStringLiteral(
+                "File not yet downloaded from IPFS cloud. Double click to download it"));
+
+        for (std::string_view tag : splitTagItems(rec->tags, /*trimItems=*/false)) {
+            const QString text = QString::fromUtf8(tag.data(), qsizetype(tag.size()));
+            for (int i = 0; i < tagsList->count(); ++i)
+                if (tagsList->item(i)->text() == text) tagsList->item(i)->setSelected(true);
+        }
+    }
+    updateTagCount(false);
+}
+
+void TForm1::postsListMouseDown() {
+    selectedPostCount = int(postsList->selectedItems().size());
+    updateTagCount(false);
+}
+
+void TForm1::ignoreUserChkboxClick() {
+    const bool state = ignoreUserChkbox->isChecked();
+    for (QListWidgetItem* item : postsList->selectedItems())
+        if (TMyRec* rec = postRecord(item)) rec->ignored = state;
+}
+
+void TForm1::authorLabelClick() {
+    applyIgnoreToAuthor(authorLabel->text(), ignoreUserChkbox->isChecked());
+}
+
+void TForm1::applyIgnoreToAuthor(const QString& author, bool state) {
+    const std::string wanted = author.toStdString();
+    for (int i = 0; i < postsList->count(); ++i)
+        if (TMyRec* rec = postRecord(postsList->item(i)); rec && rec->author == wanted)
+            rec->ignored = state;
+}
+
+void TForm1::updateTagCount(bool force) {
+    if (selectedPostCount > 1 || force) {
+        tagCountLabel->setText(QStringLiteral("(%1)").arg(selectedPostCount));
+        tagCountLabel->show();
+    } else {
+        tagCountLabel->hide();
+    }
+}
+
+int TForm1::filterPostsByTags() {
+    tagCountLabel->setText(QString());
+    QStringList wanted;
+    for (int i = 0; i < tagsList->count(); ++i)
+        if (tagsList->item(i)->isSelected()) wanted.push_back(tagsList->item(i)->text());
+
+    int matches = 0;
+    for (int i = 0; i < postsList->count(); ++i) {
+        QListWidgetItem* item = postsList->item(i);
+        const TMyRec* rec = postRecord(item);
+        const bool match = rec && carriesAnyTag(*rec, wanted);
+        item->setSelected(match);
+        if (match) ++matches;
+    }
+    // Showing the focused post resets the tag selection to its tags; doing it once after the
+    // loop ends in the same state as doing it after every match.
+    if (matches > 0) {
+        postsListClick();
+        selectedPostCount = matches;
+        updateTagCount(false);
+    } else {
+        tagCountLabel->hide();
+    }
+    return matches;
+}
+
+bool TForm1::findListItem(const QListWidget* list, const QString& text, int& index) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == text) {
+            index = i;
+            return true;
+        }
+    }
+    index = -1;
+    return false;
+}

@@ -1,0 +1,51 @@
+// The tags list: creating tags for the next post, picking posts by tags and deleting tags
+// created since the last load.
+#include "app/corvadaMain.h"
+
+#include <algorithm>
+
+#include "posts/tagset.h"
+#include "storage/textfile.h"
+
+using namespace corvada;
+
+void TForm1::newTagBtnClick() {
+    std::string tag = trim(newTag->text().toStdString());
+    std::replace(tag.begin(), tag.end(), ',', ' ');
+    newTag->setText(QString::fromStdString(tag));
+    if (tag.empty()) return;
+
+    bool listed = false;
+    for (int i = 0; i < tagsList->count() && !listed; ++i)
+        listed = tagEqualsIgnoringCase(tagsList->item(i)->text().toStdString(), tag);
+    if (!listed) {
+        const int at = sortedTagPosition(*tagsList, tagsList->count(), tag,
+                                         [](const QListWidget& list, int row) {
+                                             return list.item(row)->text().toStdString();
+                                         });
+        tagsList->insertItem(at, QString::fromStdString(tag));
+        newTags.push_back(QString::fromStdString(tag));
+    }
+    newTag->clear();
+}
+
+void TForm1::tagsLabelClick() {
+    if (filterPostsByTags() > 0) updateTagCount(true);
+}
+
+void TForm1::tagsListDblClick() {
+    QListWidgetItem* focused = tagsList->currentItem();
+    if (!focused) return;
+    tagsList->clearSelection();
+    focused->setSelected(true);
+    if (filterPostsByTags() > 0) updateTagCount(true);
+}
+
+void TForm1::tagsListMouseUp(Qt::MouseButton button) {
+    QListWidgetItem* focused = tagsList->currentItem();
+    if (!focused) return;
+    const QString tag = focused->text();
+    if (button != Qt::RightButton || !newTags.contains(tag, Qt::CaseInsensitive)) return;
+    int index = -1;
+    if (findListItem(tagsList, tag, index)) delete tagsList->takeItem(index);
+}
