@@ -195,12 +195,25 @@ public:
     // false and -1 when there is none.
     static bool findListItem(const QListWidget* list, const QString& text, int& index);
 
-    // --- Drafts, notes and search (src/drafts/draft_handlers.cpp) ---
+    // --- Drafts, notes and search (src/drafts/*_handlers.cpp) ---
 public slots:
     void enterScratchPadMode();
+    void enterForumMode();
+    void PostsOrDraftsLabelClick();
+    void PostsOrDraftsLabelMouseDown(Qt::MouseButton button);
+    void draftsListClick();
+    void draftsListMouseUp(Qt::MouseButton button);
+    void Button1Click();
+    void searchBtnClick();
 
 public:
     void connectDraftHandlers();
+    void markPostedDrafts();
+    void deselectAll(QListWidget* list);
+    void saveDraftsList();
+    std::string draftFileName(const std::string& title, const std::string& forumId) const;
+    std::string draftPath(const std::string& title) const;
+    void showDraft();
 
 protected:
     bool event(QEvent* e) override;

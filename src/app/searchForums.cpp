@@ -5,7 +5,15 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/corvadaMain.h"
+#include "app/corvadaapplication.h"
 #include "app/uitext.h"
+#include "drafts/documentsearch.h"
+#include "drafts/draftslist.h"
+#include "drafts/searchscope.h"
+#include "posts/busyscope.h"
+#include "storage/error.h"
+#include "storage/textfile.h"
 
 TForm5* Form5 = nullptr;
 
@@ -24,6 +32,9 @@ TForm5::TForm5(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     Form5 = this;
     buildLayout();
+    connect(Search, &QPushButton::clicked, this, corvada::guarded([this] { SearchClick(); }));
+    connect(searchResults, &QListWidget::itemClicked, this,
+            corvada::guarded([this] { searchResultsClick(); }));
 }
 
 TForm5::~TForm5() {
@@ -67,4 +78,65 @@ void TForm5::buildLayout() {
     PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Results"));
     v->addWidget(PageControl1);
+}
+
+namespace {
+
+// The first entry equal to text ignoring letter case. Drafts are compared without their posted
+// mark, as results name a draft by its title.
+QListWidgetItem* findResult(QListWidget* list, const QString& text, bool ignoreMarks) {
+    for (int i = 0; i < list->count(); ++i) {
+        QString entry = list->item(i)->text();
+        if (ignoreMarks) entry.remove(QLatin1Char('*'));
+        if (entry.compare(text, Qt::CaseInsensitive) == 0) return list->item(i);
+    }
+    return nullptr;
+}
+
+// Makes item the one selected and current entry of list; null leaves none.
+void selectOnly(QListWidget* list, QListWidgetItem* item) {
+    list->clearSelection();
+    list->setCurrentItem(item, item ? QItemSelectionModel::ClearAndSelect
+                                    : QItemSelectionModel::NoUpdate);
+}
+
+}  // namespace
+
+void TForm5::SearchClick() {
+    corvada::BusyScope busy;
+    resultsAreDrafts = false;
+    const TForm1& main = *Form1;
+    const corvada::SearchScope scope = corvada::searchScopeFor(
+        main.programFolder, main.currentForumId, main.PostsOrDraftsLabel->text().toStdString());
+    resultsAreDrafts = scope.resultsAreDrafts;
+    searchResults->clear();
+    const std::vector<std::string> found = corvada::searchDocuments(
+        scope.folder, searchEdit->text().toStdString(),
+        {caseSensitive->isChecked(), RegularExp->isChecked()});
+    for (const std::string& name : found)
+        searchResults->addItem(QString::fromStdString(scope.folder + name));
+    if (!found.empty()) {
+        bool ok = false;
+        const std::string list = corvada::readFileBytes(scope.titleListFile, &ok);
+        if (!ok) throw corvada::Error("Unable to open file \"" + scope.titleListFile + "\"");
+        const std::vector<std::string> titles = corvada::splitLines(list);
+        for (size_t i = 0; i < found.size(); ++i)
+            searchResults->item(static_cast<int>(i))
+                ->setText(QString::fromStdString(corvada::resultTitle(scope, titles, found[i])));
+    }
+    PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TForm5::searchResultsClick() {
+    const QList<QListWidgetItem*> selected = searchResults->selectedItems();
+    if (selected.isEmpty()) return;
+    const QString text = selected.first()->text();
+    TForm1& main = *Form1;
+    if (resultsAreDrafts) {
+        selectOnly(main.draftsList, findResult(main.draftsList, text, true));
+        main.draftsListClick();
+    } else {
+        selectOnly(main.postsList, findResult(main.postsList, text, false));
+        main.postsListClick();
+    }
 }

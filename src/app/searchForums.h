@@ -25,6 +25,14 @@ public:
     QPushButton* Search = nullptr;
     QListWidget* searchResults = nullptr;
 
+    // True when the last search covered notes or drafts, false when it covered posts: decides
+    // which list of the main window a click on a result selects.
+    bool resultsAreDrafts = false;
+
+public slots:
+    void SearchClick();
+    void searchResultsClick();
+
 private:
     void buildLayout();
 };

@@ -1,14 +1,111 @@
-// Window handlers of the drafts subsystem (modes of the "Notes" tab, drafts, notes, the
-// external editor and search) on the main window.
+// Window handlers of the drafts subsystem on the main window: the drafts list (clicking,
+// deleting, posted marks) and the wiring of every drafts, notes and search handler.
+#include <QEvent>
+#include <QMouseEvent>
+
+#include <functional>
+#include <vector>
+
 #include "app/corvadaMain.h"
+#include "app/corvadaapplication.h"
+#include "drafts/draftnames.h"
+#include "drafts/draftslist.h"
+#include "storage/textfile.h"
+#include "storage/userdialogs.h"
 
-// Entry points of the drafts subsystem; its helper fills them.
+using corvada::guarded;
 
-void TForm1::connectDraftHandlers() {}
+namespace {
 
-// Scratch-pad basics only: no forum open, the "Notes" tab named so and the forum strip hidden.
-void TForm1::enterScratchPadMode() {
-    currentForumId = "defaults";
-    setTabCaption(currWorkTab, QStringLiteral("Notes"));
-    TitlePanel->hide();
+// Watches the drafts list's mouse buttons. A right press is swallowed so that it does not move
+// the selection: a right click deletes the entry selected before, wherever the pointer is.
+class RightButtonWatcher : public QObject {
+public:
+    RightButtonWatcher(QObject* parent, std::function<void(Qt::MouseButton)> onRelease)
+        : QObject(parent), onRelease_(std::move(onRelease)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const auto type = e->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, e);
+        const auto* mouse = static_cast<QMouseEvent*>(e);
+        if (type == QEvent::MouseButtonRelease) onRelease_(mouse->button());
+        return mouse->button() == Qt::RightButton;
+    }
+
+private:
+    std::function<void(Qt::MouseButton)> onRelease_;
+};
+
+std::vector<std::string> entriesOf(const QListWidget* list) {
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
+    return entries;
+}
+
+}  // namespace
+
+void TForm1::connectDraftHandlers() {
+    connect(PostsOrDraftsLabel, &corvada::LinkLabel::clicked, this,
+            guarded([this] { PostsOrDraftsLabelClick(); }));
+    connect(PostsOrDraftsLabel, &corvada::LinkLabel::pressed, this,
+            [this](Qt::MouseButton button) {
+                corvada::runHandler([this, button] { PostsOrDraftsLabelMouseDown(button); });
+            });
+    connect(draftsList, &QListWidget::itemClicked, this, guarded([this] { draftsListClick(); }));
+    draftsList->viewport()->installEventFilter(
+        new RightButtonWatcher(draftsList, [this](Qt::MouseButton button) {
+            corvada::runHandler([this, button] { draftsListMouseUp(button); });
+        }));
+    connect(editPostBtn, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+    connect(searchBtn, &QToolButton::clicked, this, guarded([this] { searchBtnClick(); }));
+}
+
+void TForm1::draftsListClick() {
+    const QListWidgetItem* item = draftsList->currentItem();
+    if (!item || !item->isSelected()) return;
+    postTitle->setText(QString::fromStdString(corvada::removeMarks(item->text().toStdString())));
+    showDraft();
+}
+
+void TForm1::draftsListMouseUp(Qt::MouseButton button) {
+    const QList<QListWidgetItem*> selected = draftsList->selectedItems();
+    if (selected.isEmpty() || button != Qt::RightButton) return;
+    const std::string entry = selected.first()->text().toStdString();
+    int index = -1;
+    if (!findListItem(draftsList, QString::fromStdString(entry), index)) return;
+    if (entry.find('*') == std::string::npos) {
+        const std::string firstLine = currentForumId != corvada::kScratchPadForumId
+                                          ? "This draft does not look like it was put to use, "
+                                          : "This is a personal note, ";
+        if (!corvada::dialogs().askYesNo("Delete an unused draft/note?",
+                                         firstLine + "\n" + "are you sure you want to delete it?"))
+            return;
+    }
+    const std::string path = draftPath(corvada::removeMarks(entry));
+    if (corvada::fileExists(path)) corvada::deleteFile(path);
+    currentPost->clear();
+    delete draftsList->takeItem(index);
+    saveDraftsList();
+}
+
+void TForm1::markPostedDrafts() {
+    std::vector<std::string> titles;
+    titles.reserve(static_cast<size_t>(postsList->count()));
+    for (int i = 0; i < postsList->count(); ++i)
+        titles.push_back(postsList->item(i)->text().toStdString());
+    const std::vector<std::string> marked = corvada::markPosted(entriesOf(draftsList), titles);
+    for (int i = 0; i < draftsList->count(); ++i)
+        draftsList->item(i)->setText(QString::fromStdString(marked[static_cast<size_t>(i)]));
+}
+
+void TForm1::deselectAll(QListWidget* list) { list->clearSelection(); }
+
+void TForm1::saveDraftsList() {
+    // The storage layer has already told the user when the file could not be written.
+    (void)corvada::saveDraftsListFile(corvada::draftsListPath(programFolder, currentForumId),
+                                      entriesOf(draftsList));
 }

@@ -1,0 +1,118 @@
+// The modes of the "Notes" tab: scratch pad, and in a forum the Posts and Drafts modes, with
+// the control layout of each and the right-click tag filter of the Posts mode.
+#include <vector>
+
+#include "app/corvadaMain.h"
+#include "app/uitext.h"
+#include "drafts/draftnames.h"
+#include "drafts/draftslist.h"
+#include "drafts/scratchpadtip.h"
+#include "forums/forumfolder.h"
+#include "storage/textfile.h"
+
+namespace {
+
+const char* const kForumLabelHint =
+    "Toggle between Posts and Drafts\nRight click when on \"Posts\" to toggle\nthose posts which "
+    "has selected tags";
+
+// Replaces the drafts list with the mode's drafts list file. Without a file the mode has no
+// drafts yet: the list of the mode before must not carry over, or the next save would write
+// another forum's titles (or the notes) into this mode's file.
+void reloadDraftsList(TForm1& f) {
+    std::vector<std::string> entries;
+    (void)corvada::loadDraftsList(corvada::draftsListPath(f.programFolder, f.currentForumId),
+                                  entries);
+    f.draftsList->clear();
+    for (const std::string& entry : entries) f.draftsList->addItem(QString::fromStdString(entry));
+}
+
+// The posts-side controls shown in forum mode and in Posts mode, hidden otherwise.
+void showPostsControls(TForm1& f, bool on) {
+    f.postsList->setVisible(on);
+    f.mainTagsPanel->setVisible(on);
+    f.Splitter4->setVisible(on);
+    f.tagCountLabel->setVisible(on);
+    f.authorLabel->setVisible(on);
+    f.ignoreUserChkbox->setVisible(on);
+    f.currentPostTitleEtc->setVisible(on);
+    f.draftsList->setVisible(!on);
+    f.editPostBtn->setVisible(!on);
+    f.sendPostBtn->setVisible(on);
+}
+
+}  // namespace
+
+void TForm1::enterScratchPadMode() {
+    currentForumId = corvada::kScratchPadForumId;
+    setTabCaption(currWorkTab, QStringLiteral("Notes"));
+    PostsOrDraftsLabel->setText(QStringLiteral("Drafts"));
+    PostsOrDraftsLabel->setToolTip(QString());
+    PostsOrDraftsLabel->setCursor(Qt::ArrowCursor);
+    showPostsControls(*this, false);
+    reloadDraftsList(*this);
+    postsList->clear();
+    TitlePanel->hide();
+    currentPostTitleEtc->setText(
+        QStringLiteral("Scratch pad mode. Select a forum from the 'Forum tab' for actual work"));
+    currentPost->clear();
+    currentPost->loadRtf(QByteArray::fromStdString(corvada::scratchPadTipRtf()));
+    postTitle->clear();
+    corvada::setHint(postTitle, "Title of a draft \n(not associated with any forum)");
+}
+
+void TForm1::enterForumMode() {
+    if (!refreshIndex()) return;
+    setTabCaption(currWorkTab, QString::fromStdString(currentForumId));
+    PostsOrDraftsLabel->setText(QStringLiteral("Posts"));
+    corvada::setHint(PostsOrDraftsLabel, kForumLabelHint);
+    PostsOrDraftsLabel->setCursor(Qt::PointingHandCursor);
+    showPostsControls(*this, true);
+    reloadDraftsList(*this);
+    TitlePanel->show();
+    addQuibsLabel->show();
+    extraQuibs->show();
+    currentPostTitleEtc->clear();
+    currentPost->clear();
+    postTitle->clear();
+    corvada::setHint(postTitle, "Title of a post");
+}
+
+void TForm1::PostsOrDraftsLabelClick() {
+    if (tabCaption(currWorkTab) == QStringLiteral("Notes")) return;
+    if (PostsOrDraftsLabel->text() == QStringLiteral("Drafts")) {
+        PostsOrDraftsLabel->setText(QStringLiteral("Posts"));
+        showPostsControls(*this, true);
+        RefreshLabel->show();
+        tagCountLabel->clear();
+        currentPostTitleEtc->clear();
+        corvada::setHint(postTitle, "Title of a post in this forum");
+        deselectAll(postsList);
+        deselectAll(tagsList);
+        postsList->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+    } else if (PostsOrDraftsLabel->text() == QStringLiteral("Posts")) {
+        currentPost->clear();
+        PostsOrDraftsLabel->setText(QStringLiteral("Drafts"));
+        showPostsControls(*this, false);
+        RefreshLabel->hide();
+        corvada::setHint(postTitle, "Title of a draft in this forum");
+        markPostedDrafts();
+        deselectAll(draftsList);
+    }
+}
+
+void TForm1::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
+    if (PostsOrDraftsLabel->text() != QStringLiteral("Posts") || button != Qt::RightButton) return;
+    const std::string text =
+        corvada::readTextFile(corvada::forumFolder(programFolder, currentForumId) + "index.txt");
+    if (tagsList->selectedItems().isEmpty()) {
+        loadIndex(currentForumId, text, false);
+        tagFilterOn = false;
+    } else if (!tagFilterOn) {
+        tagFilterOn = true;
+        loadIndex(currentForumId, text, true);
+    } else {
+        tagFilterOn = false;
+        loadIndex(currentForumId, text, false);
+    }
+}
