@@ -18,6 +18,7 @@ TEST(VisibleTextScan, AgreesWithTheReader) {
         "{\\rtf1\\ansicpg1251 \\'cf\\'f0\\'e8}",
         "{\\rtf1\\uc2 a\\u8364XXb\\uc0\\u8364 c{\\uc1\\u937?}\\u937 d}",
         "{\\rtf1 x\\u-10179?\\u-8704?y\\u-10179? z}",  // surrogate pair, then a lone high one
+        "{\\rtf1 \\u-10179?a\\u-8704?{\\u-10179?}\\u-8704?}",  // broken by text and by a group
         "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://a.b/\"}{\\fldrslt link text}} after}",
         "{\\rtf1 a\\tab b\\line c\\~d\\_e\\-f\\emdash\\bullet\\ldblquote q\\rdblquote\\{\\}\\\\}",
         "{\\rtf1 quok{\\i kab}erry{\\*\\bkmkstart x}{\\*\\unknown hidden}{\\info{\\title T}}!}",
