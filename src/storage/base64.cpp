@@ -1,6 +1,8 @@
 #include "storage/base64.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace corvada::base64 {
 
@@ -20,6 +22,32 @@ constexpr std::array<signed char, 256> makeDecodeTable() {
 constexpr std::array<signed char, 256> kDecode = makeDecodeTable();
 
 int valueOf(char c) { return kDecode[static_cast<unsigned char>(c)]; }
+
+// The sextet of each character already moved to its place in a 24-bit group, one table per
+// position; characters outside the alphabet carry bit 31 so one test finds them in a group.
+using ShiftedTable = std::array<std::uint32_t, 256>;
+
+constexpr ShiftedTable makeShiftedTable(int shift) {
+    ShiftedTable table{};
+    for (int c = 0; c < 256; ++c) {
+        const int v = kDecode[static_cast<size_t>(c)];
+        table[static_cast<size_t>(c)] = v < 0 ? 0x80000000u : std::uint32_t(v) << shift;
+    }
+    return table;
+}
+
+constexpr ShiftedTable kAt0 = makeShiftedTable(18), kAt1 = makeShiftedTable(12),
+                       kAt2 = makeShiftedTable(6), kAt3 = makeShiftedTable(0);
+
+std::uint32_t groupOf(const unsigned char* p) {
+    return kAt0[p[0]] | kAt1[p[1]] | kAt2[p[2]] | kAt3[p[3]];
+}
+
+// Stores the three bytes of a group, writing a fourth byte that the next group overwrites.
+void putGroup(char* out, std::uint32_t v) {
+    const std::uint32_t be = __builtin_bswap32(v << 8);
+    std::memcpy(out, &be, 4);
+}
 
 // Writes the bytes carried by `count` sextets (2..4) at out; returns how many were written.
 size_t emit(const int sextets[4], int count, char* out) {
@@ -62,14 +90,22 @@ std::string decodeLenient(std::string_view text) {
     size_t o = 0;
     const size_t n = text.size();
     size_t i = 0;
-    // Fast path: whole groups of four alphabet characters.
-    while (i + 4 <= n) {
-        const int a = valueOf(text[i]), b = valueOf(text[i + 1]), c = valueOf(text[i + 2]),
-                  d = valueOf(text[i + 3]);
-        if ((a | b | c | d) < 0) break;  // "=", a stray character or a line end: go slowly
-        const int sextets[4] = {a, b, c, d};
-        o += emit(sextets, 4, &out[o]);
-        i += 4;
+    // Fast path: whole groups of four alphabet characters, until "=", a stray character or a
+    // line end. The output has room for the spare fourth byte of every group stored here.
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    for (; i + 16 <= n; i += 16, o += 12) {
+        const std::uint32_t a = groupOf(in + i), b = groupOf(in + i + 4), c = groupOf(in + i + 8),
+                            d = groupOf(in + i + 12);
+        if ((a | b | c | d) & 0x80000000u) break;
+        putGroup(&out[o], a);
+        putGroup(&out[o + 3], b);
+        putGroup(&out[o + 6], c);
+        putGroup(&out[o + 9], d);
+    }
+    for (; i + 4 <= n; i += 4, o += 3) {
+        const std::uint32_t v = groupOf(in + i);
+        if (v & 0x80000000u) break;
+        putGroup(&out[o], v);
     }
     int sextets[4] = {0, 0, 0, 0};
     int count = 0;

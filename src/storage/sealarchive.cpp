@@ -1,11 +1,13 @@
 #include "storage/sealarchive.h"
 
+#include <cstring>
 #include <memory>
 
 #include <zip.h>
 #include <zlib.h>
 
 #include "storage/error.h"
+#include "storage/sealcrc.h"
 
 namespace corvada {
 
@@ -80,6 +82,54 @@ void putCommonFields(std::string& out, const MemberFields& m, const std::string&
     put16(out, 0);  // extra field length
 }
 
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::uint32_t kCentralSignature = 0x02014b50;
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr size_t kLocalSize = 30;
+constexpr size_t kCentralSize = 46;
+constexpr size_t kEndSize = 22;
+constexpr size_t kSharedFieldsSize = 26;  // "version needed" to the extra field length
+
+std::uint16_t get16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t get32(const unsigned char* p) {
+    return get16(p) | (std::uint32_t(get16(p + 2)) << 16);
+}
+
+struct LocalHeader {
+    std::uint32_t signature;
+    std::uint16_t versionNeeded;
+    std::uint16_t flags;
+    std::uint16_t method;
+    std::uint32_t crc;
+    std::uint32_t compressedSize;
+    std::uint32_t size;
+    std::uint16_t nameLength;
+    std::uint16_t extraLength;
+};
+
+LocalHeader readLocalHeader(const unsigned char* p) {
+    return {get32(p),      get16(p + 4),  get16(p + 6),  get16(p + 8), get32(p + 14),
+            get32(p + 18), get32(p + 22), get16(p + 26), get16(p + 28)};
+}
+
+// Inflates a raw deflate stream that must fill `out` exactly and end exactly at its last byte.
+bool inflateExactly(const unsigned char* in, std::uint32_t inSize, unsigned char* out,
+                    std::uint32_t outSize) {
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
+    zs.next_in = const_cast<Bytef*>(in);
+    zs.avail_in = inSize;
+    zs.next_out = out;
+    zs.avail_out = outSize;
+    const int rc = inflate(&zs, Z_FINISH);
+    const bool exact = rc == Z_STREAM_END && zs.avail_in == 0 && zs.avail_out == 0;
+    inflateEnd(&zs);
+    return exact;
+}
+
 }  // namespace
 
 std::string buildSingleMemberZip(const std::string& name, const std::string& data, std::time_t when) {
@@ -121,7 +171,55 @@ std::string buildSingleMemberZip(const std::string& name, const std::string& dat
     return zip;
 }
 
+bool readOwnLayoutMember(const std::string& archive, const std::string& name, std::string* data) {
+    const auto* a = reinterpret_cast<const unsigned char*>(archive.data());
+    const size_t n = archive.size();
+    const size_t nameLen = name.size();
+    if (n < kLocalSize + kCentralSize + kEndSize + 2 * nameLen) return false;
+
+    const LocalHeader local = readLocalHeader(a);
+    if (local.signature != kLocalSignature || local.versionNeeded > kVersion20 || local.flags != 0 ||
+        (local.method != kMethodStored && local.method != kMethodDeflated) ||
+        local.nameLength != nameLen || local.extraLength != 0 ||
+        std::memcmp(a + kLocalSize, name.data(), nameLen) != 0)
+        return false;
+    const size_t dataAt = kLocalSize + nameLen;
+    const size_t centralAt = dataAt + local.compressedSize;
+    if (centralAt + kCentralSize + nameLen + kEndSize != n) return false;
+
+    // The central entry repeats the local fields from "version needed" to the extra length.
+    const unsigned char* c = a + centralAt;
+    if (get32(c) != kCentralSignature || std::memcmp(c + 6, a + 4, kSharedFieldsSize) != 0 ||
+        get16(c + 32) != 0 || get16(c + 34) != 0 || get32(c + 42) != 0 ||
+        std::memcmp(c + kCentralSize, name.data(), nameLen) != 0)
+        return false;
+
+    const unsigned char* e = c + kCentralSize + nameLen;
+    if (get32(e) != kEndSignature || get16(e + 4) != 0 || get16(e + 6) != 0 || get16(e + 8) != 1 ||
+        get16(e + 10) != 1 || get32(e + 12) != kCentralSize + nameLen || get32(e + 16) != centralAt ||
+        get16(e + 20) != 0)
+        return false;
+
+    if (local.size > kMaxMemberSize ||
+        (local.method == kMethodStored && local.compressedSize != local.size))
+        return false;
+    std::string out(local.size, '\0');
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    if (local.method == kMethodStored)
+        std::memcpy(o, a + dataAt, local.size);
+    else if (!inflateExactly(a + dataAt, local.compressedSize, o, local.size))
+        return false;
+    if (crc32Of(0, o, local.size) != local.crc) return false;
+    *data = std::move(out);
+    return true;
+}
+
 ZipRead readZipMember(const std::string& archive, const std::string& name, std::string* data) {
+    if (readOwnLayoutMember(archive, name, data)) return ZipRead::Ok;
+    return readAnyZipMember(archive, name, data);
+}
+
+ZipRead readAnyZipMember(const std::string& archive, const std::string& name, std::string* data) {
     // libzip takes zero bytes for a new, empty archive; here they are no archive at all.
     if (archive.empty()) return ZipRead::Unreadable;
     zip_error_t error;

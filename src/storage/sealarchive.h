@@ -16,8 +16,20 @@ std::string buildSingleMemberZip(const std::string& name, const std::string& dat
 enum class ZipRead { Ok, NoMember, Unreadable };
 
 // Opens any standard single-disk archive held in memory and extracts member `name`, which must
-// be stored or deflated and pass its CRC-32 check. Other members are not read.
+// be stored or deflated and pass its CRC-32 check. Other members are not read. Archives laid
+// out as buildSingleMemberZip writes them take readOwnLayoutMember; all others, and any it
+// turns down, go to readAnyZipMember.
 ZipRead readZipMember(const std::string& archive, const std::string& name, std::string* data);
+
+// Reads an archive holding exactly the three records buildSingleMemberZip writes for member
+// `name` (stored or deflated, no data descriptor, no extra fields or comments), with every
+// field of each record checked against the others and the archive length, the member inflated
+// to exactly its recorded size and its CRC-32 checked. Returns false and leaves *data alone for
+// anything else.
+bool readOwnLayoutMember(const std::string& archive, const std::string& name, std::string* data);
+
+// The general reader (libzip) on its own.
+ZipRead readAnyZipMember(const std::string& archive, const std::string& name, std::string* data);
 
 // The largest member accepted when reading (a damaged or hostile archive may claim any size).
 inline constexpr std::uint64_t kMaxMemberSize = std::uint64_t(256) << 20;

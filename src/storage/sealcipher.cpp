@@ -1,5 +1,6 @@
 #include "storage/sealcipher.h"
 
+#include <cstring>
 #include <memory>
 
 #include <openssl/crypto.h>
@@ -49,15 +50,14 @@ void encryptBlock(const unsigned char* key, const unsigned char* in, unsigned ch
     if (len != 16) throw Error("The encryption library failed");
 }
 
-// Runs a padding-free cipher over `in` (its length must suit the mode).
-std::string runCipher(const EVP_CIPHER* cipher, bool encrypt, const SealKey& k,
-                      const unsigned char* in, size_t n) {
-    std::string out(n, '\0');
-    if (n == 0) return out;
+// Runs a padding-free cipher over n bytes of `in` (a length that suits the mode) into `o`,
+// which may be `in` itself.
+void runCipherInto(const EVP_CIPHER* cipher, bool encrypt, const SealKey& k,
+                   const unsigned char* in, unsigned char* o, size_t n) {
+    if (n == 0) return;
     CipherCtx ctx = newContext();
     require(EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k.key(), k.iv(), encrypt ? 1 : 0));
     require(EVP_CIPHER_CTX_set_padding(ctx.get(), 0));
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
     size_t done = 0;
     // EVP_CipherUpdate takes an int length; go in large pieces.
     constexpr size_t kPiece = size_t(1) << 30;
@@ -68,6 +68,12 @@ std::string runCipher(const EVP_CIPHER* cipher, bool encrypt, const SealKey& k,
         if (static_cast<size_t>(len) != piece) throw Error("The encryption library failed");
         done += piece;
     }
+}
+
+std::string runCipher(const EVP_CIPHER* cipher, bool encrypt, const SealKey& k,
+                      const unsigned char* in, size_t n) {
+    std::string out(n, '\0');
+    runCipherInto(cipher, encrypt, k, in, reinterpret_cast<unsigned char*>(out.data()), n);
     return out;
 }
 
@@ -118,6 +124,16 @@ std::string fileEncrypt(const SealKey& k, const std::string& plain) {
 
 std::string fileDecrypt(const SealKey& k, const std::string& cipher) {
     return fileCipher(k, cipher, false);
+}
+
+void fileDecryptInPlace(const SealKey& k, std::string& data) {
+    auto* p = reinterpret_cast<unsigned char*>(data.data());
+    const size_t full = data.size() / 16 * 16;
+    // The tail's key stream comes from the last ciphertext block, which decryption overwrites.
+    unsigned char chain[16];
+    std::memcpy(chain, full == 0 ? k.iv() : p + full - 16, sizeof chain);
+    runCipherInto(algorithms().cbc, false, k, p, p, full);
+    if (full < data.size()) applyTail(k, chain, p + full, p + full, data.size() - full);
 }
 
 std::string cfb8Encrypt(const SealKey& k, const std::string& plain) {

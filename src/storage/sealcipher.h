@@ -25,6 +25,8 @@ private:
 // corvada::Error only if the crypto library fails.
 std::string fileEncrypt(const SealKey& k, const std::string& plain);
 std::string fileDecrypt(const SealKey& k, const std::string& cipher);
+// fileDecrypt without a second buffer: data is replaced by its decryption.
+void fileDecryptInPlace(const SealKey& k, std::string& data);
 
 // The string cipher: AES-256 CFB with 8-bit feedback.
 std::string cfb8Encrypt(const SealKey& k, const std::string& plain);

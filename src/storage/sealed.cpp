@@ -106,10 +106,11 @@ std::string sealBytes(const std::string& passphrase, const std::string& plain) {
 bool unsealBytes(const std::string& passphrase, const std::string& sealedText, std::string* plain,
                  bool* hadMember) {
     if (hadMember) *hadMember = false;
-    const std::string cipher = base64::decodeLenient(firstLine(sealedText));
+    std::string archive = base64::decodeLenient(firstLine(sealedText));
     const SealKey key(passphrase);
+    fileDecryptInPlace(key, archive);
     std::string member;
-    switch (readZipMember(fileDecrypt(key, cipher), kMemberName, &member)) {
+    switch (readZipMember(archive, kMemberName, &member)) {
         case ZipRead::Unreadable:
             return false;
         case ZipRead::NoMember:
