@@ -159,13 +159,29 @@ public:
     // Counts one minimise warning in "minimCount.txt"; true while below the limit.
     bool countMinimiseWarning();
 
-    // --- Forum membership (src/forums/forum_handlers.cpp) ---
+    // --- Forum membership (src/forums/*_handlers.cpp) ---
 public slots:
     void refreshForumList();
     void fetchMinimumFee();
+    void createForumBtnClick();
+    void joinForumBtnClick();
+    void joinedForumListClick();
+    void joinedForumListDblClick();
+    void Label16Click();
+    void PageControl1Change();
+    void TabSheet2Enter();
+    void controlForumbtnClick();
+    void extraQuibsDblClick();
 
 public:
     void connectForumHandlers();
+    void updateControlForumButton();
+    // The service's answer, or "" when the UPI fields differ and nothing was sent.
+    std::string sendCreateRequest(const std::string& forumPasswordHash, const std::string& n);
+    // The service's answer, or "" when the credential text was refused here and nothing was sent.
+    std::string sendJoinRequest(const std::string& n);
+    // path when the fetched description was stored there, "" otherwise.
+    std::string fetchForumDescription(const std::string& path, const std::string& forumId);
 
     // --- Posts (src/posts/*_handlers.cpp) ---
 public slots:

@@ -3,10 +3,19 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "app/corvadaapplication.h"
 #include "app/uitext.h"
+#include "storage/config.h"
+#include "storage/textfile.h"
+#include "storage/userdialogs.h"
 
 using corvada::LinkLabel;
 using corvada::setHint;
@@ -14,6 +23,16 @@ using corvada::setHint;
 TForm3* Form3 = nullptr;
 
 namespace {
+
+constexpr int kMinDescriptionRtf = 500;
+constexpr int kMaxDescriptionRtf = 50000;
+constexpr int kMaxDescriptionCharacters = 50000;
+
+QString trimmed(const QString& text) {
+    return QString::fromStdString(corvada::trim(text.toStdString()));
+}
+
+void trimInPlace(QLineEdit* edit) { edit->setText(trimmed(edit->text())); }
 
 template <class W>
 W* named(W* w, const char* name) {
@@ -43,6 +62,8 @@ const char* const kEmailNotes =
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     Form3 = this;
     buildLayout();
+    connectHandlers();
+    FormCreate();
 }
 
 TForm3::~TForm3() {
@@ -142,4 +163,124 @@ QWidget* TForm3::helpTab(const char* name, QLabel*& label, const char* labelName
     v->addWidget(label);
     v->addStretch(1);
     return tab;
+}
+
+void TForm3::connectHandlers() {
+    using corvada::guarded;
+    // "Create!" closes with OK once its checks ran; done() keeps the dialog open when they failed.
+    connect(Button1, &QPushButton::clicked, this, guarded([this] {
+                Button1Click();
+                done(QDialog::Accepted);
+            }));
+    connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
+    connect(undoDesc, &LinkLabel::clicked, this, guarded([this] { undoDescClick(); }));
+    connect(redoDesc, &LinkLabel::clicked, this, guarded([this] { redoDescClick(); }));
+    connect(vmvisit, &LinkLabel::clicked, this, guarded([this] { vmvisitClick(); }));
+    connect(DescriptionMemo->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { limitDescriptionLength(position, added); });
+}
+
+void TForm3::FormCreate() { descriptionAccepted = true; }
+
+bool TForm3::FormCloseQuery() { return descriptionAccepted; }
+
+void TForm3::FormClose() {
+    trimInPlace(upi1);
+    trimInPlace(upi2);
+    DescriptionMemo->loadRtf(
+        QByteArray::fromStdString(corvada::trim(DescriptionMemo->rtf().toStdString())));
+}
+
+void TForm3::done(int result) {
+    if (!FormCloseQuery()) return;
+    FormClose();
+    QDialog::done(result);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* e) {
+    // Escape is the "Cancel" button's key, not a bare close (which could be refused).
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        Button2->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TForm3::Button1Click() {
+    descriptionAccepted = false;
+    std::string problems;
+    trimInPlace(upi1);
+    trimInPlace(upi2);
+    // The limits count the RTF text, markup included.
+    const qsizetype length = DescriptionMemo->rtf().size();
+    if (length < kMinDescriptionRtf || length > kMaxDescriptionRtf)
+        problems += "Description of a forum has to be between\n500 to 50000 characters\n";
+    else
+        descriptionAccepted = true;
+
+    if (upi1->text().isEmpty() || upi2->text().isEmpty()) {
+        if (!corvada::dialogs().askYesNo(
+                "UPI empty?",
+                "You have not given any UPI! Indian creators can get healthy commissions via "
+                "UPI! \n\nDo you want to still proceed?"))
+            descriptionAccepted = false;
+    } else if (upi2->text() != upi1->text()) {
+        problems += "If you do specify a UPI, both the values must be same";
+        descriptionAccepted = false;
+    } else {
+        descriptionAccepted = true;
+    }
+
+    if (!problems.empty()) {
+        corvada::dialogs().message(problems);
+        descriptionAccepted = false;
+    }
+}
+
+void TForm3::Button2Click() {
+    descriptionAccepted = true;
+    done(QDialog::Rejected);
+}
+
+void TForm3::undoDescClick() { DescriptionMemo->undo(); }
+
+void TForm3::redoDescClick() { DescriptionMemo->redo(); }
+
+void TForm3::vmvisitClick() { corvada::dialogs().openUrl(corvada::config().veilmail); }
+
+// Typing or pasting beyond the limit drops the characters that do not fit.
+void TForm3::limitDescriptionLength(int position, int added) {
+    if (added <= 0 || DescriptionMemo->isReadOnly()) return;
+    QTextDocument* doc = DescriptionMemo->document();
+    const int excess = doc->characterCount() - 1 - kMaxDescriptionCharacters;
+    if (excess <= 0) return;
+    QTextCursor cursor(doc);
+    const int end = std::min(position + added, doc->characterCount() - 1);
+    cursor.setPosition(std::max(position, end - excess));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void TForm3::showDescriptionViewOnly(const std::string& forumId, const QByteArray& rtf) {
+    const QString caption = windowTitle();
+    const QByteArray content = DescriptionMemo->rtf();
+    const QString hint = DescriptionMemo->toolTip();
+
+    setWindowTitle(QStringLiteral("Forum Description [") + QString::fromStdString(forumId) +
+                   QStringLiteral("]"));
+    DescriptionMemo->setReadOnly(true);
+    DescriptionMemo->loadRtf(rtf);
+    corvada::setHint(DescriptionMemo, "We got this from the server");
+    Panel1->hide();
+    Panel2->hide();
+
+    exec();
+
+    Panel1->show();
+    Panel2->show();
+    DescriptionMemo->setReadOnly(false);
+    DescriptionMemo->setToolTip(hint);
+    setWindowTitle(caption);
+    // The earlier description comes back with its formatting.
+    DescriptionMemo->loadRtf(content);
 }

@@ -5,15 +5,40 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <string>
+
 #include "app/linklabel.h"
 #include "platform/rtf/richmemo.h"
 
-// The forum description dialog, shown modally while a forum is created.
+// The forum description dialog, shown modally while a forum is created. It lives for the whole
+// run, so its description, UPI ids and e-mail address stay filled between uses.
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
     ~TForm3() override;
+
+    // True when the dialog may close and creation may go on.
+    bool descriptionAccepted = true;
+
+    // Shows a description fetched from the service, read-only and without the editing panels,
+    // then puts the dialog back exactly as it was (content, caption, hint, panels, editability).
+    void showDescriptionViewOnly(const std::string& forumId, const QByteArray& rtf);
+
+public slots:
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void Button1Click();
+    void Button2Click();
+    void undoDescClick();
+    void redoDescClick();
+    void vmvisitClick();
+
+public:
+    // Every way of closing (buttons, Escape, the close box) ends here; it refuses while
+    // descriptionAccepted is false.
+    void done(int result) override;
 
     QWidget* Panel2 = nullptr;                  // strip above the editor
     corvada::LinkLabel* undoDesc = nullptr;
@@ -39,8 +64,13 @@ public:
     QLabel* Label5 = nullptr;
     corvada::LinkLabel* vmvisit = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void buildLayout();
+    void connectHandlers();
+    void limitDescriptionLength(int position, int added);
     QWidget* buildOptionsTab();
     QWidget* helpTab(const char* name, QLabel*& label, const char* labelName, const char* text);
 };

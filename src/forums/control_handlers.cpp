@@ -1,0 +1,35 @@
+// The creator's forum control page and adding Quibs to the open forum.
+#include "app/corvadaMain.h"
+#include "forums/forumrequests.h"
+#include "forums/forumselection.h"
+#include "net/transport.h"
+#include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/userdialogs.h"
+
+void TForm1::controlForumbtnClick() {
+    const auto id = corvada::selectedText(joinedForumList);
+    if (!id) {
+        controlForumbtn->hide();
+        return;
+    }
+    const std::string ph = corvada::forumPasswordHash(programFolder, *id);
+    corvada::dialogs().openUrl(
+        corvada::forumControlAddress(corvada::config().serviceHost, *id, ph, uhash));
+}
+
+void TForm1::extraQuibsDblClick() {
+    const corvada::FieldList fields =
+        corvada::topUpFields(currentForumId, extraQuibs->text().toStdString());
+    extraQuibs->clear();
+    const std::string response =
+        corvada::postForm(corvada::config().serviceHost + "/addQuibs2Forum.php", fields);
+    if (!response.empty()) {
+        corvada::dialogs().message(response);
+        return;
+    }
+    corvada::dialogs().message(
+        "Sorry, Quib Code was wrong! \nNow the browser will open our Payment gateway. \nYou can "
+        "purchase Quibs the there and \nthen enter the Quib Code here. Thank you");
+    corvada::dialogs().openUrl(corvada::config().paymentPage);
+}

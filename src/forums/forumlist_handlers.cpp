@@ -1,0 +1,126 @@
+// The "Forums" tab: showing a forum's description, opening a forum, and reading the
+// description of a forum before joining it.
+#include <QTabWidget>
+
+#include "app/corvadaMain.h"
+#include "app/creationDesc.h"
+#include "forums/draftstip.h"
+#include "forums/forumfolder.h"
+#include "forums/forumrequests.h"
+#include "forums/forumselection.h"
+#include "net/busycursor.h"
+#include "net/transport.h"
+#include "storage/config.h"
+#include "storage/error.h"
+#include "storage/textfile.h"
+#include "storage/userdialogs.h"
+
+namespace {
+
+const char* const kNotAForumFolder =
+    "This does NOT look like a proper forum folder.\nPossibly a folder was wrongly created "
+    "under\nthe 'forums ' sub-folder in the 'data' folder";
+
+void createFolderWhenMissing(const std::string& path) {
+    if (!corvada::folderExists(path)) corvada::createFolder(path);
+}
+
+}  // namespace
+
+void TForm1::joinedForumListClick() {
+    const auto id = corvada::selectedText(joinedForumList);
+    if (!id) {
+        controlForumbtn->hide();
+        return;
+    }
+    const std::string folder = corvada::forumFolder(programFolder, *id);
+    std::string descriptionPath = folder + "description.rtf";
+    updateControlForumButton();
+    if (!corvada::fileExists(folder + "passw.txt")) {
+        forumDesc->clear();
+        corvada::dialogs().message(kNotAForumFolder);
+        return;
+    }
+    if (!corvada::fileExists(descriptionPath))
+        descriptionPath = fetchForumDescription(descriptionPath, *id);
+    if (!descriptionPath.empty()) loadRtfIntoView(1, descriptionPath);
+}
+
+std::string TForm1::fetchForumDescription(const std::string& path, const std::string& forumId) {
+    corvada::BusyCursor busy;
+    std::string body;
+    try {
+        body = corvada::directGet(
+            corvada::descriptionAddress(corvada::config().serviceHost, uhash, forumId), false);
+    } catch (const corvada::Error& e) {
+        corvada::dialogs().message(std::string("Sorry, Internet error: ") + e.what() +
+                                   " Hopefully, you can try again");
+        return "";
+    }
+    if (body.empty()) {
+        corvada::dialogs().message(
+            "Sorry, such a forum is not available\nOr currently Internet access to it is "
+            "flaky\nYou can try again. If error persists please\nemail us at " +
+            corvada::config().supportEmail);
+        return "";
+    }
+    // The description is stored as received: neither trimmed nor decoded.
+    return corvada::writeTextFile(path, body) ? path : "";
+}
+
+void TForm1::joinedForumListDblClick() {
+    const auto id = corvada::selectedText(joinedForumList);
+    if (!id) return;
+    enterScratchPadMode();
+    const std::string folder = corvada::forumFolder(programFolder, *id);
+    // Fetched on every opening: the stored copy is replaced with the service's current one.
+    const std::string descriptionPath = fetchForumDescription(folder + "description.rtf", *id);
+    if (corvada::fileExists(descriptionPath)) {
+        loadRtfIntoView(1, descriptionPath);
+        currentForumId = *id;
+        if (*id == corvada::kSampleForumId) corvada::dialogs().message(corvada::sampleForumMessage());
+        createFolderWhenMissing(folder + "downloaded");
+        createFolderWhenMissing(folder + "edits");
+        enterForumMode();
+        PostsOrDraftsLabelClick();
+        tagsList->clearSelection();
+        newTags.clear();
+        currentPost->loadRtf(QByteArray::fromStdString(corvada::draftsTipRtf()));
+    } else {
+        corvada::dialogs().message(descriptionPath + "\n\n" + "The Description file for [" + *id +
+                                   "] does not exist. " +
+                                   "Possibly the forum was not fully joined/started! " +
+                                   "Please make a bug report, if that was the case");
+        currentForumId = "defaults";
+        enterScratchPadMode();
+    }
+    PageControl1->setCurrentWidget(currWorkTab);
+    updateControlForumButton();
+}
+
+void TForm1::Label16Click() {
+    const std::string forumId = corvada::trim(joinForumId->text().toStdString());
+    joinForumId->setText(QString::fromStdString(forumId));
+    if (forumId.empty()) {
+        corvada::dialogs().message("Forum ID has to be specified");
+        return;
+    }
+    const std::string n = corvada::unixTimeText();
+    std::string body;
+    try {
+        body = corvada::directGet(
+            corvada::readDescriptionAddress(corvada::config().serviceHost, forumId, n), false);
+    } catch (const corvada::Error&) {
+        corvada::dialogs().message(
+            "Sorry, description for this forum was not found\nor there was a temporary Internet "
+            "error. Please try again");
+        return;
+    }
+    body = corvada::trim(body);
+    if (body.empty()) {
+        corvada::dialogs().message(
+            "Sorry, possibly this forum ID is wrong\nCould not get the description");
+        return;
+    }
+    Form3->showDescriptionViewOnly(forumId, QByteArray::fromStdString(body));
+}
