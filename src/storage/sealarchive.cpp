@@ -200,8 +200,11 @@ bool readOwnLayoutMember(const std::string& archive, const std::string& name, st
         get16(e + 20) != 0)
         return false;
 
+    // A deflate stream grows at most 1032-fold (two bits for each 258-byte match), so a larger
+    // claim is a lie not worth allocating for.
     if (local.size > kMaxMemberSize ||
-        (local.method == kMethodStored && local.compressedSize != local.size))
+        (local.method == kMethodStored && local.compressedSize != local.size) ||
+        (local.method == kMethodDeflated && local.size > std::uint64_t(local.compressedSize) * 1032))
         return false;
     std::string out(local.size, '\0');
     auto* o = reinterpret_cast<unsigned char*>(out.data());
