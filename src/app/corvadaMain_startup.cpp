@@ -34,8 +34,9 @@ void TForm1::FormCreate() {
             "Critical error. Important file: corvada.ini is missing\nDownload the full archive of "
             "the Corvada client application\nfrom " +
             corvada::defaultConfig().webSite);
+        // main() sees this and returns without running the event loop. QCoreApplication::exit
+        // is no use here: with no loop running yet it would make every later loop return at once.
         terminateRequested = true;
-        QCoreApplication::exit(0);
         return;
     }
 

@@ -1,2 +1,25 @@
-// Placeholder until the window code lands.
-int main() { return 0; }
+// The desktop client: sets up the application, creates the four windows in their fixed order
+// and runs the event loop until the main window closes.
+#include "app/appdialogs.h"
+#include "app/corvadaAbout.h"
+#include "app/corvadaMain.h"
+#include "app/corvadaapplication.h"
+#include "app/creationDesc.h"
+#include "app/searchForums.h"
+
+int main(int argc, char** argv) {
+    corvada::CorvadaApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvada"));
+    // The main window may be hidden in the tray; only closing it ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    corvada::AppDialogs appDialogs;
+    corvada::setDialogs(&appDialogs);
+
+    TForm1 form1;
+    TForm2 form2;
+    TForm3 form3;
+    TForm5 form5;
+    const int rc = form1.terminateRequested ? 0 : app.exec();
+    corvada::setDialogs(nullptr);
+    return rc;
+}

@@ -1,0 +1,74 @@
+// Developer tool: starts the client as usual and saves pictures of its windows as PNG files,
+// for the documentation. Run it under a display (for example xvfb-run) with CORVADA_HOME
+// naming a program folder that holds a corvada.ini:
+//   corvada-screenshots OUTPUT_FOLDER
+// It writes about-window.png while the About window is up, then main-window.png and one
+// picture per tab of the main window (main-tab-N.png), and ends.
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/corvadaAbout.h"
+#include "app/corvadaMain.h"
+#include "app/corvadaapplication.h"
+#include "app/creationDesc.h"
+#include "app/searchForums.h"
+
+namespace {
+
+bool save(QWidget* w, const QString& path) {
+    const bool ok = w->grab().save(path, "PNG");
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+// Polls until the About window is shown modally, saves it and closes it; then waits for the
+// main window and saves it with each of its tabs in front.
+void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
+    auto* timer = new QTimer(main);
+    QObject::connect(timer, &QTimer::timeout, main, [=] {
+        static bool aboutDone = false;
+        if (!aboutDone) {
+            if (QApplication::activeModalWidget() != about) return;
+            save(about, dir + "/about-window.png");
+            aboutDone = true;
+            about->close();
+            return;
+        }
+        if (!main->isVisible()) return;
+        timer->stop();
+        const int current = main->PageControl1->currentIndex();
+        save(main, dir + "/main-window.png");
+        for (int i = 0; i < main->PageControl1->count(); ++i) {
+            main->PageControl1->setCurrentIndex(i);
+            save(main, dir + QStringLiteral("/main-tab-%1.png").arg(i));
+        }
+        main->PageControl1->setCurrentIndex(current);
+        QCoreApplication::quit();
+    });
+    timer->start(200);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    corvada::CorvadaApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvada"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: corvada-screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(dir);
+
+    TForm1 form1;
+    TForm2 form2;
+    TForm3 form3;
+    TForm5 form5;
+    if (form1.terminateRequested) return 1;
+    scheduleCaptures(dir, &form1, &form2);
+    return app.exec();
+}

@@ -1,0 +1,65 @@
+// The About window: its texts, the update and credits links, and which clicks close it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/corvadaAbout.h"
+#include "app/corvadaMain.h"
+#include "appfixture.h"
+
+using namespace corvada::test;
+
+namespace {
+
+class About : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<AppFixture>(makeIni({{"URLS", "ServiceHost", "https://svc.test"},
+                                                    {"URLS", "WebSite", "https://site.test"},
+                                                    {"URLS", "IPFS_gateway", ""}}));
+        app->start();
+        // Shown without a modal loop so the test can click while it is open.
+        app->about().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->about()));
+    }
+    TForm2& form() { return app->about(); }
+    std::unique_ptr<AppFixture> app;
+};
+
+}  // namespace
+
+TEST_F(About, ShowsTheBuildAndTheGatewayInUse) {
+    EXPECT_EQ(form().Label7->text(), "Build 1.0.1.0");
+    EXPECT_EQ(form().ipfslabel->text(), "IPFS Gateway: ");
+    EXPECT_EQ(form().windowTitle(), "About Corvada");
+    EXPECT_EQ(form().size(), QSize(410, 493));
+    EXPECT_TRUE(form().windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(About, UpdateAndCreditsLinksOpenTheirPagesAndKeepTheWindow) {
+    QTest::mouseClick(form().Label9, Qt::LeftButton);
+    QTest::mouseClick(form().Label11, Qt::LeftButton);
+    EXPECT_EQ(app->dialogs.urls(), (std::vector<std::string>{"https://svc.test/checkupdate.php?b=1.0.1.0",
+                                                             "https://site.test/credits/"}));
+    EXPECT_TRUE(form().isVisible());
+}
+
+TEST_F(About, SecondPartOfTheNameDoesNotClose) {
+    QTest::mouseClick(form().Label2, Qt::LeftButton);
+    EXPECT_TRUE(form().isVisible());
+}
+
+TEST(AboutClicks, EveryOtherComponentAndTheWindowItselfClose) {
+    AppFixture app;
+    app.start();
+    TForm2& f = app.about();
+    const std::vector<QWidget*> closers = {f.Image1, f.Label1, f.Label6, f.Label10, f.Label3, f.Label4,
+                                           f.Label8, f.Label5, f.Label7, f.ipfslabel, &f};
+    for (QWidget* w : closers) {
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(w, Qt::LeftButton, {}, w == &f ? QPoint(4, 4) : QPoint());
+        EXPECT_FALSE(f.isVisible()) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(app.dialogs.urls().empty());
+}

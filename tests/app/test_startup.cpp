@@ -1,0 +1,137 @@
+// Start-up of the main window on a temporary program folder.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "app/corvadaAbout.h"
+#include "app/corvadaMain.h"
+#include "app/startupevent.h"
+#include "appfixture.h"
+#include "storage/config.h"
+#include "storage/textfile.h"
+
+using namespace corvada::test;
+
+namespace {
+
+bool isFolder(const std::string& path) { return corvada::folderExists(path); }
+
+}  // namespace
+
+TEST(Startup, MissingIniShowsTheMessageAndEndsWithoutCreatingFolders) {
+    AppFixture app{AppFixture::NoIni{}};
+    app.createWindows();
+
+    EXPECT_EQ(app.dialogs.messages(),
+              std::vector<std::string>{
+                  "Critical error. Important file: corvada.ini is missing\nDownload the full archive "
+                  "of the Corvada client application\nfrom " +
+                  corvada::defaultConfig().webSite});
+    EXPECT_TRUE(app.main().terminateRequested);
+    EXPECT_FALSE(isFolder(app.path("data")));
+    // Scratch-pad mode was entered before the check; nothing after it ran.
+    EXPECT_EQ(app.main().currentForumId, "defaults");
+    EXPECT_EQ(app.main().PageControl1->currentWidget(), app.main().TabSheet1);
+}
+
+TEST(Startup, IniWithoutTheThreeKeysGivesTheirDefaults) {
+    AppFixture app;  // only the loopback service addresses
+    app.createWindows();
+
+    const corvada::Config defaults = corvada::defaultConfig();
+    TForm1& f = app.main();
+    EXPECT_FALSE(f.terminateRequested);
+    EXPECT_EQ(f.editorPath, defaults.editorPath);
+    EXPECT_EQ(f.gatewayPrefix, defaults.gatewayPrefix);
+    EXPECT_EQ(f.showminimwarn, 1);
+    EXPECT_TRUE(app.dialogs.shown.empty());
+}
+
+TEST(Startup, ConfiguredValuesAreTakenAsWritten) {
+    AppFixture app(makeIni({{"EXTERNALAPPS", "WordPad", "/opt/editor/bin/edit"},
+                            {"URLS", "IPFS_gateway", ""},
+                            {"MINIMDIALOG", "showminimwarn", "0"}}));
+    app.createWindows();
+    EXPECT_EQ(app.main().editorPath, "/opt/editor/bin/edit");
+    EXPECT_EQ(app.main().gatewayPrefix, "");
+    EXPECT_EQ(app.main().showminimwarn, 0);
+}
+
+TEST(Startup, PreparesTheWorkspaceStateAndTheForumsTab) {
+    AppFixture app;
+    corvada::createFolder(app.path("data"));
+    spit(app.path("data/other.txt"), "kept");
+    app.createWindows();
+
+    TForm1& f = app.main();
+    for (const char* folder : {"data/edits", "data/forums", "data/hashes"})
+        EXPECT_TRUE(isFolder(app.path(folder))) << folder;
+    EXPECT_EQ(slurp(app.path("data/other.txt")), "kept");
+    EXPECT_TRUE(corvada::fileExists(app.path("data/newForum.rtf")));
+    EXPECT_EQ(f.programFolder, app.home.path());
+    EXPECT_EQ(f.currentForumId, "defaults");
+    EXPECT_FALSE(f.tagFilterOn);
+    EXPECT_TRUE(f.newTags.isEmpty());
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet2);
+    EXPECT_EQ(f.currentPostTitleEtc->text(),
+              "Scratch pad mode. Select a forum from the 'Forum tab' for actual work");
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$")
+                    .match(QString::fromStdString(f.uhash))
+                    .hasMatch());
+}
+
+TEST(Startup, MachineIdentityIsTheSameOnEveryStart) {
+    std::string first;
+    {
+        AppFixture app;
+        app.createWindows();
+        first = app.main().uhash;
+    }
+    AppFixture again;
+    again.createWindows();
+    EXPECT_EQ(again.main().uhash, first);
+}
+
+TEST(Startup, ShowMinimWarnDecidesWhetherTheCounterStartsAfresh) {
+    struct Case {
+        const char* value;
+        bool counterKept;
+    };
+    for (const Case& c : {Case{"0", true}, Case{"1", false}, Case{"2", true}}) {
+        AppFixture app(makeIni({{"MINIMDIALOG", "showminimwarn", c.value}}));
+        spit(app.path("minimCount.txt"), "3");
+        app.createWindows();
+        EXPECT_EQ(corvada::fileExists(app.path("minimCount.txt")), c.counterKept) << c.value;
+    }
+}
+
+TEST(Startup, DeferredStepShowsTheWelcomeAndAboutBeforeTheMainWindow) {
+    AppFixture app;
+    corvada::createFolder(app.path("data"));
+    spit(app.path("data/newForum.rtf"), "{\\rtf1\\ansi Welcome home\\par}");
+    app.createWindows();
+    EXPECT_FALSE(app.main().isVisible());
+
+    bool mainVisibleDuringAbout = true;
+    QWidget* modal = nullptr;
+    QString descriptionDuringAbout;
+    whenModalOpens([&](QWidget* w) {
+        modal = w;
+        mainVisibleDuringAbout = app.main().isVisible();
+        descriptionDuringAbout = app.main().forumDesc->toPlainText();
+        w->close();
+    });
+    QCoreApplication::sendPostedEvents(&app.main(), corvada::kDeferredStartupEvent);
+
+    EXPECT_EQ(modal, &app.about());
+    EXPECT_FALSE(mainVisibleDuringAbout);
+    EXPECT_TRUE(descriptionDuringAbout.contains("Welcome home"));
+    EXPECT_TRUE(app.main().isVisible());
+    EXPECT_FALSE(app.about().isVisible());
+}
+
+TEST(Startup, AboutWindowShowsTheGatewayReadAtStartup) {
+    AppFixture app(makeIni({{"URLS", "IPFS_gateway", "https://gw.test/ipfs/"}}));
+    app.createWindows();
+    EXPECT_EQ(app.about().ipfslabel->text(), "IPFS Gateway: https://gw.test/ipfs/");
+}
