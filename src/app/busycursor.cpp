@@ -1,5 +1,6 @@
 #include "app/busycursor.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -10,11 +11,14 @@ namespace corvada {
 namespace {
 
 int currentCursor() {
+    if (!QCoreApplication::instance()) return TWaitCursor::crDefault;
     const QCursor* c = QGuiApplication::overrideCursor();
     return (c && c->shape() == Qt::WaitCursor) ? TWaitCursor::crHourGlass : TWaitCursor::crDefault;
 }
 
 void setCursor(int cursor) {
+    // The busy cursor object outlives the application object at exit; there is nothing to set then.
+    if (!QCoreApplication::instance()) return;
     if (cursor == TWaitCursor::crHourGlass) {
         if (QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(Qt::WaitCursor);

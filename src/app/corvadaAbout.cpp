@@ -109,6 +109,7 @@ void TForm2::buildLayout() {
     Label11->setObjectName(QStringLiteral("Label11"));
     notices->addStretch(1);
     notices->addWidget(Label5);
+    notices->addSpacing(4);
     notices->addWidget(Label11);
     notices->addStretch(1);
     v->addLayout(notices);

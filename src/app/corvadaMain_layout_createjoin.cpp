@@ -1,5 +1,6 @@
 // The "Create/Join" tab: the create form on the left half (Panel11), the join form on the right.
 #include <QFont>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -70,6 +71,10 @@ void TForm1::buildCreateJoinTab() {
     Panel11 = buildCreatePanel();
     Panel12 = buildJoinPanel();
     h->addWidget(Panel11);
+    auto* divider = new QFrame(TabSheet1);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    h->addWidget(divider);
     h->addWidget(Panel12, 1);
     TabSheet1->installEventFilter(this);
 }

@@ -3,7 +3,8 @@
 // naming a program folder that holds a corvada.ini:
 //   corvada-screenshots OUTPUT_FOLDER
 // It writes about-window.png while the About window is up, then main-window.png and one
-// picture per tab of the main window (main-tab-N.png), and ends.
+// picture per tab of the main window (main-tab-N.png) and a preview of the "Notes" tab in
+// forum mode, and ends.
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
@@ -24,6 +25,35 @@ bool save(QWidget* w, const QString& path) {
     return ok;
 }
 
+// The "Notes" tab with every forum-mode component shown and a few sample entries, to check the
+// layout of the busiest state without a service (main-notes-preview.png).
+void saveForumModePreview(const QString& dir, TForm1* main) {
+    main->PageControl1->setCurrentWidget(main->currWorkTab);
+    main->setTabCaption(main->currWorkTab, QStringLiteral("GardenersOfKerala2024"));
+    for (QWidget* w : std::initializer_list<QWidget*>{main->TitlePanel, main->balanceQuibsLabel,
+                                                      main->addQuibsLabel, main->extraQuibs,
+                                                      main->mainTagsPanel, main->Splitter4,
+                                                      main->postsList, main->authorLabel,
+                                                      main->sendPostBtn, main->ignoreUserChkbox,
+                                                      main->currentPostTitleEtc, main->tagCountLabel})
+        w->show();
+    main->draftsList->hide();
+    main->editPostBtn->hide();
+    main->PostsOrDraftsLabel->setText(QStringLiteral("Posts"));
+    main->postsList->addItems({QStringLiteral("Monsoon planting calendar"),
+                               QStringLiteral("Coconut pests: what works"),
+                               QStringLiteral("Seed swap in Kochi")});
+    main->tagsList->addItems({QStringLiteral("events"), QStringLiteral("pests"),
+                              QStringLiteral("seeds")});
+    main->tagCountLabel->setText(QStringLiteral("(2)"));
+    main->authorLabel->setText(QStringLiteral("a1b2c3"));
+    main->currentPostTitleEtc->setText(QStringLiteral("Monsoon planting calendar  12/06/2024"));
+    main->balanceQuibsLabel->setText(QStringLiteral("Credit balance: 25000 Quibs"));
+    main->currentPost->setPlainText(QStringLiteral("Sow beans and okra in the first week..."));
+    QCoreApplication::processEvents();
+    save(main, dir + "/main-notes-preview.png");
+}
+
 // Polls until the About window is shown modally, saves it and closes it; then waits for the
 // main window and saves it with each of its tabs in front.
 void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
@@ -40,12 +70,15 @@ void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
         if (!main->isVisible()) return;
         timer->stop();
         const int current = main->PageControl1->currentIndex();
+        QCoreApplication::processEvents();
         save(main, dir + "/main-window.png");
         for (int i = 0; i < main->PageControl1->count(); ++i) {
             main->PageControl1->setCurrentIndex(i);
+            QCoreApplication::processEvents();  // let the newly shown tab lay itself out
             save(main, dir + QStringLiteral("/main-tab-%1.png").arg(i));
         }
         main->PageControl1->setCurrentIndex(current);
+        saveForumModePreview(dir, main);
         QCoreApplication::quit();
     });
     timer->start(200);
