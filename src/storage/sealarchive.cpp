@@ -138,9 +138,7 @@ std::string buildSingleMemberZip(const std::string& name, const std::string& dat
     const std::string body = data.empty() ? std::string() : rawDeflate(data);
     if (body.size() > 0xfffffffful) throw Error("The file is too large to seal");
     const MemberFields m{data.empty() ? kMethodStored : kMethodDeflated, dosStampOf(when),
-                         static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0),
-                                                            reinterpret_cast<const Bytef*>(data.data()),
-                                                            data.size())),
+                         crc32Of(0, reinterpret_cast<const unsigned char*>(data.data()), data.size()),
                          static_cast<std::uint32_t>(body.size()),
                          static_cast<std::uint32_t>(data.size())};
     std::string zip;
