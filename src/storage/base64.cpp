@@ -1,6 +1,7 @@
 #include "storage/base64.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -45,8 +46,13 @@ std::uint32_t groupOf(const unsigned char* p) {
 
 // Stores the three bytes of a group, writing a fourth byte that the next group overwrites.
 void putGroup(char* out, std::uint32_t v) {
-    const std::uint32_t be = __builtin_bswap32(v << 8);
-    std::memcpy(out, &be, 4);
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint32_t bytes = __builtin_bswap32(v << 8);
+        std::memcpy(out, &bytes, 4);
+    } else {
+        const std::uint32_t bytes = v << 8;
+        std::memcpy(out, &bytes, 4);
+    }
 }
 
 // Writes the bytes carried by `count` sextets (2..4) at out; returns how many were written.
