@@ -26,6 +26,7 @@ void LinkLabel::setLinkLook(bool on) {
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* e) {
+    clickArmed_ = e->button() == Qt::LeftButton;
     emit pressed(e->button());
     e->accept();
 }
@@ -33,13 +34,18 @@ void LinkLabel::mousePressEvent(QMouseEvent* e) {
 void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
     const Qt::MouseButton button = e->button();
     // A release dragged off the label is not a click, as with a push button.
+    // The release that ends a double click is no second click.
     const bool inside = rect().contains(e->position().toPoint());
+    const bool click = button == Qt::LeftButton && inside && clickArmed_;
+    clickArmed_ = false;
     emit released(button);
-    if (button == Qt::LeftButton && inside) emit clicked();
+    if (click) emit clicked();
     e->accept();
 }
 
 void LinkLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    clickArmed_ = false;
+    emit pressed(e->button());
     if (e->button() == Qt::LeftButton) emit doubleClicked();
     e->accept();
 }

@@ -14,9 +14,10 @@ public:
     bool linkLook() const { return linkLook_; }
 
 signals:
-    void clicked();                        // left button released over the label
+    void clicked();                        // left press and release over the label
+                                           // (once per double click, as for a button)
     void doubleClicked();                  // left button double click
-    void pressed(Qt::MouseButton button);  // any button pressed
+    void pressed(Qt::MouseButton button);  // any button pressed (also the second of a double click)
     void released(Qt::MouseButton button); // any button released
 
 protected:
@@ -26,6 +27,7 @@ protected:
 
 private:
     bool linkLook_ = false;
+    bool clickArmed_ = false;  // a left press began on the label and was not a double click
 };
 
 }  // namespace corvada
