@@ -1,0 +1,86 @@
+#pragma once
+// Shared by the drafts window tests: the scripted stand-in editor, a loopback service that
+// answers index requests, and a forum folder as joining leaves it.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QListWidget>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "appfixture.h"
+
+namespace corvada::test {
+
+// Answers every "/getcompiledIndex.php" request with the index text set last.
+class IndexServer {
+public:
+    IndexServer();
+    ~IndexServer();
+    IndexServer(const IndexServer&) = delete;
+    IndexServer& operator=(const IndexServer&) = delete;
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void setIndex(const std::string& text);
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<bool> finished_{false};
+    std::mutex mutex_;
+    std::string index_;
+};
+
+// What the stand-in editor does on its next runs.
+class StandInEditor {
+public:
+    explicit StandInEditor(const TempDir& dir);
+    ~StandInEditor();
+    static std::string program();             // path of the stand-in's executable
+    void willWrite(const std::string& rtf);   // saves rtf as the document
+    void willLeaveEmpty();                    // saves an empty document
+    void willNotTouch();                      // closes without saving
+    std::vector<std::string> log() const;     // count and arguments of every start, in order
+
+private:
+    std::string control_;
+};
+
+inline constexpr const char* kPassphrase = "0123456789abcdef";
+
+// data/forums/<id>/ with the sealed passphrase and the edits and downloaded folders.
+void makeForumFolder(const AppFixture& app, const std::string& id);
+
+// An RTF document whose visible text is text.
+std::string rtfWithText(const std::string& text);
+
+// A started program with the stand-in editor configured and a service that serves index.
+class DraftsWindow : public ::testing::Test {
+protected:
+    DraftsWindow();
+    TForm1& f() const;
+
+    // Types a title and presses "Create/Edit".
+    void createOrEdit(const std::string& typed);
+    // Opens forum id the way the forum list does, with index as the service's index: forum
+    // mode, then Drafts mode.
+    void openForum(const std::string& id, const std::string& index);
+    std::vector<std::string> entries(const QListWidget* list) const;
+    // Clicks with button on the row of the list (in its viewport).
+    void clickRow(QListWidget* list, int row, Qt::MouseButton button);
+    void rightClickLabel();
+
+    IndexServer server;
+    std::unique_ptr<AppFixture> app;
+    std::unique_ptr<StandInEditor> editor;
+};
+
+// An index with a header and one five-line group per {author, tags, title, cid, time}.
+std::string indexOf(const std::vector<std::vector<std::string>>& posts);
+
+}  // namespace corvada::test

@@ -1,0 +1,154 @@
+// The search window: scopes, options, titles of the results and selecting them.
+#include <QTest>
+
+#include "app/corvadaMain.h"
+#include "app/searchForums.h"
+#include "draftsguikit.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+#include "storage/waitcursor.h"
+
+namespace corvada::test {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+class SearchWindow : public DraftsWindow {
+protected:
+    TForm5& s() const { return app->search(); }
+
+    // Adds a note or draft of the current mode, listed in its drafts list file as entry.
+    void addDraft(const std::string& entry, const std::string& text) {
+        std::string title = entry;
+        std::erase(title, '*');
+        spit(f().draftPath(title), rtfWithText(text));
+        f().draftsList->addItem(QString::fromStdString(entry));
+        f().saveDraftsList();
+    }
+
+    Entries search(const std::string& text, bool caseSensitive = false, bool regex = false,
+                   bool completes = true) {
+        QTest::mouseClick(f().searchBtn, Qt::LeftButton);
+        s().caseSensitive->setChecked(caseSensitive);
+        s().RegularExp->setChecked(regex);
+        s().searchEdit->setText(QString::fromStdString(text));
+        QTest::mouseClick(s().Search, Qt::LeftButton);
+        if (completes) EXPECT_EQ(s().PageControl1->currentWidget(), s().TabSheet2);
+        EXPECT_EQ(waitCursor().count(), 0);
+        return entries(s().searchResults);
+    }
+
+    void clickResult(int row) { clickRow(s().searchResults, row, Qt::LeftButton); }
+};
+
+TEST_F(SearchWindow, CaptionAndScopeFollowTheMode) {
+    addDraft("Shopping", "apples and pears");
+    QTest::mouseClick(f().searchBtn, Qt::LeftButton);
+    EXPECT_FALSE(s().isHidden());
+    EXPECT_EQ(s().windowTitle(), "Search notes");
+    EXPECT_EQ(search("apples"), (Entries{"Shopping"}));
+    EXPECT_TRUE(s().resultsAreDrafts);
+
+    openForum("ForumOne123", indexOf({{"alice", "news", "Orchard news", "QmOrchard", "1700000000"}}));
+    addDraft("Orchard plan", "apples everywhere");
+    spit(app->path("data/forums/ForumOne123/downloaded/QmOrchard.rtf"), rtfWithText("apples galore"));
+    EXPECT_EQ(search("apples"), (Entries{"Orchard plan"}));
+    EXPECT_EQ(s().windowTitle(), "Search drafts of [ForumOne123]");
+
+    f().PostsOrDraftsLabelClick();
+    EXPECT_EQ(search("apples"), (Entries{"Orchard news"}));
+    EXPECT_EQ(s().windowTitle(), "Search posts of [ForumOne123]");
+    EXPECT_FALSE(s().resultsAreDrafts);
+}
+
+TEST_F(SearchWindow, CaseAndPatternOptionsAreReadOnEverySearch) {
+    addDraft("Pie", "Apple pie");
+    addDraft("Tart", "apple tart");
+    const struct {
+        const char* text;
+        bool caseSensitive, regex;
+        Entries found;
+    } cases[] = {
+        {"apple", false, false, {"Pie", "Tart"}},
+        {"apple", true, false, {"Tart"}},
+        {"A.ple\\s+pie", true, true, {"Pie"}},
+        {"A.ple\\s+pie", true, false, {}},
+        {"^.*tart$", false, true, {"Tart"}},
+        {"(unclosed", false, true, {}},
+        {"say \"cheese\"", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> found = search(c.text, c.caseSensitive, c.regex);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.found) << c.text;
+    }
+    EXPECT_TRUE(app->dialogs.shown.empty());
+}
+
+TEST_F(SearchWindow, PostsAreNamedByTheirIndexTitleAndSelected) {
+    const std::string sealedTitle = "!~!~!" + sealString(kPassphrase, "Secret title");
+    openForum("ForumOne123",
+              indexOf({{"alice", "news", "Plain title", "QmPlain", "1700000000"},
+                       {"bob", "news", sealedTitle, "QmSealed", "1700000100"}}));
+    f().PostsOrDraftsLabelClick();
+    ASSERT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title"}));
+    const std::string downloaded = app->path("data/forums/ForumOne123/downloaded/");
+    spit(downloaded + "QmPlain.rtf", rtfWithText("the needle is here"));
+    spit(downloaded + "QmSealed.rtf", rtfWithText("another needle"));
+    spit(downloaded + "QmUnknown.rtf", rtfWithText("stray needle"));
+
+    ASSERT_EQ(search("needle"), (Entries{"Plain title", sealedTitle, "QmUnknown.rtf not found"}));
+    clickResult(0);
+    ASSERT_EQ(f().postsList->selectedItems().size(), 1);
+    EXPECT_EQ(f().postsList->currentItem()->text(), "Plain title");
+    EXPECT_EQ(f().postTitle->text(), "Plain title");
+
+    clickResult(1);  // listed in its stored form, it names no entry
+    EXPECT_TRUE(f().postsList->selectedItems().isEmpty());
+    EXPECT_EQ(f().postsList->currentItem(), nullptr);
+}
+
+TEST_F(SearchWindow, ResultsSelectDraftsIgnoringCaseAndMarks) {
+    openForum("ForumOne123", indexOf({{"alice", "news", "Published", "QmPub", "1700000000"}}));
+    addDraft("Published", "draft with the needle");
+    addDraft("Working copy", "another needle");
+    f().PostsOrDraftsLabelClick();
+    f().PostsOrDraftsLabelClick();  // back to Drafts: marks recomputed
+    ASSERT_EQ(entries(f().draftsList), (Entries{"*Published", "Working copy"}));
+    f().saveDraftsList();
+
+    // A draft marked as posted is found under its title.
+    ASSERT_EQ(search("needle"), (Entries{"Published", "Working copy"}));
+    clickResult(0);
+    ASSERT_NE(f().draftsList->currentItem(), nullptr);
+    EXPECT_EQ(f().draftsList->currentItem()->text(), "*Published");
+    EXPECT_EQ(f().postTitle->text(), "Published");
+    EXPECT_EQ(f().currentPost->toPlainText(), "draft with the needle");
+
+    f().draftsList->item(1)->setText("WORKING COPY");
+    clickResult(1);
+    ASSERT_EQ(f().draftsList->selectedItems().size(), 1);
+    EXPECT_EQ(f().draftsList->selectedItems()[0]->text(), "WORKING COPY");
+}
+
+TEST_F(SearchWindow, AccentedWordsAndSplitWordsAreFoundInTheVisibleText) {
+    addDraft("Dessert", "");
+    spit(f().draftPath("Dessert"), "{\\rtf1\\ansi\\ansicpg1252 Cr\\'e8me br\\u251?l\\'e9e, "
+                                   "straw{\\b berr}ies\\par}");
+    EXPECT_EQ(search("crème brûlée"), (Entries{"Dessert"}));
+    EXPECT_EQ(search("CRÈME"), (Entries{"Dessert"}));
+    EXPECT_EQ(search("CRÈME", true), Entries{});
+    EXPECT_EQ(search("strawberries"), (Entries{"Dessert"}));
+}
+
+TEST_F(SearchWindow, MissingTitleListIsReported) {
+    spit(f().draftPath("Lost"), rtfWithText("orphan needle"));
+    search("needle", false, false, false);
+    ASSERT_EQ(app->dialogs.texts("error").size(), 1u);
+    EXPECT_NE(app->dialogs.texts("error")[0].find(app->path("data/forums/drafts.txt")),
+              std::string::npos);
+    EXPECT_EQ(waitCursor().count(), 0);
+}
+
+}  // namespace
+}  // namespace corvada::test
