@@ -1,0 +1,333 @@
+// The "Forums" tab: the forum list, a forum's description, opening a forum, the "Control
+// forum" button and page, reading a description before joining, and adding Quibs.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <unistd.h>
+
+#include "app/corvadaMain.h"
+#include "app/creationDesc.h"
+#include "forumguikit.h"
+#include "storage/forumsecrets.h"
+#include "storage/textfile.h"
+
+using namespace corvada::test;
+
+namespace {
+
+const std::string kNotAForumFolder =
+    "This does NOT look like a proper forum folder.\nPossibly a folder was wrongly created "
+    "under\nthe 'forums ' sub-folder in the 'data' folder";
+const std::string kTopUpRefused =
+    "Sorry, Quib Code was wrong! \nNow the browser will open our Payment gateway. \nYou can "
+    "purchase Quibs the there and \nthen enter the Quib Code here. Thank you";
+
+std::vector<std::string> listed(const TForm1& f) {
+    std::vector<std::string> names;
+    for (int i = 0; i < f.joinedForumList->count(); ++i)
+        names.push_back(f.joinedForumList->item(i)->text().toStdString());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Selects the forum as a click on it would and runs the click handler through its signal.
+void clickForum(TForm1& f, const std::string& id, bool doubleClick = false) {
+    const auto items = f.joinedForumList->findItems(QString::fromStdString(id), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << id;
+    f.joinedForumList->setCurrentItem(items.first());
+    if (doubleClick)
+        emit f.joinedForumList->itemDoubleClicked(items.first());
+    else
+        emit f.joinedForumList->itemClicked(items.first());
+}
+
+void showTab(TForm1& f, QWidget* page) {
+    f.PageControl1->setCurrentWidget(f.TabSheet1 == page ? f.TabSheet2 : f.TabSheet1);
+    f.PageControl1->setCurrentWidget(page);
+}
+
+void makeForumFolder(AppFixture& app, const std::string& id, bool withPassword = true) {
+    corvada::createFolder(app.path("data"));
+    corvada::createFolder(app.path("data/forums"));
+    corvada::createFolder(app.path("data/forums/" + id));
+    if (withPassword) spit(app.path("data/forums/" + id + "/passw.txt"), "sealed\r\n");
+}
+
+void doubleClickWidget(QWidget* w) {
+    const QPointF at(2, 2);
+    QMouseEvent e(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+TEST(ForumList, ListsNamesWithoutExtensionWhenTheTabIsEntered) {
+    AppFixture app;
+    app.start();
+    EXPECT_TRUE(listed(app.main()).empty());
+    makeForumFolder(app, "RealForum123");
+    makeForumFolder(app, "Dotted.Forum", false);
+    makeForumFolder(app, ".hidden", false);
+    spit(app.path("data/forums/PlainFile"), "x");
+    spit(app.path("data/forums/drafts.txt"), "x");
+    showTab(app.main(), app.main().TabSheet2);
+    EXPECT_EQ(listed(app.main()), (std::vector<std::string>{"PlainFile", "RealForum123"}));
+}
+
+TEST(ForumList, SingleClickShowsTheLocalDescriptionOrFetchesIt) {
+    ScriptedServer server;
+    server.on("/getdescrip.php", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_param_value("fid") == "EmptyAnswer12" ? "" : "{\\rtf1 Served words}\r\n",
+                        "text/plain");
+    });
+    AppFixture app(makeIni({{"URLS", "ServiceHost", server.url()},
+                            {"URLS", "SupportEmail", "help@example.test"}}));
+    makeForumFolder(app, "LocalCopy1234");
+    spit(app.path("data/forums/LocalCopy1234/description.rtf"), "{\\rtf1 Local words}");
+    makeForumFolder(app, "NoCopyYet1234");
+    makeForumFolder(app, "EmptyAnswer12");
+    makeForumFolder(app, "NotAForum1234", false);
+    app.start();
+    TForm1& f = app.main();
+
+    clickForum(f, "LocalCopy1234");
+    EXPECT_TRUE(server.requests("/getdescrip.php").empty());
+    EXPECT_EQ(f.forumDesc->toPlainText(), "Local words");
+
+    clickForum(f, "NoCopyYet1234");
+    const auto requests = server.requests("/getdescrip.php");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("u"), f.uhash);
+    EXPECT_EQ(requests[0].param("fid"), "NoCopyYet1234");
+    EXPECT_EQ(slurp(app.path("data/forums/NoCopyYet1234/description.rtf")),
+              "{\\rtf1 Served words}\r\n");
+    EXPECT_EQ(f.forumDesc->toPlainText(), "Served words");
+    EXPECT_TRUE(app.dialogs.shown.empty());
+
+    clickForum(f, "EmptyAnswer12");
+    EXPECT_EQ(app.dialogs.messages(),
+              std::vector<std::string>{"Sorry, such a forum is not available\nOr currently Internet "
+                                       "access to it is flaky\nYou can try again. If error persists "
+                                       "please\nemail us at help@example.test"});
+    EXPECT_FALSE(corvada::fileExists(app.path("data/forums/EmptyAnswer12/description.rtf")));
+
+    app.dialogs.clear();
+    clickForum(f, "NotAForum1234");
+    EXPECT_EQ(app.dialogs.messages(), std::vector<std::string>{kNotAForumFolder});
+    EXPECT_TRUE(f.forumDesc->toPlainText().isEmpty());
+}
+
+TEST(ForumList, FailedDescriptionRequestIsReported) {
+    ScriptedServer server;
+    server.on("/getdescrip.php", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("{\\rtf1 not this}", "text/plain");
+    });
+    AppFixture app(iniFor(server.url()));
+    makeForumFolder(app, "LostForum1234");
+    app.start();
+    clickForum(app.main(), "LostForum1234");
+    EXPECT_EQ(app.dialogs.messages(),
+              std::vector<std::string>{"Sorry, Internet error: Unexpected response status code: "
+                                       "404 Hopefully, you can try again"});
+    EXPECT_FALSE(corvada::fileExists(app.path("data/forums/LostForum1234/description.rtf")));
+}
+
+TEST(ForumList, DoubleClickWithoutADescriptionStaysInScratchPad) {
+    ScriptedServer server;
+    server.on("/getdescrip.php", [](const httplib::Request&, httplib::Response&) {});
+    AppFixture app(iniFor(server.url()));
+    makeForumFolder(app, "thezanyjournal");
+    spit(app.path("data/forums/thezanyjournal/description.rtf"), "{\\rtf1 older}");
+    app.start();
+    TForm1& f = app.main();
+    clickForum(f, "thezanyjournal", true);
+
+    EXPECT_EQ(server.requests("/getdescrip.php").size(), 1u);
+    const auto messages = app.dialogs.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "\n\nThe Description file for [thezanyjournal] does not exist. Possibly "
+                           "the forum was not fully joined/started! Please make a bug report, if "
+                           "that was the case");
+    EXPECT_EQ(f.currentForumId, "defaults");
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
+    EXPECT_EQ(f.tabCaption(f.currWorkTab), "Notes");
+    // A failed fetch leaves the older local copy alone.
+    EXPECT_EQ(slurp(app.path("data/forums/thezanyjournal/description.rtf")), "{\\rtf1 older}");
+}
+
+class ForumsOfACreator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        svc = startService();
+        app = std::make_unique<AppFixture>(iniFor(svc->baseUrl()));
+        app->start();
+        created = createForumThroughWindow(*app, *svc, "TheZanyJournal", "Served description words.");
+        // A forum joined on this computer: no credential files.
+        makeForumFolder(*app, "JoinedElsewhere1");
+        showTab(f(), f().TabSheet2);
+        app->dialogs.clear();
+    }
+    TForm1& f() { return app->main(); }
+    std::string folder(const std::string& id) { return app->path("data/forums/" + id + "/"); }
+
+    std::unique_ptr<corvada::service::Service> svc;
+    std::unique_ptr<AppFixture> app;
+    CreatedForum created;
+};
+
+TEST_F(ForumsOfACreator, DoubleClickFetchesAndOpensTheForum) {
+    spit(folder("TheZanyJournal") + "description.rtf", "{\\rtf1 stale}");
+    ASSERT_EQ(rmdir(folder("TheZanyJournal").append("edits").c_str()), 0);
+    clickForum(f(), "TheZanyJournal", true);
+
+    const std::string stored = slurp(folder("TheZanyJournal") + "description.rtf");
+    EXPECT_NE(stored, "{\\rtf1 stale}");
+    EXPECT_NE(stored.find("Served description words."), std::string::npos);
+    EXPECT_TRUE(f().forumDesc->toPlainText().startsWith(QStringLiteral("Served description words.")));
+    const auto messages = app->dialogs.messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0],
+              "TheZanyJournal is a simple example of a forum. Most of the content in this is just "
+              "nonsensical parody but you can get a rough idea on how a forum works.\n\nYou can "
+              "delete this forum's folder later");
+    EXPECT_TRUE(corvada::folderExists(folder("TheZanyJournal") + "edits"));
+    EXPECT_EQ(f().currentForumId, "TheZanyJournal");
+    EXPECT_EQ(f().PageControl1->currentWidget(), f().currWorkTab);
+    EXPECT_TRUE(f().controlForumbtn->isHidden());
+    EXPECT_TRUE(f().newTags.isEmpty());
+    EXPECT_TRUE(f().tagsList->selectedItems().isEmpty());
+    EXPECT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("TIP: ")));
+    EXPECT_NE(f().currentPost->toPlainText().indexOf(QStringLiteral("\"Drafts\" mode  to \"Posts\"")), -1);
+}
+
+TEST_F(ForumsOfACreator, ControlButtonOnlyForTheCreatorsForumOnTheForumsTab) {
+    clickForum(f(), "TheZanyJournal");
+    EXPECT_FALSE(f().controlForumbtn->isHidden());
+    showTab(f(), f().TabSheet1);
+    EXPECT_TRUE(f().controlForumbtn->isHidden());
+    showTab(f(), f().TabSheet2);  // the list is rebuilt: nothing selected
+    EXPECT_TRUE(f().controlForumbtn->isHidden());
+    clickForum(f(), "TheZanyJournal");
+    EXPECT_FALSE(f().controlForumbtn->isHidden());
+    clickForum(f(), "JoinedElsewhere1");
+    EXPECT_TRUE(f().controlForumbtn->isHidden());
+}
+
+TEST_F(ForumsOfACreator, ControlAddressIsSignedAndStable) {
+    clickForum(f(), "TheZanyJournal");
+    f().controlForumbtn->click();
+    f().controlForumbtn->click();
+    const std::string expected =
+        svc->baseUrl() + "/forumControl.php?fid=TheZanyJournal&ph=" +
+        corvada::passwordHashOf(created.passphrase) + "&ss=" +
+        corvada::md5Hex(f().uhash + "TheZanyJournal" + "unm67ytolkjh6758065");
+    EXPECT_EQ(app->dialogs.urls(), (std::vector<std::string>{expected, expected}));
+
+    app->dialogs.clear();
+    f().joinedForumList->clearSelection();
+    f().controlForumbtn->click();
+    EXPECT_TRUE(app->dialogs.shown.empty());
+    EXPECT_TRUE(f().controlForumbtn->isHidden());
+}
+
+TEST_F(ForumsOfACreator, TopUpUsesTheOpenForumAndEmptiesTheField) {
+    f().currentForumId = "TheZanyJournal";
+    clickForum(f(), "JoinedElsewhere1");  // the selection on the "Forums" tab does not matter
+    app->dialogs.clear();
+    const long before = svc->balance("TheZanyJournal").value_or(-1);
+    f().extraQuibs->setText(QString::fromStdString(" " + svc->mintQuibs(5000) + "\t"));
+    doubleClickWidget(f().extraQuibs);
+    EXPECT_TRUE(f().extraQuibs->text().isEmpty());
+    EXPECT_EQ(svc->balance("TheZanyJournal").value_or(-1), before + 5000);
+    ASSERT_EQ(app->dialogs.messages().size(), 1u);
+    EXPECT_NE(app->dialogs.messages()[0].find("5000 Quibs were added to the forum TheZanyJournal"),
+              std::string::npos);
+
+    app->dialogs.clear();
+    f().extraQuibs->setText(QStringLiteral("USED-OR-WRONG"));
+    emit f().addQuibsLabel->clicked();
+    EXPECT_TRUE(f().extraQuibs->text().isEmpty());
+    EXPECT_EQ(app->dialogs.messages(), std::vector<std::string>{kTopUpRefused});
+    EXPECT_EQ(app->dialogs.urls(), std::vector<std::string>{kPaymentPage});
+    EXPECT_EQ(svc->balance("TheZanyJournal").value_or(-1), before + 5000);
+}
+
+TEST_F(ForumsOfACreator, ReadTheDescriptionShowsItAndRestoresTheCreateDialog) {
+    TForm3& d = app->description();
+    d.DescriptionMemo->setHtml(QStringLiteral("<b>Bold</b> plans for my next forum"));
+    const QString earlierText = d.DescriptionMemo->toPlainText();
+    const QString earlierHint = d.DescriptionMemo->toolTip();
+    const QString earlierCaption = d.windowTitle();
+
+    f().joinForumId->setText(QStringLiteral("  TheZanyJournal \t"));
+    struct Seen {
+        QString caption, text, hint;
+        bool readOnly = false, panelsHidden = false;
+    } seen;
+    whenModalOpens([&](QWidget* w) {
+        seen = {d.windowTitle(), d.DescriptionMemo->toPlainText(), d.DescriptionMemo->toolTip(),
+                d.DescriptionMemo->isReadOnly(), d.Panel1->isHidden() && d.Panel2->isHidden()};
+        w->close();
+    });
+    emit f().Label16->clicked();
+
+    EXPECT_EQ(f().joinForumId->text(), "TheZanyJournal");
+    EXPECT_EQ(seen.caption, "Forum Description [TheZanyJournal]");
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Served description words."))) << seen.text.toStdString();
+    EXPECT_EQ(seen.hint, "We got this from the server");
+    EXPECT_TRUE(seen.readOnly);
+    EXPECT_TRUE(seen.panelsHidden);
+
+    EXPECT_EQ(d.windowTitle(), earlierCaption);
+    EXPECT_EQ(d.DescriptionMemo->toolTip(), earlierHint);
+    EXPECT_FALSE(d.DescriptionMemo->isReadOnly());
+    EXPECT_FALSE(d.Panel1->isHidden());
+    EXPECT_FALSE(d.Panel2->isHidden());
+    EXPECT_EQ(d.DescriptionMemo->toPlainText(), earlierText);
+    QTextCursor cursor(d.DescriptionMemo->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold) << "formatting kept";
+    EXPECT_TRUE(app->dialogs.shown.empty());
+}
+
+TEST(ReadTheDescription, RefusalsAndTheTypedIdStaysOneValue) {
+    ScriptedServer server;
+    server.on("/readDesc.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(" \r\n", "text/plain");
+    });
+    AppFixture app(iniFor(server.url()));
+    app.start();
+    TForm1& f = app.main();
+    auto readFor = [&](const QString& id) {
+        app.dialogs.clear();
+        f.joinForumId->setText(id);
+        ModalGuard guard;
+        emit f.Label16->clicked();
+        EXPECT_EQ(guard.opened(), 0);
+    };
+
+    readFor(QStringLiteral(" \t"));
+    EXPECT_EQ(app.dialogs.messages(), std::vector<std::string>{"Forum ID has to be specified"});
+    EXPECT_TRUE(server.requests("/readDesc.php").empty());
+
+    readFor(QStringLiteral("a&n=1#b"));
+    EXPECT_EQ(app.dialogs.messages(),
+              std::vector<std::string>{"Sorry, possibly this forum ID is wrong\nCould not get the "
+                                       "description"});
+    const auto requests = server.requests("/readDesc.php");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("fid"), "a&n=1#b");
+    EXPECT_EQ(requests[0].params.count("n"), 1u);
+    EXPECT_EQ(requests[0].param("m"), corvada::md5Hex(requests[0].param("n") + "unmo6577ukjmhyom787"));
+
+    server.on("/readDesc.php", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    readFor(QStringLiteral("SomeForum123"));
+    EXPECT_EQ(app.dialogs.messages(),
+              std::vector<std::string>{"Sorry, description for this forum was not found\nor there "
+                                       "was a temporary Internet error. Please try again"});
+}
