@@ -177,7 +177,7 @@ void TForm3::connectHandlers() {
     connect(redoDesc, &LinkLabel::clicked, this, guarded([this] { redoDescClick(); }));
     connect(vmvisit, &LinkLabel::clicked, this, guarded([this] { vmvisitClick(); }));
     connect(DescriptionMemo->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { limitDescriptionLength(position, added); });
+            [this](int, int, int added) { limitDescriptionLength(added); });
 }
 
 void TForm3::FormCreate() { descriptionAccepted = true; }
@@ -248,15 +248,15 @@ void TForm3::redoDescClick() { DescriptionMemo->redo(); }
 
 void TForm3::vmvisitClick() { corvada::dialogs().openUrl(corvada::config().veilmail); }
 
-// Typing or pasting beyond the limit drops the characters that do not fit.
-void TForm3::limitDescriptionLength(int position, int added) {
+// Typing or pasting beyond the limit drops the last characters that came in: the edit cursor
+// stands right after them.
+void TForm3::limitDescriptionLength(int added) {
     if (added <= 0 || DescriptionMemo->isReadOnly()) return;
-    QTextDocument* doc = DescriptionMemo->document();
-    const int excess = doc->characterCount() - 1 - kMaxDescriptionCharacters;
+    const int excess = DescriptionMemo->document()->characterCount() - 1 - kMaxDescriptionCharacters;
     if (excess <= 0) return;
-    QTextCursor cursor(doc);
-    const int end = std::min(position + added, doc->characterCount() - 1);
-    cursor.setPosition(std::max(position, end - excess));
+    QTextCursor cursor = DescriptionMemo->textCursor();
+    const int end = cursor.position();
+    cursor.setPosition(std::max(0, end - excess));
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
 }

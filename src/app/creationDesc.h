@@ -70,7 +70,7 @@ protected:
 private:
     void buildLayout();
     void connectHandlers();
-    void limitDescriptionLength(int position, int added);
+    void limitDescriptionLength(int added);
     QWidget* buildOptionsTab();
     QWidget* helpTab(const char* name, QLabel*& label, const char* labelName, const char* text);
 };

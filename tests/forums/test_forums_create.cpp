@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTextCursor>
 
 #include "app/corvadaMain.h"
 #include "app/creationDesc.h"
@@ -373,6 +374,21 @@ TEST(DescriptionDialog, RefusesToCloseUntilCancelOrAcceptedCreate) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.upi1->text(), "a@b");
+}
+
+TEST(DescriptionDialog, EditorTakesAtMost50000Characters) {
+    AppFixture app;
+    app.start();
+    corvada::RichMemo* memo = app.description().DescriptionMemo;
+    memo->setPlainText(QStringLiteral("head tail"));
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(5);
+    memo->setTextCursor(cursor);
+    memo->insertPlainText(QString(50000, QLatin1Char('x')));  // as a paste does
+    const QString text = memo->toPlainText();
+    EXPECT_EQ(text.size(), 50000);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("head x")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("xtail"))) << "what was there stays";
 }
 
 TEST(DescriptionDialog, UndoRedoAndVeilmail) {
