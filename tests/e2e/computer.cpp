@@ -1,0 +1,80 @@
+#include "computer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/corvadaAbout.h"
+#include "app/corvadaMain.h"
+#include "app/creationDesc.h"
+#include "app/searchForums.h"
+#include "storage/forumsecrets.h"
+#include "storage/userdialogs.h"
+
+namespace corvada::test {
+
+Computer::Computer(const std::string& iniText, const std::string& who) : app(iniText) {
+    app.start();
+    // Every window of this process computes the same machine identity, which the service would
+    // take for one computer joining twice; each simulated computer gets one of its own instead.
+    app.main().uhash = md5Hex("e2e computer " + who);
+    app.dialogs.clear();
+}
+
+void Computer::use() {
+    setenv("CORVADA_HOME", app.home.path().c_str(), 1);
+    setDialogs(&app.dialogs);
+    Form1 = &app.main();
+    Form2 = &app.about();
+    Form3 = &app.description();
+    Form5 = &app.search();
+}
+
+std::string Computer::forumPath(const std::string& forumId, const std::string& relative) const {
+    return path("data/forums/" + forumId + "/" + relative);
+}
+
+void Computer::showTab(QWidget* page) {
+    QTabWidget* tabs = f().PageControl1;
+    if (tabs->currentWidget() == page)
+        tabs->setCurrentWidget(page == f().TabSheet1 ? f().TabSheet2 : f().TabSheet1);
+    tabs->setCurrentWidget(page);
+}
+
+void Computer::openForum(const std::string& forumId) {
+    use();
+    showTab(f().TabSheet2);
+    const auto items =
+        f().joinedForumList->findItems(QString::fromStdString(forumId), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << forumId << " is not in the forum list";
+    f().joinedForumList->setCurrentItem(items.first());
+    f().joinedForumListClick();
+    f().joinedForumListDblClick();
+    ASSERT_EQ(f().currentForumId, forumId);
+}
+
+void Computer::showPosts() {
+    if (f().PostsOrDraftsLabel->text() == QStringLiteral("Drafts")) f().PostsOrDraftsLabelClick();
+    ASSERT_EQ(f().PostsOrDraftsLabel->text(), QStringLiteral("Posts"));
+}
+
+void Computer::showDrafts() {
+    if (f().PostsOrDraftsLabel->text() == QStringLiteral("Posts")) f().PostsOrDraftsLabelClick();
+    ASSERT_EQ(f().PostsOrDraftsLabel->text(), QStringLiteral("Drafts"));
+}
+
+int Computer::postRow(const QString& title) const {
+    for (int i = 0; i < f().postsList->count(); ++i)
+        if (f().postsList->item(i)->text() == title) return i;
+    return -1;
+}
+
+std::vector<std::string> Computer::takeMessages() {
+    for (const std::string& error : app.dialogs.texts("error"))
+        ADD_FAILURE() << "error box: " << error;
+    std::vector<std::string> messages = app.dialogs.messages();
+    app.dialogs.clear();
+    return messages;
+}
+
+}  // namespace corvada::test
