@@ -122,8 +122,9 @@ TEST_F(JoinForum, LocalRefusalsSendNothing) {
         fillForm(c.id, c.code, "\n" + c.credentials + "  ");
         f().joinForumBtn->click();
         EXPECT_EQ(app->dialogs.messages(), std::vector<std::string>{c.message}) << c.name;
-        if (c.name == "altered credentials")  // the field keeps the pasted text, trimmed
+        if (c.name == "altered credentials") {  // the field keeps the pasted text, trimmed
             EXPECT_EQ(f().forumCredentials->toPlainText().toStdString(), altered);
+        }
     }
     EXPECT_FALSE(corvada::folderExists(folder("JoinableForum1")));
     EXPECT_EQ(entriesOf(app->path("data/forums")), std::vector<std::string>{"AlreadyHere1"});
