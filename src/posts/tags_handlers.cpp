@@ -13,7 +13,11 @@ void TForm1::newTagBtnClick() {
     std::string tag = trim(newTag->text().toStdString());
     std::replace(tag.begin(), tag.end(), ',', ' ');
     newTag->setText(QString::fromStdString(tag));
-    if (tag.empty()) return;
+    // Commas alone leave only blanks: no tag, and the box is emptied like after any attempt.
+    if (trim(tag).empty()) {
+        newTag->clear();
+        return;
+    }
 
     bool listed = false;
     for (int i = 0; i < tagsList->count() && !listed; ++i)

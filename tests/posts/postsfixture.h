@@ -1,0 +1,73 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appfixture.h"
+#include "posts/postrecord.h"
+
+class QListWidget;
+class QPoint;
+class TForm1;
+
+namespace corvada::service {
+class Service;
+}
+
+namespace corvada::test {
+
+inline constexpr const char* kForumId = "postsforum2024";
+inline constexpr const char* kPassphrase = "Zq8!mK2#vL9$pR4&";
+inline constexpr const char* kSupport = "support@corvada.example";
+
+// A started main window on a temporary program folder whose forum folder (with its sealed
+// passw.txt) exists and whose forum is open. The scratch folder lives inside the program folder,
+// so a test sees exactly the scratch files it left.
+class PostsWindow {
+public:
+    // urls: ServiceHost, PinataAPI, InfuraAPI, IPFS_gateway ("" keeps the closed loopback port).
+    struct Urls {
+        std::string service, pinata, infura, gateway;
+    };
+    PostsWindow();
+    explicit PostsWindow(const Urls& urls);
+    ~PostsWindow();
+
+    TForm1& form() const { return app.main(); }
+    std::string path(const std::string& relative) const { return app.path(relative); }
+    std::string forumPath(const std::string& relative) const;
+
+    // Writes the draft document of a title as the editor would leave it.
+    std::string writeDraft(const std::string& title, const std::string& bytes);
+    // Scratch files whose names start with prefix.
+    std::vector<std::string> scratchFiles(const std::string& prefix) const;
+    // The record of a posts-list row; titles of every row.
+    TMyRec& record(int row) const;
+    std::vector<std::string> titles() const;
+    // Selects exactly the given rows of a list; the first becomes the focused entry.
+    static void select(QListWidget* list, const std::vector<int>& rows);
+    // Where a row of a list is drawn, once the list has laid out its entries.
+    static QPoint rowCenter(QListWidget* list, int row);
+
+    AppFixture app;
+};
+
+// One post line group of an index text.
+std::string indexPost(const std::string& author, const std::string& tags, const std::string& title,
+                      const std::string& cid = "QmPost1", const std::string& time = "1700000000");
+
+// The reference service with this window's forum registered: the window's machine is its
+// creator (an editor), two more editors joined, and the balance pays for several posts.
+class ForumService {
+public:
+    explicit ForumService(const std::string& pinning = "alternate");
+    ~ForumService();
+    PostsWindow::Urls urls() const;
+    // Registers the forum for the window's machine identity (call once the window started).
+    void registerForum(const std::string& uhash, long hideLimit = 0);
+    std::string requestLog() const;
+
+    std::unique_ptr<corvada::service::Service> service;
+};
+
+}  // namespace corvada::test

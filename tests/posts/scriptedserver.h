@@ -1,0 +1,52 @@
+#pragma once
+#include <httplib.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace corvada::test {
+
+// A loopback HTTP server whose answers the test scripts path by path, recording every request.
+// Unscripted paths answer 404 with an empty body.
+class ScriptedServer {
+public:
+    struct Answer {
+        int status = 200;
+        std::string body;
+    };
+    struct Request {
+        std::string method, path, body;
+        std::map<std::string, std::string> fields;  // form fields of a form post
+        std::string authorization;
+    };
+    using Script = std::function<Answer(const Request&)>;
+
+    ScriptedServer();
+    ~ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    // path is matched exactly, without the query string.
+    void on(const std::string& path, Script script);
+    void on(const std::string& path, Answer answer);
+
+    std::string url() const;  // "http://127.0.0.1:port"
+    std::vector<Request> requests() const;
+    std::vector<std::string> paths() const;
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::map<std::string, Script> scripts_;
+    std::vector<Request> requests_;
+};
+
+}  // namespace corvada::test

@@ -1,0 +1,161 @@
+// Downloading a post through the gateway, against a scripted service and gateway.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/corvadaMain.h"
+#include "postsfixture.h"
+#include "posts/postfiles.h"
+#include "scriptedserver.h"
+#include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+
+using namespace corvada::test;
+
+namespace {
+
+const std::string kRtf = "{\\rtf1\\ansi Hello from IPFS}";
+const char* kAskAgain =
+    "This file is already on your disk\nDownloading again will overwrite it\n\nIt will be "
+    "surprising if you got anything different as the IPFS cloud is quite immutable (i.e always "
+    "the same)";
+
+class Download : public ::testing::Test {
+protected:
+    Download() : w({srv.url(), "", "", srv.url() + "/ipfs/"}) {}
+
+    void SetUp() override {
+        answerVerification([](std::string v) { return v; });
+        srv.on("/ipfs/QmGood", ScriptedServer::Answer{200, corvada::sealBytes(kPassphrase, kRtf)});
+        loadPost("QmGood");
+    }
+    void answerVerification(std::function<std::string(std::string)> shape) {
+        srv.on("/verifyuserforum.php", [shape](const ScriptedServer::Request& r) {
+            return ScriptedServer::Answer{
+                200, shape(corvada::md5Hex(r.fields.at("n") + corvada::config().secrets.verifySalt))};
+        });
+    }
+    void loadPost(const std::string& cid) {
+        w.form().loadIndex(kForumId, "5,0\n" + indexPost("Member1", "t", "Good post", cid, "0"), false);
+        w.form().postsList->setCurrentRow(0);
+        w.form().postsListClick();
+        w.app.dialogs.clear();
+    }
+    std::string local(const std::string& cid = "QmGood") const {
+        return w.forumPath("downloaded/" + cid + ".rtf");
+    }
+    std::string hashFile() const {
+        return corvada::hashFilePath(w.form().programFolder, corvada::md5Hex(kRtf));
+    }
+
+    ScriptedServer srv;
+    PostsWindow w;
+};
+
+TEST_F(Download, FetchesUnsealsShowsAndRecordsTheDocument) {
+    answerVerification([](std::string v) { return v + "\r\n"; });  // trimmed before comparing
+    // A real double click: press and release, then the second press arrives as a double click.
+    const QPoint at = PostsWindow::rowCenter(w.form().postsList, 0);
+    QTest::mouseClick(w.form().postsList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(w.form().postsList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    EXPECT_EQ(slurp(local()), kRtf);
+    EXPECT_EQ(w.form().currentPost->toPlainText().trimmed(), "Hello from IPFS");
+    EXPECT_EQ(w.form().currentPostTitleEtc->text(), "Good post - " + QLocale::system().toString(
+                                                                          QDate(1970, 1, 1), QLocale::ShortFormat));
+    EXPECT_EQ(slurp(hashFile()), "Title: " + w.form().currentPostTitleEtc->text().toStdString() +
+                                     "\nForum: " + kForumId);
+    EXPECT_TRUE(w.scratchFiles("dlp").empty());
+    const auto requests = srv.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].fields.at("u"), w.form().uhash);
+    EXPECT_EQ(requests[0].fields.at("ph"), corvada::passwordHashOf(kPassphrase));
+    EXPECT_EQ(requests[0].fields.at("fid"), kForumId);
+    EXPECT_EQ(requests[1].path, "/ipfs/QmGood");
+}
+
+TEST_F(Download, AnswerOtherThanTheVerificationValueFetchesNothing) {
+    for (auto shape : std::vector<std::function<std::string(std::string)>>{
+             [](std::string v) {
+                 for (char& c : v) c = char(toupper(c));
+                 return v;
+             },
+             [](std::string) { return std::string(); }}) {
+        answerVerification(shape);
+        w.app.dialogs.clear();
+        w.form().postsListDblClick();
+        EXPECT_EQ(w.app.dialogs.messages(),
+                  std::vector<std::string>{"Sorry. User does not seem to be part of the forum"});
+    }
+    EXPECT_EQ(srv.paths(), (std::vector<std::string>{"/verifyuserforum.php", "/verifyuserforum.php"}));
+    EXPECT_FALSE(corvada::fileExists(local()));
+}
+
+TEST_F(Download, IgnoredPostDownloadsNothing) {
+    w.record(0).ignored = true;
+    w.form().ignoreUserChkbox->setChecked(false);
+    w.form().postsListDblClick();
+    EXPECT_TRUE(w.form().ignoreUserChkbox->isChecked());
+    EXPECT_TRUE(srv.requests().empty());
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+}
+
+TEST_F(Download, DocumentOnDiskIsFetchedAgainOnlyAfterYes) {
+    spit(local(), "older copy");
+    w.form().postsListDblClick();
+    ASSERT_EQ(w.app.dialogs.shown.size(), 1u);
+    EXPECT_EQ(w.app.dialogs.shown[0].caption, "File already available locally");
+    EXPECT_EQ(w.app.dialogs.shown[0].text, kAskAgain);
+    EXPECT_TRUE(srv.requests().empty());
+    EXPECT_EQ(slurp(local()), "older copy");
+
+    w.app.dialogs.answerNext(true);
+    w.form().postsListDblClick();
+    EXPECT_EQ(slurp(local()), kRtf);
+    EXPECT_TRUE(corvada::fileExists(hashFile()));
+}
+
+TEST_F(Download, GatewayErrorShowsTheTransferTextThenTheGlitchText) {
+    loadPost("QmMissing");
+    const QString caption = w.form().currentPostTitleEtc->text();
+    w.form().postsListDblClick();
+    EXPECT_EQ(w.app.dialogs.messages(),
+              (std::vector<std::string>{
+                  "Unexpected response status code: 404",
+                  std::string("There has been a glitch in the IPFS fabric!\nIf the error persists, "
+                              "please contact ") + kSupport}));
+    EXPECT_EQ(w.form().currentPostTitleEtc->text(), caption);
+    EXPECT_FALSE(corvada::fileExists(local("QmMissing")));
+}
+
+TEST_F(Download, DataThatDoesNotUnsealLeavesNoDocument) {
+    spit(local(), "older copy");
+    w.app.dialogs.answerNext(true);
+    srv.on("/ipfs/QmGood", ScriptedServer::Answer{200, "this is no sealed file"});
+    w.form().postsListDblClick();
+    const auto messages = w.app.dialogs.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string head =
+        "Sorry, the RTF file could not be found\nMaybe there is a temporary Internet glitch?\n\nCheck: [" +
+        corvada::scratchFolder() + "dlp";
+    EXPECT_EQ(messages[0].substr(0, head.size()), head);
+    EXPECT_FALSE(corvada::fileExists(local()));
+    EXPECT_FALSE(corvada::fileExists(hashFile()));
+}
+
+TEST_F(Download, CidThatIsNotLettersAndDigitsIsRefusedWithoutAnyRequest) {
+    for (const char* cid : {"../../../evil", "Qm/x", "Qm?x=1"}) {
+        loadPost(cid);
+        w.form().postsListDblClick();
+        EXPECT_EQ(w.app.dialogs.messages(),
+                  std::vector<std::string>{
+                      std::string("This post cannot be downloaded: the index lists it with an "
+                                  "invalid content id\n\n[") + cid + "]"});
+    }
+    EXPECT_TRUE(srv.requests().empty());
+    EXPECT_TRUE(w.scratchFiles("dlp").empty());
+}
+
+}  // namespace

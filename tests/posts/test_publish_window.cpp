@@ -1,0 +1,238 @@
+// Publishing a draft: local checks and every answer of the permit, the pinning service and the
+// registration, against a scripted service; then the whole round trip against the reference
+// service.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/corvadaMain.h"
+#include "postsfixture.h"
+#include "posts/postfiles.h"
+#include "scriptedserver.h"
+#include "service/server.h"
+#include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+
+using namespace corvada::test;
+
+namespace {
+
+const std::string kDraft = "{\\rtf1\\ansi A draft worth posting}";
+
+void selectTags(TForm1& f, const std::vector<std::string>& tags) {
+    f.tagsList->clearSelection();
+    for (const auto& t : tags) {
+        f.newTag->setText(QString::fromStdString(t));
+        f.newTagBtnClick();
+        int row = -1;
+        if (TForm1::findListItem(f.tagsList, QString::fromStdString(t), row))
+            f.tagsList->item(row)->setSelected(true);
+    }
+}
+
+class Publish : public ::testing::Test {
+protected:
+    Publish() : w({srv.url(), srv.url(), srv.url() + "/infura", srv.url() + "/ipfs/"}) {}
+
+    void SetUp() override {
+        srv.on("/getPiPermit.php", ScriptedServer::Answer{200, "pinata\ntoken42"});
+        srv.on("/pinning/pinFileToIPFS", ScriptedServer::Answer{200, "{\"IpfsHash\":\"QmNew\"}"});
+        srv.on("/infura/api/v0/add", ScriptedServer::Answer{200, "{\"Hash\":\"QmNew\"}"});
+        srv.on("/setOnePostIndex.php",
+               ScriptedServer::Answer{200, "9,0\n" + indexPost("Member1", "t", "Listed", "QmNew")});
+        w.writeDraft("My post", kDraft);
+        w.form().postTitle->setText("My post");
+        selectTags(w.form(), {"news"});
+    }
+    void post() { QTest::mouseClick(w.form().sendPostBtn, Qt::LeftButton); }
+    std::string hashFile() const {
+        return corvada::hashFilePath(w.form().programFolder, corvada::md5Hex(kDraft));
+    }
+
+    ScriptedServer srv;
+    PostsWindow w;
+};
+
+TEST_F(Publish, NothingIsSentWithoutAForumOrADraft) {
+    w.form().currentForumId = "defaults";
+    w.form().sendPostBtnClick();
+    w.form().currentForumId = kForumId;
+    w.form().postTitle->setText("Never written");
+    w.form().sendPostBtnClick();
+    EXPECT_EQ(w.app.dialogs.messages(),
+              (std::vector<std::string>{
+                  "Currently no Forum has been selected.\nThough you can create rough RTF files "
+                  "here\nNone of them can be posted to the cloud",
+                  "Sorry, but the following draft is not available: \n\n[Never written]\n\nDid you "
+                  "save it? Our system creates a filename from the title and expects it to have an "
+                  "extension of .rtf (such as files saved by Wordpad)"}));
+    EXPECT_TRUE(srv.requests().empty());
+}
+
+TEST_F(Publish, SizeLimitIsFiveHundredThousandBytes) {
+    w.form().tagsList->clearSelection();  // the tag question shows that the size passed
+    w.writeDraft("My post", std::string(500000, 'x'));
+    post();
+    w.writeDraft("My post", std::string(500001, 'x'));
+    post();
+    ASSERT_EQ(w.app.dialogs.shown.size(), 2u);
+    EXPECT_EQ(w.app.dialogs.shown[0].kind, "question");
+    EXPECT_EQ(w.app.dialogs.shown[0].caption, "No tags?");
+    EXPECT_EQ(w.app.dialogs.shown[0].text,
+              "You have not set any tag!\nAre you sure you still want to post?");
+    EXPECT_EQ(w.app.dialogs.shown[1].text, "Sorry, no post can be greater than 500000 bytes");
+    EXPECT_TRUE(srv.requests().empty());
+}
+
+TEST_F(Publish, RegistersSealedTrimmedTitleAndTagTextThenLoadsTheNewIndex) {
+    w.writeDraft("  My post ", kDraft);
+    w.form().postTitle->setText("  My post ");
+    selectTags(w.form(), {"news", "sport"});
+    post();
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    const auto requests = srv.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].path, "/getPiPermit.php");
+    EXPECT_EQ(requests[0].fields.at("m"),
+              corvada::md5Hex(w.form().uhash + kForumId + requests[0].fields.at("n") +
+                              corvada::config().secrets.permitSalt));
+    EXPECT_EQ(requests[0].fields.at("ph"), corvada::passwordHashOf(kPassphrase));
+    EXPECT_EQ(requests[1].path, "/pinning/pinFileToIPFS");
+    EXPECT_EQ(requests[1].authorization, "Bearer token42");
+
+    const auto& reg = requests[2].fields;
+    EXPECT_EQ(reg.at("pnt"), "{\"IpfsHash\":\"QmNew\"}");
+    ASSERT_EQ(reg.at("title").substr(0, 5), "!~!~!");
+    EXPECT_EQ(corvada::unsealString(kPassphrase, reg.at("title").substr(5)), "My post");
+    ASSERT_EQ(reg.at("tags").substr(0, 5), "!~!~!");
+    EXPECT_EQ(corvada::unsealString(kPassphrase, reg.at("tags").substr(5)), "news,sport,");
+    EXPECT_EQ(reg.at("m"), corvada::md5Hex(w.form().uhash + kForumId + reg.at("n") +
+                                           corvada::config().secrets.registerSalt));
+    EXPECT_FALSE(reg.at("now").empty());
+
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"Listed"});
+    EXPECT_EQ(slurp(w.forumPath("index.txt")), "9,0\n" + indexPost("Member1", "t", "Listed", "QmNew"));
+    EXPECT_EQ(slurp(hashFile()), std::string("Title: My post\nForum: ") + kForumId);
+    EXPECT_TRUE(w.scratchFiles("pub").empty());
+}
+
+TEST_F(Publish, PermitRefusalsShowTheirTextsAndLeaveNothingBehind) {
+    const std::string permission = std::string("Permission was not given for next step\nContact ") +
+                                   kSupport + " if this error persists for no reason\n\n";
+    const std::string members =
+        "Currently there are not enough members in this forum\nPosting is allowed ONLY after the "
+        "forum has at\nleast the minimum members mentioned in our documentation\n\n";
+    const std::string viewer = "You are only a viewer\nViewers cannot post anything into this forum\n\n";
+    const std::string quibs =
+        "There are not enough Quibs currently\navailable in this forum for posting.\n\n";
+    struct Case {
+        std::string permit, message;
+    } cases[] = {
+        {"!2!\n!4!", viewer + quibs},
+        {"!1!!2!", permission + members + viewer},
+        {"Forum PAUSED by its creator !2!", "Forum PAUSED by its creator !2!"},
+    };
+    for (const auto& c : cases) {
+        srv.on("/getPiPermit.php", ScriptedServer::Answer{200, c.permit});
+        w.app.dialogs.clear();
+        post();
+        EXPECT_EQ(w.app.dialogs.messages(), std::vector<std::string>{c.message}) << c.permit;
+    }
+    EXPECT_EQ(srv.paths(), std::vector<std::string>(3, "/getPiPermit.php"));
+    EXPECT_TRUE(w.scratchFiles("pub").empty());
+    EXPECT_FALSE(corvada::fileExists(hashFile()));
+}
+
+TEST_F(Publish, OnlyAnExactPinataPermitUsesPinata) {
+    srv.on("/getPiPermit.php", ScriptedServer::Answer{200, "Pinata\ntoken42"});
+    post();
+    const auto requests = srv.requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[1].path, "/infura/api/v0/add");
+    EXPECT_EQ(requests[1].authorization, "");
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"Listed"});
+}
+
+TEST_F(Publish, PinningErrorStopsBeforeRegistration) {
+    for (const char* answer : {"{\"error\":{\"reason\":\"INVALID_CREDENTIALS\"}}", "  \r\n"}) {
+        srv.on("/pinning/pinFileToIPFS", ScriptedServer::Answer{401, answer});
+        w.app.dialogs.clear();
+        post();
+        EXPECT_EQ(w.app.dialogs.messages(),
+                  std::vector<std::string>{
+                      std::string("There was an error pinning to the IPFS cloud\nPlease contact ") +
+                      kSupport});
+    }
+    for (const auto& path : srv.paths()) EXPECT_NE(path, "/setOnePostIndex.php");
+    EXPECT_TRUE(w.scratchFiles("pub").empty());
+    EXPECT_FALSE(corvada::fileExists(hashFile()));
+}
+
+TEST_F(Publish, FailedRegistrationRecordsNothingSoTheDraftCanBeSentAgain) {
+    srv.on("/setOnePostIndex.php", ScriptedServer::Answer{200, ""});
+    post();
+    EXPECT_EQ(w.app.dialogs.messages(),
+              std::vector<std::string>{std::string("Could not get the index file for ") + kForumId +
+                                       "\nPlease contact " + kSupport});
+    EXPECT_FALSE(corvada::fileExists(hashFile()));
+    EXPECT_FALSE(corvada::fileExists(w.forumPath("index.txt")));
+
+    w.app.dialogs.clear();
+    post();  // not refused as a duplicate: it asks for a permit again
+    EXPECT_EQ(srv.paths().size(), 6u);
+}
+
+// The whole round trip on the reference service: publish through both pinning stand-ins, find
+// the posts listed, refuse the same bytes again, download one back.
+TEST(PublishOnService, PostsAreListedRefusedAsDuplicatesAndDownloadable) {
+    ForumService svc;  // permits alternate: Pinata first, then Infura
+    PostsWindow w(svc.urls());
+    svc.registerForum(w.form().uhash);
+    TForm1& f = w.form();
+    f.RefreshLabelClick();
+
+    w.writeDraft("Weekly report", kDraft);
+    w.writeDraft("Second report", kDraft + " ");
+    for (const char* title : {"Weekly report", "Second report"}) {
+        f.postTitle->setText(title);
+        selectTags(f, {"news", "sport"});
+        f.sendPostBtnClick();
+    }
+    ASSERT_TRUE(w.app.dialogs.shown.empty()) << w.app.dialogs.shown[0].text;
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"Weekly report", "Second report"}));
+    EXPECT_EQ(w.record(0).tags, "news,sport,");
+    EXPECT_EQ(slurp(w.forumPath("index.txt")).substr(0, 5), std::to_string(*svc.service->balance(kForumId)).substr(0, 5));
+
+    // The same bytes again: refused, naming what the first publication recorded.
+    f.postTitle->setText("Weekly report");
+    selectTags(f, {"news"});
+    f.sendPostBtnClick();
+    const std::string duplicate = std::string("The same content was previously uploaded:\n[Title: Weekly report\nForum: ") +
+                                  kForumId + "]\n\nIf you still want to upload, please make some changes and try "
+                                  "again. This system will NOT allow uploading exactly the same content that was "
+                                  "previously used.";
+    EXPECT_EQ(w.app.dialogs.messages(), std::vector<std::string>{duplicate});
+
+    // Downloading the second post back gives the published bytes and records them.
+    f.postsList->setCurrentRow(1);
+    f.postsListClick();
+    const QString caption = f.currentPostTitleEtc->text();
+    f.postsListDblClick();
+    EXPECT_EQ(slurp(w.forumPath("downloaded/" + w.record(1).cid + ".rtf")), kDraft + " ");
+    const std::string recorded = "Title: " + caption.toStdString() + "\nForum: " + kForumId;
+    EXPECT_EQ(slurp(corvada::hashFilePath(f.programFolder, corvada::md5Hex(kDraft + " "))), recorded);
+
+    // A new draft with exactly the downloaded bytes cannot be published as new.
+    w.app.dialogs.clear();
+    w.writeDraft("Copied", kDraft + " ");
+    f.postTitle->setText("Copied");
+    selectTags(f, {"news"});
+    f.sendPostBtnClick();
+    ASSERT_EQ(w.app.dialogs.messages().size(), 1u);
+    EXPECT_NE(w.app.dialogs.messages()[0].find("[" + recorded + "]"), std::string::npos);
+    EXPECT_EQ(w.titles().size(), 2u);
+}
+
+}  // namespace
