@@ -19,6 +19,7 @@
 
 #include "app/corvadaMain.h"
 #include "app/corvadaapplication.h"
+#include "posts/forumindex.h"
 #include "posts/postfiles.h"
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
@@ -156,6 +157,16 @@ void BM_LoadIndex(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadIndex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The index reading alone (file, unsealing, records), without the window's lists.
+void BM_ReadIndexOnly(benchmark::State& state) {
+    const std::string& path = workspace().index(int(state.range(0)));
+    for (auto _ : state) {
+        corvada::LoadedIndex index = corvada::readIndex(corvada::readFileBytes(path), kPassphrase, nullptr);
+        benchmark::DoNotOptimize(index.posts.data());
+    }
+}
+BENCHMARK(BM_ReadIndexOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Heap held by the loaded posts and tags, measured from an empty list.
 void BM_LoadedIndexHeap(benchmark::State& state) {

@@ -14,8 +14,13 @@ class PostItem : public QListWidgetItem {
 public:
     static constexpr int kType = QListWidgetItem::UserType + 1;
 
-    explicit PostItem(TMyRec record) : QListWidgetItem(nullptr, kType), rec(std::move(record)) {
-        setText(QString::fromStdString(rec.title));
+    explicit PostItem(TMyRec record) : QListWidgetItem(nullptr, kType), rec(std::move(record)) {}
+
+    // The title is made into display text only when asked for: a list of many thousand posts
+    // then holds each title once.
+    QVariant data(int role) const override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return QString::fromStdString(rec.title);
+        return QListWidgetItem::data(role);
     }
 
     TMyRec rec;
