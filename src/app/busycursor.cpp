@@ -10,15 +10,18 @@ namespace corvada {
 
 namespace {
 
+// The busy cursor object outlives the application object at exit, and tools may run with only a
+// core application: without a GUI application there is no cursor to read or set.
+bool haveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()); }
+
 int currentCursor() {
-    if (!QCoreApplication::instance()) return TWaitCursor::crDefault;
+    if (!haveGuiApplication()) return TWaitCursor::crDefault;
     const QCursor* c = QGuiApplication::overrideCursor();
     return (c && c->shape() == Qt::WaitCursor) ? TWaitCursor::crHourGlass : TWaitCursor::crDefault;
 }
 
 void setCursor(int cursor) {
-    // The busy cursor object outlives the application object at exit; there is nothing to set then.
-    if (!QCoreApplication::instance()) return;
+    if (!haveGuiApplication()) return;
     if (cursor == TWaitCursor::crHourGlass) {
         if (QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
