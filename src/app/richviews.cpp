@@ -8,21 +8,9 @@
 #include "storage/userdialogs.h"
 #include "storage/waitcursor.h"
 
-namespace {
-
-// Ends the busy cursor on every way out of a view operation.
-struct BusyScope {
-    BusyScope() { corvada::waitCursor().BeginWait(); }
-    ~BusyScope() { corvada::waitCursor().EndWait(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-};
-
-}  // namespace
-
 void TForm1::loadRtfIntoView(int view, const std::string& path) {
     QCoreApplication::processEvents();
-    BusyScope busy;
+    corvada::BusyCursor busy;
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         corvada::dialogs().message("Sorry. ONLY RTF files can be loaded");

@@ -11,7 +11,7 @@
 #include "drafts/documentsearch.h"
 #include "drafts/draftslist.h"
 #include "drafts/searchscope.h"
-#include "posts/busyscope.h"
+#include "storage/waitcursor.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
 
@@ -103,7 +103,7 @@ void selectOnly(QListWidget* list, QListWidgetItem* item) {
 }  // namespace
 
 void TForm5::SearchClick() {
-    corvada::BusyScope busy;
+    corvada::BusyCursor busy;
     resultsAreDrafts = false;
     const TForm1& main = *Form1;
     const corvada::SearchScope scope = corvada::searchScopeFor(

@@ -6,7 +6,7 @@
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
 #include "platform/processlauncher.h"
-#include "posts/busyscope.h"
+#include "storage/waitcursor.h"
 #include "storage/textfile.h"
 #include "storage/userdialogs.h"
 #include "storage/waitcursor.h"
@@ -72,7 +72,7 @@ void TForm1::Button1Click() {
 void TForm1::showDraft() {
     const std::string path = draftPath(postTitle->text().toStdString());
     if (!corvada::fileExists(path)) return;
-    corvada::BusyScope busy;
+    corvada::BusyCursor busy;
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return;
     currentPost->loadRtf(file.readAll());

@@ -5,7 +5,7 @@
 #include "forums/forumfolder.h"
 #include "forums/forumid.h"
 #include "forums/forumrequests.h"
-#include "net/busycursor.h"
+#include "storage/waitcursor.h"
 #include "net/transport.h"
 #include "storage/config.h"
 #include "storage/error.h"

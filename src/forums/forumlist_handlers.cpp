@@ -8,7 +8,7 @@
 #include "forums/forumfolder.h"
 #include "forums/forumrequests.h"
 #include "forums/forumselection.h"
-#include "net/busycursor.h"
+#include "storage/waitcursor.h"
 #include "net/transport.h"
 #include "storage/config.h"
 #include "storage/error.h"

@@ -1,4 +1,4 @@
-#include "net/busycursor.h"
+#include "storage/waitcursor.h"
 #include "net/httpclient.h"
 
 namespace corvada {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "net/busycursor.h"
+#include "storage/waitcursor.h"
 #include "net/httpclient.h"
 #include "net/multipart.h"
 #include "storage/error.h"

@@ -3,7 +3,7 @@
 #include "app/corvadaMain.h"
 
 #include "net/transport.h"
-#include "posts/busyscope.h"
+#include "storage/waitcursor.h"
 #include "posts/datetext.h"
 #include "posts/forumindex.h"
 #include "posts/postfiles.h"
@@ -23,7 +23,7 @@ void TForm1::RefreshLabelClick() {
 bool TForm1::refreshIndex() {
     std::string response;
     {
-        BusyScope busy;
+        BusyCursor busy;
         const std::string ph = forumPasswordHash(programFolder, currentForumId);
         response = postForm(config().serviceHost + "/getcompiledIndex.php",
                             indexRequestFields(uhash, ph, currentForumId, nowText()));
@@ -40,7 +40,7 @@ bool TForm1::refreshIndex() {
 }
 
 void TForm1::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
-    BusyScope busy;
+    BusyCursor busy;
     postsList->clear();  // deletes every entry and the record it owns
     if (!filter) tagsList->clear();
 

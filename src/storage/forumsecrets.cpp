@@ -12,13 +12,6 @@ namespace {
 
 const char kCorruptedFolder[] = "Sorry. This forum folder is corrupted";
 
-struct BusyCursor {
-    BusyCursor() { waitCursor().BeginWait(); }
-    ~BusyCursor() { waitCursor().EndWait(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 }  // namespace
 
 // The secret is unsealed in memory: the forum passphrase never passes through a scratch file.

@@ -87,14 +87,6 @@ void writePlainFile(const std::string& path, const std::string& bytes) {
     }
 }
 
-// Ends the busy cursor on every way out.
-struct BusyCursor {
-    BusyCursor() { waitCursor().BeginWait(); }
-    ~BusyCursor() { waitCursor().EndWait(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 }  // namespace
 
 std::string sealBytes(const std::string& passphrase, const std::string& plain) {

@@ -40,4 +40,14 @@ private:
 // The program's one instance.
 TWaitCursor& waitCursor();
 
+// Shows the busy cursor for its lifetime, so it ends on every way out of an operation,
+// errors included.
+class BusyCursor {
+public:
+    BusyCursor() { waitCursor().BeginWait(); }
+    ~BusyCursor() { waitCursor().EndWait(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 }  // namespace corvada
