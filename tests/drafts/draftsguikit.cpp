@@ -11,24 +11,13 @@
 
 namespace corvada::test {
 
-IndexServer::IndexServer() {
-    server_.Post("/getcompiledIndex.php", [this](const httplib::Request&, httplib::Response& res) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        res.set_content(index_, "text/plain");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] {
-        server_.listen_after_bind();
-        finished_ = true;
-    });
-    // The socket listens already; this only waits for the accept loop to run.
-    while (!server_.is_running() && !finished_) std::this_thread::yield();
-}
-
-IndexServer::~IndexServer() {
-    server_.stop();
-    thread_.join();
-}
+IndexServer::IndexServer()
+    : server_([this](httplib::Server& server) {
+          server.Post("/getcompiledIndex.php", [this](const httplib::Request&, httplib::Response& res) {
+              std::lock_guard<std::mutex> lock(mutex_);
+              res.set_content(index_, "text/plain");
+          });
+      }) {}
 
 void IndexServer::setIndex(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);

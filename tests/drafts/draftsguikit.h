@@ -6,14 +6,13 @@
 
 #include <QListWidget>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "appfixture.h"
+#include "support/loopbackserver.h"
 
 namespace corvada::test {
 
@@ -21,19 +20,13 @@ namespace corvada::test {
 class IndexServer {
 public:
     IndexServer();
-    ~IndexServer();
-    IndexServer(const IndexServer&) = delete;
-    IndexServer& operator=(const IndexServer&) = delete;
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return server_.url(); }
     void setIndex(const std::string& text);
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::atomic<bool> finished_{false};
     std::mutex mutex_;
     std::string index_;
+    LoopbackServer server_;  // last: stops before the members its handler uses go
 };
 
 // What the stand-in editor does on its next runs.

@@ -29,25 +29,16 @@ std::string ScriptedServer::Request::param(const std::string& name) const {
     return it == params.end() ? std::string() : it->second;
 }
 
-ScriptedServer::ScriptedServer() {
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
-    server_.Get(".*", handler);
-    server_.Post(".*", handler);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] {
-        server_.listen_after_bind();
-        stopped_ = true;
-    });
-    // The port is bound already; this only waits for the accept loop to run.
-    while (!server_.is_running() && !stopped_) std::this_thread::yield();
-}
+ScriptedServer::ScriptedServer()
+    : server_([this](httplib::Server& server) {
+          auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+          server.Get(".*", handler);
+          server.Post(".*", handler);
+      }) {}
 
-ScriptedServer::~ScriptedServer() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-}
+ScriptedServer::~ScriptedServer() = default;
 
-std::string ScriptedServer::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string ScriptedServer::url() const { return server_.url(); }
 
 void ScriptedServer::on(const std::string& path, Responder responder) {
     std::lock_guard lock(mutex_);

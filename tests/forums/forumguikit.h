@@ -4,19 +4,18 @@
 // through the window.
 #include <httplib.h>
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QTimer>
 
 #include "appfixture.h"
 #include "service/server.h"
+#include "support/loopbackserver.h"
 
 class TForm1;
 class TForm3;
@@ -52,13 +51,10 @@ public:
 
 private:
     void serve(const httplib::Request& req, httplib::Response& res);
-    httplib::Server server_;
-    std::thread thread_;
-    std::atomic<bool> stopped_{false};
-    int port_ = 0;
     mutable std::mutex mutex_;
     std::map<std::string, Responder> responders_;
     std::vector<Request> requests_;
+    LoopbackServer server_;  // last: stops before the members its handler uses go
 };
 
 // Recording dialogs that also run a probe on every message (to look at the disk right then).

@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "errorof.h"
 #include "net/transport.h"
 #include "rawlistener.h"
 #include "scopedconfig.h"
 #include "storage/error.h"
 
 using namespace corvada;
+using corvada::test::errorOf;
 
 namespace {
-
-std::string errorOf(const std::function<void()>& request) {
-    try {
-        request();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 std::string loopback(int port) { return "127.0.0.1:" + std::to_string(port); }
 

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <vector>
 
-#include "loopbackserver.h"
 #include "net/transport.h"
 #include "rawlistener.h"
-#include "support/recordingdialogs.h"
 #include "storage/error.h"
+#include "support/loopbackserver.h"
+#include "support/recordingdialogs.h"
 #include "support/tempdir.h"
 
 using namespace corvada;

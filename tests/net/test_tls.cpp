@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "loopbackserver.h"
+#include "errorof.h"
 #include "net/transport.h"
 #include "scopedconfig.h"
 #include "storage/error.h"
+#include "support/loopbackserver.h"
 #include "support/tempdir.h"
 #include "testpki.h"
 
 using namespace corvada;
+using corvada::test::errorOf;
 
 namespace {
 
@@ -33,15 +35,6 @@ private:
     test::TestPki pki_;
     test::LoopbackServer server_;
 };
-
-std::string errorOf(const std::function<void()>& request) {
-    try {
-        request();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 }  // namespace
 

@@ -1,13 +1,13 @@
 #pragma once
 #include <httplib.h>
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/loopbackserver.h"
 
 namespace corvada::test {
 
@@ -40,13 +40,11 @@ public:
     std::vector<std::string> paths() const;
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::atomic<bool> finished_{false};
-    std::thread thread_;
+    void serve(const httplib::Request& req, httplib::Response& res);
     mutable std::mutex mutex_;
     std::map<std::string, Script> scripts_;
     std::vector<Request> requests_;
+    LoopbackServer server_;  // last: stops before the members its handler uses go
 };
 
 }  // namespace corvada::test

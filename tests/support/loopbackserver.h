@@ -10,7 +10,8 @@
 namespace corvada::test {
 
 // An httplib server on 127.0.0.1 and an ephemeral port, running on its own thread from
-// construction until destruction.
+// construction until destruction. routes sets up the handlers before the port is bound; an
+// owner whose handlers use its other members declares this one last, so it stops first.
 class LoopbackServer {
 public:
     using Routes = std::function<void(httplib::Server&)>;
@@ -23,7 +24,7 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return port_; }
-    std::string url(const std::string& path) const;
+    std::string url(const std::string& path = "") const;
 
 private:
     std::unique_ptr<httplib::Server> server_;
