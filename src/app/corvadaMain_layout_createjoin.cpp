@@ -6,19 +6,16 @@
 #include <QVBoxLayout>
 
 #include "app/corvadaMain.h"
+#include "app/layouthelpers.h"
 #include "app/uitext.h"
 
+using corvada::link;
 using corvada::LinkLabel;
+using corvada::named;
 using corvada::setHint;
 using corvada::uiText;
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
 
 QLabel* label(QWidget* parent, const char* name, const char* text, bool wrap = false) {
     auto* l = named(new QLabel(uiText(text), parent), name);
@@ -32,12 +29,6 @@ QLabel* heading(QWidget* parent, const char* name, const char* text) {
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.5);
     l->setFont(f);
-    return l;
-}
-
-LinkLabel* link(QWidget* parent, const char* name, const char* text, const char* hint) {
-    auto* l = named(new LinkLabel(uiText(text), parent), name);
-    setHint(l, hint);
     return l;
 }
 

@@ -6,28 +6,15 @@
 
 #include "app/artwork.h"
 #include "app/corvadaMain.h"
+#include "app/layouthelpers.h"
 #include "app/uitext.h"
 
+using corvada::link;
 using corvada::LinkLabel;
+using corvada::named;
 using corvada::setHint;
 using corvada::SplitterBar;
 using corvada::uiText;
-
-namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
-
-LinkLabel* link(QWidget* parent, const char* name, const char* text, const char* hint) {
-    auto* l = named(new LinkLabel(uiText(text), parent), name);
-    setHint(l, hint);
-    return l;
-}
-
-}  // namespace
 
 void TForm1::buildNotesTab() {
     auto* v = new QVBoxLayout(currWorkTab);

@@ -12,12 +12,14 @@
 #include <algorithm>
 
 #include "app/corvadaapplication.h"
+#include "app/layouthelpers.h"
 #include "app/uitext.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
 #include "storage/userdialogs.h"
 
 using corvada::LinkLabel;
+using corvada::named;
 using corvada::setHint;
 
 TForm3* Form3 = nullptr;
@@ -33,12 +35,6 @@ QString trimmed(const QString& text) {
 }
 
 void trimInPlace(QLineEdit* edit) { edit->setText(trimmed(edit->text())); }
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
 
 const char* const kHowToWrite =
     "Write what the forum is for, the legal terms members agree to when they join, and the "

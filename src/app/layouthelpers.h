@@ -1,0 +1,25 @@
+#pragma once
+// Small builders shared by the files that lay out windows, so every widget gets its object name
+// (tests and the style sheet find widgets by it) the same way.
+#include <QString>
+
+#include "app/linklabel.h"
+#include "app/uitext.h"
+
+namespace corvada {
+
+// w with its object name set; returns w so it can wrap the new expression.
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromUtf8(name));
+    return w;
+}
+
+// A named link label with its caption and hint.
+inline LinkLabel* link(QWidget* parent, const char* name, const char* text, const char* hint) {
+    auto* l = named(new LinkLabel(uiText(text), parent), name);
+    setHint(l, hint);
+    return l;
+}
+
+}  // namespace corvada
