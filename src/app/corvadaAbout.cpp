@@ -1,14 +1,13 @@
 #include "app/corvadaAbout.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/artwork.h"
 #include "app/corvadaMain.h"
 #include "app/corvadaapplication.h"
+#include "app/layouthelpers.h"
 #include "corvada_version.h"
 #include "storage/config.h"
 #include "storage/userdialogs.h"
@@ -56,8 +55,7 @@ void TForm2::buildLayout() {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About Corvada"));
     setFixedSize(410, 493);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(410 / 2, 493 / 2));
+    corvada::centreOnPrimaryScreen(this);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
     pal.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));

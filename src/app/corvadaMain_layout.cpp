@@ -1,12 +1,11 @@
 // Window frame of the main window: the top row of buttons, the three tabs, the tray icon and
 // the "Forums" tab. The other two tabs are built in their own files.
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/artwork.h"
 #include "app/corvadaMain.h"
+#include "app/layouthelpers.h"
 #include "app/uitext.h"
 #include "storage/config.h"
 
@@ -36,10 +35,7 @@ void TForm1::buildLayout() {
     setWindowTitle(QStringLiteral("Corvada"));
     setWindowIcon(corvada::appIcon());
     resize(749, 622);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(749 / 2, 622 / 2));
-    }
+    corvada::centreOnPrimaryScreen(this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);

@@ -1,10 +1,8 @@
 #include "app/creationDesc.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -71,8 +69,7 @@ void TForm3::buildLayout() {
     setWindowTitle(QStringLiteral("Create a new forum"));
     setSizeGripEnabled(true);
     resize(620, 540);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(620 / 2, 540 / 2));
+    corvada::centreOnPrimaryScreen(this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);

@@ -1,7 +1,10 @@
 #pragma once
 // Small builders shared by the files that lay out windows, so every widget gets its object name
-// (tests and the style sheet find widgets by it) the same way.
+// (tests and the style sheet find widgets by it) and every window its place the same way.
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
+#include <QWidget>
 
 #include "app/linklabel.h"
 #include "app/uitext.h"
@@ -20,6 +23,13 @@ inline LinkLabel* link(QWidget* parent, const char* name, const char* text, cons
     auto* l = named(new LinkLabel(uiText(text), parent), name);
     setHint(l, hint);
     return l;
+}
+
+// Puts a top-level window, at its current size, in the middle of the primary screen's free area.
+inline void centreOnPrimaryScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() -
+                     QPoint(window->width() / 2, window->height() / 2));
 }
 
 }  // namespace corvada

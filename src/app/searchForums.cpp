@@ -1,12 +1,11 @@
 #include "app/searchForums.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/corvadaMain.h"
 #include "app/corvadaapplication.h"
+#include "app/layouthelpers.h"
 #include "app/uitext.h"
 #include "drafts/documentsearch.h"
 #include "drafts/draftslist.h"
@@ -15,17 +14,9 @@
 #include "storage/error.h"
 #include "storage/textfile.h"
 
+using corvada::named;
+
 TForm5* Form5 = nullptr;
-
-namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
-
-}  // namespace
 
 TForm5::TForm5(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
@@ -45,8 +36,7 @@ void TForm5::buildLayout() {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Search..."));
     resize(320, 240);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(320 / 2, 240 / 2));
+    corvada::centreOnPrimaryScreen(this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 4);
