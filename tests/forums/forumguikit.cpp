@@ -24,49 +24,6 @@ std::string iniFor(const std::string& url) {
                     {"URLS", "PaymentPage", kPaymentPage}});
 }
 
-std::string ScriptedServer::Request::param(const std::string& name) const {
-    const auto it = params.find(name);
-    return it == params.end() ? std::string() : it->second;
-}
-
-ScriptedServer::ScriptedServer()
-    : server_([this](httplib::Server& server) {
-          auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
-          server.Get(".*", handler);
-          server.Post(".*", handler);
-      }) {}
-
-ScriptedServer::~ScriptedServer() = default;
-
-std::string ScriptedServer::url() const { return server_.url(); }
-
-void ScriptedServer::on(const std::string& path, Responder responder) {
-    std::lock_guard lock(mutex_);
-    responders_[path] = std::move(responder);
-}
-
-std::vector<ScriptedServer::Request> ScriptedServer::requests(const std::string& path) const {
-    std::lock_guard lock(mutex_);
-    std::vector<Request> out;
-    for (const Request& r : requests_)
-        if (r.path == path) out.push_back(r);
-    return out;
-}
-
-void ScriptedServer::serve(const httplib::Request& req, httplib::Response& res) {
-    Responder responder;
-    {
-        std::lock_guard lock(mutex_);
-        requests_.push_back({req.method, req.path, req.body, {req.params.begin(), req.params.end()}});
-        const auto it = responders_.find(req.path);
-        if (it != responders_.end()) responder = it->second;
-    }
-    if (responder)
-        responder(req, res);
-    else
-        res.status = 404;
-}
-
 ModalGuard::ModalGuard() : timer_(new QTimer) {
     QObject::connect(timer_, &QTimer::timeout, [this] {
         if (QWidget* modal = QApplication::activeModalWidget()) {

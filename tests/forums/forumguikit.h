@@ -5,9 +5,7 @@
 #include <httplib.h>
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,7 +13,7 @@
 
 #include "appfixture.h"
 #include "service/server.h"
-#include "support/loopbackserver.h"
+#include "support/scriptedserver.h"
 
 class TForm1;
 class TForm3;
@@ -28,34 +26,6 @@ std::unique_ptr<service::Service> startService(service::Options options = {});
 // corvada.ini pointing the service host and the web site at url.
 std::string iniFor(const std::string& url);
 inline constexpr const char* kPaymentPage = "https://pay.example.test/quibs";
-
-// Loopback HTTP server whose answers the test sets per path; records every request it gets
-// before answering it.
-class ScriptedServer {
-public:
-    struct Request {
-        std::string method, path, body;
-        std::multimap<std::string, std::string> params;  // query or form fields
-        std::string param(const std::string& name) const;
-    };
-    using Responder = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-    ScriptedServer();
-    ~ScriptedServer();
-    ScriptedServer(const ScriptedServer&) = delete;
-    ScriptedServer& operator=(const ScriptedServer&) = delete;
-
-    std::string url() const;
-    void on(const std::string& path, Responder responder);  // unknown paths get 404
-    std::vector<Request> requests(const std::string& path) const;
-
-private:
-    void serve(const httplib::Request& req, httplib::Response& res);
-    mutable std::mutex mutex_;
-    std::map<std::string, Responder> responders_;
-    std::vector<Request> requests_;
-    LoopbackServer server_;  // last: stops before the members its handler uses go
-};
 
 // Recording dialogs that also run a probe on every message (to look at the disk right then).
 class ProbingDialogs : public RecordingDialogs {

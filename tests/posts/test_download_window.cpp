@@ -6,7 +6,7 @@
 #include "app/corvadaMain.h"
 #include "postsfixture.h"
 #include "posts/postfiles.h"
-#include "scriptedserver.h"
+#include "support/scriptedserver.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
@@ -34,7 +34,7 @@ protected:
     void answerVerification(std::function<std::string(std::string)> shape) {
         srv.on("/verifyuserforum.php", [shape](const ScriptedServer::Request& r) {
             return ScriptedServer::Answer{
-                200, shape(corvada::md5Hex(r.fields.at("n") + corvada::config().secrets.verifySalt))};
+                200, shape(corvada::md5Hex(r.param("n") + corvada::config().secrets.verifySalt))};
         });
     }
     void loadPost(const std::string& cid) {
@@ -70,9 +70,9 @@ TEST_F(Download, FetchesUnsealsShowsAndRecordsTheDocument) {
     EXPECT_TRUE(w.scratchFiles("dlp").empty());
     const auto requests = srv.requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].fields.at("u"), w.form().uhash);
-    EXPECT_EQ(requests[0].fields.at("ph"), corvada::passwordHashOf(kPassphrase));
-    EXPECT_EQ(requests[0].fields.at("fid"), kForumId);
+    EXPECT_EQ(requests[0].param("u"), w.form().uhash);
+    EXPECT_EQ(requests[0].param("ph"), corvada::passwordHashOf(kPassphrase));
+    EXPECT_EQ(requests[0].param("fid"), kForumId);
     EXPECT_EQ(requests[1].path, "/ipfs/QmGood");
 }
 

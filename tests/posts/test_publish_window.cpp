@@ -8,7 +8,7 @@
 #include "app/corvadaMain.h"
 #include "postsfixture.h"
 #include "posts/postfiles.h"
-#include "scriptedserver.h"
+#include "support/scriptedserver.h"
 #include "service/server.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
@@ -95,22 +95,22 @@ TEST_F(Publish, RegistersSealedTrimmedTitleAndTagTextThenLoadsTheNewIndex) {
     const auto requests = srv.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].path, "/getPiPermit.php");
-    EXPECT_EQ(requests[0].fields.at("m"),
-              corvada::md5Hex(w.form().uhash + kForumId + requests[0].fields.at("n") +
+    EXPECT_EQ(requests[0].param("m"),
+              corvada::md5Hex(w.form().uhash + kForumId + requests[0].param("n") +
                               corvada::config().secrets.permitSalt));
-    EXPECT_EQ(requests[0].fields.at("ph"), corvada::passwordHashOf(kPassphrase));
+    EXPECT_EQ(requests[0].param("ph"), corvada::passwordHashOf(kPassphrase));
     EXPECT_EQ(requests[1].path, "/pinning/pinFileToIPFS");
     EXPECT_EQ(requests[1].authorization, "Bearer token42");
 
-    const auto& reg = requests[2].fields;
-    EXPECT_EQ(reg.at("pnt"), "{\"IpfsHash\":\"QmNew\"}");
-    ASSERT_EQ(reg.at("title").substr(0, 5), "!~!~!");
-    EXPECT_EQ(corvada::unsealString(kPassphrase, reg.at("title").substr(5)), "My post");
-    ASSERT_EQ(reg.at("tags").substr(0, 5), "!~!~!");
-    EXPECT_EQ(corvada::unsealString(kPassphrase, reg.at("tags").substr(5)), "news,sport,");
-    EXPECT_EQ(reg.at("m"), corvada::md5Hex(w.form().uhash + kForumId + reg.at("n") +
+    const auto& reg = requests[2];
+    EXPECT_EQ(reg.param("pnt"), "{\"IpfsHash\":\"QmNew\"}");
+    ASSERT_EQ(reg.param("title").substr(0, 5), "!~!~!");
+    EXPECT_EQ(corvada::unsealString(kPassphrase, reg.param("title").substr(5)), "My post");
+    ASSERT_EQ(reg.param("tags").substr(0, 5), "!~!~!");
+    EXPECT_EQ(corvada::unsealString(kPassphrase, reg.param("tags").substr(5)), "news,sport,");
+    EXPECT_EQ(reg.param("m"), corvada::md5Hex(w.form().uhash + kForumId + reg.param("n") +
                                            corvada::config().secrets.registerSalt));
-    EXPECT_FALSE(reg.at("now").empty());
+    EXPECT_FALSE(reg.param("now").empty());
 
     EXPECT_EQ(w.titles(), std::vector<std::string>{"Listed"});
     EXPECT_EQ(slurp(w.forumPath("index.txt")), "9,0\n" + indexPost("Member1", "t", "Listed", "QmNew"));
