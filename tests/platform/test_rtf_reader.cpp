@@ -197,6 +197,20 @@ TEST(RtfReader, CodePageBytesAndUnicodeDecode)
         {"{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0}", u"\u4E2D"_qs},
         {"{\\rtf1\\ansi\\ansicpg1252 bad \\'81}", u"bad \uFFFD"_qs},
         {"{\\rtf1\\ansi\\ansicpg99999 \\'e9}", u"\u00E9"_qs},
+        // Hebrew and Vietnamese converters wait for a combining mark after each letter: the
+        // last letter of a run still shows, and a base letter with its mark becomes one letter.
+        {"{\\rtf1\\ansi\\ansicpg1255{\\fonttbl{\\f0\\fcharset177 X;}}\\f0 \\'f9\\'ec\\'e5\\'ed}",
+         u"\u05E9\u05DC\u05D5\u05DD"_qs},
+        {"{\\rtf1\\ansi\\ansicpg1255 \\'f9{\\b \\'ed}}", u"\u05E9\u05DD"_qs},
+        {"{\\rtf1\\ansi\\ansicpg1258 Vi\\'ea\\'f2t Nam}", u"Vi\u1EC7t Nam"_qs},
+        {"{\\rtf1\\ansi\\ansicpg1258 ti\\'ea\\'ec}", u"ti\u1EBF"_qs},
+        {"{\\rtf1\\ansi\\ansicpg1258 a\\'81b}", u"a\uFFFDb"_qs},
+        // A byte decodes the same whatever its run holds: CP864 has its own percent sign.
+        {"{\\rtf1\\ansi\\ansicpg864 5%}", u"5\u066A"_qs},
+        {"{\\rtf1\\ansi\\ansicpg864 5%\\'e0}", u"5\u066A\u0640"_qs},
+        // Pages not based on ASCII (EBCDIC) are not used; control characters never show.
+        {"{\\rtf1\\ansi\\ansicpg500 \\'c1b}", u"\u00C1b"_qs},
+        {"{\\rtf1\\ansi\\ansicpg28591 a\\'85\\'9fb\\'7f}", u"ab"_qs},
         // \uN: signed 16-bit, surrogate pairs, and the fallback after it skipped by \ucN.
         {"{\\rtf1\\uc1 \\u233?\\u-4069?}", u"\u00E9\uF01B"_qs},
         {"{\\rtf1\\uc1 \\u-10179?\\u-8704?}", u"\U0001F600"_qs},

@@ -10,20 +10,23 @@ namespace corvada::rtf {
 // document's own code page" (ANSI and default).
 int codePageOfCharset(int charset);
 
-// Decodes bytes in Windows code pages through iconv. Keeps one converter per code page; an
-// unknown code page falls back to 1252, and bytes that do not convert become U+FFFD.
+struct CodePage;
+
+// Decodes runs of bytes in Windows code pages. One rule for every page:
+// - a page is used only when it is based on ASCII (letters and digits are themselves); EBCDIC
+//   and unknown pages fall back to 1252;
+// - every byte of a run goes through its page, so a byte decodes the same whatever its
+//   neighbours (in CP864 "%" is always U+066A);
+// - converters that hold back a character (CP1255 and CP1258 wait for a combining mark) are
+//   flushed at the end of each run;
+// - control bytes and the control characters a page produces are dropped; tabs stay;
+// - a byte that does not convert becomes U+FFFD.
 class CodePageDecoder {
 public:
-    CodePageDecoder() = default;
-    ~CodePageDecoder();
-    CodePageDecoder(const CodePageDecoder&) = delete;
-    CodePageDecoder& operator=(const CodePageDecoder&) = delete;
-
     QString decode(std::string_view bytes, int codePage);
 
 private:
-    void* converterFor(int codePage);
-    std::map<int, void*> converters_;  // iconv_t by code page; (iconv_t)-1 when it cannot be opened
+    std::map<int, const CodePage*> pages_;  // this decoder's look-ups into the shared pages
 };
 
 }  // namespace corvada::rtf

@@ -207,8 +207,6 @@ void Parser::appendBytes(std::string_view bytes)
 void Parser::decodeBytes()
 {
     if (pendingBytes_.empty()) return;
-    // Control bytes are not text; tabs are.
-    std::erase_if(pendingBytes_, [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
     const QString text = decoder_.decode(pendingBytes_, codePage());
     pendingBytes_.clear();
     appendText(text);

@@ -27,8 +27,17 @@ QString plainText(const QByteArray& bytes)
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError()) return text;
+    // The decoder drops control characters, so the line ends are kept here.
     rtf::CodePageDecoder decoder;
-    return decoder.decode(view(bytes), 1252);
+    QString out;
+    std::string_view rest = view(bytes);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+        out += decoder.decode(rest.substr(0, end), 1252);
+        if (end < rest.size()) out += QChar::fromLatin1(rest[end]);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return out;
 }
 
 // Plain text as a document shows it: every kind of line end becomes "\n", no-break spaces
