@@ -73,6 +73,9 @@ protected:
         test::spit(dir.file("d.rtf"), "{\\rtf1\\ansi Hel{\\b lo} Wor\\par}");
         test::spit(dir.file("e.txt"), "Hello World");
         mkdir(dir.file("f.rtf").c_str(), 0700);
+        test::spit(dir.file("g.rtf"), "{\\rtf1\\ansi\\ansicpg1255{\\fonttbl{\\f0\\fcharset177 X;}}\\f0 "
+                                      "\\'f9\\'ec\\'e5\\'ed}");
+        test::spit(dir.file("h.rtf"), "{\\rtf1\\ansi\\ansicpg1258 Ti\\'ea\\'ecng Vi\\'ea\\'f2t\\par}");
     }
     Names find(const std::string& text, bool caseSensitive, bool regex) {
         return searchDocuments(dir.path(), text, {caseSensitive, regex});
@@ -98,7 +101,9 @@ TEST_F(DocumentSearch, OptionCombinations) {
         {"CAFÉ", false, false, {"c.rtf"}},
         {"CAFÉ", true, false, {}},
         {"caf.\\b", false, true, {"c.rtf"}},
-        {"\\rtf1", true, false, {"a.rtf", "b.rtf", "c.rtf", "d.rtf"}},  // raw bytes count too
+        {"\\rtf1", true, false, {"a.rtf", "b.rtf", "c.rtf", "d.rtf", "g.rtf", "h.rtf"}},  // raw bytes count too
+        {"שלום", true, false, {"g.rtf"}},                      // Hebrew: the last letter too
+        {"Tiếng Việt", false, false, {"h.rtf"}},               // Vietnamese: marks joined to letters
     };
     for (const auto& c : cases)
         EXPECT_EQ(find(c.text, c.caseSensitive, c.regex), c.expected)
