@@ -11,10 +11,10 @@ std::vector<std::string> searchDocuments(const std::string& folder, const std::s
     const TextMatcher matcher(text, options);
     // Only documents that did not match raw are decoded: most searches stop at the bytes. The
     // text decoded is the reader's own, so what a member finds is what the post shows.
-    return searchRtfFiles(folder, matcher, [&](std::string_view bytes) {
+    return searchRtfFiles(folder, matcher, [](std::string_view bytes, const TextMatcher& m) {
         const QByteArray view =
             QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        return matcher.matchesText(rtfVisibleText(view));
+        return m.matchesText(rtfVisibleText(view));
     });
 }
 

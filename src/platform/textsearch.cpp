@@ -1,6 +1,8 @@
 #include "platform/textsearch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -60,6 +62,7 @@ bool readFileAt(int dirFd, const std::string& name, std::string& buffer) {
 }  // namespace
 
 struct TextMatcher::Impl {
+    std::string text;
     TextSearchOptions options;
     std::string literal;        // folded to ASCII lower case when case is ignored
     QString literalText;        // for decoded text
@@ -70,6 +73,7 @@ struct TextMatcher::Impl {
 
 TextMatcher::TextMatcher(const std::string& text, TextSearchOptions options)
     : d_(std::make_unique<Impl>()) {
+    d_->text = text;
     d_->options = options;
     if (text.empty()) return;
     if (options.regularExpression) {
@@ -92,6 +96,10 @@ TextMatcher::TextMatcher(const std::string& text, TextSearchOptions options)
 }
 
 TextMatcher::~TextMatcher() = default;
+
+std::unique_ptr<TextMatcher> TextMatcher::copy() const {
+    return std::make_unique<TextMatcher>(d_->text, d_->options);
+}
 
 bool TextMatcher::valid() const { return d_->valid; }
 
@@ -127,20 +135,37 @@ std::vector<std::string> listRtfFiles(const std::string& folder) {
     return names;
 }
 
-std::vector<std::string> searchRtfFiles(
-    const std::string& folder, const TextMatcher& matcher,
-    const std::function<bool(std::string_view bytes)>& alsoMatches) {
+std::vector<std::string> searchRtfFiles(const std::string& folder, const TextMatcher& matcher,
+                                        const AlsoMatches& alsoMatches) {
     std::vector<std::string> found;
     if (!matcher.valid()) return found;
     const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return found;
-    std::string buffer;
-    for (const std::string& name : listRtfFiles(folder)) {
-        if (!readFileAt(dirFd, name, buffer)) continue;
-        if (matcher.matchesBytes(buffer) || (alsoMatches && alsoMatches(buffer)))
-            found.push_back(name);
+    const std::vector<std::string> names = listRtfFiles(folder);
+    std::vector<char> hit(names.size(), 0);
+    std::atomic<size_t> next{0};
+    auto work = [&](const TextMatcher& m) {
+        std::string buffer;  // reused between files to spare allocations
+        for (size_t i = next++; i < names.size(); i = next++) {
+            if (!readFileAt(dirFd, names[i], buffer)) continue;
+            hit[i] = m.matchesBytes(buffer) || (alsoMatches && alsoMatches(buffer, m));
+        }
+    };
+    // Decoding documents is the slow part and each file stands alone: one thread a core, but
+    // not for a handful of files.
+    const size_t threads = std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), 8),
+                                              1, names.size() / 16 + 1);
+    std::vector<std::unique_ptr<TextMatcher>> copies;
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t) {
+        copies.push_back(matcher.copy());
+        workers.emplace_back(work, std::cref(*copies.back()));
     }
+    work(matcher);
+    for (std::thread& w : workers) w.join();
     close(dirFd);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (hit[i]) found.push_back(names[i]);
     return found;
 }
 

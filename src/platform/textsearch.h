@@ -20,6 +20,8 @@ class TextMatcher {
 public:
     TextMatcher(const std::string& text, TextSearchOptions options);
     ~TextMatcher();
+    // Another matcher for the same text, for use on another thread.
+    std::unique_ptr<TextMatcher> copy() const;
     TextMatcher(const TextMatcher&) = delete;
     TextMatcher& operator=(const TextMatcher&) = delete;
 
@@ -41,9 +43,11 @@ private:
 std::vector<std::string> listRtfFiles(const std::string& folder);
 
 // Names of the ".rtf" files of folder (sorted) whose bytes match; a file that does not match
-// raw is still listed when alsoMatches(bytes) says so. Unreadable files are skipped.
-std::vector<std::string> searchRtfFiles(
-    const std::string& folder, const TextMatcher& matcher,
-    const std::function<bool(std::string_view bytes)>& alsoMatches = {});
+// raw is still listed when alsoMatches(bytes, matcher) says so. Unreadable files are skipped.
+// The files are shared out among several threads, each with its own copy of the matcher (the
+// one alsoMatches is given), so alsoMatches must be safe to call from several threads at once.
+using AlsoMatches = std::function<bool(std::string_view bytes, const TextMatcher& matcher)>;
+std::vector<std::string> searchRtfFiles(const std::string& folder, const TextMatcher& matcher,
+                                        const AlsoMatches& alsoMatches = {});
 
 }  // namespace corvada

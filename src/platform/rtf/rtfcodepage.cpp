@@ -138,7 +138,7 @@ std::unique_ptr<CodePage> study(int page)
         if ((b == '\t' || (b >= 0x20 && b < 0x7F)) && !itself) cp->asciiIsAscii = false;
         if (p.incomplete || p.held || p.chars.size() != 1) byTable = false;
         const char16_t u = p.chars.size() == 1 ? p.chars[0] : kReplacement;
-        cp->table[static_cast<size_t>(b)] = isControlByte(static_cast<char>(b)) || isControl(u) ? 0 : u;
+        cp->table[static_cast<size_t>(b)] = isControlByte(static_cast<char>(b)) || isControl(u) ? 0 : documentSafe(u);
     }
     cp->byTable = byTable;
     return cp;
@@ -195,30 +195,51 @@ int codePageOfCharset(int charset)
 
 QString CodePageDecoder::decode(std::string_view bytes, int codePage)
 {
+    QString out;
+    decode(bytes, codePage, out);
+    return out;
+}
+
+const CodePage* CodePageDecoder::page(int codePage)
+{
+    if (codePage == lastCodePage_) return last_;
     auto it = pages_.find(codePage);
     if (it == pages_.end()) it = pages_.emplace(codePage, pageFor(codePage)).first;
-    const CodePage* cp = it->second;
-    QString out;
+    lastCodePage_ = codePage;
+    last_ = it->second;
+    return last_;
+}
+
+bool CodePageDecoder::byteByByte(int codePage)
+{
+    const CodePage* cp = page(codePage);
+    return cp != nullptr && cp->byTable;
+}
+
+void CodePageDecoder::decode(std::string_view bytes, int codePage, QString& out)
+{
+    const CodePage* cp = page(codePage);
     if (cp == nullptr) {  // no converters at all: Latin-1 is the best guess
-        out.reserve(static_cast<qsizetype>(bytes.size()));
         for (char c : bytes)
             if (!isControlByte(c) && !isControl(static_cast<unsigned char>(c))) out += QChar::fromLatin1(c);
-        return out;
+        return;
     }
     if (cp->byTable || (cp->asciiIsAscii && isAscii(bytes))) {
-        out.resize(static_cast<qsizetype>(bytes.size()));
-        QChar* o = out.data();
+        const qsizetype at = out.size();
+        out.resize(at + static_cast<qsizetype>(bytes.size()));
+        QChar* o = out.data() + at;
         for (char c : bytes)
             if (const char16_t u = cp->table[static_cast<unsigned char>(c)]) *o++ = QChar(u);
         out.truncate(o - out.constData());
-        return out;
+        return;
     }
     std::string clean(bytes);
     std::erase_if(clean, isControlByte);
     std::u16string converted;
     convert(converterFor(cp->page), clean, converted);
     std::erase_if(converted, isControl);
-    return QString::fromUtf16(converted.data(), static_cast<qsizetype>(converted.size()));
+    for (char16_t& u : converted) u = documentSafe(u);
+    out.append(reinterpret_cast<const QChar*>(converted.data()), static_cast<qsizetype>(converted.size()));
 }
 
 }  // namespace corvada::rtf

@@ -21,28 +21,28 @@ const Parser::WordTable& Parser::bodyWords()
     static const WordTable table = [] {
         WordTable t = {
             {"plain", {&P::plain, K::Format}},
-            {"b", {&P::setFlag, K::Format}},
-            {"i", {&P::setFlag, K::Format}},
-            {"strike", {&P::setFlag, K::Format}},
-            {"striked", {&P::setFlag, K::Format}},
-            {"ul", {&P::setUnderline, K::Format}},
-            {"ulnone", {&P::setUnderline, K::Format}},
-            {"super", {&P::setVertical, K::Format}},
-            {"sub", {&P::setVertical, K::Format}},
-            {"nosupersub", {&P::setVertical, K::Format}},
-            {"fs", {&P::setFontSize, K::Format}},
-            {"cf", {&P::setColor, K::Format}},
-            {"cb", {&P::setColor, K::Format}},
-            {"highlight", {&P::setColor, K::Format}},
+            {"b", {&P::setFlag, K::Look}},
+            {"i", {&P::setFlag, K::Look}},
+            {"strike", {&P::setFlag, K::Look}},
+            {"striked", {&P::setFlag, K::Look}},
+            {"ul", {&P::setUnderline, K::Look}},
+            {"ulnone", {&P::setUnderline, K::Look}},
+            {"super", {&P::setVertical, K::Look}},
+            {"sub", {&P::setVertical, K::Look}},
+            {"nosupersub", {&P::setVertical, K::Look}},
+            {"fs", {&P::setFontSize, K::Look}},
+            {"cf", {&P::setColor, K::Look}},
+            {"cb", {&P::setColor, K::Look}},
+            {"highlight", {&P::setColor, K::Look}},
             {"f", {&P::setFont, K::Format}},
-            {"pard", {&P::paragraphDefaults, K::Format}},
-            {"ql", {&P::setAlignment, K::Format}},
-            {"qc", {&P::setAlignment, K::Format}},
-            {"qr", {&P::setAlignment, K::Format}},
-            {"qj", {&P::setAlignment, K::Format}},
-            {"li", {&P::setIndent, K::Format}},
-            {"ri", {&P::setIndent, K::Format}},
-            {"fi", {&P::setIndent, K::Format}},
+            {"pard", {&P::paragraphDefaults, K::Look}},
+            {"ql", {&P::setAlignment, K::Look}},
+            {"qc", {&P::setAlignment, K::Look}},
+            {"qr", {&P::setAlignment, K::Look}},
+            {"qj", {&P::setAlignment, K::Look}},
+            {"li", {&P::setIndent, K::Look}},
+            {"ri", {&P::setIndent, K::Look}},
+            {"fi", {&P::setIndent, K::Look}},
             {"par", {&P::par, K::Format}},
             {"sect", {&P::par, K::Format}},
             {"page", {&P::par, K::Format}},
@@ -68,7 +68,7 @@ const Parser::WordTable& Parser::bodyWords()
         for (const char* word : {"uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth",
                                  "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave",
                                  "ulw", "ulwave"})
-            t.emplace(word, WordHandler{&P::setUnderline, K::Format});
+            t.emplace(word, WordHandler{&P::setUnderline, K::Look});
         // Destinations that hold no visible text of the document.
         for (const char* word : {"stylesheet", "info", "listtable", "listoverridetable", "revtbl", "rsidtbl",
                                  "generator", "xmlnstbl", "nonshppict", "header", "headerl", "headerr",
@@ -206,14 +206,13 @@ void Parser::par(const Token&)
 
 void Parser::special(const Token& t)
 {
-    static const std::unordered_map<std::string_view, char16_t> characters = {
+    static const WordMap<char16_t> characters = {
         {"line", 0x2028},  {"tab", u'\t'},     {"cell", u'\t'},    {"emdash", 0x2014},
         {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},
         {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002},
         {"qmspace", 0x2005}, {"zwj", 0x200D},  {"zwnj", 0x200C},
     };
-    const auto it = characters.find(t.name);
-    if (it != characters.end()) appendUnit(it->second);
+    if (const char16_t* c = characters.find(t.name)) appendUnit(*c);
 }
 
 void Parser::unicode(const Token& t)
@@ -253,13 +252,13 @@ void Parser::defaultFont(const Token& t)
 
 void Parser::toDestination(const Token& t)
 {
-    static const std::unordered_map<std::string_view, Destination> targets = {
+    static const WordMap<Destination> targets = {
         {"fonttbl", Destination::FontTable}, {"colortbl", Destination::ColorTable},
         {"fldinst", Destination::FieldInstruction}, {"object", Destination::Object},
         {"shppict", Destination::Body}, {"result", Destination::Body},
     };
-    const auto it = targets.find(t.name);
-    enter(it != targets.end() ? it->second : Destination::Skip);
+    const Destination* target = targets.find(t.name);
+    enter(target != nullptr ? *target : Destination::Skip);
 }
 
 void Parser::fontTableWord(const Token& t)
@@ -289,7 +288,8 @@ void Parser::colorComponent(const Token& t)
 void Parser::fieldStart(const Token&)
 {
     enter(Destination::Field);
-    if (instructions_.size() >= static_cast<std::size_t>(limits_.maxFields)) {
+    // Instructions only give links: a sink without formatting needs none of them.
+    if (!formatting_ || instructions_.size() >= static_cast<std::size_t>(limits_.maxFields)) {
         state().field = -1;  // too many fields: the rest show their results without links
         return;
     }

@@ -19,17 +19,6 @@ TextMode textModeOf(Destination dest)
     }
 }
 
-// Characters that a document would take for structure rather than text: objects, paragraph
-// marks and Qt's frame markers.
-void sanitize(QString& text)
-{
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1) c = QChar(0xFFFD);
-        else if (u == 0x2029) c = QChar::LineSeparator;
-    }
-}
-
 bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -38,7 +27,8 @@ bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 QString Parser::parse(std::string_view rtf)
 {
     Tokenizer tokens(rtf);
-    for (Token t = tokens.next(); t.type != TokenType::End && !stopped_; t = tokens.next())
+    Token t;
+    for (tokens.next(t); t.type != TokenType::End && !stopped_; tokens.next(t))
         if (!feed(t)) break;
     if (!stack_.empty()) {
         if (warning_.isEmpty()) warning_ = QStringLiteral("the document ends before its last group closes");
@@ -50,22 +40,21 @@ QString Parser::parse(std::string_view rtf)
 }
 
 // Returns false once the outermost group has closed: whatever follows it is not part of the document.
-bool Parser::feed(const Token& token)
+bool Parser::feed(Token& t)
 {
     if (overflowDepth_ > 0) {
         // Groups nested beyond the limit are passed over whole.
-        if (token.type == TokenType::GroupStart) ++overflowDepth_;
-        if (token.type == TokenType::GroupEnd) --overflowDepth_;
+        if (t.type == TokenType::GroupStart) ++overflowDepth_;
+        if (t.type == TokenType::GroupEnd) --overflowDepth_;
         return true;
     }
-    if (token.type == TokenType::GroupStart) {
+    if (t.type == TokenType::GroupStart) {
         groupStart();
         return true;
     }
-    if (token.type == TokenType::GroupEnd) return groupEnd();
+    if (t.type == TokenType::GroupEnd) return groupEnd();
     if (stack_.empty()) return true;  // nothing is read before the first group opens
 
-    Token t = token;
     if (!consumeFallback(t)) return true;
     switch (t.type) {
     case TokenType::ControlWord: controlWord(t); break;
@@ -140,16 +129,17 @@ void Parser::controlWord(const Token& t)
     const bool starred = s.starred;
     s.starred = false;
     const WordTable& table = wordsFor(s.dest);
-    const auto it = table.find(t.name);
-    if (it == table.end() || (starred && it->second.kind != WordKind::Destination)) {
+    const WordHandler* handler = table.find(t.name);
+    if (handler == nullptr || (starred && handler->kind != WordKind::Destination)) {
         if (starred) {
             flushText();
             enter(Destination::Skip);  // an optional destination this reader does not know
         }
         return;
     }
-    if (it->second.kind != WordKind::Text) flushText();
-    (this->*(it->second.fn))(t);
+    if (handler->kind == WordKind::Look && !formatting_) return;
+    if (handler->kind != WordKind::Text) flushText();
+    (this->*(handler->fn))(t);
 }
 
 void Parser::controlSymbol(const Token& t)
@@ -157,7 +147,7 @@ void Parser::controlSymbol(const Token& t)
     switch (t.symbol) {
     case '\\':
     case '{':
-    case '}': appendText(QString(QChar::fromLatin1(t.symbol))); break;
+    case '}': appendChar(QChar::fromLatin1(t.symbol)); break;
     case '~': appendUnit(0x00A0); break;   // no-break space
     case '_': appendUnit(0x2011); break;   // non-breaking hyphen
     case '*': state().starred = true; break;
@@ -201,25 +191,37 @@ void Parser::appendBytes(std::string_view bytes)
         stop(QStringLiteral("the text is too long"));
         return;
     }
+    // Single-byte pages need no look at the neighbours: the bytes are decoded right away.
+    const int page = codePage();
+    if (pendingBytes_.empty() && decoder_.byteByByte(page)) {
+        endHighSurrogate();
+        decoder_.decode(bytes, page, pendingText_);
+        return;
+    }
     pendingBytes_.append(bytes);
 }
 
 void Parser::decodeBytes()
 {
     if (pendingBytes_.empty()) return;
-    const QString text = decoder_.decode(pendingBytes_, codePage());
+    endHighSurrogate();
+    decoder_.decode(pendingBytes_, codePage(), pendingText_);
     pendingBytes_.clear();
-    appendText(text);
 }
 
-void Parser::appendText(const QString& text)
+// A high surrogate followed by anything but its low half shows as a replacement character.
+void Parser::endHighSurrogate()
+{
+    if (pendingHigh_ == 0) return;
+    pendingText_ += QChar(0xFFFD);
+    pendingHigh_ = 0;
+}
+
+void Parser::appendChar(QChar c)
 {
     decodeBytes();
-    if (pendingHigh_ != 0) {
-        pendingText_ += QChar(0xFFFD);
-        pendingHigh_ = 0;
-    }
-    pendingText_ += text;
+    endHighSurrogate();
+    pendingText_ += c;
 }
 
 void Parser::appendUnit(char16_t unit)
@@ -232,22 +234,22 @@ void Parser::appendUnit(char16_t unit)
         return;
     }
     if (isHighSurrogate(unit)) {
-        appendText(QString());
+        endHighSurrogate();
         pendingHigh_ = unit;
         return;
     }
     if (isLowSurrogate(unit)) unit = 0xFFFD;
     if (unit < 0x20 && unit != '\t') return;
-    appendText(QString(QChar(unit)));
+    appendChar(QChar(documentSafe(unit)));
 }
 
 void Parser::flushText()
 {
-    appendText(QString());
+    decodeBytes();
+    endHighSurrogate();
     if (pendingText_.isEmpty()) return;
-    const QString text = std::move(pendingText_);
-    pendingText_.clear();
-    routeText(text);
+    routeText(pendingText_);
+    pendingText_.resize(0);  // keeps its room for the next run
 }
 
 void Parser::routeText(const QString& text)
@@ -275,9 +277,8 @@ void Parser::bodyText(const QString& text)
     }
     beginContent();
     chars_ += text.size();
-    QString clean = text;
-    sanitize(clean);
-    sink_.text(clean, resolvedChars());
+    if (formatting_) sink_.text(text, resolvedChars());
+    else sink_.text(text, CharProps{});
 }
 
 int Parser::codePage() const

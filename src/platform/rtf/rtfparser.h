@@ -2,6 +2,7 @@
 #include "platform/rtf/rtfcodepage.h"
 #include "platform/rtf/rtfsink.h"
 #include "platform/rtf/rtftokenizer.h"
+#include "platform/rtf/rtfwordmap.h"
 
 #include <QString>
 
@@ -33,7 +34,8 @@ struct Limits {
 // depends on the destination the group is in.
 class Parser {
 public:
-    explicit Parser(Sink& sink, Limits limits = {}) : sink_(sink), limits_(limits) {}
+    explicit Parser(Sink& sink, Limits limits = {})
+        : sink_(sink), formatting_(sink.usesFormatting()), limits_(limits) {}
 
     // Returns an empty text, or what was cut short or skipped.
     QString parse(std::string_view rtf);
@@ -50,12 +52,14 @@ public:
     };
 
     using WordFn = void (Parser::*)(const Token&);
-    enum class WordKind { Format, Text, Destination };
+    // Look: changes only how text looks (skipped for sinks without formatting); Format: other
+    // state such as fonts, code pages and paragraphs; Text: adds characters.
+    enum class WordKind { Look, Format, Text, Destination };
     struct WordHandler {
         WordFn fn;
         WordKind kind;
     };
-    using WordTable = std::unordered_map<std::string_view, WordHandler>;
+    using WordTable = WordMap<WordHandler>;
 
 private:
     struct Font {
@@ -64,7 +68,7 @@ private:
     };
 
     GroupState& state() { return stack_.back(); }
-    bool feed(const Token& t);
+    bool feed(Token& t);
     bool consumeFallback(Token& t);
     void groupStart();
     bool groupEnd();
@@ -79,7 +83,8 @@ private:
     // destination sends them.
     void appendBytes(std::string_view bytes);
     void appendUnit(char16_t unit);
-    void appendText(const QString& text);
+    void appendChar(QChar c);
+    void endHighSurrogate();
     void decodeBytes();
     void flushText();
     void routeText(const QString& text);
@@ -127,6 +132,7 @@ private:
     void emitPicture(const GroupState& closed);
 
     Sink& sink_;
+    bool formatting_;
     Limits limits_;
     CodePageDecoder decoder_;
     std::vector<GroupState> stack_;

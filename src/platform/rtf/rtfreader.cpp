@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <vector>
+
 namespace corvada {
 namespace {
 
@@ -52,25 +54,37 @@ QString asShown(QString text)
     return text;
 }
 
-// Collects the text as QTextDocument::toPlainText() would give it for the same document.
+// Collects the text as QTextDocument::toPlainText() would give it for the same document (once
+// shownText() has turned line breaks and no-break spaces into what that gives).
 class TextSink : public rtf::Sink {
 public:
+    explicit TextSink(qsizetype expected) { out_.reserve(static_cast<std::size_t>(expected)); }
+
+    bool usesFormatting() const override { return false; }
+    // Runs are a few characters each: a plain buffer takes them with the least ceremony.
     void text(const QString& text, const CharProps&) override
     {
-        for (QChar c : text) {
-            if (c == QChar::LineSeparator) c = u'\n';
-            else if (c == QChar::Nbsp) c = u' ';
-            out += c;
-        }
+        const auto* begin = reinterpret_cast<const char16_t*>(text.constData());
+        out_.insert(out_.end(), begin, begin + text.size());
     }
     void picture(const Picture& picture, const CharProps& props) override
     {
         if (rtf::decodePicture(picture).isNull()) text(rtf::picturePlaceholder(), props);
     }
-    void paragraphEnd(const ParaProps&) override { out += u'\n'; }
+    void paragraphEnd(const ParaProps&) override { out_.push_back(u'\n'); }
     void documentEnd(const ParaProps&) override {}
 
-    QString out;
+    // Line breaks and no-break spaces as toPlainText() gives them.
+    QString shownText() const
+    {
+        QString text(reinterpret_cast<const QChar*>(out_.data()), static_cast<qsizetype>(out_.size()));
+        text.replace(QChar::LineSeparator, u'\n');
+        text.replace(QChar::Nbsp, u' ');
+        return text;
+    }
+
+private:
+    std::vector<char16_t> out_;
 };
 
 }  // namespace
@@ -98,10 +112,10 @@ RtfReadResult readRtf(const QByteArray& bytes, QTextDocument* doc)
 QString rtfVisibleText(const QByteArray& bytes)
 {
     if (!isRtf(bytes)) return asShown(plainText(bytes));
-    TextSink sink;
+    TextSink sink(bytes.size());  // the text is rarely longer than its RTF
     rtf::Parser parser(sink);
     parser.parse(view(bytes));
-    return sink.out;
+    return sink.shownText();
 }
 
 }  // namespace corvada

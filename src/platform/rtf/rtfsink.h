@@ -47,6 +47,8 @@ struct Picture {
 class Sink {
 public:
     virtual ~Sink() = default;
+    // False when the sink only wants the characters: the reader then skips resolving formats.
+    virtual bool usesFormatting() const { return true; }
     virtual void text(const QString& text, const CharProps& props) = 0;
     virtual void picture(const Picture& picture, const CharProps& props) = 0;
     // The current paragraph ends with these properties; a new one begins.

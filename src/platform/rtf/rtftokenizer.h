@@ -22,15 +22,17 @@ struct Token {
 class Tokenizer {
 public:
     explicit Tokenizer(std::string_view input) : in_(input) {}
-    Token next();
+    // Fills t with the next token (type End at the end). The token is filled in place rather
+    // than returned: copying it whole right after its fields were written stalls the processor.
+    void next(Token& t);
     std::size_t offset() const { return pos_; }
 
     static constexpr std::size_t kMaxWordLength = 32;
 
 private:
-    Token controlWord();
-    Token afterBackslash();
-    Token text();
+    void controlWord(Token& t);
+    void afterBackslash(Token& t);
+    void text(Token& t);
 
     std::string_view in_;
     std::size_t pos_ = 0;
