@@ -1,5 +1,6 @@
 #include "storage/sealarchive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -133,7 +134,7 @@ bool inflateExactly(const unsigned char* in, std::uint32_t inSize, unsigned char
 }  // namespace
 
 std::string buildSingleMemberZip(const std::string& name, const std::string& data, std::time_t when) {
-    if (data.size() > 0xfffffffful || name.size() > 0xffff)
+    if (data.size() > kMaxMemberSize || name.size() > 0xffff)
         throw Error("The file is too large to seal");
     const std::string body = data.empty() ? std::string() : rawDeflate(data);
     if (body.size() > 0xfffffffful) throw Error("The file is too large to seal");
@@ -169,6 +170,13 @@ std::string buildSingleMemberZip(const std::string& name, const std::string& dat
     return zip;
 }
 
+bool plausibleMemberSize(std::uint16_t method, std::uint64_t size, std::uint64_t compressedSize) {
+    if (size > kMaxMemberSize) return false;
+    if (method == kMethodStored) return size == compressedSize;
+    if (method == kMethodDeflated) return size <= compressedSize * 1032;
+    return false;
+}
+
 bool readOwnLayoutMember(const std::string& archive, const std::string& name, std::string* data) {
     const auto* a = reinterpret_cast<const unsigned char*>(archive.data());
     const size_t n = archive.size();
@@ -185,10 +193,13 @@ bool readOwnLayoutMember(const std::string& archive, const std::string& name, st
     const size_t centralAt = dataAt + local.compressedSize;
     if (centralAt + kCentralSize + nameLen + kEndSize != n) return false;
 
-    // The central entry repeats the local fields from "version needed" to the extra length.
+    // The central entry repeats the local fields from "version needed" to the extra length, and
+    // its own fields hold what we write. Anything else (another host's attributes, bytes that
+    // the general reader takes for a Zip64 locator) is left to the general reader.
     const unsigned char* c = a + centralAt;
-    if (get32(c) != kCentralSignature || std::memcmp(c + 6, a + 4, kSharedFieldsSize) != 0 ||
-        get16(c + 32) != 0 || get16(c + 34) != 0 || get32(c + 42) != 0 ||
+    if (get32(c) != kCentralSignature || get16(c + 4) != kMadeByDos20 ||
+        std::memcmp(c + 6, a + 4, kSharedFieldsSize) != 0 || get16(c + 32) != 0 || get16(c + 34) != 0 ||
+        get16(c + 36) != 0 || get32(c + 38) != kAttrArchive || get32(c + 42) != 0 ||
         std::memcmp(c + kCentralSize, name.data(), nameLen) != 0)
         return false;
 
@@ -198,12 +209,7 @@ bool readOwnLayoutMember(const std::string& archive, const std::string& name, st
         get16(e + 20) != 0)
         return false;
 
-    // A deflate stream grows at most 1032-fold (two bits for each 258-byte match), so a larger
-    // claim is a lie not worth allocating for.
-    if (local.size > kMaxMemberSize ||
-        (local.method == kMethodStored && local.compressedSize != local.size) ||
-        (local.method == kMethodDeflated && local.size > std::uint64_t(local.compressedSize) * 1032))
-        return false;
+    if (!plausibleMemberSize(local.method, local.size, local.compressedSize)) return false;
     std::string out(local.size, '\0');
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     if (local.method == kMethodStored)
@@ -245,21 +251,27 @@ ZipRead readAnyZipMember(const std::string& archive, const std::string& name, st
     const bool methodOk = (st.valid & ZIP_STAT_COMP_METHOD) &&
                           (st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE);
     const bool plain = !(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE;
-    if (!methodOk || !plain || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxMemberSize)
+    const bool sized = (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE) &&
+                       st.comp_size <= archive.size();
+    if (!methodOk || !plain || !sized ||
+        !plausibleMemberSize(static_cast<std::uint16_t>(st.comp_method), st.size, st.comp_size))
         return ZipRead::Unreadable;
 
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
         zip_fopen_index(za, static_cast<zip_uint64_t>(index), 0), &zip_fclose);
     if (!file) return ZipRead::Unreadable;
-    std::string out(static_cast<size_t>(st.size), '\0');
-    zip_uint64_t got = 0;
+    // The buffer grows as data really arrives, not to what the directory claims.
+    std::string out;
+    while (out.size() < st.size) {
+        const size_t at = out.size();
+        const size_t want = static_cast<size_t>(std::min<zip_uint64_t>(st.size - at, 1 << 16));
+        out.resize(at + want);
+        const zip_int64_t n = zip_fread(file.get(), out.data() + at, want);
+        if (n <= 0) return ZipRead::Unreadable;
+        out.resize(at + static_cast<size_t>(n));
+    }
     // Read one byte past the declared size so the CRC check at the end of the data runs.
     char probe = 0;
-    while (got < st.size) {
-        const zip_int64_t n = zip_fread(file.get(), out.data() + got, st.size - got);
-        if (n <= 0) return ZipRead::Unreadable;
-        got += static_cast<zip_uint64_t>(n);
-    }
     if (zip_fread(file.get(), &probe, 1) != 0) return ZipRead::Unreadable;
     *data = std::move(out);
     return ZipRead::Ok;

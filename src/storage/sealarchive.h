@@ -22,8 +22,9 @@ enum class ZipRead { Ok, NoMember, Unreadable };
 ZipRead readZipMember(const std::string& archive, const std::string& name, std::string* data);
 
 // Reads an archive holding exactly the three records buildSingleMemberZip writes for member
-// `name` (stored or deflated, no data descriptor, no extra fields or comments), with every
-// field of each record checked against the others and the archive length, the member inflated
+// `name` (stored or deflated, no data descriptor, no extra fields or comments, the attributes
+// buildSingleMemberZip writes), with every field of each record checked against the others, the
+// values we write and the archive length, the member inflated
 // to exactly its recorded size and its CRC-32 checked. Returns false and leaves *data alone for
 // anything else.
 bool readOwnLayoutMember(const std::string& archive, const std::string& name, std::string* data);
@@ -31,7 +32,13 @@ bool readOwnLayoutMember(const std::string& archive, const std::string& name, st
 // The general reader (libzip) on its own.
 ZipRead readAnyZipMember(const std::string& archive, const std::string& name, std::string* data);
 
-// The largest member accepted when reading (a damaged or hostile archive may claim any size).
-inline constexpr std::uint64_t kMaxMemberSize = std::uint64_t(256) << 20;
+// The largest member sealed or read. Posts are at most 500,000 bytes and secrets a few dozen;
+// a damaged or hostile archive may claim any size, and nothing that large is ever allocated.
+inline constexpr std::uint64_t kMaxMemberSize = std::uint64_t(32) << 20;
+
+// Whether a member that claims size bytes can come from compressedSize bytes of data: stored
+// data is its own size, and a deflate stream grows at most 1032-fold (two bits for each
+// 258-byte match). Both readers turn down anything else before allocating for it.
+bool plausibleMemberSize(std::uint16_t method, std::uint64_t size, std::uint64_t compressedSize);
 
 }  // namespace corvada

@@ -98,7 +98,9 @@ std::string sealBytes(const std::string& passphrase, const std::string& plain) {
 bool unsealBytes(const std::string& passphrase, const std::string& sealedText, std::string* plain,
                  bool* hadMember) {
     if (hadMember) *hadMember = false;
-    std::string archive = base64::decodeLenient(firstLine(sealedText));
+    const std::string_view line = firstLine(sealedText);
+    if (line.size() > kMaxSealedTextSize) return false;
+    std::string archive = base64::decodeLenient(line);
     const SealKey key(passphrase);
     fileDecryptInPlace(key, archive);
     std::string member;
@@ -131,8 +133,8 @@ void sealBytesToFile(const std::string& passphrase, const std::string& plain,
 
 void unsealFile(const std::string& passphrase, const std::string& sealedPath,
                 const std::string& plainPath) {
-    bool readOk = false;
-    const std::string sealedText = readFileBytes(sealedPath, &readOk);
+    bool readOk = static_cast<unsigned long long>(fileSize(sealedPath)) <= kMaxSealedTextSize + 2;
+    const std::string sealedText = readOk ? readFileBytes(sealedPath, &readOk) : std::string();
     std::string plain;
     bool hadMember = false;
     if (!readOk || !unsealBytes(passphrase, sealedText, &plain, &hadMember)) {

@@ -1,14 +1,22 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
+#include "storage/sealarchive.h"
+
 namespace corvada {
+
+// The longest sealed file read: the Base64 of the largest archive we write (a member of
+// kMaxMemberSize, stored in deflate blocks at worst). Longer input is refused unread.
+inline constexpr std::uint64_t kMaxSealedTextSize = (kMaxMemberSize + kMaxMemberSize / 8192 + 4096) / 3 * 4;
 
 // Sealed files: one line of Base64 holding the AES-256 "CBC with stream tail" encryption of a
 // one-member ZIP archive ("ahaaaa.what"). Built entirely in memory: no plaintext copy or archive
 // ever lands in a shared temporary folder.
 
 // Seals the bytes of plainPath into sealedPath. Throws corvada::Error when the plaintext cannot
-// be read or the output cannot be written; sealedPath is then unchanged.
+// be read, is larger than kMaxMemberSize, or the output cannot be written; sealedPath is then
+// unchanged.
 void sealFile(const std::string& passphrase, const std::string& plainPath,
               const std::string& sealedPath);
 

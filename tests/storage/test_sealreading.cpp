@@ -11,7 +11,15 @@
 
 #include <zlib.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "storage/base64.h"
+#include "storage/error.h"
+#include "storage/sealed.h"
 #include "storage/sealarchive.h"
 #include "storage/sealcipher.h"
 #include "storage/sealcrc.h"
@@ -194,6 +202,11 @@ TEST(OwnLayoutReader, TurnsDownAnythingElseAndTheGeneralReaderDecides) {
          ZipRead::Unreadable},
         {"an archive comment follows",
          [&](std::string& z) { put16At(z, at.end + 20, 3); z += "abc"; }, ZipRead::Ok},
+        // Fields the general reader does not need, but which are not what we write.
+        {"made by a Unix host", [&](std::string& z) { put16At(z, at.central + 4, 0x0314); }, ZipRead::Ok},
+        {"internal attributes set", [&](std::string& z) { put16At(z, at.central + 36, 1); }, ZipRead::Ok},
+        {"external attributes of a Unix file",
+         [&](std::string& z) { put32At(z, at.central + 38, 0x81a40000); }, ZipRead::Ok},
         {"another member name", [&](std::string& z) {
              z[30] = 'b';
              z[at.central + 46] = 'b';
@@ -213,4 +226,76 @@ TEST(OwnLayoutReader, TurnsDownAnythingElseAndTheGeneralReaderDecides) {
             EXPECT_EQ(combined, plain) << c.what;
         }
     }
+}
+
+// Attribute bytes that spell a Zip64 end-of-directory locator just before the end record: the
+// general reader then reads the archive another way, so our own reader must not read it at all.
+TEST(OwnLayoutReader, LeavesAZip64LookalikeToTheGeneralReader) {
+    std::string zip = buildSingleMemberZip(kName, document(500), kWhen);
+    const Layout at(zip);
+    ASSERT_EQ(at.end - 20, at.central + 37);
+    zip.replace(at.central + 37, 4, "PK\x06\x07");
+    std::string fast = "untouched", general, combined;
+    EXPECT_FALSE(readOwnLayoutMember(zip, kName, &fast));
+    EXPECT_EQ(fast, "untouched");
+    const ZipRead expected = readAnyZipMember(zip, kName, &general);
+    EXPECT_EQ(readZipMember(zip, kName, &combined), expected);
+    EXPECT_EQ(combined, general);
+}
+
+namespace {
+
+long dataSegmentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kib = 0;
+    while (status >> key) {
+        if (key == "VmData:") {
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return kib;
+}
+
+}  // namespace
+
+// A tiny sealed file whose directory claims a member of 255 MiB: both readers turn it down
+// without allocating for the claim (checked in a child whose data segment may grow by 64 MiB).
+TEST(SealedFileLimits, ClaimedSizesAreNotAllocated) {
+    std::string zip = buildSingleMemberZip(kName, "hello", kWhen);
+    addToBoth(zip, 22, (255L << 20) - 5);
+    const std::string sealed = base64::encode(fileEncrypt(SealKey("pw"), zip));
+    ASSERT_LT(sealed.size(), 200u);
+
+    const long limitKiB = dataSegmentKiB() + 64 * 1024;
+    ASSERT_GT(limitKiB, 64 * 1024);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{rlim_t(limitKiB) * 1024, rlim_t(limitKiB) * 1024};
+        if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(3);
+        try {
+            std::string plain;
+            _exit(unsealBytes("pw", sealed, &plain) ? 1 : 0);
+        } catch (...) {
+            _exit(2);  // out of memory
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(SealedFileLimits, NothingLargerThanTheMemberLimitIsSealedOrRead) {
+    const std::string tooLarge(kMaxMemberSize + 1, 'x');
+    EXPECT_THROW(sealBytes("pw", tooLarge), Error);
+    const std::string largest(kMaxMemberSize, 'x');
+    std::string back;
+    ASSERT_TRUE(unsealBytes("pw", sealBytes("pw", largest), &back));
+    EXPECT_EQ(back, largest);
+    // Sealed text beyond what the largest member can give is refused unread.
+    EXPECT_FALSE(unsealBytes("pw", std::string(kMaxSealedTextSize + 4, 'A'), &back));
 }
