@@ -1,13 +1,22 @@
 // Reading RTF into a document: the documents the program itself shows, formatting, code pages,
 // Unicode, links, pictures and plain text.
 #include "platform/rtf/rtf.h"
+#include "platform/rtf/rtfdocumentsink.h"
+#include "platform/rtf/rtfparser.h"
 #include "rtf_test_util.h"
+
+#include <QFile>
 
 #include <QTextBlock>
 #include <QTextImageFormat>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 using namespace corvada;
 using corvada::test::formatAt;
@@ -305,6 +314,108 @@ TEST(RtfReader, OtherPicturesShowAPlaceholder)
         EXPECT_EQ(plain(rtf), "A[picture]B") << pict.left(60).toStdString();
         EXPECT_EQ(rtfVisibleText(rtf), "A[picture]B");
     }
+}
+
+namespace {
+
+// A PNG of side × side black pixels (8-bit grey): a few dozen kilobytes that decode to side²
+// bytes. Written by hand so that making it costs no decoded image.
+QByteArray zeroPng(quint32 side)
+{
+    auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out;
+        for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>(data.size() >> shift));
+        const QByteArray body = QByteArray(type) + data;
+        out += body;
+        const quint32 crc = static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), body.size()));
+        for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>(crc >> shift));
+        return out;
+    };
+    QByteArray ihdr;
+    for (int i = 0; i < 2; ++i)
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr.append(static_cast<char>(side >> shift));
+    ihdr.append("\x08\x00\x00\x00\x00", 5);
+    z_stream zs{};
+    deflateInit(&zs, 9);
+    const QByteArray row(static_cast<qsizetype>(side) + 1, '\0');  // filter byte, then the pixels
+    QByteArray idat(1 << 20, '\0');
+    zs.next_out = reinterpret_cast<Bytef*>(idat.data());
+    zs.avail_out = static_cast<uInt>(idat.size());
+    for (quint32 y = 0; y < side; ++y) {
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+        zs.avail_in = static_cast<uInt>(row.size());
+        deflate(&zs, y + 1 == side ? Z_FINISH : Z_NO_FLUSH);
+    }
+    idat.resize(static_cast<qsizetype>(zs.total_out));
+    deflateEnd(&zs);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", {});
+}
+
+long dataSegmentKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:")) return line.mid(7).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+}  // namespace
+
+// Two pictures that would decode to 31 megapixels each: shown as placeholders with their size,
+// judged from the headers, so opening the document never decodes them (checked in a child
+// whose data segment may grow by only 48 MiB).
+TEST(RtfReader, PictureBombsShowAsPlaceholdersWithoutBeingDecoded)
+{
+    const QByteArray png = zeroPng(5600);
+    rtf::Picture header;
+    header.kind = rtf::Picture::Kind::Png;
+    header.data = png;
+    ASSERT_EQ(rtf::pictureHeaderSize(header), QSize(5600, 5600));
+    ASSERT_LT(png.size(), 100 * 1024);
+    const QByteArray rtf = rtfBody("a{\\pict\\pngblip " + png.toHex() + "}b{\\pict\\pngblip\\bin" +
+                                   QByteArray::number(png.size()) + " " + png + "}c");
+    const QString expected = u"a[picture 5600\u00D75600]b[picture 5600\u00D75600]c"_qs;
+    const long limitKiB = dataSegmentKiB() + 48 * 1024;
+    ASSERT_GT(limitKiB, 48 * 1024);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{rlim_t(limitKiB) * 1024, rlim_t(limitKiB) * 1024};
+        if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(3);
+        QTextDocument doc;
+        readRtf(rtf, &doc);
+        const bool placeholders = doc.toPlainText() == expected && rtfVisibleText(rtf) == expected;
+        _exit(placeholders ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The budget counts every picture of the document: once it is spent, the rest are placeholders.
+TEST(RtfReader, PicturesShareOneDecodedPixelBudget)
+{
+    const QByteArray pngHex = test::encoded(test::sampleImage(40, 30, Qt::red), "PNG").toHex();
+    const QByteArray pict = "{\\pict\\pngblip " + pngHex + "}";
+    QTextDocument doc;
+    {
+        rtf::DocumentSink sink(&doc);
+        rtf::Limits limits;
+        limits.maxPicturePixels = 2 * 40 * 30 + 100;
+        rtf::Parser parser(sink, limits);
+        parser.parse(rtfBody("1" + pict + "2" + pict + "3" + pict + "4").toStdString());
+    }
+    EXPECT_EQ(doc.toRawText(), u"1\uFFFC2\uFFFC3[picture 40\u00D730]4"_qs);
+    // A header that promises more than the data holds: a blank image of the promised size.
+    const QByteArray png = test::encoded(test::sampleImage(40, 30, Qt::red), "PNG");
+    const QByteArray damaged = png.left(png.size() - 20).toHex();
+    const auto shown = readDoc(rtfBody("x{\\pict\\pngblip " + damaged + "}y"));
+    EXPECT_EQ(shown->toRawText(), u"x\uFFFCy"_qs);
+    const QTextImageFormat f = formatAt(*shown, 1).toImageFormat();
+    EXPECT_EQ(shown->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size(), QSize(40, 30));
+    EXPECT_EQ(rtfVisibleText(rtfBody("x{\\pict\\pngblip " + damaged + "}y")), "xy");
 }
 
 TEST(RtfReader, NonRtfIsShownAsPlainText)

@@ -96,11 +96,11 @@ void DocumentSink::text(const QString& text, const CharProps& props)
 
 void DocumentSink::picture(const Picture& picture, const CharProps& props)
 {
-    const QImage image = decodePicture(picture);
-    if (image.isNull()) {
-        text(picturePlaceholder(), props);
+    if (!picture.shown) {
+        text(picturePlaceholder(picture.size), props);
         return;
     }
+    const QImage image = decodePicture(picture);
     const QString name = QStringLiteral("rtfimage:%1").arg(++images_);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;

@@ -23,6 +23,9 @@ struct Limits {
     int maxParagraphs = 500000;
     qsizetype maxPictureBytes = 32 * 1024 * 1024;
     qsizetype maxAllPictureBytes = 64 * 1024 * 1024;
+    // Pixels all shown pictures of a document may decode to, judged from their headers: about
+    // 100 MB of decoded images. Two 12-megapixel photos fit; a picture bomb does not.
+    qint64 maxPicturePixels = 24'000'000;
     int maxFonts = 4096;
     int maxColors = 4096;
     int maxFields = 65536;
@@ -155,6 +158,7 @@ private:
     Picture picture_;
     int pictureNibble_ = -1;
     qsizetype allPictureBytes_ = 0;
+    qint64 picturePixels_ = 0;
     qsizetype chars_ = 0;
     int paragraphs_ = 0;
     bool stopped_ = false;

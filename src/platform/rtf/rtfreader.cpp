@@ -69,7 +69,7 @@ public:
     }
     void picture(const Picture& picture, const CharProps& props) override
     {
-        if (rtf::decodePicture(picture).isNull()) text(rtf::picturePlaceholder(), props);
+        if (!picture.shown) text(rtf::picturePlaceholder(picture.size), props);
     }
     void paragraphEnd(const ParaProps&) override { out_.push_back(u'\n'); }
     void documentEnd(const ParaProps&) override {}

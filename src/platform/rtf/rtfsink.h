@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,11 @@ struct Picture {
     int goalHeight = 0;
     int scaleX = 100;         // percent
     int scaleY = 100;
+    // Decided by the reader before any sink sees the picture, from the image's header alone:
+    // its size in pixels (invalid when it is no PNG or JPEG or the header is damaged), and
+    // whether it fits the document's budget and is decoded and shown, or shown as a placeholder.
+    QSize size;
+    bool shown = false;
 };
 
 // Where the reader puts what it decodes: a document for the views, plain text for search.
@@ -57,10 +63,16 @@ public:
     virtual void documentEnd(const ParaProps& props) = 0;
 };
 
-// Shown in place of pictures that cannot be displayed (metafiles, bitmaps, damaged data).
-inline QString picturePlaceholder() { return QStringLiteral("[picture]"); }
+// Shown in place of a picture that is not shown: "[picture]" for what cannot be displayed
+// (metafiles, bitmaps, damaged data), "[picture 5600×5600]" for an image beyond the budget.
+QString picturePlaceholder(QSize size = {});
 
-// The PNG or JPEG image a picture holds; a null image for other kinds and damaged data.
+// The size a PNG or JPEG picture declares in its header, read without decoding the image;
+// an invalid size for other kinds and damaged headers.
+QSize pictureHeaderSize(const Picture& picture);
+
+// The image a shown picture holds, exactly of its header size: when the data turns out damaged
+// past the header, a blank image of that size stands in.
 QImage decodePicture(const Picture& picture);
 
 }  // namespace corvada::rtf

@@ -90,6 +90,11 @@ void Parser::emitPicture(const GroupState& closed)
     }
     ++chars_;
     beginContent();
+    // Whether the picture is decoded is decided here, once for every sink, from its header.
+    picture_.size = pictureHeaderSize(picture_);
+    const qint64 pixels = picture_.size.isValid() ? qint64(picture_.size.width()) * picture_.size.height() : 0;
+    picture_.shown = picture_.size.isValid() && pixels <= limits_.maxPicturePixels - picturePixels_;
+    if (picture_.shown) picturePixels_ += pixels;
     CharProps props = closed.chr;
     if (const auto it = fonts_.find(closed.font); it != fonts_.end()) props.fontFamily = it->second.family;
     sink_.picture(picture_, props);
