@@ -121,6 +121,15 @@ const Case kCases[] = {
          f.setForeground(QColor(0, 128, 0));
          c.insertText(" small green", f);
      }},
+    {"font names with blanks, hyphens and breaks of their own",
+     [](QTextDocument&, QTextCursor& c) {
+         for (const QString& family : {u"Tab\tFace"_qs, u"No\u00A0Break"_qs, u"Hard\u2011Hyphen"_qs,
+                                       u"Line\u2028Break"_qs, u"Caf\u00E9 Sans"_qs}) {
+             QTextCharFormat f = run();
+             f.setFontFamilies({family});
+             c.insertText(family.left(3), f);
+         }
+     }},
     {"paragraph alignment and indents",
      [](QTextDocument&, QTextCursor& c) {
          const struct {

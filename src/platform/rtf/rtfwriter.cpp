@@ -20,6 +20,11 @@ int twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPe
 
 QByteArray number(long long n) { return QByteArray::number(n); }
 
+QByteArray unicodeEscape(char16_t u)
+{
+    return "\\u" + number(u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u)) + '?';
+}
+
 // Text as RTF: the three special characters escaped, everything beyond ASCII as a signed \uN
 // with "?" for readers that do not know Unicode.
 QByteArray escapeText(const QString& text)
@@ -45,7 +50,21 @@ QByteArray escapeText(const QString& text)
             out += static_cast<char>(u);
             continue;
         }
-        out += "\\u" + number(u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u)) + '?';
+        out += unicodeEscape(u);
+    }
+    return out;
+}
+
+// A font name as the font table reads it: that destination knows no \tab, \~, \_ or \line, so
+// those characters are written as \uN there. A line feed is a line break, as in the text.
+QByteArray escapeFontName(QString name)
+{
+    name.remove(u';');  // it ends the entry
+    QByteArray out;
+    for (const QChar c : name) {
+        const char16_t u = c == u'\n' ? char16_t(0x2028) : c.unicode();
+        if (u == u'\t' || u == 0x00A0 || u == 0x2011 || u == 0x2028) out += unicodeEscape(u);
+        else out += escapeText(QString(QChar(u)));
     }
     return out;
 }
@@ -88,9 +107,7 @@ private:
     {
         QByteArray h = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
         for (int i = 0; i < fonts_.size(); ++i) {
-            QString name = fonts_[i];
-            name.remove(u';');
-            h += "{\\f" + number(i) + "\\fnil\\fcharset0 " + escapeText(name) + ";}";
+            h += "{\\f" + number(i) + "\\fnil\\fcharset0 " + escapeFontName(fonts_[i]) + ";}";
         }
         h += "}\r\n";
         if (!colors_.isEmpty()) {
