@@ -231,6 +231,7 @@ void Parser::unicodeSkip(const Token& t)
 
 void Parser::documentCodePage(const Token& t)
 {
+    pageFont_ = INT_MIN;
     if (t.name == "ansicpg") {
         if (t.param > 0) docCodePage_ = t.param;
     } else if (t.name == "mac") {

@@ -94,10 +94,14 @@ void Parser::groupStart()
         overflowDepth_ = 1;
         return;
     }
-    GroupState next = stack_.empty() ? GroupState{} : state();
-    next.starred = false;
-    next.opensDestination = false;
-    stack_.push_back(std::move(next));
+    if (stack_.empty()) {
+        stack_.reserve(32);
+        stack_.emplace_back();
+    } else {
+        stack_.push_back(stack_.back());
+    }
+    stack_.back().starred = false;
+    stack_.back().opensDestination = false;
 }
 
 bool Parser::groupEnd()
@@ -111,9 +115,8 @@ bool Parser::groupEnd()
         stack_.clear();
         return false;
     }
-    const GroupState closed = std::move(stack_.back());
+    endDestination(stack_.back());
     stack_.pop_back();
-    endDestination(closed);
     return true;
 }
 
@@ -281,11 +284,16 @@ void Parser::bodyText(const QString& text)
     else sink_.text(text, CharProps{});
 }
 
-int Parser::codePage() const
+// Asked for every run of text: the answer for the last font asked about is kept until the font
+// table or the document's code page changes.
+int Parser::codePage()
 {
-    const auto it = fonts_.find(stack_.back().font);
-    if (it != fonts_.end() && it->second.codePage > 0) return it->second.codePage;
-    return docCodePage_;
+    const int font = stack_.back().font;
+    if (font == pageFont_) return pageOfFont_;
+    const auto it = fonts_.find(font);
+    pageFont_ = font;
+    pageOfFont_ = it != fonts_.end() && it->second.codePage > 0 ? it->second.codePage : docCodePage_;
+    return pageOfFont_;
 }
 
 CharProps Parser::resolvedChars() const

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -92,7 +93,7 @@ private:
     void flushText();
     void routeText(const QString& text);
     void bodyText(const QString& text);
-    int codePage() const;
+    int codePage();
     CharProps resolvedChars() const;
     void beginContent();
     void paragraphBreak();
@@ -147,6 +148,8 @@ private:
     bool breakPending_ = false;
     ParaProps breakProps_;
     int docCodePage_ = 1252;
+    int pageFont_ = INT_MIN;  // the font codePage() answered for last, and its answer
+    int pageOfFont_ = 1252;
     int defaultFont_ = 0;
     std::map<int, Font> fonts_;
     bool fontOpen_ = false;

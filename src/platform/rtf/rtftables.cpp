@@ -24,6 +24,7 @@ void Parser::fontTableText(const QString& text)
 
 void Parser::commitFont()
 {
+    pageFont_ = INT_MIN;
     if (!fontOpen_) return;
     fontOpen_ = false;
     if (static_cast<int>(fonts_.size()) >= limits_.maxFonts && !fonts_.contains(fontIndex_)) return;
