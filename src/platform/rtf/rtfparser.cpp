@@ -96,7 +96,7 @@ void Parser::groupStart()
     }
     if (stack_.empty()) {
         stack_.reserve(32);
-        stack_.emplace_back();
+        stack_.emplace_back().words = &wordsFor(Destination::Body);
     } else {
         stack_.push_back(stack_.back());
     }
@@ -131,7 +131,7 @@ void Parser::controlWord(const Token& t)
     GroupState& s = state();
     const bool starred = s.starred;
     s.starred = false;
-    const WordTable& table = wordsFor(s.dest);
+    const WordTable& table = *s.words;
     const WordHandler* handler = table.find(t.name);
     if (handler == nullptr || (starred && handler->kind != WordKind::Destination)) {
         if (starred) {
@@ -177,6 +177,7 @@ void Parser::literal(const Token& t)
 void Parser::enter(Destination dest)
 {
     state().dest = dest;
+    state().words = &wordsFor(dest);
     state().opensDestination = true;
 }
 

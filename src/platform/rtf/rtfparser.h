@@ -44,17 +44,6 @@ public:
     // Returns an empty text, or what was cut short or skipped.
     QString parse(std::string_view rtf);
 
-    struct GroupState {
-        Destination dest = Destination::Body;
-        CharProps chr;
-        ParaProps para;
-        int font = -1;
-        int uc = 1;
-        int field = -1;
-        bool starred = false;         // "\*" came just before: unknown destinations are skipped
-        bool opensDestination = false;
-    };
-
     using WordFn = void (Parser::*)(const Token&);
     // Look: changes only how text looks (skipped for sinks without formatting); Format: other
     // state such as fonts, code pages and paragraphs; Text: adds characters.
@@ -64,6 +53,18 @@ public:
         WordKind kind;
     };
     using WordTable = WordMap<WordHandler>;
+
+    struct GroupState {
+        Destination dest = Destination::Body;
+        const WordTable* words = nullptr;  // the table of dest, looked up when dest is entered
+        CharProps chr;
+        ParaProps para;
+        int font = -1;
+        int uc = 1;
+        int field = -1;
+        bool starred = false;         // "\*" came just before: unknown destinations are skipped
+        bool opensDestination = false;
+    };
 
 private:
     struct Font {
