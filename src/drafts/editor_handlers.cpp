@@ -3,10 +3,11 @@
 #include <QFile>
 
 #include "app/corvadaMain.h"
+#include "app/userinputhold.h"
+#include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
 #include "platform/processlauncher.h"
-#include "storage/waitcursor.h"
 #include "storage/textfile.h"
 #include "storage/userdialogs.h"
 #include "storage/waitcursor.h"
@@ -18,7 +19,7 @@ namespace {
 void reportEditorNotStarted(TForm1& f, const std::string& path, bool createdHere) {
     corvada::waitCursor().EndWait();
     f.currentPost->clear();
-    if (createdHere && corvada::fileSize(path) == 0) corvada::deleteFile(path);
+    if (createdHere && corvada::isEmptyDraft(corvada::readFileBytes(path))) corvada::deleteFile(path);
     corvada::dialogs().message("The external editor could not be started:\n" + f.editorPath +
                                "\nSet the editor program in corvada.ini, section [EXTERNALAPPS], "
                                "key WordPad.");
@@ -34,6 +35,28 @@ std::string TForm1::draftPath(const std::string& title) const {
     return corvada::draftPath(programFolder, currentForumId, title);
 }
 
+namespace {
+
+// The drafts list file as it was before an editor run listed a new title, so that a run that
+// ends with nothing saved can put it back exactly (also when there was no file).
+struct ListFileBefore {
+    bool existed = false;
+    std::string bytes;
+};
+
+ListFileBefore remember(const std::string& path) {
+    ListFileBefore before;
+    before.bytes = corvada::readFileBytes(path, &before.existed);
+    return before;
+}
+
+void restore(const std::string& path, const ListFileBefore& before) {
+    if (!before.existed) corvada::deleteFile(path);
+    else (void)corvada::writeTextFile(path, before.bytes);  // the storage layer reports a failure
+}
+
+}  // namespace
+
 void TForm1::Button1Click() {
     const std::string title = corvada::cleanDraftTitle(postTitle->text().toStdString());
     postTitle->setText(QString::fromStdString(title));
@@ -43,30 +66,57 @@ void TForm1::Button1Click() {
     }
     const std::string path = draftPath(title);
     const bool createdHere = !corvada::fileExists(path);
-    // The storage layer tells the user why the document could not be created.
-    if (createdHere && !corvada::writeTextFile(path, "")) return;
+    // A new document starts as empty RTF, so the editor keeps its formatting. The storage layer
+    // tells the user why it could not be created.
+    if (createdHere && !corvada::writeTextFile(path, corvada::newDraftDocument())) return;
+
+    // A new title is listed before the editor starts: a program ended while the editor is open
+    // keeps the draft in its list.
+    std::vector<std::string> entries;
+    for (int i = 0; i < draftsList->count(); ++i)
+        entries.push_back(draftsList->item(i)->text().toStdString());
+    const bool listedUnmarked = corvada::indexOfIgnoringCase(entries, title) >= 0;
+    const bool listedMarked = corvada::indexOfIgnoringCase(entries, "*" + title) >= 0;
+    const std::string listFile = corvada::draftsListPath(programFolder, currentForumId);
+    const ListFileBefore listBefore = remember(listFile);
+    QListWidgetItem* listedHere = nullptr;
+    if (!listedUnmarked && !listedMarked) {
+        listedHere = new QListWidgetItem(QString::fromStdString(title), draftsList);
+        saveDraftsList();
+    }
+    auto unlist = [&] {
+        if (!listedHere) return;
+        delete draftsList->takeItem(draftsList->row(listedHere));
+        restore(listFile, listBefore);
+    };
 
     currentPost->setPlainText(QStringLiteral("Waiting for data from external application!"));
-    currentPost->viewport()->repaint();
     corvada::waitCursor().BeginWait();
-    // The document path is the editor's one argument; no shell sees it.
-    if (!corvada::runAndWait(editorPath, {path})) {
+    bool started = false;
+    {
+        // The window keeps painting while the editor is open; the user's clicks and keys are
+        // dropped, so no second action starts meanwhile. The document path is the editor's one
+        // argument; no shell sees it.
+        const corvada::UserInputHold hold;
+        started = corvada::runAndWaitWithEvents(editorPath, {path});
+    }
+    if (!started) {
         reportEditorNotStarted(*this, path, createdHere);
+        unlist();
         return;
     }
-    if (corvada::readTextFile(path).empty()) corvada::deleteFile(path);
+    bool read = false;
+    const std::string bytes = corvada::readFileBytes(path, &read);
+    if (read && corvada::isEmptyDraft(bytes)) corvada::deleteFile(path);
     corvada::waitCursor().EndWait();
 
     currentPost->clear();
     showDraft();
-    if (!corvada::fileExists(path)) return;
-    std::vector<std::string> entries;
-    for (int i = 0; i < draftsList->count(); ++i)
-        entries.push_back(draftsList->item(i)->text().toStdString());
-    if (corvada::indexOfIgnoringCase(entries, title) >= 0) return;  // listed unmarked: unchanged
-    if (corvada::indexOfIgnoringCase(entries, "*" + title) < 0)
-        draftsList->addItem(QString::fromStdString(title));
-    saveDraftsList();
+    if (!corvada::fileExists(path)) {
+        unlist();
+        return;
+    }
+    if (listedMarked) saveDraftsList();
 }
 
 void TForm1::showDraft() {

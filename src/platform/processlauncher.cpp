@@ -1,5 +1,9 @@
 #include "platform/processlauncher.h"
 
+#include <QEventLoop>
+#include <QProcess>
+#include <QStringList>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -140,6 +144,28 @@ bool runAndWait(const std::string& program, const std::vector<std::string>& args
     if (pid < 0) return false;
     const int code = waitFor(pid);
     if (exitCode) *exitCode = code;
+    return true;
+}
+
+bool runAndWaitWithEvents(const std::string& program, const std::vector<std::string>& args,
+                          int* exitCode) {
+    QProcess process;
+    // The editor shares this program's terminal, as runAndWait lets it.
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    QStringList arguments;
+    for (const std::string& a : args) arguments << QString::fromStdString(a);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart || e == QProcess::Crashed) loop.quit();
+    });
+    // Given a program and its arguments, QProcess starts it directly: no shell sees them.
+    process.start(QString::fromStdString(program), arguments);
+    if (!process.waitForStarted(-1)) return false;
+    if (process.state() != QProcess::NotRunning) loop.exec();
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return true;
 }
 

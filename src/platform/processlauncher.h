@@ -20,4 +20,10 @@ std::string runCapture(const std::string& program, const std::vector<std::string
 bool runAndWait(const std::string& program, const std::vector<std::string>& args,
                 int* exitCode = nullptr);
 
+// The same, but the calling thread's event loop keeps running while the program runs, so
+// windows keep painting and timers fire; holding back the user's input meanwhile is the
+// caller's business. Needs a QCoreApplication.
+bool runAndWaitWithEvents(const std::string& program, const std::vector<std::string>& args,
+                          int* exitCode = nullptr);
+
 }  // namespace corvada

@@ -34,6 +34,9 @@ StandInEditor::~StandInEditor() { unsetenv("CORVADA_STANDIN_CONTROL"); }
 std::string StandInEditor::program() { return STANDIN_EDITOR; }
 
 void StandInEditor::willWrite(const std::string& rtf) { spit(control_, "write\n" + rtf); }
+void StandInEditor::willEditAsRtf(const std::string& rtf, int openMs) {
+    spit(control_, "rtfeditor " + std::to_string(openMs) + "\n" + rtf);
+}
 void StandInEditor::willLeaveEmpty() { spit(control_, "empty\n"); }
 void StandInEditor::willNotTouch() { spit(control_, "keep\n"); }
 

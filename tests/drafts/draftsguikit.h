@@ -36,6 +36,9 @@ public:
     ~StandInEditor();
     static std::string program();             // path of the stand-in's executable
     void willWrite(const std::string& rtf);   // saves rtf as the document
+    // Saves rtf when the document it is given is RTF, only its text otherwise; stays open for
+    // openMs milliseconds first.
+    void willEditAsRtf(const std::string& rtf, int openMs = 0);
     void willLeaveEmpty();                    // saves an empty document
     void willNotTouch();                      // closes without saving
     std::vector<std::string> log() const;     // count and arguments of every start, in order

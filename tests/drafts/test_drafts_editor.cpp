@@ -1,6 +1,10 @@
 // Writing drafts and notes in the external editor.
+#include <QTest>
+#include <QTimer>
+
 #include "app/corvadaMain.h"
 #include "draftsguikit.h"
+#include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
 #include "storage/textfile.h"
 #include "storage/waitcursor.h"
@@ -91,6 +95,66 @@ TEST_F(EditorRun, ClosingWithoutSavingANewTitleLeavesNoTrace) {
     }
 }
 
+// An editor that opens an empty file as plain text saves plain text: a new draft must start as
+// RTF for the formatting typed into it to survive.
+TEST_F(EditorRun, NewDraftsStartAsRtfSoTheEditorKeepsTheirFormatting) {
+    const std::string bold = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\n"
+                             "\\pard\\f0 {\\b Bold} words\\par\n}\n";
+    editor->willEditAsRtf(bold);
+    createOrEdit("Formatted");
+    EXPECT_EQ(slurp(f().draftPath("Formatted")), bold);
+    EXPECT_EQ(f().currentPost->toPlainText(), "Bold words");
+    EXPECT_EQ(entries(f().draftsList), Entries{"Formatted"});
+}
+
+TEST_F(EditorRun, DocumentsThatShowNothingCountAsEmpty) {
+    const std::string png = "89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+                            "1f15c4890000000d4944415478da63f8ffff3f0005fe02fea7d6a2360000000049454e44ae426082";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool empty;
+    } cases[] = {
+        {"nothing", "", true},
+        {"blanks", " \r\n\t ", true},
+        {"the seed itself", newDraftDocument(), true},
+        {"RTF showing no text", "{\\rtf1\\ansi {\\b }\\par\\par }", true},
+        {"RTF with a word", "{\\rtf1\\ansi {\\b x}\\par}", false},
+        {"RTF with only a picture", "{\\rtf1\\ansi {\\pict\\pngblip " + png + "}}", false},
+        {"plain text", "a note", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isEmptyDraft(c.bytes), c.empty) << c.what;
+}
+
+// While the editor is open the window keeps running (timers fire, it repaints), the new title
+// is already listed on disk, and clicks and keys are dropped rather than queued for later.
+TEST_F(EditorRun, WindowStaysAliveAndDropsInputWhileTheEditorIsOpen) {
+    editor->willEditAsRtf(rtfWithText("slow"), 700);
+    int ticks = 0;
+    std::string listedMeanwhile;
+    QString shownMeanwhile;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks != 2) return;
+        listedMeanwhile = slurp(app->path("data/forums/drafts.txt"));
+        shownMeanwhile = f().currentPost->toPlainText();
+        QTest::mouseClick(f().editPostBtn, Qt::LeftButton);
+        QTest::keyClick(f().postTitle, Qt::Key_X);
+    });
+    timer.start();
+    createOrEdit("Slow note");
+    timer.stop();
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(listedMeanwhile, "Slow note\r\n");
+    EXPECT_EQ(shownMeanwhile, "Waiting for data from external application!");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->log(), (Entries{"1", f().draftPath("Slow note")}));
+    EXPECT_EQ(f().postTitle->text(), "Slow note");
+    EXPECT_EQ(f().currentPost->toPlainText(), "slow");
+    EXPECT_EQ(waitCursor().count(), 0);
+}
+
 TEST_F(EditorRun, EditorThatCannotStartIsReportedAndLeavesNothingBehind) {
     f().editorPath = app->path("no such editor");
     createOrEdit("A note");
@@ -104,6 +168,7 @@ TEST_F(EditorRun, EditorThatCannotStartIsReportedAndLeavesNothingBehind) {
     EXPECT_EQ(waitCursor().count(), 0);
     EXPECT_FALSE(fileExists(f().draftPath("A note")));
     EXPECT_TRUE(entries(f().draftsList).empty());
+    EXPECT_FALSE(fileExists(app->path("data/forums/drafts.txt")));
 
     // An existing document is never removed because the editor failed.
     spit(f().draftPath("A note"), rtfWithText("kept"));

@@ -33,7 +33,9 @@ protected:
         s().RegularExp->setChecked(regex);
         s().searchEdit->setText(QString::fromStdString(text));
         QTest::mouseClick(s().Search, Qt::LeftButton);
-        if (completes) EXPECT_EQ(s().PageControl1->currentWidget(), s().TabSheet2);
+        if (completes) {
+            EXPECT_EQ(s().PageControl1->currentWidget(), s().TabSheet2);
+        }
         EXPECT_EQ(waitCursor().count(), 0);
         return entries(s().searchResults);
     }
