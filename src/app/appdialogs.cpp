@@ -1,9 +1,9 @@
 #include "app/appdialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
-#include <QUrl>
+
+#include "app/browser.h"
 
 namespace corvada {
 
@@ -38,9 +38,6 @@ bool AppDialogs::askYesNo(const std::string& caption, const std::string& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-void AppDialogs::openUrl(const std::string& url) {
-    // The outcome is deliberately ignored: a browser that cannot be started is not reported.
-    QDesktopServices::openUrl(QUrl(qs(url)));
-}
+void AppDialogs::openUrl(const std::string& url) { openInBrowser(url); }
 
 }  // namespace corvada

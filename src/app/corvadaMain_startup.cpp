@@ -40,6 +40,7 @@ void TForm1::FormCreate() {
         return;
     }
 
+    corvada::protectWorkspace(programFolder);
     corvada::createWorkspace(programFolder);
     // The configuration is read only in the next step, so the welcome placeholder links the
     // built-in web site.

@@ -1,12 +1,16 @@
 // corvadactl: the command-line companion of Corvada. It seals and unseals with exactly the code
 // the desktop client uses and prints this computer's identity.
+#include <QStringDecoder>
+
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/sampleforum.h"
 #include "corvada_version.h"
 #include "platform/machineidentity.h"
+#include "posts/forumindex.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/sealed.h"
@@ -31,7 +35,9 @@ const char kUsage[] =
     "  corvadactl seal-string --passphrase-file F TEXT\n"
     "      Print the sealed string of TEXT (no line end is added).\n"
     "  corvadactl unseal-string --passphrase-file F SEALED\n"
-    "      Print the text of a sealed string (no line end is added).\n"
+    "      Print the text of a sealed string (no line end is added). SEALED may carry the\n"
+    "      \"!~!~!\" mark of a title or tag as the forum index stores it. When it does not\n"
+    "      unseal to text with this passphrase the exit status is 1.\n"
     "  corvadactl uhash\n"
     "      Print this computer's machine identity.\n"
     "  corvadactl seed-sample --creator-home DIR --credentials-out FILE CODE CODE CODE\n"
@@ -134,6 +140,25 @@ int seedSampleCommand(const Command& cmd) {
     return kOk;
 }
 
+// Sealed strings hold UTF-8 text typed into the windows. Without its index mark, the input must
+// be whole Base64 groups that unseal to UTF-8 without control characters (other than tabs and
+// line ends); anything else is the wrong passphrase or no sealed string at all.
+std::optional<std::string> unsealToText(const std::string& passphrase, std::string sealed) {
+    if (sealed.rfind(corvada::kSealedFieldMarker, 0) == 0) sealed.erase(0, corvada::kSealedFieldMarker.size());
+    const bool base64 = !sealed.empty() && sealed.size() % 4 == 0 &&
+                        sealed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                 "0123456789+/=") == std::string::npos;
+    if (!base64) return std::nullopt;
+    const std::string text = corvada::unsealString(passphrase, sealed);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(QByteArray::fromStdString(text));
+    if (utf8.hasError()) return std::nullopt;
+    for (const QChar c : decoded)
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+            return std::nullopt;
+    return text;
+}
+
 int run(const Command& cmd) {
     if (cmd.name == "uhash") {
         if (cmd.hasPassphraseFile || !cmd.operands.empty()) return usageError("uhash takes no arguments");
@@ -156,7 +181,9 @@ int run(const Command& cmd) {
     if (cmd.name == "seal-string") {
         print(corvada::sealString(passphrase, cmd.operands[0]));
     } else if (cmd.name == "unseal-string") {
-        print(corvada::unsealString(passphrase, cmd.operands[0]));
+        const std::optional<std::string> text = unsealToText(passphrase, cmd.operands[0]);
+        if (!text) return failure("the text does not unseal with this passphrase");
+        print(*text);
     } else if (cmd.name == "unseal") {
         return unsealCommand(passphrase, cmd.operands[0], cmd.operands[1]);
     } else {

@@ -1,5 +1,7 @@
 #include "cli/sampleforum.h"
 
+#include "storage/workspace.h"
+
 #include <cstdio>
 
 #include "forums/credentials.h"
@@ -127,6 +129,8 @@ void seedSampleForum(const SampleForumPlan& plan) {
     std::string created = postForm(c.serviceHost + "/createNewForum.php", creationFields(create));
     requireAnswer("Creating the sample forum", created, creationConfirmation(create.n));
 
+    // The creator's folder holds the forum's secrets: private, as the client keeps its own.
+    keepNewFilesPrivate();
     createFolder(plan.creatorHome + "data");
     createFolder(forumsFolder(plan.creatorHome));
     std::string folder = forumFolder(plan.creatorHome, kSampleForumId);

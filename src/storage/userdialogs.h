@@ -15,7 +15,9 @@ public:
     virtual void error(const std::string& text) = 0;
     // A Yes/No question with a question icon; true only when the answer is Yes.
     virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
-    // Hands an address to the default web browser; does not wait, ignores the outcome.
+    // Hands an address to the default web browser; does not wait. The address is never printed
+    // or logged (it may carry secrets); a browser that cannot be started is reported to the
+    // user.
     virtual void openUrl(const std::string& url) = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "storage/workspace.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "storage/textfile.h"
@@ -29,6 +31,30 @@ std::string programFolder() {
     const char* home = std::getenv("CORVADA_HOME");
     if (home && *home) return withTrailingSlash(home);
     return executableFolder();
+}
+
+void keepNewFilesPrivate() {
+    const mode_t old = umask(077);
+    umask(old | 077);
+}
+
+void protectWorkspace(const std::string& programFolder) {
+    namespace fs = std::filesystem;
+    keepNewFilesPrivate();
+    const fs::path data = programFolder + "data";
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(data, ec))) return;
+    auto tighten = [](const fs::path& path) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) return;
+        if (S_ISDIR(st.st_mode) && (st.st_mode & 0777) != 0700) chmod(path.c_str(), 0700);
+        if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) chmod(path.c_str(), st.st_mode & 0700);
+    };
+    tighten(data);
+    // Unreadable corners are skipped: whatever cannot be listed cannot be fixed here either.
+    for (fs::recursive_directory_iterator it(data, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+        tighten(it->path());
 }
 
 void createWorkspace(const std::string& programFolder) {

@@ -6,6 +6,16 @@ namespace corvada {
 // The folder of the running executable, ending in "/"; CORVADA_HOME, when set, names it instead.
 std::string programFolder();
 
+// Makes everything under data/ private to the user, whatever the umask the program was started
+// with: from now on new files and folders give others no access (the process's umask gains
+// 077, and programs it starts, such as the editor, inherit it), and what an earlier start or
+// another program left looser under data/ is tightened to folders 0700 and files without any
+// group or other bits. Links are not followed.
+void protectWorkspace(const std::string& programFolder);
+
+// The umask part of protectWorkspace alone.
+void keepNewFilesPrivate();
+
 // Creates data, data/edits, data/forums, data/hashes one level at a time when missing.
 void createWorkspace(const std::string& programFolder);
 

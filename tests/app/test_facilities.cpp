@@ -3,12 +3,23 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/browser.h"
 #include "app/busycursor.h"
 #include "app/corvadaapplication.h"
 #include "app/linklabel.h"
 #include "appfixture.h"
 #include "storage/error.h"
+#include "storage/textfile.h"
+#include "support/tempdir.h"
 #include "storage/waitcursor.h"
 
 using namespace corvada::test;
@@ -107,4 +118,67 @@ TEST(LinkLabel, ReportsClicksLikeAButton) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(presses, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::LeftButton, Qt::LeftButton,
                                                      Qt::RightButton}));
+}
+
+namespace {
+
+// Runs open with PATH holding only a fake "xdg-open" (script, or none when empty), waits until
+// the opener has finished, and returns what reached this program's standard error meanwhile.
+std::string openWithFakeOpener(const std::string& script, const std::string& url) {
+    corvada::test::TempDir bin;
+    if (!script.empty()) {
+        corvada::test::spit(bin.file("xdg-open"), "#!/bin/sh\n" + script);
+        chmod(bin.file("xdg-open").c_str(), 0700);
+    }
+    const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", bin.path().c_str(), 1);
+    fflush(stderr);
+    const int savedErr = dup(2);
+    const std::string errFile = bin.file("stderr");
+    const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errFd, 2);
+    corvada::openInBrowser(url);
+    setenv("PATH", oldPath.c_str(), 1);
+    const std::string done = bin.file("done");
+    if (!script.empty()) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return corvada::fileExists(done); }, 5000));
+    }
+    QTest::qWait(200);  // the opener's end reaches the event loop
+    fflush(stderr);
+    dup2(savedErr, 2);
+    close(savedErr);
+    close(errFd);
+    return corvada::test::slurp(errFile);
+}
+
+}  // namespace
+
+// The control page's address carries the forum's password hash and a signature: the opener's
+// chatter never reaches the terminal, and a missing browser is said in words, without it.
+TEST(Browser, AddressesAreNeverPrintedAndAMissingBrowserIsReported) {
+    guiApp();
+    const std::string url = "https://service.example/forumControl.php?f=F&ph=secret&sig=abc";
+    {
+        RecordingDialogs dialogs;
+        const std::string err = openWithFakeOpener(
+            "echo \"xdg-open: no method available for opening '$1'\"\n"
+            "echo \"xdg-open: no method available for opening '$1'\" >&2\n/usr/bin/touch \"${0%/*}/done\"\nexit 3\n",
+            url);
+        EXPECT_EQ(err.find("secret"), std::string::npos) << err;
+        EXPECT_EQ(dialogs.messages(), std::vector<std::string>{corvada::kNoBrowserMessage});
+    }
+    {
+        RecordingDialogs dialogs;
+        corvada::test::TempDir seen;
+        const std::string err = openWithFakeOpener(
+            "printf '%s' \"$1\" > " + seen.file("arg") + "\n/usr/bin/touch \"${0%/*}/done\"\nexit 0\n", url);
+        EXPECT_TRUE(err.empty()) << err;
+        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_EQ(corvada::test::slurp(seen.file("arg")), url);
+    }
+    {
+        RecordingDialogs dialogs;
+        openWithFakeOpener("", url);
+        EXPECT_EQ(dialogs.messages(), std::vector<std::string>{corvada::kNoBrowserMessage});
+    }
 }

@@ -4,6 +4,10 @@
 // or the service's own state.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <QTest>
 
 #include <algorithm>
@@ -436,4 +440,19 @@ TEST_F(Journey, CreatorMemberAndViewerShareOneForumThroughOneService) {
     ASSERT_NO_FATAL_FAILURE(selectPost(*creator, QStringLiteral("Harvest report")));
     EXPECT_TRUE(cf.authorLabel->isHidden());
     EXPECT_EQ(creator->takeMessages(), kNone);
+
+    // ---- Secrets, credentials, drafts and unsealed posts stay private to each user: nothing
+    // under any computer's data/ gives the group or others any access.
+    for (const Computer* c : {creator.get(), member.get(), viewer.get()}) {
+        std::error_code ec;
+        for (std::filesystem::recursive_directory_iterator it(c->path("data"), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            struct stat st {};
+            ASSERT_EQ(lstat(it->path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 077, 0u) << it->path();
+            if (S_ISDIR(st.st_mode)) {
+                EXPECT_EQ(st.st_mode & 0777, 0700u) << it->path();
+            }
+        }
+    }
 }

@@ -92,6 +92,24 @@ TEST(Corvadactl, SealedStringsArePrintedWithoutLineEnd) {
     EXPECT_EQ(o.out, corvada::sealString("correct horse", "-dash"));
 }
 
+// Titles and tags as the forum index stores them carry a mark; input that does not unseal to
+// text is an error, not garbage printed with success.
+TEST(Corvadactl, UnsealStringTakesIndexFieldsAndRefusesWhatDoesNotUnseal) {
+    TempDir dir;
+    spit(dir.file("pass"), "correct horse");
+    spit(dir.file("wrong"), "wrong horse battery");
+    const std::string sealed = corvada::sealString("correct horse", "Harvest report");
+    Outcome o = ctl(dir, {"unseal-string", "--passphrase-file", dir.file("pass"), "!~!~!" + sealed});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "Harvest report");
+    for (const std::string& bad : {std::string("!~!~!") + sealed, std::string("not base64!"), std::string("abc")}) {
+        o = ctl(dir, {"unseal-string", "--passphrase-file", dir.file(bad == "!~!~!" + sealed ? "wrong" : "pass"), bad});
+        EXPECT_EQ(o.status, 1) << bad;
+        EXPECT_TRUE(o.out.empty()) << bad;
+        EXPECT_NE(o.err.find("does not unseal"), std::string::npos) << o.err;
+    }
+}
+
 TEST(Corvadactl, UhashIsStable) {
     TempDir dir;
     const Outcome a = ctl(dir, {"uhash"});

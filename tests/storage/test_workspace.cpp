@@ -77,3 +77,42 @@ TEST(Workspace, UnwritableWelcomeDocumentIsReportedAndStartUpGoesOn) {
     EXPECT_NO_THROW(ensureWelcomeDocument(home.path(), "https://a.example"));  // no data folder
     EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"No such file or directory"});
 }
+
+namespace {
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+// Forum secrets, credentials, drafts and unsealed posts live under data/: whatever the umask,
+// what is already there is tightened and what comes later is made private.
+TEST(Workspace, EverythingUnderDataIsPrivateToTheUser) {
+    test::TempDir home;
+    const mode_t before = umask(022);
+    ASSERT_TRUE(createFolder(home.file("data")));
+    ASSERT_TRUE(createFolder(home.file("data/forums")));
+    ASSERT_TRUE(createFolder(home.file("data/forums/F1")));
+    spit(home.file("data/forums/F1/passw.txt"), "sealed");
+    chmod(home.file("data/forums/F1/passw.txt").c_str(), 0644);
+    spit(home.file("data/forums/F1/script"), "#!/bin/sh\n");
+    chmod(home.file("data/forums/F1/script").c_str(), 0755);
+    spit(home.file("outside.txt"), "not ours to change");
+    chmod(home.file("outside.txt").c_str(), 0644);
+    ASSERT_EQ(symlink(home.file("outside.txt").c_str(), home.file("data/link").c_str()), 0);
+
+    protectWorkspace(home.path());
+    EXPECT_EQ(modeOf(home.file("data")), 0700u);
+    EXPECT_EQ(modeOf(home.file("data/forums/F1")), 0700u);
+    EXPECT_EQ(modeOf(home.file("data/forums/F1/passw.txt")), 0600u);
+    EXPECT_EQ(modeOf(home.file("data/forums/F1/script")), 0700u);
+    EXPECT_EQ(modeOf(home.file("outside.txt")), 0644u);  // links are not followed
+
+    createWorkspace(home.path());
+    EXPECT_EQ(modeOf(home.file("data/edits")), 0700u);
+    ASSERT_TRUE(writeTextFile(home.file("data/edits/new.rtf"), "{\\rtf1 x}"));
+    EXPECT_EQ(modeOf(home.file("data/edits/new.rtf")), 0600u);
+    umask(before);
+}
