@@ -57,6 +57,10 @@ showminimwarn=1
 INI
 fi
 
+# The welcome document of a complete installation, linking the web site named in corvada.ini.
+site="$(sed -n 's/^WebSite=//p' "$ini" | head -n 1)"
+"$root/scripts/install-welcome.sh" "$client_home" "${site:-$base}"
+
 mint() { "$service_bin" mint-quibs --db "$db" "$1"; }
 
 if [[ ! -f "$state/sample-seeded" ]]; then

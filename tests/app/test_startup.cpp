@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cstdlib>
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
@@ -134,4 +138,34 @@ TEST(Startup, AboutWindowShowsTheGatewayReadAtStartup) {
     AppFixture app(makeIni({{"URLS", "IPFS_gateway", "https://gw.test/ipfs/"}}));
     app.createWindows();
     EXPECT_EQ(app.about().ipfslabel->text(), "IPFS Gateway: https://gw.test/ipfs/");
+}
+
+// A complete installation ships a real welcome document (not the placeholder for a partial
+// one): what Corvada is, how to join or create a forum, where the data lives, with links to the
+// configured web site. An earlier start's placeholder is replaced; a welcome already installed
+// is kept.
+TEST(Startup, InstalledWelcomeDocumentExplainsTheProgramAndLinksTheSite) {
+    AppFixture app(makeIni({{"URLS", "WebSite", "http://127.0.0.1:8470"}}));
+    app.createWindows();  // a first start without a welcome writes the placeholder
+    app.runDeferredStep();
+    ASSERT_TRUE(app.main().forumDesc->toPlainText().contains("only partial"));
+
+    const std::string install = std::string("bash ") + CORVADA_SOURCE_DIR +
+                                "/scripts/install-welcome.sh '" + app.path("") + "' http://127.0.0.1:8470/";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    app.main().loadRtfIntoView(1, app.path("data/newForum.rtf"));
+    const QString shown = app.main().forumDesc->toPlainText();
+    for (const char* words : {"Welcome to Corvada", "TheZanyJournal", "Create a forum", "data"})
+        EXPECT_TRUE(shown.contains(words)) << words;
+    EXPECT_FALSE(shown.contains("only partial"));
+    QStringList links;
+    const QTextDocument* doc = app.main().forumDesc->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) links << it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(links, (QStringList{"http://127.0.0.1:8470", "http://127.0.0.1:8470/credits/"}));
+
+    spit(app.path("data/newForum.rtf"), "{\\rtf1 my own}");
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    EXPECT_EQ(corvada::test::slurp(app.path("data/newForum.rtf")), "{\\rtf1 my own}");
 }
