@@ -140,6 +140,12 @@ TEST(RtfMalformed, HostileInputsLoadAndShowWhatCanBeRead)
         {"picture header of a huge image", "{\\rtf1 a{\\pict\\pngblip " + hugePngHex + "}b}", "a[picture]b"},
         {"odd number of hex digits", "{\\rtf1 a{\\pict\\pngblip 89504}b}", "a[picture]b"},
         {"text after the document", "{\\rtf1 a}\\par more {\\b text}", "a"},
+        // A formatting word between the halves of a character ends the run in the view; the
+        // search text must split it the same way.
+        {"surrogate pair split by bold", "{\\rtf1\\ansi A \\u-10179?\\b\\u-8704? B}", u"A \uFFFD\uFFFD B"_qs},
+        {"double-byte character split by a colour",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset129 Gulim;}}\\f0 \\'c7\\cb1\\'d1}", u"\uFFFD\uFFFD"_qs},
+        {"plain text with a frame marker", "a\xef\xb7\x90" "b", u"a\uFFFDb"_qs},
     };
     for (const auto& c : cases) {
         QTextDocument doc;
@@ -175,7 +181,7 @@ TEST(RtfMalformed, LimitsStopReadingAndSayWhy)
         bool warns;
     } cases[] = {
         {"depth", "{\\rtf1 a{b{c{d{e}}}}f}", "abcdf", true},
-        {"characters", "{\\rtf1 0123456789abcdef}", "", true},
+        {"characters", "{\\rtf1 0123456789abcdef}", "0123456789", true},
         {"characters over several runs", "{\\rtf1 01234{\\b 56789}abcdef}", "0123456789", true},
         {"paragraphs", "{\\rtf1 a\\par b\\par c\\par d\\par e}", "a\nb\nc\nd", true},
         {"within every limit", "{\\rtf1 a{b{c}}\\par d}", "abc\nd", false},

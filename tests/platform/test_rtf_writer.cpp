@@ -28,15 +28,17 @@ QStringList describe(const QTextDocument& doc)
                      .arg(bf.rightMargin())
                      .arg(bf.textIndent());
         for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
+            const QTextCharFormat f = it.fragment().charFormat();  // sizes and fonts as shown
             QString line = QStringLiteral("  [%1] bold=%2 italic=%3 underline=%4 strike=%5 size=%6 family=%7")
                                .arg(it.fragment().text())
                                .arg(f.fontWeight() == QFont::Bold)
                                .arg(f.fontItalic())
                                .arg(f.fontUnderline())
                                .arg(f.fontStrikeOut())
-                               .arg(f.fontPointSize())
-                               .arg(f.fontFamilies().toStringList().join(u','));
+                               .arg(f.fontPointSize() > 0 ? f.fontPointSize() : doc.defaultFont().pointSizeF())
+                               .arg(f.fontFamilies().toStringList().isEmpty()
+                                        ? doc.defaultFont().family()
+                                        : f.fontFamilies().toStringList().join(u','));
             if (f.foreground().style() != Qt::NoBrush) line += " fg=" + f.foreground().color().name();
             if (f.background().style() != Qt::NoBrush) line += " bg=" + f.background().color().name();
             if (f.isAnchor()) line += " href=" + f.anchorHref();
@@ -149,6 +151,17 @@ const Case kCases[] = {
              c.insertText("paragraph", run());
          }
          c.insertBlock(QTextBlockFormat());  // an empty last paragraph stays
+     }},
+    {"a link address holding a tab", [](QTextDocument&, QTextCursor& c) {
+         c.insertText("tabbed", link("https://a.example/x\ty"));
+     }},
+    {"runs without a size of their own show at the document's default size",
+     [](QTextDocument& doc, QTextCursor& c) {
+         QFont small = doc.defaultFont();
+         small.setPointSize(small.pointSize() + 5);  // not RTF's 12 pt, whatever the desktop's size
+         if (small.pointSize() == 12) small.setPointSize(13);
+         doc.setDefaultFont(small);
+         c.insertText("plain text", QTextCharFormat());
      }},
     {"links",
      [](QTextDocument&, QTextCursor& c) {

@@ -140,7 +140,12 @@ void Parser::controlWord(const Token& t)
         }
         return;
     }
-    if (handler->kind == WordKind::Look && !formatting_) return;
+    if (handler->kind == WordKind::Look && !formatting_) {
+        // Only the run boundary stays, which decides how bytes and surrogates pair up.
+        decodeBytes();
+        endHighSurrogate();
+        return;
+    }
     if (handler->kind != WordKind::Text) flushText();
     (this->*(handler->fn))(t);
 }
@@ -191,9 +196,17 @@ void Parser::finish(const ParaProps& lastPara)
 
 void Parser::appendBytes(std::string_view bytes)
 {
-    if (pendingBytes_.size() + bytes.size() > static_cast<std::size_t>(limits_.maxChars)) {
-        stop(QStringLiteral("the text is too long"));
-        return;
+    // Bytes beyond what could still be shown are not kept (no character takes more than four
+    // bytes); where the text is cut is decided in bodyText, the same for every sink.
+    const qsizetype shown = chars_ + pendingText_.size();
+    const std::size_t room = shown < limits_.maxChars ? static_cast<std::size_t>(limits_.maxChars - shown) * 4 : 0;
+    if (pendingBytes_.size() + bytes.size() > room) {
+        bytes = bytes.substr(0, room > pendingBytes_.size() ? room - pendingBytes_.size() : 0);
+        if (bytes.empty()) {
+            flushText();  // what is pending still counts up to the limit
+            stop(QStringLiteral("the text is too long"));
+            return;
+        }
     }
     // Single-byte pages need no look at the neighbours: the bytes are decoded right away.
     const int page = codePage();
@@ -275,10 +288,19 @@ void Parser::routeText(const QString& text)
 void Parser::bodyText(const QString& text)
 {
     if (stopped_) return;
-    if (chars_ + text.size() > limits_.maxChars) {
-        stop(QStringLiteral("the text is too long"));
+    // The text is cut at exactly the limit, wherever the runs happen to end, so that every sink
+    // gets the same characters.
+    const qsizetype room = limits_.maxChars - chars_;
+    if (text.size() <= room) {
+        emitText(text);
         return;
     }
+    if (room > 0) emitText(text.left(room));
+    stop(QStringLiteral("the text is too long"));
+}
+
+void Parser::emitText(const QString& text)
+{
     beginContent();
     chars_ += text.size();
     if (formatting_) sink_.text(text, resolvedChars());

@@ -94,6 +94,7 @@ private:
     void flushText();
     void routeText(const QString& text);
     void bodyText(const QString& text);
+    void emitText(const QString& text);
     int codePage();
     CharProps resolvedChars() const;
     void beginContent();

@@ -27,8 +27,11 @@ std::string_view view(const QByteArray& bytes)
 QString plainText(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        for (QChar& c : text) c = QChar(rtf::documentSafe(c.unicode()));
+        return text;
+    }
     // The decoder drops control characters, so the line ends are kept here.
     rtf::CodePageDecoder decoder;
     QString out;

@@ -55,18 +55,24 @@ QByteArray escapeText(const QString& text)
     return out;
 }
 
-// A font name as the font table reads it: that destination knows no \tab, \~, \_ or \line, so
-// those characters are written as \uN there. A line feed is a line break, as in the text.
-QByteArray escapeFontName(QString name)
+// Text for a destination that reads only characters and \uN (the font table, field
+// instructions): it knows no \tab, \~, \_ or \line, so those characters are written as \uN
+// there. A line feed is a line break, as in the text.
+QByteArray escapeForPlainDestination(const QString& text)
 {
-    name.remove(u';');  // it ends the entry
     QByteArray out;
-    for (const QChar c : name) {
+    for (const QChar c : text) {
         const char16_t u = c == u'\n' ? char16_t(0x2028) : c.unicode();
         if (u == u'\t' || u == 0x00A0 || u == 0x2011 || u == 0x2028) out += unicodeEscape(u);
         else out += escapeText(QString(QChar(u)));
     }
     return out;
+}
+
+QByteArray escapeFontName(QString name)
+{
+    name.remove(u';');  // it ends the entry
+    return escapeForPlainDestination(name);
 }
 
 // Field instructions quote their argument; inside the quotes \ and " are escaped for the field.
@@ -77,7 +83,7 @@ QByteArray fieldArgument(const QString& address)
         if (c == u'\\' || c == u'"') quoted += u'\\';
         quoted += c;
     }
-    return '"' + escapeText(quoted) + '"';
+    return '"' + escapeForPlainDestination(quoted) + '"';
 }
 
 QImage imageOf(const QTextDocument& doc, const QTextImageFormat& f)
@@ -191,7 +197,10 @@ private:
         const QStringList families = f.fontFamilies().toStringList();
         const bool named = !families.isEmpty() && !families.front().isEmpty();
         words += "\\f" + number(named ? fontIndex(families.front()) : 0);
-        if (f.fontPointSize() > 0) words += "\\fs" + number(std::lround(f.fontPointSize() * 2));
+        // A run without a size of its own shows at the document's default size, which RTF's
+        // own default (12 pt) need not be.
+        const double points = f.fontPointSize() > 0 ? f.fontPointSize() : doc_.defaultFont().pointSizeF();
+        if (points > 0) words += "\\fs" + number(std::lround(points * 2));
         if (f.foreground().style() != Qt::NoBrush) words += "\\cf" + number(colorIndex(f.foreground().color()));
         if (f.background().style() != Qt::NoBrush) words += "\\highlight" + number(colorIndex(f.background().color()));
         if (!words.isEmpty()) words += ' ';
