@@ -4,7 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Warnings fail the build here, so the code stays warning-free.
+"$root/scripts/build.sh" -DCORVADA_WERROR=ON
 cd "${CORVADA_BUILD_DIR:-$root/build}"
 ctest --output-on-failure --timeout 900
 
