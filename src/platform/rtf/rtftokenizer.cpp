@@ -1,7 +1,10 @@
 #include "platform/rtf/rtftokenizer.h"
 
 #include <array>
+#include <bit>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 namespace corvada::rtf {
 namespace {
@@ -117,9 +120,34 @@ void Tokenizer::controlWord(Token& t)
     }
 }
 
+// Bytes of word equal to c have their top bit set in the result, and so may bytes above such a
+// byte (a borrow runs upwards): the lowest set bit is always exact.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kTops = 0x8080808080808080ull;
+inline std::uint64_t bytesEqual(std::uint64_t word, unsigned char c)
+{
+    const std::uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x & kTops;
+}
+
 void Tokenizer::text(Token& t)
 {
     const std::size_t start = pos_;
+    // Runs of text are most of a document: eight bytes are looked at in one go (where the
+    // first byte in memory is the lowest in the word).
+    while (std::endian::native == std::endian::little && pos_ + 8 <= in_.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, in_.data() + pos_, 8);
+        const std::uint64_t hits = bytesEqual(word, '\\') | bytesEqual(word, '{') | bytesEqual(word, '}') |
+                                   bytesEqual(word, '\r') | bytesEqual(word, '\n');
+        if (hits != 0) {
+            pos_ += static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+            t.type = TokenType::Text;
+            t.data = in_.substr(start, pos_ - start);
+            return;
+        }
+        pos_ += 8;
+    }
     while (pos_ < in_.size() && !kEndsText[static_cast<unsigned char>(in_[pos_])]) ++pos_;
     t.type = TokenType::Text;
     t.data = in_.substr(start, pos_ - start);
