@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  clang libclang-rt-14-dev llvm
 )
 if [[ "${1:-}" == "--run" ]]; then
   packages+=(abiword)

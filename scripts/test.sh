@@ -17,3 +17,6 @@ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVADA
 cmake --build "$asan" --target test_rtf_malformed -j "$(nproc)"
 QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   "$asan/tests/platform/test_rtf_malformed"
+
+# The fuzz targets' seeds and every past finding, replayed under the sanitizers (fuzz/).
+"$root/scripts/fuzz-replay.sh"
