@@ -11,10 +11,12 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 export UBSAN_OPTIONS=print_stacktrace=1
 failed=()
-while read -r target corpus _; do
+while read -r target corpora _; do
   [[ -z "$target" || "$target" == \#* ]] && continue
+  dirs=("$root/fuzz/crashes/$target")
+  for corpus in ${corpora//,/ }; do dirs+=("$root/fuzz/corpus/$corpus"); done
   inputs=()
-  for dir in "$root/fuzz/corpus/$corpus" "$root/fuzz/crashes/$target"; do
+  for dir in "${dirs[@]}"; do
     [[ -d "$dir" ]] && while IFS= read -r -d '' f; do inputs+=("$f"); done \
       < <(find "$dir" -type f -print0 | sort -z)
   done

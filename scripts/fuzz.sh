@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for SECONDS (default 60) from its seed corpus and dictionary (see
 # fuzz/targets.txt). New inputs found on the way go to a scratch folder, not the repository;
-# FUZZ_MERGE=1 merges the interesting ones into fuzz/corpus afterwards. Findings (crashes,
+# FUZZ_MERGE=1 merges the interesting ones into the target's first corpus afterwards. Findings (crashes,
 # sanitizer reports, failed properties, slow or memory-hungry inputs) are kept under the
 # scratch folder and listed at the end; the exit status is 1 when there is one.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -16,7 +16,7 @@ only=("$@")
 work="$(mktemp -d "${TMPDIR:-/tmp}/corvada-fuzz.XXXXXX")"
 export UBSAN_OPTIONS=print_stacktrace=1
 findings=()
-while read -r target corpus dict; do
+while read -r target corpora dict; do
   [[ -z "$target" || "$target" == \#* ]] && continue
   if ((${#only[@]})) && [[ ! " ${only[*]} " == *" $target "* ]]; then continue; fi
   mkdir -p "$work/$target/new" "$work/$target/findings"
@@ -25,8 +25,10 @@ while read -r target corpus dict; do
   [[ "$dict" != "-" ]] && args+=(-dict="$root/fuzz/dict/$dict")
   echo "fuzz: $target for ${seconds}s (log $work/$target/log)"
   status=0
-  "$build/fuzz/$target" "${args[@]}" "$work/$target/new" "$root/fuzz/corpus/$corpus" \
-    >"$work/$target/log" 2>&1 || status=$?
+  seeds=()
+  for corpus in ${corpora//,/ }; do seeds+=("$root/fuzz/corpus/$corpus"); done
+  "$build/fuzz/$target" "${args[@]}" "$work/$target/new" "${seeds[@]}" >"$work/$target/log" 2>&1 ||
+    status=$?
   if ((status != 0)) || [[ -n "$(ls -A "$work/$target/findings")" ]]; then
     findings+=("$target")
     echo "fuzz: $target FOUND something (exit $status):"
@@ -37,7 +39,7 @@ while read -r target corpus dict; do
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$work/$target/log" | tail -1 || true
   fi
   if [[ "${FUZZ_MERGE:-0}" == 1 ]]; then
-    "$build/fuzz/$target" -merge=1 "$root/fuzz/corpus/$corpus" "$work/$target/new" \
+    "$build/fuzz/$target" -merge=1 "${seeds[0]}" "$work/$target/new" \
       >"$work/$target/merge.log" 2>&1 || true
   fi
 done <"$root/fuzz/targets.txt"
