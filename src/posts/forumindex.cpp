@@ -41,7 +41,11 @@ std::string_view trimView(std::string_view s) {
 
 bool parseInt32(std::string_view text, int32_t* value) {
     text = trimView(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        // from_chars reads a "-" of its own: "+-5" must not pass as -5.
+        if (!text.empty() && text.front() == '-') return false;
+    }
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
     return ec == std::errc() && end == text.data() + text.size();

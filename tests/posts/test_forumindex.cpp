@@ -47,6 +47,8 @@ TEST(ReadIndex, HeaderFields) {
         {"12,", "12", 0},
         {"12,99999999999", "12", 0},
         {"12,-2147483648", "12", INT32_MIN},
+        {"12, +7 ", "12", 7},
+        {"12,+-7", "12", 0},
     };
     for (const auto& c : cases) {
         IndexHeader h = parseIndexHeader(c.line);
