@@ -3,6 +3,8 @@
 // authors come trimmed and no field holds a line break; the tags are distinct and sorted
 // ignoring case; a filter load on one of those tags lists a non-empty subsequence of the
 // full load's posts, each carrying the tag; a sealed field opens to what was sealed.
+#include <climits>
+
 #include "fuzzpassphrase.h"
 #include "fuzzsupport.h"
 #include "posts/forumindex.h"
@@ -15,6 +17,29 @@ using namespace corvada::fuzz;
 namespace {
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+// The header's second field as a plain 32-bit decimal integer (an optional sign, then digits,
+// blanks around it ignored), or 0.
+int32_t expectedOffset(std::string_view line) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos) return 0;
+    std::string_view field = line.substr(comma + 1);
+    field = field.substr(0, field.find(','));
+    while (!field.empty() && static_cast<unsigned char>(field.front()) <= 32) field.remove_prefix(1);
+    while (!field.empty() && static_cast<unsigned char>(field.back()) <= 32) field.remove_suffix(1);
+    const bool negative = !field.empty() && field.front() == '-';
+    if (!field.empty() && (field.front() == '-' || field.front() == '+')) field.remove_prefix(1);
+    if (field.empty()) return 0;
+    long long value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+        if (value > 1LL << 32) return 0;
+    }
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return 0;
+    return static_cast<int32_t>(value);
+}
 
 bool samePost(const TMyRec& a, const TMyRec& b) {
     return a.author == b.author && a.tags == b.tags && a.title == b.title && a.cid == b.cid &&
@@ -35,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const IndexHeader header = parseIndexHeader(lines[0]);
     FUZZ_CHECK(full.header.balance == header.balance && full.header.timeOffset == header.timeOffset,
                "header differs from its line");
+    FUZZ_CHECK(header.timeOffset == expectedOffset(lines[0]),
+               "offset " + std::to_string(header.timeOffset) + " read from " + printable(lines[0]));
 
     for (const TMyRec& post : full.posts) {
         FUZZ_CHECK(!hasLineBreak(post.author) && !hasLineBreak(post.cid) &&
