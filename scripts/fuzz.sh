@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for SECONDS (default 60) from its seed corpus and dictionary (see
 # fuzz/targets.txt). New inputs found on the way go to a scratch folder, not the repository;
-# FUZZ_MERGE=1 merges the interesting ones into the target's first corpus afterwards. Findings (crashes,
-# sanitizer reports, failed properties, slow or memory-hungry inputs) are kept under the
-# scratch folder and listed at the end; the exit status is 1 when there is one.
+# FUZZ_MERGE=1 merges the interesting ones into the target's first corpus afterwards. Findings
+# (crashes, sanitizer reports, failed properties, slow or memory-hungry inputs) are kept under
+# the scratch folder and listed at the end; the exit status is 1 when there is one.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
