@@ -428,6 +428,7 @@ TEST(RtfReader, NonRtfIsShownAsPlainText)
         {"just text\nwith {braces} and \\b", u"just text\nwith {braces} and \\b"_qs},
         {"caf\xc3\xa9 UTF-8", u"caf\u00E9 UTF-8"_qs},
         {"caf\xe9 Western", u"caf\u00E9 Western"_qs},
+        {"no\x01 control\x1b characters\x7f", u"no control characters"_qs},
         {" {\\rtf1 not at the start}", u" {\\rtf1 not at the start}"_qs},
         {"", QString()},
     };

@@ -27,10 +27,17 @@ std::string_view view(const QByteArray& bytes)
 QString plainText(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
+    const QString text = utf8.decode(bytes);
     if (!utf8.hasError()) {
-        for (QChar& c : text) c = QChar(rtf::documentSafe(c.unicode()));
-        return text;
+        // Control characters never show, as in RTF; tabs and line ends stay.
+        QString shown;
+        shown.reserve(text.size());
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const bool control = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u < 0xA0);
+            if (!control) shown += QChar(rtf::documentSafe(u));
+        }
+        return shown;
     }
     // The decoder drops control characters, so the line ends are kept here.
     rtf::CodePageDecoder decoder;
