@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "app/linklabel.h"
 #include "app/splitterbar.h"
@@ -207,6 +208,18 @@ public:
     // Selects the posts that carry a selected tag; returns how many.
     int filterPostsByTags();
     void applyIgnoreToAuthor(const QString& author, bool state);
+    // Shows the post of item (caption, author, ignore box, document, title box); withItsTags
+    // also makes its tags the selected ones. False, showing nothing, when item is no post.
+    bool showPost(QListWidgetItem* item, bool withItsTags);
+    // Empties what shows a post: caption, document, author and the ignore box.
+    void clearShownPost();
+    // Selects and shows the post with that content id, as a click on it would. A post hidden by
+    // the tag filter is listed again by turning the filter off. False when no listed post has
+    // the id; then no post is selected.
+    bool showPostWithCid(const std::string& cid);
+    // After a publication: selects and shows the post it added (listedBefore: the content ids
+    // of the index before it) and says that it was published.
+    void showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title);
     // First entry whose text equals text exactly (case-sensitive): true and its row in index;
     // false and -1 when there is none.
     static bool findListItem(const QListWidget* list, const QString& text, int& index);

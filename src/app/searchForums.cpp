@@ -10,6 +10,9 @@
 #include "drafts/documentsearch.h"
 #include "drafts/draftslist.h"
 #include "drafts/searchscope.h"
+#include "posts/forumindex.h"
+#include "posts/postfiles.h"
+#include "storage/forumsecrets.h"
 #include "storage/waitcursor.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
@@ -72,12 +75,15 @@ void TForm5::buildLayout() {
 
 namespace {
 
-// The first entry equal to text ignoring letter case. Drafts are compared without their posted
+// Where a posts result keeps the content id of its post.
+constexpr int kCidRole = Qt::UserRole + 1;
+
+// The first draft equal to text ignoring letter case. Drafts are compared without their posted
 // mark, as results name a draft by its title.
-QListWidgetItem* findResult(QListWidget* list, const QString& text, bool ignoreMarks) {
+QListWidgetItem* findDraft(QListWidget* list, const QString& text) {
     for (int i = 0; i < list->count(); ++i) {
         QString entry = list->item(i)->text();
-        if (ignoreMarks) entry.remove(QLatin1Char('*'));
+        entry.remove(QLatin1Char('*'));
         if (entry.compare(text, Qt::CaseInsensitive) == 0) return list->item(i);
     }
     return nullptr;
@@ -91,6 +97,16 @@ void selectOnly(QListWidget* list, QListWidgetItem* item) {
 }
 
 }  // namespace
+
+void TForm5::openForNewSearch(const QString& caption) {
+    setWindowTitle(caption);
+    searchResults->clear();
+    PageControl1->setCurrentWidget(TabSheet1);
+    show();
+    raise();
+    activateWindow();
+    searchEdit->setFocus();
+}
 
 void TForm5::SearchClick() {
     corvada::BusyCursor busy;
@@ -109,24 +125,43 @@ void TForm5::SearchClick() {
         bool ok = false;
         const std::string list = corvada::readFileBytes(scope.titleListFile, &ok);
         if (!ok) throw corvada::Error("Unable to open file \"" + scope.titleListFile + "\"");
-        const std::vector<std::string> titles = corvada::splitLines(list);
-        for (size_t i = 0; i < found.size(); ++i)
-            searchResults->item(static_cast<int>(i))
-                ->setText(QString::fromStdString(corvada::resultTitle(scope, titles, found[i])));
+        if (scope.kind == corvada::SearchScope::Kind::Posts)
+            listPosts(list, corvada::readSealedText(corvada::passphraseFilePath(
+                                main.programFolder, main.currentForumId)),
+                      found);
+        else
+            listDrafts(scope, corvada::splitLines(list), found);
     }
     PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TForm5::listDrafts(const corvada::SearchScope& scope, const std::vector<std::string>& titles,
+                        const std::vector<std::string>& found) {
+    for (size_t i = 0; i < found.size(); ++i)
+        searchResults->item(static_cast<int>(i))
+            ->setText(QString::fromStdString(corvada::resultTitle(scope, titles, found[i])));
+}
+
+void TForm5::listPosts(const std::string& index, const std::string& passphrase,
+                       const std::vector<std::string>& found) {
+    const std::vector<std::string_view> lines = corvada::splitIndexLines(index);
+    for (size_t i = 0; i < found.size(); ++i) {
+        const corvada::PostResult post = corvada::postResult(lines, passphrase, found[i]);
+        QListWidgetItem* item = searchResults->item(static_cast<int>(i));
+        item->setText(QString::fromStdString(post.title));
+        item->setData(kCidRole, QString::fromStdString(post.cid));
+    }
 }
 
 void TForm5::searchResultsClick() {
     const QList<QListWidgetItem*> selected = searchResults->selectedItems();
     if (selected.isEmpty()) return;
-    const QString text = selected.first()->text();
     TForm1& main = *Form1;
     if (resultsAreDrafts) {
-        selectOnly(main.draftsList, findResult(main.draftsList, text, true));
+        selectOnly(main.draftsList, findDraft(main.draftsList, selected.first()->text()));
         main.draftsListClick();
     } else {
-        selectOnly(main.postsList, findResult(main.postsList, text, false));
-        main.postsListClick();
+        // Posts are picked by their content id: titles can be alike or hidden by the tag filter.
+        main.showPostWithCid(selected.first()->data(kCidRole).toString().toStdString());
     }
 }

@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <string>
+#include <vector>
+
+#include "drafts/searchscope.h"
+
 // The search window: a small window that stays above the others, opened by the main window's
 // search button.
 class TForm5 : public QDialog {
@@ -29,12 +34,21 @@ public:
     // which list of the main window a click on a result selects.
     bool resultsAreDrafts = false;
 
+    // Brings the window up for a new search: captioned caption, on the Options tab with no
+    // results left from an earlier search (the text and options stay).
+    void openForNewSearch(const QString& caption);
+
 public slots:
     void SearchClick();
     void searchResultsClick();
 
 private:
     void buildLayout();
+    // Name the found documents (results still holding their paths) after their titles.
+    void listDrafts(const corvada::SearchScope& scope, const std::vector<std::string>& titles,
+                    const std::vector<std::string>& found);
+    void listPosts(const std::string& index, const std::string& passphrase,
+                   const std::vector<std::string>& found);
 };
 
 extern TForm5* Form5;

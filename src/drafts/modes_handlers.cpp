@@ -90,6 +90,8 @@ void TForm1::PostsOrDraftsLabelClick() {
         deselectAll(postsList);
         deselectAll(tagsList);
         postsList->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+        // No post is current, so nothing of a post or of the drafts (their tip) stays in view.
+        clearShownPost();
     } else if (PostsOrDraftsLabel->text() == QStringLiteral("Posts")) {
         currentPost->clear();
         PostsOrDraftsLabel->setText(QStringLiteral("Drafts"));

@@ -6,9 +6,6 @@
 
 void TForm1::searchBtnClick() {
     if (!Form5) return;
-    Form5->setWindowTitle(QString::fromStdString(corvada::searchWindowCaption(
+    Form5->openForNewSearch(QString::fromStdString(corvada::searchWindowCaption(
         currentForumId, PostsOrDraftsLabel->text().toStdString())));
-    Form5->show();
-    Form5->raise();
-    Form5->activateWindow();
 }

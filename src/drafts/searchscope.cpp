@@ -2,6 +2,7 @@
 
 #include "drafts/draftnames.h"
 #include "forums/forumfolder.h"
+#include "posts/forumindex.h"
 
 namespace corvada {
 
@@ -40,18 +41,25 @@ std::string searchWindowCaption(const std::string& currentForumId,
 
 std::string resultTitle(const SearchScope& scope, const std::vector<std::string>& titleLines,
                         const std::string& fileName) {
-    if (scope.kind == SearchScope::Kind::Posts) {
-        for (size_t i = 0; i < titleLines.size(); ++i) {
-            if (titleLines[i] + ".rtf" != fileName) continue;
-            return i > 0 ? titleLines[i - 1] : fileName + " not found";
-        }
-        return fileName + " not found";
-    }
     for (const std::string& entry : titleLines) {
         const std::string title = removeMarks(entry);
         if (draftFileName(title, scope.forumId) + ".rtf" == fileName) return title;
     }
     return "not found";
+}
+
+PostResult postResult(const std::vector<std::string_view>& indexLines, const std::string& passphrase,
+                      const std::string& fileName) {
+    // Line 0 is the header; a group is author, tags, title, content id and time.
+    constexpr size_t kTitle = 2, kCid = 3, kGroup = 5;
+    for (size_t first = 1; first + kGroup <= indexLines.size(); first += kGroup) {
+        const std::string_view cid = indexLines[first + kCid];
+        if (cid.empty() || fileName.size() != cid.size() + 4 || fileName.compare(0, cid.size(), cid) != 0 ||
+            fileName.compare(cid.size(), 4, ".rtf") != 0)
+            continue;
+        return {openIndexField(indexLines[first + kTitle], passphrase), std::string(cid)};
+    }
+    return {fileName + " not found", ""};
 }
 
 }  // namespace corvada

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvada {
@@ -22,13 +23,22 @@ SearchScope searchScopeFor(const std::string& programFolder, const std::string& 
 std::string searchWindowCaption(const std::string& currentForumId,
                                 const std::string& postsOrDraftsCaption);
 
-// The title a found document is listed under.
-// Notes and drafts: the first drafts-list entry whose document (posted mark removed) has that
-// file name, shown without its mark; "not found" when none has.
-// Posts: the index line just before the first line t where t + ".rtf" is the file name (the
-// title in its stored form); the file name + " not found" when none is, or when the match is the
-// first line, which has nothing before it.
+// The title a found note or draft is listed under: the first drafts-list entry whose document
+// (posted mark removed) has that file name, shown without its mark; "not found" when none has.
 std::string resultTitle(const SearchScope& scope, const std::vector<std::string>& titleLines,
                         const std::string& fileName);
+
+// A found post: the title the posts list shows for it and its content id, which is what a click
+// on the result selects by. cid is empty when the index lists no post with that document.
+struct PostResult {
+    std::string title;
+    std::string cid;
+};
+
+// The post of the first complete five-line group of the index whose content id + ".rtf" is the
+// file name, titled as the posts list shows it (a sealed title opened with passphrase); the file
+// name + " not found" when no group names it.
+PostResult postResult(const std::vector<std::string_view>& indexLines, const std::string& passphrase,
+                      const std::string& fileName);
 
 }  // namespace corvada

@@ -41,6 +41,13 @@ bool TForm1::refreshIndex() {
 
 void TForm1::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
     BusyCursor busy;
+    // What the user chose survives the rebuild: the selected tags (a full load lists them again)
+    // and the shown post, when it is listed again.
+    QStringList chosenTags;
+    for (QListWidgetItem* item : tagsList->selectedItems()) chosenTags.push_back(item->text());
+    const TMyRec* shownRec = postRecord(postsList->currentItem());
+    const std::string shownCid = shownRec ? shownRec->cid : std::string();
+
     postsList->clear();  // deletes every entry and the record it owns
     if (!filter) tagsList->clear();
 
@@ -49,17 +56,22 @@ void TForm1::loadIndex(const std::string& forumId, const std::string& indexText,
     std::string stored;
     if (indexText.empty()) {
         const std::string path = indexFilePath(programFolder, forumId);
-        if (!fileExists(path)) return;
+        if (!fileExists(path)) {
+            clearShownPost();
+            return;
+        }
         stored = readFileBytes(path);
     }
     std::vector<std::string> selected;
     if (filter)
-        for (QListWidgetItem* item : tagsList->selectedItems())
-            selected.push_back(item->text().toStdString());
+        for (const QString& tag : chosenTags) selected.push_back(tag.toStdString());
 
     LoadedIndex index =
         readIndex(indexText.empty() ? stored : indexText, passphrase, filter ? &selected : nullptr);
-    if (!index.hasHeader) return;
+    if (!index.hasHeader) {
+        clearShownPost();
+        return;
+    }
 
     timeOffset = index.header.timeOffset;
     balanceQuibsLabel->setText(
@@ -71,10 +83,24 @@ void TForm1::loadIndex(const std::string& forumId, const std::string& indexText,
         tags.reserve(qsizetype(index.tags.size()));
         for (const auto& t : index.tags) tags.push_back(QString::fromStdString(t));
         tagsList->addItems(tags);
+        for (int i = 0; i < tagsList->count(); ++i)
+            if (chosenTags.contains(tagsList->item(i)->text())) tagsList->item(i)->setSelected(true);
     }
     postsList->setUpdatesEnabled(false);
-    for (TMyRec& rec : index.posts) postsList->addItem(new PostItem(std::move(rec)));
+    QListWidgetItem* shown = nullptr;
+    for (TMyRec& rec : index.posts) {
+        auto* item = new PostItem(std::move(rec));
+        if (!shown && !shownCid.empty() && item->rec.cid == shownCid) shown = item;
+        postsList->addItem(item);
+    }
     postsList->setUpdatesEnabled(true);
+    if (shown) {
+        postsList->setCurrentItem(shown, QItemSelectionModel::ClearAndSelect);
+        postsList->scrollToItem(shown);
+        showPost(shown, false);
+    } else {
+        clearShownPost();
+    }
 
     newTags.clear();
 }

@@ -27,45 +27,56 @@ void TForm1::postsListClick() {
     tagCountLabel->setText(QString());
     postTitle->setText(QString());
     tagsList->clearSelection();
-
-    QListWidgetItem* item = postsList->currentItem();
-    if (const TMyRec* rec = postRecord(item)) {
-        const QString title = item->text();
-        const auto date = postDateText(rec->timestamp, timeOffset);
-        ignoreUserChkbox->setChecked(rec->ignored);
-        currentPostTitleEtc->setText(date ? title + QStringLiteral(" - ") + *date : title);
-
-        if (rec->author.find("--") != std::string::npos) {
-            authorLabel->hide();
-        } else {
-            const QString author = QString::fromStdString(rec->author);
-            authorLabel->setText(author);
-            authorLabel->setToolTip(author +
-                                    QStringLiteral("\nDbl-Click to apply ignore status to all "
-                                                   "posts from this author"));
-            authorLabel->show();
-        }
-
-        postTitle->setText(title);
-        // A CID that is not plain letters and digits never names a file.
-        const bool onDisk =
-            isSafeCid(rec->cid) &&
-            fileExists(downloadedDocumentPath(programFolder, currentForumId, rec->cid));
-        if (rec->ignored)
-            currentPost->setPlainText(QStringLiteral("This post is currently ignored"));
-        else if (onDisk)
-            loadRtfIntoView(2, downloadedDocumentPath(programFolder, currentForumId, rec->cid));
-        else
-            currentPost->setPlainText(QStringLiteral(
-                "File not yet downloaded from IPFS cloud. Double click to download it"));
-
-        for (std::string_view tag : splitTagItems(rec->tags, /*trimItems=*/false)) {
-            const QString text = QString::fromUtf8(tag.data(), qsizetype(tag.size()));
-            for (int i = 0; i < tagsList->count(); ++i)
-                if (tagsList->item(i)->text() == text) tagsList->item(i)->setSelected(true);
-        }
-    }
+    // Without a focused post nothing is shown: no earlier post, no tick left in the box.
+    if (!showPost(postsList->currentItem(), true)) clearShownPost();
     updateTagCount(false);
+}
+
+bool TForm1::showPost(QListWidgetItem* item, bool withItsTags) {
+    const TMyRec* rec = postRecord(item);
+    if (!rec) return false;
+    const QString title = item->text();
+    const auto date = postDateText(rec->timestamp, timeOffset);
+    ignoreUserChkbox->setChecked(rec->ignored);
+    currentPostTitleEtc->setText(date ? title + QStringLiteral(" - ") + *date : title);
+
+    if (rec->author.find("--") != std::string::npos) {
+        authorLabel->hide();
+    } else {
+        const QString author = QString::fromStdString(rec->author);
+        authorLabel->setText(author);
+        authorLabel->setToolTip(author +
+                                QStringLiteral("\nDbl-Click to apply ignore status to all "
+                                               "posts from this author"));
+        authorLabel->show();
+    }
+
+    postTitle->setText(title);
+    // A CID that is not plain letters and digits never names a file.
+    const bool onDisk = isSafeCid(rec->cid) &&
+                        fileExists(downloadedDocumentPath(programFolder, currentForumId, rec->cid));
+    if (rec->ignored)
+        currentPost->setPlainText(QStringLiteral("This post is currently ignored"));
+    else if (onDisk)
+        loadRtfIntoView(2, downloadedDocumentPath(programFolder, currentForumId, rec->cid));
+    else
+        currentPost->setPlainText(QStringLiteral(
+            "File not yet downloaded from IPFS cloud. Double click to download it"));
+
+    if (!withItsTags) return true;
+    for (std::string_view tag : splitTagItems(rec->tags, /*trimItems=*/false)) {
+        const QString text = QString::fromUtf8(tag.data(), qsizetype(tag.size()));
+        for (int i = 0; i < tagsList->count(); ++i)
+            if (tagsList->item(i)->text() == text) tagsList->item(i)->setSelected(true);
+    }
+    return true;
+}
+
+void TForm1::clearShownPost() {
+    currentPostTitleEtc->clear();
+    currentPost->clear();
+    authorLabel->hide();
+    ignoreUserChkbox->setChecked(false);
 }
 
 void TForm1::postsListMouseDown() {
@@ -76,7 +87,7 @@ void TForm1::postsListMouseDown() {
 void TForm1::ignoreUserChkboxClick() {
     const bool state = ignoreUserChkbox->isChecked();
     for (QListWidgetItem* item : postsList->selectedItems())
-        if (TMyRec* rec = postRecord(item)) rec->ignored = state;
+        if (PostItem* post = postItem(item)) post->setIgnored(state);
 }
 
 void TForm1::authorLabelClick() {
@@ -86,8 +97,8 @@ void TForm1::authorLabelClick() {
 void TForm1::applyIgnoreToAuthor(const QString& author, bool state) {
     const std::string wanted = author.toStdString();
     for (int i = 0; i < postsList->count(); ++i)
-        if (TMyRec* rec = postRecord(postsList->item(i)); rec && rec->author == wanted)
-            rec->ignored = state;
+        if (PostItem* post = postItem(postsList->item(i)); post && post->rec.author == wanted)
+            post->setIgnored(state);
 }
 
 void TForm1::updateTagCount(bool force) {
@@ -105,24 +116,55 @@ int TForm1::filterPostsByTags() {
     for (int i = 0; i < tagsList->count(); ++i)
         if (tagsList->item(i)->isSelected()) wanted.push_back(tagsList->item(i)->text());
 
+    QListWidgetItem* shown = postsList->currentItem();
+    QListWidgetItem* first = nullptr;
+    bool shownPicked = false;
     int matches = 0;
     for (int i = 0; i < postsList->count(); ++i) {
         QListWidgetItem* item = postsList->item(i);
         const TMyRec* rec = postRecord(item);
         const bool match = rec && carriesAnyTag(*rec, wanted);
         item->setSelected(match);
-        if (match) ++matches;
+        if (!match) continue;
+        ++matches;
+        if (!first) first = item;
+        if (item == shown) shownPicked = true;
     }
-    // Showing the focused post resets the tag selection to its tags; doing it once after the
-    // loop ends in the same state as doing it after every match.
-    if (matches > 0) {
-        postsListClick();
+    // The shown post is always one of those picked (the one shown before when it was picked,
+    // else the first), and the chosen tags stay selected for the next filter or post.
+    QListWidgetItem* focus = shownPicked ? shown : first;
+    postsList->setCurrentItem(focus, QItemSelectionModel::NoUpdate);
+    if (focus) {
+        postsList->scrollToItem(focus);
+        showPost(focus, false);
         selectedPostCount = matches;
         updateTagCount(false);
     } else {
+        clearShownPost();
         tagCountLabel->hide();
     }
     return matches;
+}
+
+bool TForm1::showPostWithCid(const std::string& cid) {
+    const auto find = [this, &cid]() -> QListWidgetItem* {
+        for (int i = 0; i < postsList->count(); ++i)
+            if (const TMyRec* rec = postRecord(postsList->item(i)); rec && rec->cid == cid)
+                return postsList->item(i);
+        return nullptr;
+    };
+    QListWidgetItem* item = cid.empty() ? nullptr : find();
+    if (!item && !cid.empty() && tagFilterOn) {
+        tagFilterOn = false;
+        loadIndex(currentForumId, "", false);
+        item = find();
+    }
+    postsList->clearSelection();
+    postsList->setCurrentItem(item, item ? QItemSelectionModel::ClearAndSelect
+                                         : QItemSelectionModel::NoUpdate);
+    if (item) postsList->scrollToItem(item);
+    postsListClick();
+    return item != nullptr;
 }
 
 bool TForm1::findListItem(const QListWidget* list, const QString& text, int& index) {

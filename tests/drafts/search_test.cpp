@@ -5,6 +5,8 @@
 #include "drafts/documentsearch.h"
 #include "drafts/draftnames.h"
 #include "drafts/searchscope.h"
+#include "posts/forumindex.h"
+#include "storage/sealed.h"
 #include "storage/config.h"
 #include "support/tempdir.h"
 
@@ -54,14 +56,34 @@ TEST(ResultTitle, DraftsAreNamedByTheirListEntry) {
     EXPECT_EQ(resultTitle(scope, {}, "x.rtf"), "not found");
 }
 
-TEST(ResultTitle, PostsAreNamedByTheLineBeforeTheirContentId) {
-    const SearchScope scope = searchScopeFor("/p/", "F1", "Posts");
-    const Names index{"120,0",       "alice", "news",  "Plain title", "QmCid1", "1700000000",
-                      "bob",         "",      "!~!~!c2VhbGVk",        "QmCid2", "1700000001"};
-    EXPECT_EQ(resultTitle(scope, index, "QmCid1.rtf"), "Plain title");
-    EXPECT_EQ(resultTitle(scope, index, "QmCid2.rtf"), "!~!~!c2VhbGVk");
-    EXPECT_EQ(resultTitle(scope, index, "QmOther.rtf"), "QmOther.rtf not found");
-    EXPECT_EQ(resultTitle(scope, index, "120,0.rtf"), "120,0.rtf not found");
+TEST(PostResult, PostsAreNamedAsThePostsListShowsThemAndCarryTheirContentId) {
+    const std::string pass = "0123456789abcdef";
+    const std::string sealed = "!~!~!" + sealString(pass, "Secret title");
+    const std::string text = "120,0\n"
+                             "alice\nnews\n Plain title \nQmCid1\n1700000000\n"
+                             "bob\n\n" + sealed + "\nQmCid2\n1700000001\n"
+                             "carol\nnews\nSecret title\nQmCid3\n1700000002\n"
+                             "dave\nnews\nQmCid1\nQmCid4\n1700000003\n"
+                             "erin\nnews\nUnfinished\nQmCid5\n";
+    const std::vector<std::string_view> index = splitIndexLines(text);
+    const struct {
+        const char* file;
+        PostResult expected;
+    } cases[] = {
+        {"QmCid1.rtf", {" Plain title ", "QmCid1"}},   // blanks kept, as listed
+        {"QmCid2.rtf", {"Secret title", "QmCid2"}},     // sealed: opened
+        {"QmCid3.rtf", {"Secret title", "QmCid3"}},     // same title, its own post
+        {"QmCid4.rtf", {"QmCid1", "QmCid4"}},           // a title line is never a content id
+        {"QmCid5.rtf", {"QmCid5.rtf not found", ""}},   // incomplete group: not listed
+        {"QmOther.rtf", {"QmOther.rtf not found", ""}},
+        {"120,0.rtf", {"120,0.rtf not found", ""}},
+        {".rtf", {".rtf not found", ""}},
+    };
+    for (const auto& c : cases) {
+        const PostResult got = postResult(index, pass, c.file);
+        EXPECT_EQ(got.title, c.expected.title) << c.file;
+        EXPECT_EQ(got.cid, c.expected.cid) << c.file;
+    }
 }
 
 class DocumentSearch : public ::testing::Test {

@@ -113,14 +113,14 @@ TEST_F(NotesModes, RightClickOnPostsAlternatesFilteredAndFullLists) {
     EXPECT_EQ(entries(f().postsList), all);
     EXPECT_FALSE(f().tagFilterOn);
 
-    // A full load rebuilds the tags list, so the tag is picked again for every round.
+    // The chosen tag stays selected through the full loads, so the clicks keep alternating.
     const auto selectSport = [this] {
         const auto tags = f().tagsList->findItems("sport", Qt::MatchExactly);
         ASSERT_EQ(tags.size(), 1);
         tags[0]->setSelected(true);
     };
+    selectSport();
     for (int round = 0; round < 2; ++round) {
-        selectSport();
         rightClickLabel();
         EXPECT_EQ(entries(f().postsList), (Entries{"Match report", "Both"}));
         EXPECT_TRUE(f().tagFilterOn);
@@ -130,7 +130,6 @@ TEST_F(NotesModes, RightClickOnPostsAlternatesFilteredAndFullLists) {
     }
 
     // On "Drafts" a right click does nothing.
-    selectSport();
     rightClickLabel();
     f().PostsOrDraftsLabelClick();
     ASSERT_EQ(f().PostsOrDraftsLabel->text(), "Drafts");

@@ -87,27 +87,64 @@ TEST_F(SearchWindow, CaseAndPatternOptionsAreReadOnEverySearch) {
     EXPECT_TRUE(app->dialogs.shown.empty());
 }
 
-TEST_F(SearchWindow, PostsAreNamedByTheirIndexTitleAndSelected) {
+// Posts are listed under the titles the posts list shows (sealed ones opened), and a click picks
+// the post by its content id: also among posts of the same title, and when the tag filter hides it.
+TEST_F(SearchWindow, PostsAreListedAsThePostsListShowsThemAndSelectedByContentId) {
     const std::string sealedTitle = "!~!~!" + sealString(kPassphrase, "Secret title");
     openForum("ForumOne123",
               indexOf({{"alice", "news", "Plain title", "QmPlain", "1700000000"},
-                       {"bob", "news", sealedTitle, "QmSealed", "1700000100"}}));
+                       {"bob", "news", sealedTitle, "QmSealed", "1700000100"},
+                       {"carol", "sport", "Twin", "QmTwinA", "1700000200"},
+                       {"dave", "news", "Twin", "QmTwinB", "1700000300"}}));
     f().PostsOrDraftsLabelClick();
-    ASSERT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title"}));
+    ASSERT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title", "Twin", "Twin"}));
     const std::string downloaded = app->path("data/forums/ForumOne123/downloaded/");
-    spit(downloaded + "QmPlain.rtf", rtfWithText("the needle is here"));
-    spit(downloaded + "QmSealed.rtf", rtfWithText("another needle"));
-    spit(downloaded + "QmUnknown.rtf", rtfWithText("stray needle"));
+    for (const char* cid : {"QmPlain", "QmSealed", "QmTwinA", "QmTwinB", "QmUnknown"})
+        spit(downloaded + cid + ".rtf", rtfWithText(std::string("the needle of ") + cid));
 
-    ASSERT_EQ(search("needle"), (Entries{"Plain title", sealedTitle, "QmUnknown.rtf not found"}));
-    clickResult(0);
-    ASSERT_EQ(f().postsList->selectedItems().size(), 1);
-    EXPECT_EQ(f().postsList->currentItem()->text(), "Plain title");
+    ASSERT_EQ(search("needle"), (Entries{"Plain title", "Secret title", "Twin", "Twin",
+                                         "QmUnknown.rtf not found"}));
+    const auto shownAfterClicking = [&](int result) {
+        clickResult(result);
+        EXPECT_EQ(f().postsList->selectedItems().size(), 1) << result;
+        return f().currentPost->toPlainText().toStdString();
+    };
+    EXPECT_EQ(shownAfterClicking(0), "the needle of QmPlain");
     EXPECT_EQ(f().postTitle->text(), "Plain title");
+    EXPECT_EQ(shownAfterClicking(1), "the needle of QmSealed");
+    EXPECT_EQ(f().postTitle->text(), "Secret title");
+    EXPECT_EQ(shownAfterClicking(3), "the needle of QmTwinB");
+    EXPECT_EQ(f().postsList->currentRow(), 3);
+    EXPECT_EQ(shownAfterClicking(2), "the needle of QmTwinA");
+    EXPECT_EQ(f().postsList->currentRow(), 2);
 
-    clickResult(1);  // listed in its stored form, it names no entry
+    // Hidden by the tag filter: the filter is turned off and the post shown.
+    f().tagsList->clearSelection();
+    f().tagsList->findItems("news", Qt::MatchExactly)[0]->setSelected(true);
+    rightClickLabel();
+    ASSERT_TRUE(f().tagFilterOn);
+    ASSERT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title", "Twin"}));
+    EXPECT_EQ(shownAfterClicking(2), "the needle of QmTwinA");
+    EXPECT_FALSE(f().tagFilterOn);
+    EXPECT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title", "Twin", "Twin"}));
+    EXPECT_EQ(f().postsList->currentRow(), 2);
+
+    // A document the index does not list selects nothing.
+    clickResult(4);
     EXPECT_TRUE(f().postsList->selectedItems().isEmpty());
     EXPECT_EQ(f().postsList->currentItem(), nullptr);
+    EXPECT_TRUE(app->dialogs.shown.empty());
+}
+
+TEST_F(SearchWindow, OpensCleanOnTheSearchTabEveryTime) {
+    addDraft("Shopping", "apples and pears");
+    ASSERT_EQ(search("apples"), (Entries{"Shopping"}));
+    s().hide();
+    QTest::mouseClick(f().searchBtn, Qt::LeftButton);
+    EXPECT_FALSE(s().isHidden());
+    EXPECT_EQ(s().PageControl1->currentWidget(), s().TabSheet1);
+    EXPECT_EQ(s().searchResults->count(), 0);
+    EXPECT_EQ(s().searchEdit->text(), "apples");  // the text and options stay for the next search
 }
 
 TEST_F(SearchWindow, ResultsSelectDraftsIgnoringCaseAndMarks) {

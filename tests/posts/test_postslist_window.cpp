@@ -2,6 +2,7 @@
 // posts by tags.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include "app/corvadaMain.h"
@@ -143,13 +144,18 @@ TEST_F(PostsList, NewTagsAreCleanedAddedOnceInOrderAndOnlyThoseCanBeDeleted) {
 
 TEST_F(PostsList, FilteringPicksPostsWithAnySelectedTagAndCountsThem) {
     PostsWindow::select(f.tagsList, {0, 3});  // food, sport
-    f.postsList->setCurrentRow(3, QItemSelectionModel::NoUpdate);
+    show(3);
+    PostsWindow::select(f.tagsList, {0, 3});
     f.tagsLabel->clicked();
     EXPECT_EQ(texts(f.postsList, true), (std::vector<std::string>{"Second", "Third"}));
     EXPECT_EQ(f.tagCountLabel->text(), "(2)");
     EXPECT_FALSE(f.tagCountLabel->isHidden());
-    // Showing the focused post reset the tag selection to its tags.
-    EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"misc"}));
+    // The chosen tags stay selected, and the post shown (Fourth was not picked) is the first
+    // one picked.
+    EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"food", "sport"}));
+    EXPECT_EQ(f.postsList->currentItem()->text(), "Second");
+    EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Second - "));
+    EXPECT_EQ(f.postTitle->text(), "Second");
 }
 
 TEST_F(PostsList, DoubleClickOnATagPicksExactlyItsPosts) {
@@ -163,6 +169,138 @@ TEST_F(PostsList, DoubleClickOnATagPicksExactlyItsPosts) {
     f.tagsListDblClick();
     EXPECT_EQ(texts(f.postsList, true), (std::vector<std::string>{"Second"}));
     EXPECT_EQ(f.tagCountLabel->text(), "(1)");  // forced after a double click
+}
+
+// A post is shown (its tags selected), then another tag is double-clicked and the posts list
+// filtered with a right click on "Posts": each step works on the tags the user chose last, and
+// the post in view is always the highlighted one.
+TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
+    const std::string index =
+        "10,0\n" + indexPost("Member1", "islands,weather", "Weather", "QmW") +
+        indexPost("Member2", "recipes", "Recipe", "QmR") + indexPost("Member3", "weather", "Storm", "QmS");
+    spit(w.forumPath("index.txt"), index);
+    f.loadIndex(kForumId, "", false);
+    f.PostsOrDraftsLabel->setText("Posts");
+    show(0);
+    ASSERT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"islands", "weather"}));
+
+    int recipes = -1;
+    ASSERT_TRUE(TForm1::findListItem(f.tagsList, "recipes", recipes));
+    f.tagsList->setCurrentRow(recipes);
+    f.tagsListDblClick();
+    EXPECT_EQ(texts(f.postsList, true), (std::vector<std::string>{"Recipe"}));
+    EXPECT_EQ(f.postsList->currentItem()->text(), "Recipe");
+    EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Recipe - "));
+    EXPECT_EQ(f.postTitle->text(), "Recipe");
+    EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"recipes"}));
+
+    f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
+    ASSERT_TRUE(f.tagFilterOn);
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"Recipe"}));
+    EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"recipes"}));
+    EXPECT_EQ(f.postsList->currentItem()->text(), "Recipe");  // still shown and highlighted
+    EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Recipe - "));
+
+    // Two tags picked by hand and applied with "Tags": the right clicks use both of them.
+    f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
+    ASSERT_FALSE(f.tagFilterOn);
+    PostsWindow::select(f.tagsList, {0, 1});  // islands, recipes
+    f.tagsLabelClick();
+    EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"islands", "recipes"}));
+    EXPECT_EQ(texts(f.postsList, true), (std::vector<std::string>{"Weather", "Recipe"}));
+    f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"Weather", "Recipe"}));
+    EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"islands", "recipes"}));
+    f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"Weather", "Recipe", "Storm"}));
+    EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"islands", "recipes"}));
+}
+
+// Nothing of a post stays in view once no post is focused or the filter has taken it away.
+TEST_F(PostsList, NoStaleViewOrTickWithoutAFocusedPost) {
+    const auto expectNothingShown = [&](const char* when) {
+        EXPECT_TRUE(f.currentPostTitleEtc->text().isEmpty()) << when;
+        EXPECT_TRUE(f.currentPost->toPlainText().isEmpty()) << when;
+        EXPECT_FALSE(f.ignoreUserChkbox->isChecked()) << when;
+        EXPECT_TRUE(f.authorLabel->isHidden()) << when;
+    };
+    w.record(0).ignored = true;
+    show(0);
+    ASSERT_TRUE(f.ignoreUserChkbox->isChecked());
+    f.postsList->setCurrentItem(nullptr, QItemSelectionModel::Clear);
+    f.postsListClick();
+    expectNothingShown("no focused post");
+
+    // A filter that picks nothing highlights nothing, so it shows nothing.
+    show(3);
+    f.newTag->setText("unused");
+    f.newTagBtnClick();
+    int unused = -1;
+    ASSERT_TRUE(TForm1::findListItem(f.tagsList, "unused", unused));
+    PostsWindow::select(f.tagsList, {unused});
+    f.tagsLabelClick();
+    expectNothingShown("a filter that picks nothing");
+
+    // The right-click filter hides the shown post: the view lets it go.
+    spit(w.forumPath("index.txt"),
+         "10,0\n" + indexPost("Member1", "news", "First", "QmA") + indexPost("Member2", "misc", "Fourth", "QmD"));
+    f.loadIndex(kForumId, "", false);
+    f.PostsOrDraftsLabel->setText("Posts");
+    show(1);
+    int news = -1;
+    ASSERT_TRUE(TForm1::findListItem(f.tagsList, "news", news));
+    PostsWindow::select(f.tagsList, {news});
+    f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
+    ASSERT_EQ(w.titles(), std::vector<std::string>{"First"});
+    EXPECT_EQ(f.postsList->currentItem(), nullptr);
+    expectNothingShown("the shown post filtered out");
+}
+
+TEST_F(PostsList, IgnoredPostsAreGreyedAndStruckThroughWhileTheirMarkLives) {
+    const auto looksIgnored = [&](int row) {
+        QListWidgetItem* item = f.postsList->item(row);
+        return item->font().strikeOut() &&
+               item->foreground().color() != f.postsList->palette().color(QPalette::Text);
+    };
+    PostsWindow::select(f.postsList, {1});
+    QTest::mouseClick(f.ignoreUserChkbox, Qt::LeftButton);
+    show(0);
+    f.ignoreUserChkbox->setChecked(true);
+    QTest::mouseDClick(f.authorLabel, Qt::LeftButton);  // First and Third, by Member1
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"First", "Second", "Third", "Fourth"}));
+    for (int row : {0, 1, 2}) EXPECT_TRUE(looksIgnored(row)) << row;
+    EXPECT_FALSE(looksIgnored(3));
+
+    PostsWindow::select(f.postsList, {1});
+    QTest::mouseClick(f.ignoreUserChkbox, Qt::LeftButton);  // unticked: the mark goes
+    EXPECT_FALSE(looksIgnored(1));
+
+    f.loadIndex(kForumId, "10,0\n" + indexPost("Member1", "news", "First", "QmA"), false);
+    EXPECT_FALSE(looksIgnored(0));  // marks end with the next load
+}
+
+// At the default window size the caption shows the longest title a post can be given, and its
+// date, whole.
+TEST_F(PostsList, CaptionShowsALongTitleAndItsDateWholeAtTheDefaultSize) {
+    ASSERT_EQ(f.size(), QSize(749, 622));
+    const std::string title =
+        "A rather long title for the weekly report on planning, harbours and weather";
+    ASSERT_EQ(title.size(), 75u);
+    f.loadIndex(kForumId, "10,0\n" + indexPost("Member1", "news", title, "QmA", "1700000000"), false);
+    // The fixture's window shows the posts side; the caption row is shown as in Posts mode.
+    f.currentPostTitleEtc->show();
+    f.ignoreUserChkbox->show();
+    show(0);
+    QCoreApplication::processEvents();
+    QLabel* caption = f.currentPostTitleEtc;
+    const QString text = caption->text();
+    ASSERT_TRUE(text.endsWith(*corvada::postDateText("1700000000", 0)));
+    const QRect room = caption->contentsRect();
+    const QRect needed = caption->fontMetrics().boundingRect(
+        QRect(0, 0, room.width(), 10000), int(Qt::AlignLeft | Qt::TextWordWrap), text);
+    EXPECT_LE(needed.width(), room.width());
+    EXPECT_LE(needed.height(), room.height());
+    EXPECT_TRUE(caption->isVisible());
 }
 
 TEST_F(PostsList, AFilterThatPicksNothingHidesTheCount) {
