@@ -25,6 +25,11 @@ void TForm1::extraQuibsDblClick() {
     const std::string response =
         corvada::postForm(corvada::config().serviceHost + "/addQuibs2Forum.php", fields);
     if (!response.empty()) {
+        // The report names the new balance: the label shows it without waiting for a refresh.
+        if (const auto balance = corvada::balanceInTopUpReport(response)) {
+            balanceQuibsLabel->setText(QString::fromStdString("Current balance: " + *balance + " Quibs"));
+            balanceQuibsLabel->show();
+        }
         corvada::dialogs().message(response);
         return;
     }

@@ -2,6 +2,7 @@
 // forums) on the main window: their connections, the forum list and the "Control forum" rule.
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QMouseEvent>
 
 #include <functional>
@@ -84,8 +85,15 @@ void TForm1::updateControlForumButton() {
 
 void TForm1::PageControl1Change() { updateControlForumButton(); }
 
-// Rebuilding the list drops the selection, and the "Control forum" button follows it.
+// Rebuilding the list drops the selection, and the "Control forum" button follows it. The view
+// follows it too: with no forum selected, the description of the last one would pass for the
+// selection's, so the welcome document takes its place, as at start-up.
 void TForm1::TabSheet2Enter() {
     refreshForumList();
     updateControlForumButton();
+    QFile welcome(QString::fromStdString(programFolder + "data/newForum.rtf"));
+    if (welcome.open(QIODevice::ReadOnly))
+        forumDesc->loadRtf(welcome.readAll());
+    else
+        forumDesc->clear();
 }

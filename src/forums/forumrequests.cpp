@@ -1,6 +1,7 @@
 #include "forums/forumrequests.h"
 
 #include <cctype>
+#include <sstream>
 
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
@@ -58,6 +59,19 @@ std::string readDescriptionAddress(const std::string& serviceHost, const std::st
 
 FieldList topUpFields(const std::string& currentForumId, const std::string& quibCodeText) {
     return {"fid=" + currentForumId, "kc=" + trim(quibCodeText)};
+}
+
+std::optional<std::string> balanceInTopUpReport(const std::string& report) {
+    static const std::string kPrefix = "Current balance: ", kSuffix = " Quibs";
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string text = trim(line);
+        if (text.size() < kPrefix.size() + kSuffix.size() || text.rfind(kPrefix, 0) != 0 ||
+            text.compare(text.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+            continue;
+        return text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size());
+    }
+    return std::nullopt;
 }
 
 std::string controlSignature(const std::string& uhash, const std::string& forumId) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "net/transport.h"
@@ -39,6 +40,9 @@ std::string readDescriptionAddress(const std::string& serviceHost, const std::st
 
 // Fields for "/addQuibs2Forum.php": the open forum and the trimmed Quib code.
 FieldList topUpFields(const std::string& currentForumId, const std::string& quibCodeText);
+// The balance a top-up report names on a line "Current balance: <balance> Quibs", as the index
+// header would give it; empty when no line does.
+std::optional<std::string> balanceInTopUpReport(const std::string& report);
 
 // The creator's control page: serviceHost + "/forumControl.php?fid=..&ph=..&ss=..".
 std::string controlSignature(const std::string& uhash, const std::string& forumId);

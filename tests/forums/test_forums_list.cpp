@@ -203,6 +203,12 @@ TEST_F(ForumsOfACreator, DoubleClickFetchesAndOpensTheForum) {
     EXPECT_TRUE(f().tagsList->selectedItems().isEmpty());
     EXPECT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("TIP: ")));
     EXPECT_NE(f().currentPost->toPlainText().indexOf(QStringLiteral("\"Drafts\" mode  to \"Posts\"")), -1);
+
+    // The tip is about the drafts: in Posts mode, with no post chosen yet, the view is empty.
+    f().PostsOrDraftsLabelClick();
+    ASSERT_EQ(f().PostsOrDraftsLabel->text(), "Posts");
+    EXPECT_TRUE(f().currentPost->toPlainText().isEmpty());
+    EXPECT_FALSE(f().ignoreUserChkbox->isChecked());
 }
 
 TEST_F(ForumsOfACreator, ControlButtonOnlyForTheCreatorsForumOnTheForumsTab) {
@@ -212,6 +218,11 @@ TEST_F(ForumsOfACreator, ControlButtonOnlyForTheCreatorsForumOnTheForumsTab) {
     EXPECT_TRUE(f().controlForumbtn->isHidden());
     showTab(f(), f().TabSheet2);  // the list is rebuilt: nothing selected
     EXPECT_TRUE(f().controlForumbtn->isHidden());
+    // ... so the view no longer shows that forum's description but the welcome document.
+    corvada::RichMemo welcome;
+    welcome.loadRtf(QByteArray::fromStdString(slurp(app->path("data/newForum.rtf"))));
+    ASSERT_FALSE(welcome.toPlainText().isEmpty());
+    EXPECT_EQ(f().forumDesc->toPlainText(), welcome.toPlainText());
     clickForum(f(), "TheZanyJournal");
     EXPECT_FALSE(f().controlForumbtn->isHidden());
     clickForum(f(), "JoinedElsewhere1");
@@ -244,6 +255,10 @@ TEST_F(ForumsOfACreator, TopUpUsesTheOpenForumAndEmptiesTheField) {
     doubleClickWidget(f().extraQuibs);
     EXPECT_TRUE(f().extraQuibs->text().isEmpty());
     EXPECT_EQ(svc->balance("TheZanyJournal").value_or(-1), before + 5000);
+    // The label shows the balance the service reported, without a refresh.
+    EXPECT_FALSE(f().balanceQuibsLabel->isHidden());
+    EXPECT_EQ(f().balanceQuibsLabel->text().toStdString(),
+              "Current balance: " + std::to_string(before + 5000) + " Quibs");
     ASSERT_EQ(app->dialogs.messages().size(), 1u);
     EXPECT_NE(app->dialogs.messages()[0].find("5000 Quibs were added to the forum TheZanyJournal"),
               std::string::npos);
@@ -255,6 +270,8 @@ TEST_F(ForumsOfACreator, TopUpUsesTheOpenForumAndEmptiesTheField) {
     EXPECT_EQ(app->dialogs.messages(), std::vector<std::string>{kTopUpRefused});
     EXPECT_EQ(app->dialogs.urls(), std::vector<std::string>{kPaymentPage});
     EXPECT_EQ(svc->balance("TheZanyJournal").value_or(-1), before + 5000);
+    EXPECT_EQ(f().balanceQuibsLabel->text().toStdString(),
+              "Current balance: " + std::to_string(before + 5000) + " Quibs");
 }
 
 TEST_F(ForumsOfACreator, ReadTheDescriptionShowsItAndRestoresTheCreateDialog) {

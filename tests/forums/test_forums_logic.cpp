@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <string>
 #include <sys/stat.h>
@@ -227,6 +229,21 @@ TEST(ForumRequests, ControlAddressAndTopUp) {
     EXPECT_EQ(topUpFields("TheZanyJournal", " \tQUIB-1 \r\n"),
               (FieldList{"fid=TheZanyJournal", "kc=QUIB-1"}));
     EXPECT_EQ(topUpFields("TheZanyJournal", "  "), (FieldList{"fid=TheZanyJournal", "kc="}));
+}
+
+TEST(ForumRequests, BalanceNamedByATopUpReport) {
+    const struct {
+        const char* report;
+        std::optional<std::string> balance;
+    } cases[] = {
+        {"2500 Quibs were added to the forum F.\nCurrent balance: 3000 Quibs", "3000"},
+        {"500 Quibs were added.\r\nCurrent balance: 0 Quibs\r\nSetup amount still due: 9 Quibs", "0"},
+        {"Current balance:  Quibs", ""},
+        {"Your balance is 3000 Quibs", std::nullopt},
+        {"Current balance: 3000", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(balanceInTopUpReport(c.report), c.balance) << c.report;
 }
 
 TEST(ForumRequests, MinimumFeeText) {
