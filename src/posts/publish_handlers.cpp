@@ -8,7 +8,9 @@
 #include "net/transport.h"
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
+#include "posts/postitem.h"
 #include "posts/postrequests.h"
+#include "posts/publishedpost.h"
 #include "posts/tagset.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
@@ -113,6 +115,24 @@ void TForm1::sendPostBtnClick() {
     // Recorded only once the service has taken the post, so a failed registration does not
     // block the same content for good.
     writeTextFile(hashFile, hashFileText(title, currentForumId));
-    writeTextFile(indexFilePath(programFolder, currentForumId), index);
+    const std::string indexPath = indexFilePath(programFolder, currentForumId);
+    const std::vector<std::string> listedBefore =
+        fileExists(indexPath) ? indexContentIds(readFileBytes(indexPath)) : std::vector<std::string>{};
+    writeTextFile(indexPath, index);
     loadIndex(currentForumId, index, false);
+    showPublishedPost(listedBefore, title);
+}
+
+void TForm1::showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title) {
+    std::vector<const TMyRec*> listed;
+    listed.reserve(size_t(postsList->count()));
+    for (int i = 0; i < postsList->count(); ++i) listed.push_back(postRecord(postsList->item(i)));
+    std::erase(listed, nullptr);
+    const int row = publishedPostRow(listedBefore, listed, title);
+    if (row >= 0) {
+        postsList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        postsList->scrollToItem(postsList->currentItem());
+        postsListClick();
+    }
+    dialogs().message("Your post [" + title + "] was published in the forum " + currentForumId);
 }

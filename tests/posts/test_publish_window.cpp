@@ -91,7 +91,9 @@ TEST_F(Publish, RegistersSealedTrimmedTitleAndTagTextThenLoadsTheNewIndex) {
     w.form().postTitle->setText("  My post ");
     selectTags(w.form(), {"news", "sport"});
     post();
-    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    EXPECT_EQ(w.app.dialogs.messages(),
+              std::vector<std::string>{std::string("Your post [My post] was published in the forum ") +
+                                       kForumId});
     const auto requests = srv.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].path, "/getPiPermit.php");
@@ -113,6 +115,10 @@ TEST_F(Publish, RegistersSealedTrimmedTitleAndTagTextThenLoadsTheNewIndex) {
     EXPECT_FALSE(reg.param("now").empty());
 
     EXPECT_EQ(w.titles(), std::vector<std::string>{"Listed"});
+    // The one post the index did not list before is the published one: selected and shown.
+    ASSERT_NE(w.form().postsList->currentItem(), nullptr);
+    EXPECT_TRUE(w.form().postsList->currentItem()->isSelected());
+    EXPECT_TRUE(w.form().currentPostTitleEtc->text().startsWith("Listed - "));
     EXPECT_EQ(slurp(w.forumPath("index.txt")), "9,0\n" + indexPost("Member1", "t", "Listed", "QmNew"));
     EXPECT_EQ(slurp(hashFile()), std::string("Title: My post\nForum: ") + kForumId);
     EXPECT_TRUE(w.scratchFiles("pub").empty());
@@ -200,8 +206,17 @@ TEST(PublishOnService, PostsAreListedRefusedAsDuplicatesAndDownloadable) {
         selectTags(f, {"news", "sport"});
         f.sendPostBtnClick();
     }
-    ASSERT_TRUE(w.app.dialogs.shown.empty()) << w.app.dialogs.shown[0].text;
+    const std::string published = std::string("] was published in the forum ") + kForumId;
+    EXPECT_EQ(w.app.dialogs.messages(),
+              (std::vector<std::string>{"Your post [Weekly report" + published,
+                                        "Your post [Second report" + published}));
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Weekly report", "Second report"}));
+    // The post just published is the one selected and shown.
+    EXPECT_EQ(f.postsList->currentRow(), 1);
+    EXPECT_EQ(f.postsList->selectedItems().size(), 1);
+    EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Second report - "));
+    EXPECT_EQ(f.postTitle->text(), "Second report");
+    w.app.dialogs.clear();
     EXPECT_EQ(w.record(0).tags, "news,sport,");
     EXPECT_EQ(slurp(w.forumPath("index.txt")).substr(0, 5), std::to_string(*svc.service->balance(kForumId)).substr(0, 5));
 

@@ -1,0 +1,34 @@
+#include "posts/publishedpost.h"
+
+#include <algorithm>
+
+#include "posts/forumindex.h"
+
+namespace corvada {
+
+std::vector<std::string> indexContentIds(std::string_view indexText) {
+    const std::vector<std::string_view> lines = splitIndexLines(indexText);
+    std::vector<std::string> cids;
+    // After the header: author, tags, title, content id and time of each post.
+    for (size_t first = 1; first + 5 <= lines.size(); first += 5)
+        cids.emplace_back(lines[first + 3]);
+    return cids;
+}
+
+int publishedPostRow(const std::vector<std::string>& cidsBefore,
+                     const std::vector<const TMyRec*>& listed, const std::string& title) {
+    const auto isNew = [&](const TMyRec& rec) {
+        return std::find(cidsBefore.begin(), cidsBefore.end(), rec.cid) == cidsBefore.end();
+    };
+    int newRow = -1, titledRow = -1;
+    for (int row = int(listed.size()) - 1; row >= 0; --row) {
+        const TMyRec& rec = *listed[size_t(row)];
+        const bool titled = rec.title == title;
+        if (titled && isNew(rec)) return row;
+        if (newRow < 0 && isNew(rec)) newRow = row;
+        if (titledRow < 0 && titled) titledRow = row;
+    }
+    return newRow >= 0 ? newRow : titledRow;
+}
+
+}  // namespace corvada

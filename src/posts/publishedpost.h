@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "posts/postrecord.h"
+
+namespace corvada {
+
+// The content ids of the complete post groups of an index text, in index order.
+std::vector<std::string> indexContentIds(std::string_view indexText);
+
+// Row in listed of the post a publication titled title added: the last post with that title
+// whose content id the index before (cidsBefore) did not list; else the last new post; else the
+// last post with that title; -1 when there is none of these.
+int publishedPostRow(const std::vector<std::string>& cidsBefore,
+                     const std::vector<const TMyRec*>& listed, const std::string& title);
+
+}  // namespace corvada
