@@ -109,14 +109,19 @@ QWidget* TForm1::buildDocumentColumn() {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
 
-    auto* head = new QHBoxLayout;
+    // The caption has the column's whole width and wraps, so a title of any allowed length and
+    // its date stay whole at the default window size.
     currentPostTitleEtc = named(new QLabel(QStringLiteral("TitleOfPost"), column),
                                 "currentPostTitleEtc");
     QFont italic = currentPostTitleEtc->font();
     italic.setItalic(true);
     currentPostTitleEtc->setFont(italic);
+    currentPostTitleEtc->setWordWrap(true);
     currentPostTitleEtc->setMinimumWidth(40);
     currentPostTitleEtc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    v->addWidget(currentPostTitleEtc);
+
+    auto* head = new QHBoxLayout;
     ignoreUserChkbox = named(new QCheckBox(QStringLiteral("ignore"), column), "ignoreUserChkbox");
     setHint(ignoreUserChkbox, "If checked, this post is ignored");
     authorLabel = link(column, "authorLabel", "",
@@ -126,7 +131,7 @@ QWidget* TForm1::buildDocumentColumn() {
     authorFont.setItalic(true);
     authorLabel->setFont(authorFont);
     authorLabel->hide();
-    head->addWidget(currentPostTitleEtc, 1);
+    head->addStretch(1);
     head->addWidget(ignoreUserChkbox);
     head->addWidget(authorLabel);
     v->addLayout(head);
