@@ -81,14 +81,6 @@ int logged(const Service& service, const std::string& line) {
     return count;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
-    return out;
-}
-
 class Journey : public ::testing::Test {
 protected:
     Journey() {
@@ -198,6 +190,10 @@ void Journey::writeDraft(Computer& c, const std::string& title, const std::strin
         c.f().draftsList->findItems(QString::fromStdString(title), Qt::MatchExactly).isEmpty());
 }
 
+Messages published(const std::string& title) {
+    return {"Your post [" + title + "] was published in the forum " + kForum};
+}
+
 Messages Journey::publish(Computer& c, const std::string& title,
                           const std::vector<std::string>& tags) {
     c.use();
@@ -269,7 +265,7 @@ TEST_F(Journey, CreatorMemberAndViewerShareOneForumThroughOneService) {
     EXPECT_EQ(pinnedThroughPinata() + pinnedThroughKubo(), 0);
 
     // ---- With three members the member's post goes through the Pinata stand-in.
-    EXPECT_EQ(publish(*member, "Harvest report", {"garden"}), kNone);
+    EXPECT_EQ(publish(*member, "Harvest report", {"garden"}), published("Harvest report"));
     EXPECT_EQ(pinnedThroughPinata(), 1);
     EXPECT_EQ(balance(), kCreationQuibs + 2 * kJoinQuibs - kPostCost);
     {
@@ -308,7 +304,7 @@ TEST_F(Journey, CreatorMemberAndViewerShareOneForumThroughOneService) {
 
     // ---- The second post goes through the Kubo stand-in; the third finds too few Quibs.
     ASSERT_NO_FATAL_FAILURE(writeDraft(*member, "Pumpkin diary", kPumpkins));
-    EXPECT_EQ(publish(*member, "Pumpkin diary", {"garden", "pumpkins"}), kNone);
+    EXPECT_EQ(publish(*member, "Pumpkin diary", {"garden", "pumpkins"}), published("Pumpkin diary"));
     EXPECT_EQ(pinnedThroughKubo(), 1);
     EXPECT_EQ(record(*member, QStringLiteral("Pumpkin diary")).author, "Member2");
     const long afterTwoPosts = balance();
@@ -354,12 +350,16 @@ TEST_F(Journey, CreatorMemberAndViewerShareOneForumThroughOneService) {
     search.searchEdit->setText(QStringLiteral("PUMPKINS doubled"));
     search.Search->click();
     ASSERT_EQ(search.searchResults->count(), 1);
-    // Listed under the index line before its content id: the title as stored, sealed.
-    const std::vector<std::string> index = lines(slurp(creator->forumPath(kForum, "index.txt")));
-    const auto cidLine = std::find(index.begin(), index.end(), cid);
-    ASSERT_NE(cidLine, index.begin());
-    ASSERT_NE(cidLine, index.end());
-    EXPECT_EQ(search.searchResults->item(0)->text().toStdString(), *(cidLine - 1));
+    // Listed under the title the posts list shows (stored sealed in the index), and a click on
+    // it selects that post.
+    EXPECT_EQ(search.searchResults->item(0)->text(), QStringLiteral("Pumpkin diary"));
+    ASSERT_NO_FATAL_FAILURE(selectPost(*creator, QStringLiteral("Harvest report")));
+    search.searchResults->setCurrentRow(0);
+    search.searchResultsClick();
+    ASSERT_NE(cf.postsList->currentItem(), nullptr);
+    EXPECT_EQ(corvada::postRecord(cf.postsList->currentItem())->cid, cid);
+    EXPECT_TRUE(cf.currentPost->toPlainText().contains(
+        QStringLiteral("The pumpkins doubled in size overnight.")));
     search.searchEdit->setText(QStringLiteral("marrows"));
     search.Search->click();
     EXPECT_EQ(search.searchResults->count(), 0);
@@ -418,7 +418,7 @@ TEST_F(Journey, CreatorMemberAndViewerShareOneForumThroughOneService) {
 
     // ---- With the new Quibs the refused post goes through (Pinata again, as the choice
     // alternates).
-    EXPECT_EQ(publish(*member, "Winter plans", {"garden"}), kNone);
+    EXPECT_EQ(publish(*member, "Winter plans", {"garden"}), published("Winter plans"));
     EXPECT_EQ(pinnedThroughPinata(), 2);
     EXPECT_EQ(balance(), afterTwoPosts);
 
