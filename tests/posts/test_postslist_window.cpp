@@ -153,6 +153,7 @@ TEST_F(PostsList, FilteringPicksPostsWithAnySelectedTagAndCountsThem) {
     // The chosen tags stay selected, and the post shown (Fourth was not picked) is the first
     // one picked.
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"food", "sport"}));
+    ASSERT_NE(f.postsList->currentItem(), nullptr);
     EXPECT_EQ(f.postsList->currentItem()->text(), "Second");
     EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Second - "));
     EXPECT_EQ(f.postTitle->text(), "Second");
@@ -189,6 +190,7 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
     f.tagsList->setCurrentRow(recipes);
     f.tagsListDblClick();
     EXPECT_EQ(texts(f.postsList, true), (std::vector<std::string>{"Recipe"}));
+    ASSERT_NE(f.postsList->currentItem(), nullptr);
     EXPECT_EQ(f.postsList->currentItem()->text(), "Recipe");
     EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Recipe - "));
     EXPECT_EQ(f.postTitle->text(), "Recipe");
@@ -198,6 +200,7 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
     ASSERT_TRUE(f.tagFilterOn);
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Recipe"}));
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"recipes"}));
+    ASSERT_NE(f.postsList->currentItem(), nullptr);
     EXPECT_EQ(f.postsList->currentItem()->text(), "Recipe");  // still shown and highlighted
     EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Recipe - "));
 
