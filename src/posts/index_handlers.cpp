@@ -97,7 +97,10 @@ void TForm1::loadIndex(const std::string& forumId, const std::string& indexText,
     if (shown) {
         postsList->setCurrentItem(shown, QItemSelectionModel::ClearAndSelect);
         postsList->scrollToItem(shown);
+        // A title typed for the next post stays: reloading is no new choice of a post.
+        const QString typedTitle = postTitle->text();
         showPost(shown, false);
+        postTitle->setText(typedTitle);
     } else {
         clearShownPost();
     }

@@ -196,8 +196,10 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
     EXPECT_EQ(f.postTitle->text(), "Recipe");
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"recipes"}));
 
+    f.postTitle->setText("My next post");  // typed for publishing: a reload keeps it
     f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
     ASSERT_TRUE(f.tagFilterOn);
+    EXPECT_EQ(f.postTitle->text(), "My next post");
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Recipe"}));
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"recipes"}));
     ASSERT_NE(f.postsList->currentItem(), nullptr);
