@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libmicrohttpd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  wrk nginx-light
+  wrk nginx-light python3
   xvfb xauth fonts-dejavu-core
 )
 if [[ "${1:-}" == "--run" ]]; then

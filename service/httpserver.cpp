@@ -115,12 +115,21 @@ struct HttpServer::Impl {
 };
 
 MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply, bool close) {
-    // The body moves into the response; libmicrohttpd frees it through the callback.
-    auto* body = new std::string(std::move(reply.body));
-    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
-        body->size(), body->data(), [](void* p) { delete static_cast<std::string*>(p); }, body);
+    // The response keeps the body alive (moved or shared, never copied) until it is sent.
+    using Pieces = std::vector<std::shared_ptr<const std::string>>;
+    auto* pieces = new Pieces(std::move(reply.sharedPieces));
+    if (pieces->empty()) pieces->push_back(std::make_shared<const std::string>(std::move(reply.body)));
+    std::vector<MHD_IoVec> iov;
+    for (const auto& piece : *pieces)
+        if (!piece->empty()) iov.push_back({piece->data(), piece->size()});
+    auto release = [](void* p) { delete static_cast<Pieces*>(p); };
+    MHD_Response* response =
+        iov.empty() ? MHD_create_response_from_buffer_with_free_callback_cls(0, nullptr, release,
+                                                                             pieces)
+                    : MHD_create_response_from_iovec(iov.data(), static_cast<unsigned>(iov.size()),
+                                                     release, pieces);
     if (!response) {
-        delete body;
+        delete pieces;
         return MHD_NO;
     }
     MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());

@@ -63,18 +63,33 @@ std::string indexPostLines(const std::string& author, const std::string& tags,
            "\n";
 }
 
+void appendPostLines(std::vector<ForumIndex::Piece>& chunks, const std::string& postLines) {
+    if (postLines.empty()) return;
+    if (!chunks.empty() && chunks.back()->size() + postLines.size() <= kIndexChunkBytes) {
+        auto last = std::make_shared<std::string>();
+        last->reserve(chunks.back()->size() + postLines.size());
+        last->append(*chunks.back()).append(postLines);
+        chunks.back() = std::move(last);
+    } else {
+        chunks.push_back(std::make_shared<const std::string>(postLines));
+    }
+}
+
 IndexCache::Entry withPost(const ForumIndex& entry, const std::string& postLines,
                            long long balance, long long offset) {
-    const std::string& old = *entry.text;
-    std::size_t oldHeader = old.find('\n') + 1;
-    std::string header = indexHeader(balance, offset);
-    auto text = std::make_shared<std::string>();
-    text->reserve(header.size() + old.size() - oldHeader + postLines.size());
-    text->append(header).append(old, oldHeader, std::string::npos).append(postLines);
     auto next = std::make_shared<ForumIndex>(entry);
     next->balance = balance;
-    next->text = std::move(text);
+    next->header = std::make_shared<const std::string>(indexHeader(balance, offset));
+    appendPostLines(next->chunks, postLines);
     return next;
+}
+
+std::vector<ForumIndex::Piece> ForumIndex::pieces() const {
+    std::vector<Piece> all;
+    all.reserve(chunks.size() + 1);
+    all.push_back(header);
+    all.insert(all.end(), chunks.begin(), chunks.end());
+    return all;
 }
 
 }  // namespace corvada::service

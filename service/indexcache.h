@@ -17,15 +17,26 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace corvada::service {
 
+// The index text is kept in pieces: the header line, then the posts in chunks of about
+// kIndexChunkBytes. Registering a post copies only the last chunk, and an answer sends the
+// pieces as they are.
 struct ForumIndex {
+    using Piece = std::shared_ptr<const std::string>;
+
     std::string phash;
-    std::unordered_set<std::string> members;  // uhashes
+    std::shared_ptr<const std::unordered_set<std::string>> members;  // uhashes
     long long balance = 0;
-    std::shared_ptr<const std::string> text;  // "balance,offset\n" + five lines per post
+    Piece header;               // "balance,offset\n"
+    std::vector<Piece> chunks;  // five lines per post, in order
+
+    std::vector<Piece> pieces() const;  // header, then chunks
 };
+
+inline constexpr std::size_t kIndexChunkBytes = 64 * 1024;
 
 class IndexCache {
 public:
@@ -62,7 +73,9 @@ std::string indexHeader(long long balance, long long offset);
 // The five lines of one post.
 std::string indexPostLines(const std::string& author, const std::string& tags,
                            const std::string& title, const std::string& cid, long long postedAt);
-// entry with one more post and a new balance; the posts already there are copied once.
+// Appends post lines to chunks, opening a new chunk when the last one is full.
+void appendPostLines(std::vector<ForumIndex::Piece>& chunks, const std::string& postLines);
+// entry with one more post (none when postLines is empty) and a new balance.
 IndexCache::Entry withPost(const ForumIndex& entry, const std::string& postLines,
                            long long balance, long long offset);
 

@@ -57,16 +57,25 @@ IndexCache::Entry loadForumIndex(ServiceContext& ctx, Connection& db, const std:
     auto entry = std::make_shared<ForumIndex>();
     entry->phash = forum->phash;
     entry->balance = forum->balance;
-    auto members = db.prepare("SELECT uhash FROM members WHERE forum_id = ?");
-    members.bind(1, forumId);
-    while (members.step()) entry->members.insert(members.text(0));
-    auto text = std::make_shared<std::string>(indexHeader(forum->balance, ctx.options.indexOffset));
+    auto members = std::make_shared<std::unordered_set<std::string>>();
+    auto memberRows = db.prepare("SELECT uhash FROM members WHERE forum_id = ?");
+    memberRows.bind(1, forumId);
+    while (memberRows.step()) members->insert(memberRows.text(0));
+    entry->members = std::move(members);
+    entry->header =
+        std::make_shared<const std::string>(indexHeader(forum->balance, ctx.options.indexOffset));
+    std::string chunk;
     auto st = db.prepare(
         "SELECT author, tags, title, cid, posted_at FROM posts WHERE forum_id = ? ORDER BY seq");
     st.bind(1, forumId);
-    while (st.step())
-        *text += indexPostLines(st.text(0), st.text(1), st.text(2), st.text(3), st.integer(4));
-    entry->text = std::move(text);
+    while (st.step()) {
+        chunk += indexPostLines(st.text(0), st.text(1), st.text(2), st.text(3), st.integer(4));
+        if (chunk.size() >= kIndexChunkBytes) {
+            entry->chunks.push_back(std::make_shared<const std::string>(std::move(chunk)));
+            chunk.clear();
+        }
+    }
+    appendPostLines(entry->chunks, chunk);
     return entry;
 }
 
@@ -96,9 +105,9 @@ std::string indexRequestProblem(const Fields& f) {
 }
 
 Reply indexReply(const IndexCache::Entry& entry, const Fields& f) {
-    if (!entry || !sameCheckValue(f["ph"], entry->phash) || !entry->members.count(f["u"]))
+    if (!entry || !sameCheckValue(f["ph"], entry->phash) || !entry->members->count(f["u"]))
         return Reply::empty("no access to this forum");
-    return Reply::text(*entry->text);
+    return Reply::shared(entry->pieces());
 }
 
 bool hasUserAndForum(const Fields& f) { return isLowerHex32(f["u"]) && isLookupId(f["fid"]); }
@@ -257,7 +266,7 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
         if (refusal.empty() && !ctx.index.find(forumId)) loaded = loadForumIndex(ctx, db, forumId);
     }, [&](const IndexCache::Entry& old) { return index = appended(old); });
     if (!refusal.empty()) return Reply::empty(refusal, 403);
-    return Reply::text(*index->text);
+    return Reply::shared(index->pieces());
 }
 
 }  // namespace corvada::service

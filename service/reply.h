@@ -1,6 +1,8 @@
 #pragma once
 // What an endpoint answers, independent of the HTTP layer.
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace corvada::service {
 
@@ -11,6 +13,9 @@ struct Reply {
     // Reason of a refusal whose answer must stay empty (the client reads any text there as
     // data); sent as the X-Corvada-Refusal header so operators and tests can see it.
     std::string refusal;
+    // A body held by a cache, in pieces sent one after the other, instead of body: the
+    // answer shares them and never copies them.
+    std::vector<std::shared_ptr<const std::string>> sharedPieces;
 
     static Reply text(std::string body, int status = 200) {
         Reply r;
@@ -22,6 +27,13 @@ struct Reply {
         Reply r;
         r.status = status;
         r.refusal = std::move(reason);
+        return r;
+    }
+    static Reply shared(std::vector<std::shared_ptr<const std::string>> pieces,
+                        std::string contentType = "text/plain; charset=utf-8") {
+        Reply r;
+        r.sharedPieces = std::move(pieces);
+        r.contentType = std::move(contentType);
         return r;
     }
     static Reply html(std::string body, int status = 200) {

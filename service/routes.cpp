@@ -170,11 +170,8 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
             req.path.find('/', gateway.size()) == std::string::npos &&
             req.path.size() > gateway.size()) {
             std::string cid = req.path.substr(gateway.size());
-            if (auto cached = ctx.blobs.find(cid)) {
-                Reply r = Reply::text(*cached);
-                r.contentType = "application/octet-stream";
-                return Routed::now(std::move(r));
-            }
+            if (auto cached = ctx.blobs.find(cid))
+                return Routed::now(Reply::shared({std::move(cached)}, "application/octet-stream"));
             return Routed::later(pools.reads, [&ctx, cid] { return gatewayReply(ctx, cid); });
         }
         if (method == "POST" && req.path == "/pinning/pinFileToIPFS")
