@@ -191,11 +191,17 @@ small_ms=$(sed -n 's/^median_ms=\([0-9.]*\).*/\1/p' <<<"$reg_small")
 large_ms=$(sed -n 's/^median_ms=\([0-9.]*\).*/\1/p' <<<"$reg_large")
 small_head=$(sed -n 's/.*median_head_ms=\([0-9.]*\).*/\1/p' <<<"$reg_small")
 large_head=$(sed -n 's/.*median_head_ms=\([0-9.]*\).*/\1/p' <<<"$reg_large")
+small_fetch=$(sed -n 's/.*fetch_median_ms=\([0-9.]*\).*/\1/p' <<<"$reg_small")
+large_fetch=$(sed -n 's/.*fetch_median_ms=\([0-9.]*\).*/\1/p' <<<"$reg_large")
+small_work=$(awk -v a="$small_ms" -v b="$small_fetch" 'BEGIN { printf "%.3f", a - b }')
+large_work=$(awk -v a="$large_ms" -v b="$large_fetch" 'BEGIN { printf "%.3f", a - b }')
 echo
 echo "== summary"
 printf '%s\n' "${summary[@]}"
 echo "registration median to the last byte: ~100th post $small_ms ms, ~10,000th post $large_ms ms, ratio $(ratio "$large_ms" "$small_ms")"
 echo "registration median to the answer's head: ~100th post $small_head ms, ~10,000th post $large_head ms, ratio $(ratio "$large_head" "$small_head")"
+echo "fetching the same index alone: small $small_fetch ms, large $large_fetch ms"
+echo "registration beyond copying its answer (registration - fetch): ~100th $small_work ms, ~10,000th $large_work ms, ratio $(ratio "$large_work" "$small_work")"
 echo "trickle: $trickle"
 echo "connect storm: $storm"
 echo "(cores: $(nproc), load before the end: $(cut -d' ' -f1-3 /proc/loadavg))"

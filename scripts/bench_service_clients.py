@@ -125,9 +125,22 @@ def register(args):
         times.append(time.perf_counter() - start)
         assert res.status == 200 and body, (res.status, body[:100])
         sizes.append(len(body))
-    print("median_ms=%.3f median_head_ms=%.3f min_ms=%.3f max_ms=%.3f answer_bytes=%d" % (
-        statistics.median(times) * 1000, statistics.median(firsts) * 1000, min(times) * 1000,
-        max(times) * 1000, sizes[-1]))
+    # Fetching the same index alone shows what copying the answer costs by itself.
+    fetch_times, fetch_firsts = [], []
+    for i in range(n):
+        start = time.perf_counter()
+        svc.conn.request("POST", "/getcompiledIndex.php",
+                         body=urllib.parse.urlencode({"u": u, "ph": phash, "fid": forum, "now": "x"}),
+                         headers={"Content-Type": "application/x-www-form-urlencoded"})
+        res = svc.conn.getresponse()
+        fetch_firsts.append(time.perf_counter() - start)
+        res.read()
+        fetch_times.append(time.perf_counter() - start)
+    print("median_ms=%.3f median_head_ms=%.3f min_ms=%.3f max_ms=%.3f answer_bytes=%d "
+          "fetch_median_ms=%.3f fetch_head_ms=%.3f" % (
+              statistics.median(times) * 1000, statistics.median(firsts) * 1000,
+              min(times) * 1000, max(times) * 1000, sizes[-1],
+              statistics.median(fetch_times) * 1000, statistics.median(fetch_firsts) * 1000))
 
 
 def percentile(values, p):

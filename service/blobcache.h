@@ -1,10 +1,10 @@
 #pragma once
-// Recently stored or fetched IPFS content, by CID, up to a byte budget; the least recently used
-// goes first. Content never changes under its CID, so an entry never goes stale, and the
-// gateway answers from memory without a store round trip.
-#include <list>
+// Recently stored or fetched IPFS content, by CID, up to a byte budget; the oldest entry goes
+// first. Content never changes under its CID, so an entry never goes stale, and the gateway
+// answers from memory without a store round trip. Lookups share the lock.
+#include <deque>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -18,15 +18,10 @@ public:
     void put(const std::string& cid, std::shared_ptr<const std::string> content);
 
 private:
-    using Order = std::list<std::string>;
-    struct Item {
-        std::shared_ptr<const std::string> content;
-        Order::iterator place;
-    };
     std::size_t budget_, used_ = 0;
-    std::mutex mutex_;
-    Order order_;  // most recently used first
-    std::unordered_map<std::string, Item> items_;
+    std::shared_mutex mutex_;
+    std::deque<std::string> order_;  // oldest first
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> items_;
 };
 
 }  // namespace corvada::service

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace corvada::service {
@@ -36,10 +36,12 @@ struct Exchange {
 
 // Time limit on reading a head: libmicrohttpd's own time-out only measures silence, and a
 // client that trickles one byte a second is never silent.
+// The connection's own thread updates it without a lock; the sweeper reads it under the
+// registry's lock, which also guards its removal.
 struct HeadWatch {
     MHD_socket fd = MHD_INVALID_SOCKET;
-    bool awaitingHead = true;
-    Clock::time_point since = Clock::now();
+    std::atomic<bool> awaitingHead{true};
+    std::atomic<Clock::rep> since{Clock::now().time_since_epoch().count()};
 };
 
 std::string lowerCase(std::string text) {
@@ -99,7 +101,7 @@ struct HttpServer::Impl {
     std::atomic<bool> quiesced{false};
 
     std::mutex watchMutex;
-    std::unordered_map<MHD_Connection*, HeadWatch> watches;
+    std::unordered_set<HeadWatch*> watches;
     std::mutex sweepMutex;
     std::condition_variable sweepWake;
     bool sweeping = false;
@@ -144,11 +146,11 @@ MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply
 }
 
 void HttpServer::Impl::headArrived(MHD_Connection* c, bool arrived) {
-    std::lock_guard lock(watchMutex);
-    auto it = watches.find(c);
-    if (it == watches.end()) return;
-    it->second.awaitingHead = !arrived;
-    it->second.since = Clock::now();
+    const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    auto* watch = info ? static_cast<HeadWatch*>(info->socket_context) : nullptr;
+    if (!watch) return;
+    watch->since = Clock::now().time_since_epoch().count();
+    watch->awaitingHead = !arrived;
 }
 
 MHD_Result HttpServer::Impl::readHead(MHD_Connection* c, Exchange& ex, const char* method) {
@@ -232,13 +234,14 @@ void HttpServer::Impl::sweep() {
         auto limit = std::chrono::seconds(limits.headTimeoutSeconds);
         auto now = Clock::now();
         std::lock_guard watchLock(watchMutex);
-        for (auto& [connection, watch] : watches)
-            if (watch.awaitingHead && now - watch.since > limit && watch.fd != MHD_INVALID_SOCKET) {
+        for (HeadWatch* watch : watches)
+            if (watch->awaitingHead && watch->fd != MHD_INVALID_SOCKET &&
+                now - Clock::time_point(Clock::duration(watch->since.load())) > limit) {
                 // The socket stays libmicrohttpd's: shutting it down makes its own loop see
                 // the end of the stream and close the connection (the fd cannot be reused
                 // meanwhile, since closing it first removes the watch under this lock).
-                shutdown(watch.fd, SHUT_RDWR);
-                watch.fd = MHD_INVALID_SOCKET;
+                shutdown(watch->fd, SHUT_RDWR);
+                watch->fd = MHD_INVALID_SOCKET;
             }
     }
 }
@@ -275,24 +278,30 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
         if (ex->status != 0 && d->logger) d->logger(ex->request.method, ex->request.path, ex->status);
         delete ex;
     };
-    auto connection = [](void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
+    auto connection = [](void* cls, MHD_Connection* c, void** slot,
+                         MHD_ConnectionNotificationCode code) {
         auto* d = static_cast<Impl*>(cls);
-        std::lock_guard lock(d->watchMutex);
+        auto* watch = static_cast<HeadWatch*>(*slot);
         if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
-            d->watches.erase(c);
+            std::lock_guard lock(d->watchMutex);
+            d->watches.erase(watch);
+            delete watch;
+            *slot = nullptr;
             return;
         }
-        HeadWatch watch;
+        watch = new HeadWatch;
         if (const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)) {
-            watch.fd = info->connect_fd;
+            watch->fd = info->connect_fd;
             // Small answers go out at once instead of waiting for an acknowledgement.
             int on = 1;
-            setsockopt(watch.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            setsockopt(watch->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         }
-        d->watches[c] = watch;
+        *slot = watch;
+        std::lock_guard lock(d->watchMutex);
+        d->watches.insert(watch);
     };
 
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO;
     if (tls) flags |= MHD_USE_TLS;
     // Room for the head plus the buffers libmicrohttpd keeps beside it on the same pool.
     std::size_t memory = d.limits.maxHeadBytes + 16 * 1024;

@@ -16,7 +16,7 @@
 namespace corvada::service {
 
 struct HttpLimits {
-    std::size_t maxHeadBytes = 32 * 1024;  // request line and header fields; 431 beyond
+    std::size_t maxHeadBytes = 16 * 1024;  // request line and header fields; 431 beyond
     std::size_t maxHeaderCount = 100;      // 431 beyond
     std::size_t maxBodyBytes = 32u * 1024u * 1024u;  // 413 beyond
     unsigned maxConnections = 4096;

@@ -46,7 +46,7 @@ struct Options {
     int storeReaders = 4;           // threads for requests that only read the store
     int storeWriters = 2;           // threads for requests that write it
     std::size_t maxBodyBytes = 32u * 1024u * 1024u;   // 413 beyond
-    std::size_t maxHeadBytes = 32u * 1024u;           // request line and headers; 431 beyond
+    std::size_t maxHeadBytes = 16u * 1024u;           // request line and headers; 431 beyond
     std::size_t maxHeaderCount = 100;                 // 431 beyond
     unsigned maxConnections = 4096;                   // per listener
     unsigned maxConnectionsPerClient = 256;           // per client address; 0 = no limit
