@@ -29,6 +29,7 @@ struct Exchange {
     HttpRequest request;
     bool headSeen = false;
     bool bodyTooLarge = false;
+    std::size_t bodyDiscarded = 0;  // of a body already too large
     bool dispatched = false;
     Reply reply;        // set by the pool's work before the connection is resumed
     int status = 0;     // of the queued answer, for the log
@@ -213,9 +214,15 @@ MHD_Result HttpServer::Impl::handle(MHD_Connection* c, Exchange& ex, const char*
                                     const char* upload, std::size_t* uploadSize) {
     if (!ex.headSeen) return readHead(c, ex, method);
     if (*uploadSize != 0) {
-        // Chunked bodies declare no length: count them as they come.
+        // Chunked bodies declare no length: count them as they come. The rest of one that is
+        // too large is read (to answer 413 after it) only up to the limit once more.
         if (ex.request.body.size() + *uploadSize > limits.maxBodyBytes) ex.bodyTooLarge = true;
-        if (!ex.bodyTooLarge) ex.request.body.append(upload, *uploadSize);
+        if (ex.bodyTooLarge) {
+            ex.bodyDiscarded += *uploadSize;
+            if (ex.bodyDiscarded > limits.maxBodyBytes) return MHD_NO;
+        } else {
+            ex.request.body.append(upload, *uploadSize);
+        }
         *uploadSize = 0;
         return MHD_YES;
     }

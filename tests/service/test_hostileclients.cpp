@@ -115,8 +115,25 @@ TEST_F(HostileClients, AmbiguousFramingIsRefusedAndTheConnectionClosed) {
                         "GET /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         std::string answer = connection.receiveAll(3s);
         EXPECT_EQ(statusOf(answer), c.status) << c.name << "\n" << answer;
-        if (c.status == 400) EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos) << c.name;
+        if (c.status == 400) {
+            EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos) << c.name;
+        }
     }
+}
+
+TEST_F(HostileClients, ChunkedBodyAboveTheLimitGets413) {
+    Options o;
+    o.maxBodyBytes = 4096;
+    startService(o);
+    RawConnection connection(service->port());
+    connection.send("POST /joinForum.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                    "Content-Type: application/x-www-form-urlencoded\r\n"
+                    "Transfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "1000\r\n" + std::string(4096, 'e') + "\r\n";  // 4 KiB each
+    connection.send(chunk + chunk + "0\r\n\r\n");
+    std::string answer = connection.receiveAll(3s);
+    EXPECT_EQ(statusOf(answer), 413) << answer;
+    EXPECT_NE(answer.find("The request body is too large"), std::string::npos);
 }
 
 TEST_F(HostileClients, HalfClosedClientIsAnswered) {
