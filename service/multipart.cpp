@@ -81,7 +81,12 @@ MultipartOrError parseMultipart(const std::string& contentType, const std::strin
         if (!readPartHead(body.substr(at, headEnd - at), part))
             return {{}, "A multipart part has no form-data disposition"};
         auto contentStart = headEnd + 4;
+        // A delimiter is only one when "--" or a line end follows it.
         auto contentEnd = body.find(separator, contentStart);
+        while (contentEnd != std::string::npos &&
+               body.compare(contentEnd + separator.size(), 2, "--") != 0 &&
+               body.compare(contentEnd + separator.size(), 2, "\r\n") != 0)
+            contentEnd = body.find(separator, contentEnd + 1);
         if (contentEnd == std::string::npos) return {{}, "The multipart body is cut short"};
         if (result.parts.size() == kMaxFormParts) return {{}, "Too many multipart parts"};
         part.content = body.substr(contentStart, contentEnd - contentStart);
