@@ -121,7 +121,8 @@ MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply
     // The response keeps the body alive (moved or shared, never copied) until it is sent.
     using Pieces = std::vector<std::shared_ptr<const std::string>>;
     auto* pieces = new Pieces(std::move(reply.sharedPieces));
-    if (pieces->empty()) pieces->push_back(std::make_shared<const std::string>(std::move(reply.body)));
+    if (pieces->empty())
+        pieces->push_back(std::make_shared<const std::string>(std::move(reply.body)));
     std::vector<MHD_IoVec> iov;
     for (const auto& piece : *pieces)
         if (!piece->empty()) iov.push_back({piece->data(), piece->size()});
@@ -282,7 +283,8 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
         *slot = nullptr;
         d->headArrived(c, false);  // the next head's time starts now
         if (!ex) return;
-        if (ex->status != 0 && d->logger) d->logger(ex->request.method, ex->request.path, ex->status);
+        if (ex->status != 0 && d->logger)
+            d->logger(ex->request.method, ex->request.path, ex->status);
         delete ex;
     };
     auto connection = [](void* cls, MHD_Connection* c, void** slot,
@@ -328,8 +330,8 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
     };
     if (threads > 1) options.push_back({MHD_OPTION_THREAD_POOL_SIZE, threads, nullptr});
     if (tls) {
-        options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(d.tls->keyPem.c_str())});
-        options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(d.tls->certPem.c_str())});
+        options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, d.tls->keyPem.data()});
+        options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, d.tls->certPem.data()});
     }
     options.push_back({MHD_OPTION_END, 0, nullptr});
     d.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, +access, &d, MHD_OPTION_ARRAY,

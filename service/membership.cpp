@@ -158,7 +158,8 @@ Reply getDescription(ServiceContext& ctx, const Fields& f) {
 Reply readDescription(ServiceContext& ctx, const Fields& f) {
     if (auto missing = requireFields(f, {"fid", "n", "m"}); !missing.empty())
         return Reply::empty(missing, 400);
-    if (!isLookupId(f["fid"]) || !isTimeValue(f["n"])) return Reply::empty("malformed fid or n", 400);
+    if (!isLookupId(f["fid"]) || !isTimeValue(f["n"]))
+        return Reply::empty("malformed fid or n", 400);
     if (!sameCheckValue(f["m"], md5Hex(f["n"] + ctx.options.secrets.readDescSalt)))
         return Reply::empty("check value does not match");
     std::optional<std::string> description;

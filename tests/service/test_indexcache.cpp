@@ -111,7 +111,8 @@ TEST_F(IndexCacheTest, StaysExactUnderConcurrentRegistrations) {
                 // Every snapshot pairs its balance with its number of posts.
                 std::string text = index(forum, forum.creator);
                 long long posts = (std::count(text.begin(), text.end(), '\n') - 1) / 5;
-                if (text.rfind(std::to_string(22000 - 100 * posts) + ",0\n", 0) != 0) ++inconsistent;
+                std::string header = std::to_string(22000 - 100 * posts) + ",0\n";
+                if (text.rfind(header, 0) != 0) ++inconsistent;
             }
         });
     for (auto& t : threads) t.join();

@@ -12,6 +12,7 @@ TEST_F(Refusals, MalformedIsAlways400AndEachRefusalHasItsEndpointsStatus) {
     TestForum f = createForum("RefusingForum12");
     const std::string stranger = machine(9), badM = md5("not the check value");
     auto signedBy = [&](const char* salt) { return md5(stranger + f.id + kTime + salt); };
+    const std::string pinned = addToKubo("pinned by a stranger")->body;
     struct Case {
         std::string method, path;
         httplib::Params malformed, refused;
@@ -38,7 +39,8 @@ TEST_F(Refusals, MalformedIsAlways400AndEachRefusalHasItsEndpointsStatus) {
         {"POST", "/getcompiledIndex.php", {{"u", stranger}, {"ph", f.phash}, {"fid", f.id},
                                            {"now", "line\none"}},
          {{"u", stranger}, {"ph", f.phash}, {"fid", f.id}, {"now", "today"}}, 200},
-        {"POST", "/verifyuserforum.php", {{"u", "xyz"}, {"ph", f.phash}, {"fid", f.id}, {"n", kTime}},
+        {"POST", "/verifyuserforum.php",
+         {{"u", "xyz"}, {"ph", f.phash}, {"fid", f.id}, {"n", kTime}},
          {{"u", stranger}, {"ph", f.phash}, {"fid", f.id}, {"n", kTime}}, 403},
         {"POST", "/getPiPermit.php", {{"u", stranger}, {"fid", f.id}, {"n", "soon"}, {"m", badM},
                                       {"ph", f.phash}},
@@ -46,7 +48,7 @@ TEST_F(Refusals, MalformedIsAlways400AndEachRefusalHasItsEndpointsStatus) {
           {"ph", f.phash}},
          403},
         {"POST", "/setOnePostIndex.php", {{"u", stranger}, {"fid", f.id}},
-         {{"u", stranger}, {"fid", f.id}, {"pnt", R"({"Hash":"bafkreigh2akiscaildcqabsyg3dfr6chu3fgpregiymsck7e7aqa4s52zy"})"},
+         {{"u", stranger}, {"fid", f.id}, {"pnt", pinned},
           {"title", "t"}, {"n", kTime}, {"tags", "g"}, {"now", "today"},
           {"m", signedBy(defaults::kRegisterSalt)}},
          403},

@@ -142,22 +142,24 @@ TEST_F(HeldWriteLock, DoesNotStopIndexReads) {
     ASSERT_EQ(sqlite3_open(o.dbPath.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     for (const auto& code : codes)
-        writers.emplace_back([&, code] { post("/addQuibs2Forum.php", {{"fid", cached.id}, {"kc", code}}); });
+        writers.emplace_back(
+            [&, code] { post("/addQuibs2Forum.php", {{"fid", cached.id}, {"kc", code}}); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the writers queue up
 
     httplib::Client reader(service->baseUrl());
     reader.set_read_timeout(5, 0);  // well below the writers' wait
     auto fetch = [&](const TestForum& f) {
-        return reader.Post("/getcompiledIndex.php", httplib::Params{{"u", f.creator}, {"ph", f.phash},
-                                                     {"fid", f.id}, {"now", "today"}});
+        httplib::Params fields{{"u", f.creator}, {"ph", f.phash}, {"fid", f.id}, {"now", "today"}};
+        return reader.Post("/getcompiledIndex.php", fields);
     };
     for (const TestForum* f : {&cached, &stored}) {
         auto res = fetch(*f);
         ASSERT_TRUE(res) << f->id << ": " << httplib::to_string(res.error());
         EXPECT_EQ(res->body, "100000,0\n") << f->id;
     }
-    auto verified = reader.Post("/verifyuserforum.php", httplib::Params{{"u", stored.creator}, {"ph", stored.phash},
-                                                         {"fid", stored.id}, {"n", kTime}});
+    httplib::Params check{{"u", stored.creator}, {"ph", stored.phash}, {"fid", stored.id},
+                          {"n", kTime}};
+    auto verified = reader.Post("/verifyuserforum.php", check);
     ASSERT_TRUE(verified);
     EXPECT_EQ(verified->status, 200);
 
