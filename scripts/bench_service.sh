@@ -3,7 +3,7 @@
 # bytes as static files, in one run on loopback:
 #   - index fetch of a ~10,000-post forum vs nginx (new connection per request and keep-alive,
 #     16 and 64 connections);
-#   - gateway fetch of a 500 KB post vs nginx;
+#   - gateway fetch of a 500 KB post vs nginx, and a 3-byte answer on kept-alive connections;
 #   - registration cost at the ~10,000th post vs the ~100th;
 #   - a member's latency while 200 connections trickle one header byte per second;
 #   - 1,000 simultaneous connects.
@@ -100,6 +100,7 @@ cid=$(curl -sf -F "file=@$work/post.bin" "http://127.0.0.1:$api_port/api/v0/add?
   sed -n 's/.*"Hash":"\([a-z0-9]*\)".*/\1/p')
 curl -sf -o "$work/www/post.bin" "http://127.0.0.1:$port/ipfs/$cid"
 cmp -s "$work/post.bin" "$work/www/post.bin" || { echo "gateway returned other bytes" >&2; exit 1; }
+curl -sf -o "$work/www/minfee.txt" "http://127.0.0.1:$port/minfee.txt"
 echo "index: $posts posts, $(stat -c %s "$work/www/index.txt") bytes; post: 512000 bytes"
 
 mkdir -p "$work/nginx/tmp"
@@ -179,6 +180,11 @@ for mode in close keep; do
   n=$(run_wrk nginx-post 16 $mode "http://127.0.0.1:$nginx_port/post.bin")
   summary+=("gateway $mode c=16: service $s req/s, nginx $n req/s, ratio $(ratio "$s" "$n")")
 done
+
+# Small answers on kept-alive connections show whether they wait for acknowledgements (Nagle).
+s=$(run_wrk service-fee 16 keep "http://127.0.0.1:$port/minfee.txt")
+n=$(run_wrk nginx-fee 16 keep "http://127.0.0.1:$nginx_port/minfee.txt")
+summary+=("small   keep c=16: service $s req/s, nginx $n req/s, ratio $(ratio "$s" "$n")")
 
 echo "== a member's requests while 200 connections trickle one header byte per second"
 trickle=$("${clients[@]}" trickle "$port" 15)
