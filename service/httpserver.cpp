@@ -169,6 +169,10 @@ MHD_Result HttpServer::Impl::readHead(MHD_Connection* c, Exchange& ex, const cha
             return MHD_YES;
         },
         &req);
+    // The connection's memory pool already bounds the head; this makes the limit exact.
+    const auto* head = MHD_get_connection_info(c, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    if (head && head->header_size > limits.maxHeadBytes)
+        return answer(c, ex, Reply::text("The request head is too large", 431), true);
     if (req.headers.size() > limits.maxHeaderCount)
         return answer(c, ex, Reply::text("Too many header fields", 431), true);
     if (auto problem = framingProblem(req.headers))

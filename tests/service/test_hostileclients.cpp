@@ -76,6 +76,12 @@ TEST_F(HostileClients, OversizedHeadsGet431WithMemoryBounded) {
     EXPECT_EQ(statusOf(endless.receiveAll(5s)), 431);
     EXPECT_LT(residentBytes() - before, 16ll * 1024 * 1024);
 
+    // One field just above the limit: within the connection's memory, but still too large.
+    RawConnection justOver(service->port());
+    justOver.send("GET /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " +
+                  std::string(options.maxHeadBytes, 'a') + "\r\n\r\n");
+    EXPECT_EQ(statusOf(justOver.receiveAll(5s)), 431);
+
     std::string many = "GET /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     for (int i = 0; i < 150; ++i) many += "X-Field-" + std::to_string(i) + ": 1\r\n";
     RawConnection crowded(service->port());
