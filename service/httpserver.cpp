@@ -117,8 +117,17 @@ struct HttpServer::Impl {
     void sweep();
 };
 
-MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply, bool close) {
-    // The response keeps the body alive (moved or shared, never copied) until it is sent.
+namespace {
+
+// A response sending the reply's body without copying it: from its file, or from its pieces.
+MHD_Response* responseFor(Reply& reply) {
+    if (reply.file) {
+        int fd = dup(reply.file->fd);  // the response closes its own descriptor
+        if (fd < 0) return nullptr;
+        MHD_Response* response = MHD_create_response_from_fd64(reply.file->size, fd);
+        if (!response) close(fd);
+        return response;
+    }
     using Pieces = std::vector<std::shared_ptr<const std::string>>;
     auto* pieces = new Pieces(std::move(reply.sharedPieces));
     if (pieces->empty())
@@ -132,10 +141,15 @@ MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply
                                                                              pieces)
                     : MHD_create_response_from_iovec(iov.data(), static_cast<unsigned>(iov.size()),
                                                      release, pieces);
-    if (!response) {
-        delete pieces;
-        return MHD_NO;
-    }
+    if (!response) delete pieces;
+    return response;
+}
+
+}  // namespace
+
+MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply, bool close) {
+    MHD_Response* response = responseFor(reply);
+    if (!response) return MHD_NO;
     MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
     if (!reply.refusal.empty())
         MHD_add_response_header(response, "X-Corvada-Refusal", headerSafe(reply.refusal).c_str());

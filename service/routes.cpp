@@ -172,7 +172,7 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
             req.path.size() > gateway.size()) {
             std::string cid = req.path.substr(gateway.size());
             if (auto cached = ctx.blobs.find(cid))
-                return Routed::now(Reply::shared({std::move(cached)}, "application/octet-stream"));
+                return Routed::now(Reply::fromFile(std::move(cached), "application/octet-stream"));
             return Routed::later(pools.reads, [&ctx, cid] { return gatewayReply(ctx, cid); });
         }
         if (method == "POST" && req.path == "/pinning/pinFileToIPFS")
