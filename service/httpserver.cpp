@@ -1,6 +1,5 @@
 #include "service/httpserver.h"
 
-#include <fcntl.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -36,9 +35,9 @@ struct Exchange {
 };
 
 // Time limit on reading a head: libmicrohttpd's own time-out only measures silence, and a
-// client that trickles one byte a second is never silent.
-// The connection's own thread updates it without a lock; the sweeper reads it under the
-// registry's lock, which also guards its removal.
+// client that trickles one byte a second is never silent. The connection's own thread updates
+// the watch without a lock; the sweeper reads it under the registry's lock, which also guards
+// its removal.
 struct HeadWatch {
     MHD_socket fd = MHD_INVALID_SOCKET;
     std::atomic<bool> awaitingHead{true};
