@@ -11,7 +11,8 @@
 # folder, unprivileged, 127.0.0.1 only) and is stopped at the end.
 #
 # Usage: scripts/bench_service.sh [BUILD_DIR]   (needs wrk, nginx and python3: scripts/setup.sh)
-# Environment: DURATION (seconds per wrk run, default 8), SERVICE_PORT (18470), NGINX_PORT (18490)
+# Environment: DURATION (seconds per wrk run, default 5), ROUNDS (turns of each side, default 3),
+#              SERVICE_PORT (18470), NGINX_PORT (18490)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +21,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 service_bin=$build/service/corvada-service
 clients=(python3 "$here/bench_service_clients.py")
 secrets=$root/src/storage/sharedsecrets.h
-duration=${DURATION:-8}
+duration=${DURATION:-5}
 port=${SERVICE_PORT:-18470}
 api_port=$((port + 1))
 nginx_port=${NGINX_PORT:-18490}
@@ -154,37 +155,49 @@ run_wrk() {  # NAME CONNECTIONS close|keep URL [LUA]
   out=$(wrk "${args[@]}" "$url" 2>&1)
   echo "--- $name c=$connections $mode" >>"$work/wrk.log"
   echo "$out" >>"$work/wrk.log"
-  local rps errors
+  local rps errors p99
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   errors=$(awk '/Non-2xx|Socket errors/ {printf "%s ", $0}' <<<"$out")
   p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
-  printf '%-9s %-8s c=%-3s %-5s %10s req/s  p99 %-9s %s\n' "$name" "$mode" "$connections" \
-    "" "$rps" "$p99" "$errors" >&2
+  printf '%-16s %-5s c=%-3s %10s req/s  p99 %-9s %s\n' "$name" "$mode" "$connections" \
+    "$rps" "$p99" "$errors" >&2
   echo "$rps"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "== index fetch ($posts posts) and gateway fetch (500 KB), ${duration}s per run"
+# The machine may be shared: service and nginx take turns, ROUNDS times, and the medians are
+# compared, so a burst of outside load does not land on one side only.
+rounds=${ROUNDS:-3}
 summary=()
+compare() {  # LABEL CONNECTIONS close|keep SERVICE_URL SERVICE_LUA NGINX_URL
+  local label=$1 connections=$2 mode=$3 service_url=$4 lua=$5 nginx_url=$6 s=() n=()
+  for _ in $(seq "$rounds"); do
+    s+=("$(run_wrk "service-$label" "$connections" "$mode" "$service_url" "$lua")")
+    n+=("$(run_wrk "nginx-$label" "$connections" "$mode" "$nginx_url")")
+  done
+  local sm nm
+  sm=$(median "${s[@]}")
+  nm=$(median "${n[@]}")
+  summary+=("$(printf '%-7s %-5s c=%-3s service %9s req/s, nginx %9s req/s, ratio %s' \
+    "$label" "$mode" "$connections" "$sm" "$nm" "$(ratio "$sm" "$nm")")")
+}
+
+echo "== index fetch ($posts posts), gateway fetch (500 KB), small answers; ${duration}s runs, $rounds rounds"
 for mode in close keep; do
   for connections in 16 64; do
-    s=$(run_wrk service-index "$connections" $mode "http://127.0.0.1:$port/getcompiledIndex.php" \
-      "$work/index.lua")
-    n=$(run_wrk nginx-index "$connections" $mode "http://127.0.0.1:$nginx_port/index.txt")
-    summary+=("index   $mode c=$connections: service $s req/s, nginx $n req/s, ratio $(ratio "$s" "$n")")
+    compare index "$connections" $mode "http://127.0.0.1:$port/getcompiledIndex.php" \
+      "$work/index.lua" "http://127.0.0.1:$nginx_port/index.txt"
   done
 done
 for mode in close keep; do
-  s=$(run_wrk service-gateway 16 $mode "http://127.0.0.1:$port/ipfs/$cid")
-  n=$(run_wrk nginx-post 16 $mode "http://127.0.0.1:$nginx_port/post.bin")
-  summary+=("gateway $mode c=16: service $s req/s, nginx $n req/s, ratio $(ratio "$s" "$n")")
+  compare gateway 16 $mode "http://127.0.0.1:$port/ipfs/$cid" "" \
+    "http://127.0.0.1:$nginx_port/post.bin"
 done
-
 # Small answers on kept-alive connections show whether they wait for acknowledgements (Nagle).
-s=$(run_wrk service-fee 16 keep "http://127.0.0.1:$port/minfee.txt")
-n=$(run_wrk nginx-fee 16 keep "http://127.0.0.1:$nginx_port/minfee.txt")
-summary+=("small   keep c=16: service $s req/s, nginx $n req/s, ratio $(ratio "$s" "$n")")
+compare small 16 keep "http://127.0.0.1:$port/minfee.txt" "" \
+  "http://127.0.0.1:$nginx_port/minfee.txt"
 
 echo "== a member's requests while 200 connections trickle one header byte per second"
 trickle=$("${clients[@]}" trickle "$port" 15)
