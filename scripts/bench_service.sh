@@ -112,7 +112,8 @@ pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log;
 events { worker_connections 8192; }
 http {
-  access_log off;
+  # One line per request, as the service logs (nginx's default too).
+  access_log $work/nginx/access.log;
   client_body_temp_path $work/nginx/tmp/body;
   proxy_temp_path $work/nginx/tmp/proxy;
   fastcgi_temp_path $work/nginx/tmp/fastcgi;
