@@ -9,7 +9,9 @@ packages=(
   qt6-base-dev libgl-dev libxkbcommon-dev
   libssl-dev zlib1g-dev libzip-dev libcurl4-openssl-dev
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
+  libmicrohttpd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  wrk nginx-light python3
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-14-dev llvm
 )

@@ -1,17 +1,35 @@
 #pragma once
-// State every endpoint shares: the options it was started with and the store.
+// State every endpoint shares: the options it was started with, the store and the caches in
+// front of it.
 #include <atomic>
 
+#include "service/blobcache.h"
+#include "service/indexcache.h"
 #include "service/server.h"
 #include "service/store.h"
 
 namespace corvada::service {
 
 struct ServiceContext {
-    ServiceContext(const Options& o, Store& s) : options(o), store(s) {}
+    ServiceContext(const Options& o, Store& s)
+        : options(o), store(s), blobs(o.blobCacheBytes) {}
     const Options& options;
     Store& store;
+    IndexCache index;
+    BlobCache blobs;
     std::atomic<unsigned long> permitsIssued{0};  // drives the "alternate" pinning choice
+
+    // A write transaction that may change what the forum's index shows; update makes the
+    // cached entry that matches the committed state (a failed write forgets the entry).
+    void changeForum(const std::string& forumId, const std::function<void(Connection&)>& fn,
+                     const IndexCache::Update& update) {
+        store.write(fn, {[&] { index.beginChange(forumId); },
+                         [&](bool committed) {
+                             index.endChange(forumId, committed ? update : forgetIndex);
+                         }});
+    }
+
+    static IndexCache::Entry forgetIndex(const IndexCache::Entry&) { return nullptr; }
 };
 
 }  // namespace corvada::service

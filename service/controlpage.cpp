@@ -76,10 +76,16 @@ const char* applyAction(Connection& db, const std::string& forumId, const std::s
     return notice;
 }
 
+// A request without the fields every control request carries is malformed, not refused.
+Reply malformed(const std::string& missing) {
+    return Reply::html(htmlPage("Forum control", "<p>" + htmlEscape(missing) + "</p>"), 400);
+}
+
 }  // namespace
 
 Reply forumControlPage(ServiceContext& ctx, const Fields& query) {
-    if (!requireFields(query, {"fid", "ph", "ss"}).empty()) return notAllowed();
+    if (auto missing = requireFields(query, {"fid", "ph", "ss"}); !missing.empty())
+        return malformed(missing);
     std::optional<Reply> page;
     ctx.store.read([&](Connection& db) {
         if (auto forum = verifiedForum(ctx, db, query))
@@ -89,7 +95,8 @@ Reply forumControlPage(ServiceContext& ctx, const Fields& query) {
 }
 
 Reply forumControlAction(ServiceContext& ctx, const Fields& form) {
-    if (!requireFields(form, {"fid", "ph", "ss", "action"}).empty()) return notAllowed();
+    if (auto missing = requireFields(form, {"fid", "ph", "ss", "action"}); !missing.empty())
+        return malformed(missing);
     std::optional<Reply> page;
     bool unknownAction = false;
     ctx.store.write([&](Connection& db) {

@@ -76,6 +76,7 @@ Reply pinataPin(ServiceContext& ctx, const std::string& authorization,
     });
     if (!accepted)
         return pinataError("INVALID_CREDENTIALS", "The token is unknown, used or expired", 401);
+    ctx.blobs.put(cid, file->content);
     nlohmann::json body = {{"IpfsHash", cid},
                            {"PinSize", file->content.size()},
                            {"Timestamp", isoTimestamp(unixNow())}};
@@ -86,6 +87,7 @@ Reply kuboAdd(ServiceContext& ctx, const std::optional<UploadedFile>& file) {
     if (!file) return kuboError("file argument 'path' is required", 400);
     std::string cid = rawCid(file->content);
     ctx.store.write([&](Connection& db) { storeBlob(db, cid, file->content); });
+    ctx.blobs.put(cid, file->content);
     nlohmann::json body = {{"Name", file->fileName.empty() ? cid : file->fileName},
                            {"Hash", cid},
                            {"Size", std::to_string(file->content.size())}};
@@ -102,6 +104,7 @@ Reply gatewayGet(ServiceContext& ctx, const std::string& cid) {
         });
     }
     if (!content) return Reply::text("No content with this CID is stored here", 404);
+    ctx.blobs.put(cid, *content);
     Reply r = Reply::text(std::move(*content));
     r.contentType = "application/octet-stream";
     return r;

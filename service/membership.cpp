@@ -134,7 +134,9 @@ Reply createNewForum(ServiceContext& ctx, const Fields& f) {
 Reply joinForum(ServiceContext& ctx, const Fields& f) {
     if (auto problem = checkJoinFields(f); !problem.empty()) return badRequest(problem);
     std::string refusal;
-    ctx.store.write([&](Connection& db) { refusal = admit(ctx, db, f); });
+    // A new member and a larger balance: the cached index is rebuilt on its next fetch.
+    ctx.changeForum(f["fid"], [&](Connection& db) { refusal = admit(ctx, db, f); },
+                    ServiceContext::forgetIndex);
     if (!refusal.empty()) return Reply::text(refusal, 403);
     return Reply::text(md5Hex(f["n"] + ctx.options.secrets.joinSalt));
 }
@@ -142,7 +144,8 @@ Reply joinForum(ServiceContext& ctx, const Fields& f) {
 Reply getDescription(ServiceContext& ctx, const Fields& f) {
     if (auto missing = requireFields(f, {"u", "fid"}); !missing.empty())
         return Reply::empty(missing, 400);
-    if (!isLowerHex32(f["u"]) || !isLookupId(f["fid"])) return Reply::empty("malformed u or fid");
+    if (!isLowerHex32(f["u"]) || !isLookupId(f["fid"]))
+        return Reply::empty("malformed u or fid", 400);
     std::optional<std::string> description;
     ctx.store.read([&](Connection& db) {
         auto forum = findForum(db, f["fid"]);
@@ -155,8 +158,9 @@ Reply getDescription(ServiceContext& ctx, const Fields& f) {
 Reply readDescription(ServiceContext& ctx, const Fields& f) {
     if (auto missing = requireFields(f, {"fid", "n", "m"}); !missing.empty())
         return Reply::empty(missing, 400);
-    if (!isLookupId(f["fid"]) || !isTimeValue(f["n"]) ||
-        !sameCheckValue(f["m"], md5Hex(f["n"] + ctx.options.secrets.readDescSalt)))
+    if (!isLookupId(f["fid"]) || !isTimeValue(f["n"]))
+        return Reply::empty("malformed fid or n", 400);
+    if (!sameCheckValue(f["m"], md5Hex(f["n"] + ctx.options.secrets.readDescSalt)))
         return Reply::empty("check value does not match");
     std::optional<std::string> description;
     ctx.store.read([&](Connection& db) {
@@ -169,9 +173,15 @@ Reply readDescription(ServiceContext& ctx, const Fields& f) {
 Reply addQuibsToForum(ServiceContext& ctx, const Fields& f) {
     if (auto missing = requireFields(f, {"fid", "kc"}); !missing.empty())
         return Reply::empty(missing, 400);
-    if (!isLookupId(f["fid"]) || !isQuibCodeText(f["kc"])) return Reply::empty("malformed fid or kc");
+    if (!isLookupId(f["fid"]) || !isQuibCodeText(f["kc"]))
+        return Reply::empty("malformed fid or kc", 400);
     std::string refusal, report;
-    ctx.store.write([&](Connection& db) {
+    long long balance = 0;
+    auto newBalance = [&](const IndexCache::Entry& old) -> IndexCache::Entry {
+        if (!old || !refusal.empty()) return old;
+        return withPost(*old, "", balance, ctx.options.indexOffset);
+    };
+    ctx.changeForum(f["fid"], [&](Connection& db) {
         auto forum = findForum(db, f["fid"]);
         if (!forum) {
             refusal = "no such forum";
@@ -185,11 +195,12 @@ Reply addQuibsToForum(ServiceContext& ctx, const Fields& f) {
         spendCode(db, f["kc"], "top-up " + forum->id);
         creditForum(db, forum->id, *quibs);
         auto after = findForum(db, forum->id);
+        balance = after->balance;
         report = std::to_string(*quibs) + " Quibs were added to the forum " + forum->id +
                  ".\nCurrent balance: " + std::to_string(after->balance) + " Quibs";
         if (after->setupDue > 0)
             report += "\nSetup amount still due: " + std::to_string(after->setupDue) + " Quibs";
-    });
+    }, newBalance);
     if (!refusal.empty()) return Reply::empty(refusal);
     return Reply::text(report);
 }

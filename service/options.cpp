@@ -71,7 +71,17 @@ const std::map<std::string, Setter>& serviceKeys() {
         {"pintokenlifetime", number(&Options::pinTokenLifetimeSeconds, 0, 1000000000)},
         {"newestbuild", text(&Options::newestBuild)},
         {"threads", number(&Options::threads, 1, 256)},
+        {"storereaders", number(&Options::storeReaders, 1, 256)},
+        {"storewriters", number(&Options::storeWriters, 1, 256)},
         {"maxbodybytes", number(&Options::maxBodyBytes, 1024, 1LL << 32)},
+        {"maxheadbytes", number(&Options::maxHeadBytes, 1024, 1LL << 24)},
+        {"maxheadercount", number(&Options::maxHeaderCount, 8, 10000)},
+        {"maxconnections", number(&Options::maxConnections, 1, 1000000)},
+        {"maxconnectionsperclient", number(&Options::maxConnectionsPerClient, 0, 1000000)},
+        {"idletimeout", number(&Options::idleTimeoutSeconds, 1, 86400)},
+        {"headtimeout", number(&Options::headTimeoutSeconds, 1, 86400)},
+        {"listenbacklog", number(&Options::listenBacklog, 16, 65535)},
+        {"blobcachebytes", number(&Options::blobCacheBytes, 0, 1LL << 40)},
     };
     return keys;
 }
@@ -125,6 +135,17 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--db", text(&Options::dbPath)},
         {"--cert", text(&Options::certFile)},
         {"--key", text(&Options::keyFile)},
+        {"--max-body-bytes", serviceKeys().at("maxbodybytes")},
+        {"--max-head-bytes", serviceKeys().at("maxheadbytes")},
+        {"--max-header-count", serviceKeys().at("maxheadercount")},
+        {"--max-connections", serviceKeys().at("maxconnections")},
+        {"--max-connections-per-client", serviceKeys().at("maxconnectionsperclient")},
+        {"--idle-timeout", serviceKeys().at("idletimeout")},
+        {"--head-timeout", serviceKeys().at("headtimeout")},
+        {"--listen-backlog", serviceKeys().at("listenbacklog")},
+        {"--threads", serviceKeys().at("threads")},
+        {"--store-readers", serviceKeys().at("storereaders")},
+        {"--store-writers", serviceKeys().at("storewriters")},
     };
     return flags;
 }
@@ -204,6 +225,10 @@ std::string usageText() {
     return "Usage:\n"
            "  corvada-service [--host 127.0.0.1] [--port 8470] [--ipfs-api-port 5001]\n"
            "                  [--db FILE] [--cert FILE --key FILE] [--config FILE]\n"
+           "                  [--max-head-bytes N] [--max-header-count N] [--max-body-bytes N]\n"
+           "                  [--max-connections N] [--max-connections-per-client N]\n"
+           "                  [--idle-timeout S] [--head-timeout S] [--listen-backlog N]\n"
+           "                  [--threads N] [--store-readers N] [--store-writers N]\n"
            "  corvada-service mint-quibs [--db FILE] [--config FILE] AMOUNT\n"
            "  corvada-service --help\n"
            "\n"

@@ -49,17 +49,65 @@ std::string joinLines(const std::vector<std::string>& items) {
     return out;
 }
 
-std::string compileIndex(ServiceContext& ctx, Connection& db, const std::string& forumId) {
+// The forum's index as the cache keeps it, read in the caller's transaction; nullptr when
+// there is no forum with exactly this id.
+IndexCache::Entry loadForumIndex(ServiceContext& ctx, Connection& db, const std::string& forumId) {
     auto forum = findForum(db, forumId);
-    std::string index = std::to_string(forum->balance) + "," +
-                        std::to_string(ctx.options.indexOffset) + "\n";
+    if (!forum || forum->id != forumId) return nullptr;
+    auto entry = std::make_shared<ForumIndex>();
+    entry->phash = forum->phash;
+    entry->balance = forum->balance;
+    auto members = std::make_shared<std::unordered_set<std::string>>();
+    auto memberRows = db.prepare("SELECT uhash FROM members WHERE forum_id = ?");
+    memberRows.bind(1, forumId);
+    while (memberRows.step()) members->insert(memberRows.text(0));
+    entry->members = std::move(members);
+    entry->header =
+        std::make_shared<const std::string>(indexHeader(forum->balance, ctx.options.indexOffset));
+    std::string chunk;
     auto st = db.prepare(
         "SELECT author, tags, title, cid, posted_at FROM posts WHERE forum_id = ? ORDER BY seq");
     st.bind(1, forumId);
-    while (st.step())
-        index += st.text(0) + "\n" + st.text(1) + "\n" + st.text(2) + "\n" + st.text(3) + "\n" +
-                 std::to_string(st.integer(4)) + "\n";
-    return index;
+    while (st.step()) {
+        chunk += indexPostLines(st.text(0), st.text(1), st.text(2), st.text(3), st.integer(4));
+        if (chunk.size() >= kIndexChunkBytes) {
+            entry->chunks.push_back(std::make_shared<const std::string>(std::move(chunk)));
+            chunk.clear();
+        }
+    }
+    appendPostLines(entry->chunks, chunk);
+    return entry;
+}
+
+// The index from the cache, or from the store (then kept) when the cache has none.
+IndexCache::Entry forumIndex(ServiceContext& ctx, const std::string& forumId) {
+    if (auto entry = ctx.index.find(forumId)) return entry;
+    auto ticket = ctx.index.ticket(forumId);
+    IndexCache::Entry entry;
+    ctx.store.read([&](Connection& db) { entry = loadForumIndex(ctx, db, forumId); });
+    if (entry) ctx.index.offer(forumId, ticket, entry);
+    return entry;
+}
+
+// "now" is the client's local time in the user's own date and time formats, which the service
+// cannot read as a time; it is only held to one line of printable text.
+bool acceptableClientTime(const Fields& f) {
+    return !f.has("now") || (f["now"].size() <= kMaxClientTimeBytes &&
+                             hasNoControlCharacters(f["now"]));
+}
+
+// Why an index request is malformed, or "".
+std::string indexRequestProblem(const Fields& f) {
+    if (auto missing = requireFields(f, {"u", "ph", "fid"}); !missing.empty()) return missing;
+    if (!isLowerHex32(f["u"]) || !isLookupId(f["fid"])) return "malformed u or fid";
+    if (!acceptableClientTime(f)) return "malformed now";
+    return "";
+}
+
+Reply indexReply(const IndexCache::Entry& entry, const Fields& f) {
+    if (!entry || !sameCheckValue(f["ph"], entry->phash) || !entry->members->count(f["u"]))
+        return Reply::empty("no access to this forum");
+    return Reply::shared(entry->pieces());
 }
 
 bool hasUserAndForum(const Fields& f) { return isLowerHex32(f["u"]) && isLookupId(f["fid"]); }
@@ -83,9 +131,15 @@ std::string issuePermit(ServiceContext& ctx, Connection& db, const Poster& p,
     return "pinata\n" + token;
 }
 
-// Registration inside the write transaction: "" when the post was appended.
+// Registration inside the write transaction: "" when the post was appended (its index lines
+// and the forum's new balance then in post).
+struct NewPost {
+    std::string lines;
+    long long balance = 0;
+};
+
 std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
-                         const std::string& cid) {
+                         const std::string& cid, NewPost& post) {
     auto poster = memberOnly(db, f);
     if (!poster) return "not a member of this forum";
     if (poster->forum.paused) return "the forum is paused";
@@ -111,8 +165,11 @@ std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
     auto st = db.prepare(
         "INSERT INTO posts(forum_id, author, tags, title, cid, posted_at) VALUES (?,?,?,?,?,?)");
     st.bind(1, poster->forum.id).bind(2, author).bind(3, f["tags"]).bind(4, f["title"]);
-    st.bind(5, cid).bind(6, unixNow());
+    long long postedAt = unixNow();
+    st.bind(5, cid).bind(6, postedAt);
     st.step();
+    post.lines = indexPostLines(author, f["tags"], f["title"], cid, postedAt);
+    post.balance = poster->forum.balance - ctx.options.postingCostQuibs;
     return "";
 }
 
@@ -129,16 +186,16 @@ std::string cidFromPinningAnswer(const std::string& answer) {
     return "";
 }
 
+std::optional<Reply> cachedIndexReply(ServiceContext& ctx, const Fields& f) {
+    if (auto problem = indexRequestProblem(f); !problem.empty()) return Reply::empty(problem, 400);
+    auto entry = ctx.index.find(f["fid"]);
+    if (!entry) return std::nullopt;
+    return indexReply(entry, f);
+}
+
 Reply getCompiledIndex(ServiceContext& ctx, const Fields& f) {
-    if (auto missing = requireFields(f, {"u", "ph", "fid"}); !missing.empty())
-        return Reply::empty(missing, 400);
-    if (!hasUserAndForum(f)) return Reply::empty("malformed u or fid", 400);
-    std::string index;
-    ctx.store.read([&](Connection& db) {
-        if (memberWithPassword(db, f)) index = compileIndex(ctx, db, f["fid"]);
-    });
-    if (index.empty()) return Reply::empty("no access to this forum");
-    return Reply::text(index);
+    if (auto problem = indexRequestProblem(f); !problem.empty()) return Reply::empty(problem, 400);
+    return indexReply(forumIndex(ctx, f["fid"]), f);
 }
 
 Reply verifyUserForum(ServiceContext& ctx, const Fields& f) {
@@ -183,7 +240,8 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
     if (auto missing = requireFields(f, {"u", "fid", "pnt", "title", "n", "tags", "m"});
         !missing.empty())
         return Reply::empty(missing, 400);
-    if (!hasUserAndForum(f) || !isTimeValue(f["n"])) return Reply::empty("malformed request", 400);
+    if (!hasUserAndForum(f) || !isTimeValue(f["n"]) || !acceptableClientTime(f))
+        return Reply::empty("malformed request", 400);
     for (const char* name : {"title", "tags"})
         if (!isSingleLine(f[name]) || f[name].size() > kMaxIndexFieldBytes)
             return Reply::empty(std::string(name) + " is not one line of acceptable size", 400);
@@ -191,13 +249,24 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
     if (!sameCheckValue(f["m"], expected)) return Reply::empty("check value does not match", 403);
     std::string cid = cidFromPinningAnswer(f["pnt"]);
     if (!looksLikeRawCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
-    std::string refusal, index;
-    ctx.store.write([&](Connection& db) {
-        refusal = registerPost(ctx, db, f, cid);
-        if (refusal.empty()) index = compileIndex(ctx, db, f["fid"]);
-    });
+    // The answer is the cached index with the new post appended: a copy of the index, never
+    // a rebuild from the store, except when the forum is not cached yet.
+    const std::string& forumId = f["fid"];
+    std::string refusal;
+    NewPost post;
+    IndexCache::Entry loaded;
+    auto appended = [&](const IndexCache::Entry& old) -> IndexCache::Entry {
+        if (!refusal.empty()) return old;
+        if (loaded) return loaded;
+        return withPost(*old, post.lines, post.balance, ctx.options.indexOffset);
+    };
+    IndexCache::Entry index;
+    ctx.changeForum(forumId, [&](Connection& db) {
+        refusal = registerPost(ctx, db, f, cid, post);
+        if (refusal.empty() && !ctx.index.find(forumId)) loaded = loadForumIndex(ctx, db, forumId);
+    }, [&](const IndexCache::Entry& old) { return index = appended(old); });
     if (!refusal.empty()) return Reply::empty(refusal, 403);
-    return Reply::text(index);
+    return Reply::shared(index->pieces());
 }
 
 }  // namespace corvada::service

@@ -8,6 +8,8 @@
 namespace corvada::service {
 
 Reply getCompiledIndex(ServiceContext& ctx, const Fields& fields);  // POST u ph fid now
+// The index answer when it needs no store (a malformed request, or the forum is cached).
+std::optional<Reply> cachedIndexReply(ServiceContext& ctx, const Fields& fields);
 Reply verifyUserForum(ServiceContext& ctx, const Fields& fields);   // POST u ph fid n
 Reply getPostingPermit(ServiceContext& ctx, const Fields& fields);  // POST u fid n m ph
 Reply setOnePostIndex(ServiceContext& ctx, const Fields& fields);   // POST u fid pnt title n tags now m
@@ -23,5 +25,6 @@ inline constexpr const char* kNotVerified = "This computer is not a member of th
 inline constexpr long long kMinimumMembersToPost = 3;
 inline constexpr std::size_t kMaxIndexFieldBytes = 16384;   // one title or tags line
 inline constexpr std::size_t kMaxPinningAnswerBytes = 4096;
+inline constexpr std::size_t kMaxClientTimeBytes = 64;  // the "now" field
 
 }  // namespace corvada::service

@@ -1,8 +1,17 @@
 #pragma once
 // What an endpoint answers, independent of the HTTP layer.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace corvada::service {
+
+// Content held in a file: the HTTP layer has the kernel send it straight from there.
+struct FileBody {
+    int fd = -1;  // owned by whoever made the FileBody; answers use their own duplicate
+    std::uint64_t size = 0;
+};
 
 struct Reply {
     int status = 200;
@@ -11,6 +20,11 @@ struct Reply {
     // Reason of a refusal whose answer must stay empty (the client reads any text there as
     // data); sent as the X-Corvada-Refusal header so operators and tests can see it.
     std::string refusal;
+    // A body held by a cache, in pieces sent one after the other, instead of body: the
+    // answer shares them and never copies them.
+    std::vector<std::shared_ptr<const std::string>> sharedPieces;
+    // Or a body in a file, instead of both.
+    std::shared_ptr<const FileBody> file;
 
     static Reply text(std::string body, int status = 200) {
         Reply r;
@@ -22,6 +36,19 @@ struct Reply {
         Reply r;
         r.status = status;
         r.refusal = std::move(reason);
+        return r;
+    }
+    static Reply shared(std::vector<std::shared_ptr<const std::string>> pieces,
+                        std::string contentType = "text/plain; charset=utf-8") {
+        Reply r;
+        r.sharedPieces = std::move(pieces);
+        r.contentType = std::move(contentType);
+        return r;
+    }
+    static Reply fromFile(std::shared_ptr<const FileBody> file, std::string contentType) {
+        Reply r;
+        r.file = std::move(file);
+        r.contentType = std::move(contentType);
         return r;
     }
     static Reply html(std::string body, int status = 200) {

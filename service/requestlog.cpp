@@ -1,6 +1,6 @@
 #include "service/requestlog.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace corvada::service {
 namespace {
@@ -18,9 +18,13 @@ std::string printable(const std::string& text, std::size_t limit) {
 void RequestLog::record(const std::string& method, const std::string& path, int status) {
     std::string line = printable(method, 16) + " " + printable(path, 200) + " " +
                        std::to_string(status);
+    if (toStderr_) {
+        // One write per line keeps lines whole without holding the lock during the write.
+        std::string out = line + "\n";
+        [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, out.data(), out.size());
+    }
     std::lock_guard lock(mutex_);
-    if (toStderr_) std::fprintf(stderr, "%s\n", line.c_str());
-    if (lines_.size() == kKeptLines) lines_.erase(lines_.begin(), lines_.begin() + kKeptLines / 2);
+    if (lines_.size() == kKeptLines) lines_.pop_front();
     lines_.push_back(std::move(line));
 }
 

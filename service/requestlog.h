@@ -1,9 +1,9 @@
 #pragma once
 // One line per served request: method, path and status. Query strings and bodies are never
 // written, since they carry password hashes, signatures and tokens.
+#include <deque>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace corvada::service {
 
@@ -17,7 +17,7 @@ private:
     static constexpr std::size_t kKeptLines = 10000;
     bool toStderr_;
     mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    std::deque<std::string> lines_;
 };
 
 }  // namespace corvada::service

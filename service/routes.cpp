@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "service/controlpage.h"
 #include "service/html.h"
 #include "service/ipfsstandins.h"
 #include "service/membership.h"
+#include "service/multipart.h"
 #include "service/posting.h"
 #include "service/sitepages.h"
 
@@ -18,6 +20,17 @@ using Endpoint = std::function<Reply(ServiceContext&, const Fields&)>;
 // How an endpoint answers a request it cannot serve: with a text, with an empty body (where
 // the client reads any text as data), or with the permit's refusal codes.
 enum class RefusalForm { Text, Empty, PermitCode, Html };
+
+// Where an endpoint's work runs.
+enum class Runs { Inline, Reads, Writes };
+
+struct Route {
+    const char* method;
+    const char* path;
+    Endpoint endpoint;
+    RefusalForm form;
+    Runs runs;
+};
 
 Reply failureReply(RefusalForm form, const std::string& why, int status) {
     switch (form) {
@@ -31,166 +44,149 @@ Reply failureReply(RefusalForm form, const std::string& why, int status) {
     return Reply::text(why, status);
 }
 
-void send(httplib::Response& res, const Reply& reply) {
-    res.status = reply.status;
-    res.set_content(reply.body, reply.contentType.c_str());
-    if (!reply.refusal.empty()) {
-        // The reason may quote a field name from the request: keep the header one safe line.
-        std::string reason = reply.refusal.substr(0, 200);
-        for (char& c : reason)
-            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-        res.set_header("X-Corvada-Refusal", reason);
-    }
-}
-
 // Runs an endpoint; a store failure becomes the endpoint's own "try again later" answer.
-void serve(ServiceContext& ctx, const Endpoint& endpoint, RefusalForm form,
-           const FieldsOrError& parsed, httplib::Response& res) {
-    if (!parsed.fields) {
-        send(res, failureReply(form, parsed.error, 400));
-        return;
-    }
+Reply run(ServiceContext& ctx, const Route& route, const Fields& fields) {
     try {
-        send(res, endpoint(ctx, *parsed.fields));
+        return route.endpoint(ctx, fields);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "request failed: %s\n", e.what());
-        send(res, failureReply(form, "The service could not complete this request. Please try "
-                                     "again later.", 500));
+        return failureReply(route.form,
+                            "The service could not complete this request. Please try again "
+                            "later.",
+                            500);
     }
 }
 
-FieldsOrError queryFields(const httplib::Request& req) {
-    return fieldsFromPairs({req.params.begin(), req.params.end()});
+const std::vector<Route>& serviceRoutes() {
+    using F = RefusalForm;
+    static const std::vector<Route> routes = {
+        {"GET", "/checkNewForum.php", checkNewForum, F::Text, Runs::Reads},
+        {"POST", "/createNewForum.php", createNewForum, F::Text, Runs::Writes},
+        {"POST", "/joinForum.php", joinForum, F::Text, Runs::Writes},
+        {"GET", "/getdescrip.php", getDescription, F::Empty, Runs::Reads},
+        {"GET", "/readDesc.php", readDescription, F::Empty, Runs::Reads},
+        {"POST", "/addQuibs2Forum.php", addQuibsToForum, F::Empty, Runs::Writes},
+        {"GET", "/forumControl.php", forumControlPage, F::Html, Runs::Reads},
+        {"POST", "/forumControl.php", forumControlAction, F::Html, Runs::Writes},
+        {"POST", "/getcompiledIndex.php", getCompiledIndex, F::Empty, Runs::Reads},
+        {"POST", "/verifyuserforum.php", verifyUserForum, F::Text, Runs::Reads},
+        {"POST", "/getPiPermit.php", getPostingPermit, F::PermitCode, Runs::Writes},
+        {"POST", "/setOnePostIndex.php", setOnePostIndex, F::Empty, Runs::Writes},
+        {"GET", "/checkupdate.php",
+         [](ServiceContext& c, const Fields& f) { return checkUpdatePage(c, f); }, F::Html,
+         Runs::Inline},
+        {"GET", "/minfee.txt", [](ServiceContext& c, const Fields&) { return minFeeText(c); },
+         F::Text, Runs::Inline},
+        {"GET", "/credits/", [](ServiceContext&, const Fields&) { return creditsPage(); },
+         F::Html, Runs::Inline},
+        {"GET", "/credits", [](ServiceContext&, const Fields&) { return creditsPage(); },
+         F::Html, Runs::Inline},
+        {"GET", "/quibs", [](ServiceContext&, const Fields&) { return quibsPage(); },
+         F::Html, Runs::Inline},
+    };
+    return routes;
 }
 
-void getRoute(httplib::Server& server, ServiceContext& ctx, const char* path, Endpoint endpoint,
-              RefusalForm form) {
-    server.Get(path, [&ctx, endpoint, form](const httplib::Request& req, httplib::Response& res) {
-        serve(ctx, endpoint, form, queryFields(req), res);
-    });
+bool isFormBody(const HttpRequest& req) {
+    return req.header("content-type").rfind("application/x-www-form-urlencoded", 0) == 0;
 }
 
-// Form posts read their own body: the HTTP library's built-in form parser refuses bodies
-// above 8 KiB, and a forum description alone may be 50000 characters.
-void formRoute(httplib::Server& server, ServiceContext& ctx, const char* path, Endpoint endpoint,
-               RefusalForm form) {
-    server.Post(path, [&ctx, endpoint, form](const httplib::Request& req, httplib::Response& res,
-                                             const httplib::ContentReader& reader) {
-        if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) !=
-            0) {
-            send(res, failureReply(form, "Expected a form body (application/x-www-form-urlencoded)",
-                                   415));
-            return;
-        }
-        std::string body;
-        bool tooLarge = false;
-        const std::size_t limit = ctx.options.maxBodyBytes;
-        bool complete = reader([&](const char* data, size_t length) {
-            tooLarge = body.size() + length > limit;
-            if (!tooLarge) body.append(data, length);
-            return !tooLarge;
-        });
-        if (!complete || tooLarge) {
-            // The HTTP layer refuses a declared length above the limit before we read.
-            bool large = tooLarge || req.get_header_value<uint64_t>("Content-Length") > limit;
-            send(res, failureReply(form, large ? "The request body is too large"
-                                               : "The request body was cut short",
-                                   large ? 413 : 400));
-            return;
-        }
-        serve(ctx, endpoint, form, parseFormBody(body), res);
-    });
+Routed schedule(StorePools pools, Runs runs, std::function<Reply()> work) {
+    switch (runs) {
+    case Runs::Reads: return Routed::later(pools.reads, std::move(work));
+    case Runs::Writes: return Routed::later(pools.writes, std::move(work));
+    case Runs::Inline: break;
+    }
+    return Routed::now(work());
 }
 
-std::optional<UploadedFile> uploadedFile(const httplib::Request& req) {
-    if (!req.has_file("file")) return std::nullopt;
-    auto part = req.get_file_value("file");
-    return UploadedFile{part.filename, part.content};
+Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
+                     const HttpRequest& req) {
+    bool form = std::string(route.method) == "POST";
+    if (form && !isFormBody(req))
+        return Routed::now(failureReply(
+            route.form, "Expected a form body (application/x-www-form-urlencoded)", 415));
+    FieldsOrError parsed = parseFormBody(form ? req.body : req.query);
+    if (!parsed.fields) return Routed::now(failureReply(route.form, parsed.error, 400));
+    // An index the service holds in memory needs no store: answered right here.
+    if (std::string(route.path) == "/getcompiledIndex.php")
+        if (auto reply = cachedIndexReply(ctx, *parsed.fields)) return Routed::now(*reply);
+    return schedule(pools, route.runs,
+                    [&ctx, &route, fields = std::move(*parsed.fields)] {
+                        return run(ctx, route, fields);
+                    });
 }
 
-void commonSettings(httplib::Server& server, ServiceContext& ctx, RequestLog& log) {
-    server.set_payload_max_length(ctx.options.maxBodyBytes);
-    int threads = ctx.options.threads > 0 ? ctx.options.threads : 1;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server.set_logger([&log](const httplib::Request& req, const httplib::Response& res) {
-        log.record(req.method, req.path, res.status);
-    });
-    // Answers the HTTP layer makes itself (unknown path, body too large) get a readable text;
-    // deliberate empty refusals keep their empty body.
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty() || res.has_header("X-Corvada-Refusal"))
-            return httplib::Server::HandlerResponse::Unhandled;
-        std::string text = res.status == 404   ? "Not found"
-                           : res.status == 413 ? "The request body is too large"
-                                               : "The request could not be served (status " +
-                                                     std::to_string(res.status) + ")";
-        res.set_content(text, "text/plain; charset=utf-8");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                    std::exception_ptr) {
-        res.status = 500;
-        res.set_content("The service could not complete this request", "text/plain; charset=utf-8");
-    });
+std::optional<UploadedFile> uploadedFile(const HttpRequest& req) {
+    auto body = parseMultipart(req.header("content-type"), req.body);
+    for (auto& part : body.parts)
+        if (part.name == "file") return UploadedFile{part.fileName, std::move(part.content)};
+    return std::nullopt;
+}
+
+Reply pinataReply(ServiceContext& ctx, const HttpRequest& req) {
+    try {
+        return pinataPin(ctx, req.header("authorization"), uploadedFile(req));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pinning failed: %s\n", e.what());
+        return Reply::json(R"({"error":{"reason":"INTERNAL","details":"try again"}})", 500);
+    }
+}
+
+Reply gatewayReply(ServiceContext& ctx, const std::string& cid) {
+    try {
+        return gatewayGet(ctx, cid);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gateway failed: %s\n", e.what());
+        return Reply::text("The gateway could not read its store", 500);
+    }
+}
+
+Reply kuboReply(ServiceContext& ctx, const HttpRequest& req) {
+    try {
+        return kuboAdd(ctx, uploadedFile(req));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "add failed: %s\n", e.what());
+        return Reply::json(R"({"Message":"internal error","Code":0,"Type":"error"})", 500);
+    }
+}
+
+Reply notFound() { return Reply::text("Not found", 404); }
+
+// HEAD is answered as GET without the body (the HTTP layer leaves the body out).
+std::string effectiveMethod(const HttpRequest& req) {
+    return req.method == "HEAD" ? "GET" : req.method;
 }
 
 }  // namespace
 
-void installServiceRoutes(httplib::Server& server, ServiceContext& ctx, RequestLog& log) {
-    commonSettings(server, ctx, log);
-    getRoute(server, ctx, "/checkNewForum.php", checkNewForum, RefusalForm::Text);
-    formRoute(server, ctx, "/createNewForum.php", createNewForum, RefusalForm::Text);
-    formRoute(server, ctx, "/joinForum.php", joinForum, RefusalForm::Text);
-    getRoute(server, ctx, "/getdescrip.php", getDescription, RefusalForm::Empty);
-    getRoute(server, ctx, "/readDesc.php", readDescription, RefusalForm::Empty);
-    formRoute(server, ctx, "/addQuibs2Forum.php", addQuibsToForum, RefusalForm::Empty);
-    getRoute(server, ctx, "/forumControl.php", forumControlPage, RefusalForm::Html);
-    formRoute(server, ctx, "/forumControl.php", forumControlAction, RefusalForm::Html);
-    formRoute(server, ctx, "/getcompiledIndex.php", getCompiledIndex, RefusalForm::Empty);
-    formRoute(server, ctx, "/verifyuserforum.php", verifyUserForum, RefusalForm::Text);
-    formRoute(server, ctx, "/getPiPermit.php", getPostingPermit, RefusalForm::PermitCode);
-    formRoute(server, ctx, "/setOnePostIndex.php", setOnePostIndex, RefusalForm::Empty);
-    getRoute(server, ctx, "/checkupdate.php",
-             [](ServiceContext& c, const Fields& f) { return checkUpdatePage(c, f); },
-             RefusalForm::Html);
-    getRoute(server, ctx, "/minfee.txt",
-             [](ServiceContext& c, const Fields&) { return minFeeText(c); }, RefusalForm::Text);
-    for (const char* path : {"/credits/", "/credits"})
-        getRoute(server, ctx, path, [](ServiceContext&, const Fields&) { return creditsPage(); },
-                 RefusalForm::Html);
-    getRoute(server, ctx, "/quibs", [](ServiceContext&, const Fields&) { return quibsPage(); },
-             RefusalForm::Html);
-
-    server.Post("/pinning/pinFileToIPFS", [&ctx](const httplib::Request& req,
-                                                  httplib::Response& res) {
-        try {
-            send(res, pinataPin(ctx, req.get_header_value("Authorization"), uploadedFile(req)));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "pinning failed: %s\n", e.what());
-            send(res, Reply::json(R"({"error":{"reason":"INTERNAL","details":"try again"}})", 500));
+HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
+    return [&ctx, pools](const HttpRequest& req) -> Routed {
+        std::string method = effectiveMethod(req);
+        for (const Route& route : serviceRoutes())
+            if (req.path == route.path && method == route.method)
+                return routeEndpoint(ctx, pools, route, req);
+        const std::string gateway = "/ipfs/";
+        if (method == "GET" && req.path.rfind(gateway, 0) == 0 &&
+            req.path.find('/', gateway.size()) == std::string::npos &&
+            req.path.size() > gateway.size()) {
+            std::string cid = req.path.substr(gateway.size());
+            if (auto cached = ctx.blobs.find(cid))
+                return Routed::now(Reply::fromFile(std::move(cached), "application/octet-stream"));
+            return Routed::later(pools.reads, [&ctx, cid] { return gatewayReply(ctx, cid); });
         }
-    });
-    server.Get(R"(/ipfs/([^/]+))", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        try {
-            send(res, gatewayGet(ctx, req.matches[1]));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "gateway failed: %s\n", e.what());
-            send(res, Reply::text("The gateway could not read its store", 500));
-        }
-    });
+        if (method == "POST" && req.path == "/pinning/pinFileToIPFS")
+            return Routed::later(pools.writes, [&ctx, req] { return pinataReply(ctx, req); });
+        return Routed::now(notFound());
+    };
 }
 
-void installIpfsApiRoutes(httplib::Server& server, ServiceContext& ctx, RequestLog& log) {
-    commonSettings(server, ctx, log);
-    server.Post("/api/v0/add", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        try {
-            send(res, kuboAdd(ctx, uploadedFile(req)));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "add failed: %s\n", e.what());
-            send(res, Reply::json(R"({"Message":"internal error","Code":0,"Type":"error"})", 500));
-        }
-    });
+HttpServer::Router ipfsApiRouter(ServiceContext& ctx, StorePools pools) {
+    return [&ctx, pools](const HttpRequest& req) -> Routed {
+        if (effectiveMethod(req) == "POST" && req.path == "/api/v0/add")
+            return Routed::later(pools.writes, [&ctx, req] { return kuboReply(ctx, req); });
+        return Routed::now(notFound());
+    };
 }
 
 }  // namespace corvada::service

@@ -1,14 +1,21 @@
 #pragma once
-// Binds the endpoints to the HTTP servers: the service host (forum endpoints, site pages,
-// Pinata stand-in, gateway) and the IPFS API port (Kubo stand-in).
-#include <httplib.h>
-
+// Which endpoint answers a request, and where it runs: on the network thread when it needs no
+// store (site pages, an index held in memory), else on the read or the write pool, so a write
+// that waits for the database lock never delays a read.
 #include "service/context.h"
-#include "service/requestlog.h"
+#include "service/httpserver.h"
+#include "service/workerpool.h"
 
 namespace corvada::service {
 
-void installServiceRoutes(httplib::Server& server, ServiceContext& ctx, RequestLog& log);
-void installIpfsApiRoutes(httplib::Server& server, ServiceContext& ctx, RequestLog& log);
+struct StorePools {
+    WorkerPool& reads;
+    WorkerPool& writes;
+};
+
+// The service host: forum endpoints, site pages, Pinata stand-in, gateway.
+HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools);
+// The IPFS API port: Kubo stand-in.
+HttpServer::Router ipfsApiRouter(ServiceContext& ctx, StorePools pools);
 
 }  // namespace corvada::service

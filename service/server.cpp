@@ -1,17 +1,17 @@
 #include "service/server.h"
 
-#include <httplib.h>
-
-#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "service/context.h"
+#include "service/httpserver.h"
 #include "service/ledger.h"
 #include "service/requestlog.h"
 #include "service/routes.h"
 #include "service/store.h"
+#include "service/workerpool.h"
 
 namespace corvada::service {
 
@@ -23,38 +23,49 @@ struct Service::Impl {
     std::string privateFolder;  // holds the temporary database when no path was given
     std::unique_ptr<Store> store;
     std::unique_ptr<ServiceContext> ctx;
-    std::unique_ptr<httplib::Server> main, ipfsApi;
-    std::thread mainThread, ipfsApiThread;
-    std::atomic<int> listenersEnded{0};
+    std::unique_ptr<WorkerPool> reads, writes;
+    std::unique_ptr<HttpServer> main, ipfsApi;
     int port = 0, ipfsApiPort = 0;
     std::string error;
     bool running = false;
 
     bool tls() const { return !options.certFile.empty(); }
-    std::unique_ptr<httplib::Server> makeServer();
-    int bind(httplib::Server& server, int wanted);
+    std::optional<HttpServer::Tls> tlsFiles() const;
+    HttpLimits limits() const;
     void openStore();
     void release();
 };
 
-std::unique_ptr<httplib::Server> Service::Impl::makeServer() {
-    if (!tls()) return std::make_unique<httplib::Server>();
-    auto server = std::make_unique<httplib::SSLServer>(options.certFile.c_str(),
-                                                       options.keyFile.c_str());
-    if (!server->is_valid())
-        throw std::runtime_error("cannot use the certificate " + options.certFile +
-                                 " with the key " + options.keyFile);
-    return server;
+namespace {
+
+std::string readWhole(const std::string& path, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string("cannot read the ") + what + " " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-int Service::Impl::bind(httplib::Server& server, int wanted) {
-    if (wanted == 0) {
-        int port = server.bind_to_any_port(options.host);
-        if (port > 0) return port;
-    } else if (server.bind_to_port(options.host, wanted)) {
-        return wanted;
-    }
-    throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(wanted));
+}  // namespace
+
+std::optional<HttpServer::Tls> Service::Impl::tlsFiles() const {
+    if (!tls()) return std::nullopt;
+    return HttpServer::Tls{readWhole(options.certFile, "certificate"),
+                           readWhole(options.keyFile, "key")};
+}
+
+HttpLimits Service::Impl::limits() const {
+    HttpLimits l;
+    l.maxHeadBytes = options.maxHeadBytes;
+    l.maxHeaderCount = options.maxHeaderCount;
+    l.maxBodyBytes = options.maxBodyBytes;
+    l.maxConnections = options.maxConnections;
+    l.maxConnectionsPerClient = options.maxConnectionsPerClient;
+    l.idleTimeoutSeconds = options.idleTimeoutSeconds;
+    l.headTimeoutSeconds = options.headTimeoutSeconds;
+    l.listenBacklog = options.listenBacklog;
+    l.networkThreads = options.threads;
+    return l;
 }
 
 void Service::Impl::openStore() {
@@ -71,12 +82,15 @@ void Service::Impl::openStore() {
 }
 
 void Service::Impl::release() {
-    if (main) main->stop();
-    if (ipfsApi) ipfsApi->stop();
-    if (mainThread.joinable()) mainThread.join();
-    if (ipfsApiThread.joinable()) ipfsApiThread.join();
+    // Requests still waiting for the store are answered before the connections close.
+    for (auto* server : {main.get(), ipfsApi.get()})
+        if (server) server->quiesce();
+    if (reads) reads->close();
+    if (writes) writes->close();
     main.reset();
     ipfsApi.reset();
+    reads.reset();
+    writes.reset();
     ctx.reset();
     store.reset();
     if (!privateFolder.empty()) {
@@ -92,42 +106,33 @@ Service::Service(Options options) : impl_(std::make_unique<Impl>(std::move(optio
 Service::~Service() { stop(); }
 
 bool Service::start() {
-    if (impl_->running || impl_->store) {
-        impl_->error = "the service is already started";
+    Impl& d = *impl_;
+    if (d.running || d.store) {
+        d.error = "the service is already started";
         return false;
     }
     try {
-        if (impl_->options.certFile.empty() != impl_->options.keyFile.empty())
+        if (d.options.certFile.empty() != d.options.keyFile.empty())
             throw std::runtime_error("a certificate needs its key and a key its certificate");
-        impl_->openStore();
-        impl_->main = impl_->makeServer();
-        impl_->ipfsApi = impl_->makeServer();
-        installServiceRoutes(*impl_->main, *impl_->ctx, impl_->log);
-        installIpfsApiRoutes(*impl_->ipfsApi, *impl_->ctx, impl_->log);
-        impl_->port = impl_->bind(*impl_->main, impl_->options.port);
-        impl_->ipfsApiPort = impl_->bind(*impl_->ipfsApi, impl_->options.ipfsApiPort);
+        auto tls = d.tlsFiles();
+        d.openStore();
+        d.reads = std::make_unique<WorkerPool>(d.options.storeReaders);
+        d.writes = std::make_unique<WorkerPool>(d.options.storeWriters);
+        StorePools pools{*d.reads, *d.writes};
+        auto logger = [&log = d.log](const std::string& method, const std::string& path,
+                                     int status) { log.record(method, path, status); };
+        d.main = std::make_unique<HttpServer>(d.limits(), serviceRouter(*d.ctx, pools), logger);
+        d.ipfsApi = std::make_unique<HttpServer>(d.limits(), ipfsApiRouter(*d.ctx, pools), logger);
+        d.main->start(d.options.host, d.options.port, tls);
+        d.ipfsApi->start(d.options.host, d.options.ipfsApiPort, tls);
+        d.port = d.main->port();
+        d.ipfsApiPort = d.ipfsApi->port();
     } catch (const std::exception& e) {
-        impl_->error = e.what();
-        impl_->release();
+        d.error = e.what();
+        d.release();
         return false;
     }
-    auto listen = [this](httplib::Server& server) {
-        server.listen_after_bind();
-        ++impl_->listenersEnded;
-    };
-    impl_->mainThread = std::thread(listen, std::ref(*impl_->main));
-    impl_->ipfsApiThread = std::thread(listen, std::ref(*impl_->ipfsApi));
-    // Both sockets already listen (connections queue in the backlog); waiting for the accept
-    // loops to run makes stop() reliable right after start().
-    while ((!impl_->main->is_running() || !impl_->ipfsApi->is_running()) &&
-           impl_->listenersEnded == 0)
-        std::this_thread::yield();
-    if (impl_->listenersEnded != 0) {
-        impl_->error = "a listener ended at once";
-        impl_->release();
-        return false;
-    }
-    impl_->running = true;
+    d.running = true;
     return true;
 }
 

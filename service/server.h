@@ -40,8 +40,20 @@ struct Options {
     long pinTokenLifetimeSeconds = 3600;  // a permit's Pinata token expires after this
     std::string newestBuild = "1.0.1.0";
 
-    int threads = 8;
-    std::size_t maxBodyBytes = 32u * 1024u * 1024u;
+    // The HTTP layer: event-driven, so these threads only move bytes; store work runs on the
+    // reader and writer pools below.
+    int threads = 2;                // network threads per listener
+    int storeReaders = 4;           // threads for requests that only read the store
+    int storeWriters = 2;           // threads for requests that write it
+    std::size_t maxBodyBytes = 32u * 1024u * 1024u;   // 413 beyond
+    std::size_t maxHeadBytes = 16u * 1024u;           // request line and headers; 431 beyond
+    std::size_t maxHeaderCount = 100;                 // 431 beyond
+    unsigned maxConnections = 4096;                   // per listener
+    unsigned maxConnectionsPerClient = 256;           // per client address; 0 = no limit
+    unsigned idleTimeoutSeconds = 15;                 // a connection with no traffic is closed
+    unsigned headTimeoutSeconds = 10;                 // a whole request head must arrive in this
+    int listenBacklog = 4096;
+    std::size_t blobCacheBytes = 64u * 1024u * 1024u;  // gateway content kept in memory
     bool logRequests = true;        // one line per request on stderr
     ServiceSecrets secrets;
 };

@@ -1,6 +1,10 @@
 #include "service/store.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace corvada::service {
 namespace {
@@ -62,7 +66,42 @@ PRAGMA user_version = 1;
 )sql";
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    throw StoreError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+    throw StoreError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
+                     db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+}
+
+// Failures after which this connection should not be used again; a new one may succeed (the
+// file became writable again, a disk came back).
+bool spoilsConnection(int code) {
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FULL:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
+    }
+}
+
+// SQLite creates the -wal and -shm files with the mode of the database file. Opened while the
+// file was read-only, they stay read-only after the file is writable again, and every later
+// writer fails; give them back the write permission the file has now.
+void alignSideFileModes(const std::string& path) {
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0 || !(file.st_mode & S_IWUSR)) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string side = path + suffix;
+        struct stat sideStat {};
+        if (stat(side.c_str(), &sideStat) == 0 && !(sideStat.st_mode & S_IWUSR))
+            chmod(side.c_str(), (sideStat.st_mode | (file.st_mode & 0666)) & 07777);
+    }
+}
+
+bool exists(const std::string& path) {
+    struct stat any {};
+    return stat(path.c_str(), &any) == 0;
 }
 
 }  // namespace
@@ -120,11 +159,12 @@ bool Statement::isNull(int column) const {
 }
 
 Connection::Connection(const std::string& path) {
+    alignSideFileModes(path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
-        throw StoreError("cannot open " + path + ": " + message);
+        throw StoreError("cannot open " + path + ": " + message, SQLITE_CANTOPEN);
     }
     // Concurrent writers wait for each other instead of failing at once.
     sqlite3_busy_timeout(db_, 10000);
@@ -139,28 +179,42 @@ void Connection::exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
-        throw StoreError(text);
+        throw StoreError(text, sqlite3_extended_errcode(db_));
     }
 }
 
 Store::Store(std::string path) : path_(std::move(path)) {
-    auto connection = std::make_unique<Connection>(path_);
-    connection->exec("PRAGMA journal_mode = WAL");
-    connection->exec(kSchema);
-    release(std::move(connection));
+    bool hadWal = exists(path_ + "-wal"), hadShm = exists(path_ + "-shm");
+    try {
+        auto connection = std::make_unique<Connection>(path_);
+        connection->exec("PRAGMA journal_mode = WAL");
+        connection->exec(kSchema);
+        release(std::move(connection));
+    } catch (const StoreError& e) {
+        idle_.clear();
+        // Side files this failed attempt created hold nothing, and with the mode of a
+        // read-only file they would break the next start.
+        if (!hadWal) std::remove((path_ + "-wal").c_str());
+        if (!hadShm) std::remove((path_ + "-shm").c_str());
+        std::string what = e.what();
+        if (what.find(path_) == std::string::npos) what = "store " + path_ + ": " + what;
+        throw StoreError(what, e.code());
+    }
 }
 
 Store::~Store() = default;
 
-std::unique_ptr<Connection> Store::acquire() {
+std::unique_ptr<Connection> Store::acquire(bool forWriting) {
+    std::unique_ptr<Connection> connection;
     {
         std::lock_guard lock(mutex_);
         if (!idle_.empty()) {
-            auto connection = std::move(idle_.back());
+            connection = std::move(idle_.back());
             idle_.pop_back();
-            return connection;
         }
     }
+    // A connection opened while the file was read-only stays read-only: open a new one.
+    if (connection && !(forWriting && connection->readOnly())) return connection;
     return std::make_unique<Connection>(path_);
 }
 
@@ -170,7 +224,7 @@ void Store::release(std::unique_ptr<Connection> connection) {
 }
 
 void Store::transaction(const char* begin, const std::function<void(Connection&)>& fn) {
-    auto connection = acquire();
+    auto connection = acquire(begin != std::string_view("BEGIN"));
     try {
         connection->exec(begin);
         try {
@@ -184,6 +238,9 @@ void Store::transaction(const char* begin, const std::function<void(Connection&)
             }
             throw;
         }
+    } catch (const StoreError& e) {
+        if (!spoilsConnection(e.code())) release(std::move(connection));
+        throw;
     } catch (...) {
         release(std::move(connection));
         throw;
@@ -191,7 +248,17 @@ void Store::transaction(const char* begin, const std::function<void(Connection&)
     release(std::move(connection));
 }
 
-void Store::write(const std::function<void(Connection&)>& fn) { transaction("BEGIN IMMEDIATE", fn); }
+void Store::write(const std::function<void(Connection&)>& fn, const WriteHooks& hooks) {
+    std::lock_guard lock(writeMutex_);
+    if (hooks.before) hooks.before();
+    try {
+        transaction("BEGIN IMMEDIATE", fn);
+    } catch (...) {
+        if (hooks.after) hooks.after(false);
+        throw;
+    }
+    if (hooks.after) hooks.after(true);
+}
 
 void Store::read(const std::function<void(Connection&)>& fn) { transaction("BEGIN", fn); }
 

@@ -1,0 +1,31 @@
+#pragma once
+// Recently stored or fetched IPFS content, by CID, up to a byte budget; the oldest entry goes
+// first. Content never changes under its CID, so an entry never goes stale, and the gateway
+// answers without a store round trip. Each entry is an in-memory file, so answers are sent by
+// the kernel from it (sendfile) instead of being copied through the service. Lookups share
+// the lock.
+#include <deque>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+#include "service/reply.h"
+
+namespace corvada::service {
+
+class BlobCache {
+public:
+    explicit BlobCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
+
+    std::shared_ptr<const FileBody> find(const std::string& cid);
+    void put(const std::string& cid, const std::string& content);  // a no-op when it cannot
+
+private:
+    std::size_t budget_, used_ = 0;
+    std::shared_mutex mutex_;
+    std::deque<std::string> order_;  // oldest first
+    std::unordered_map<std::string, std::shared_ptr<const FileBody>> items_;
+};
+
+}  // namespace corvada::service

@@ -1,0 +1,388 @@
+#include "service/httpserver.h"
+
+#include <microhttpd.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace corvada::service {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One request on a connection, from its request line to the end of its answer.
+struct Exchange {
+    std::string target;  // raw request target, as the client sent it
+    HttpRequest request;
+    bool headSeen = false;
+    bool bodyTooLarge = false;
+    std::size_t bodyDiscarded = 0;  // of a body already too large
+    bool dispatched = false;
+    Reply reply;        // set by the pool's work before the connection is resumed
+    int status = 0;     // of the queued answer, for the log
+};
+
+// Time limit on reading a head: libmicrohttpd's own time-out only measures silence, and a
+// client that trickles one byte a second is never silent. The connection's own thread updates
+// the watch without a lock; the sweeper reads it under the registry's lock, which also guards
+// its removal.
+struct HeadWatch {
+    MHD_socket fd = MHD_INVALID_SOCKET;
+    std::atomic<bool> awaitingHead{true};
+    std::atomic<Clock::rep> since{Clock::now().time_since_epoch().count()};
+};
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A refusal reason may quote request bytes: keep the header one safe line.
+std::string headerSafe(const std::string& text) {
+    std::string out = text.substr(0, 200);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return out;
+}
+
+MHD_socket listenOn(const std::string& host, int port, int backlog, int& boundPort) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    std::string where = host + ":" + std::to_string(port);
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+        throw std::runtime_error("cannot listen on " + where + ": unknown address");
+    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> guard(found, freeaddrinfo);
+    int fd = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                    found->ai_protocol);
+    if (fd < 0) throw std::runtime_error("cannot listen on " + where);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(fd, found->ai_addr, found->ai_addrlen) != 0 || listen(fd, backlog) != 0) {
+        close(fd);
+        throw std::runtime_error("cannot listen on " + where);
+    }
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    boundPort = ntohs(bound.ss_family == AF_INET6
+                          ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                          : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    return fd;
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+    Impl(HttpLimits l, Router r, Logger g)
+        : limits(l), router(std::move(r)), logger(std::move(g)) {}
+
+    HttpLimits limits;
+    Router router;
+    Logger logger;
+    std::optional<Tls> tls;
+    MHD_Daemon* daemon = nullptr;
+    int port = 0;
+    std::atomic<bool> quiesced{false};
+
+    std::mutex watchMutex;
+    std::unordered_set<HeadWatch*> watches;
+    std::mutex sweepMutex;
+    std::condition_variable sweepWake;
+    bool sweeping = false;
+    std::thread sweeper;
+
+    MHD_Result handle(MHD_Connection* c, Exchange& ex, const char* method,
+                      const char* upload, std::size_t* uploadSize);
+    MHD_Result readHead(MHD_Connection* c, Exchange& ex, const char* method);
+    MHD_Result dispatch(MHD_Connection* c, Exchange& ex);
+    MHD_Result answer(MHD_Connection* c, Exchange& ex, Reply reply, bool close = false);
+    void headArrived(MHD_Connection* c, bool arrived);
+    void sweep();
+};
+
+namespace {
+
+// A response sending the reply's body without copying it: from its file, or from its pieces.
+MHD_Response* responseFor(Reply& reply) {
+    if (reply.file) {
+        int fd = dup(reply.file->fd);  // the response closes its own descriptor
+        if (fd < 0) return nullptr;
+        MHD_Response* response = MHD_create_response_from_fd64(reply.file->size, fd);
+        if (!response) close(fd);
+        return response;
+    }
+    using Pieces = std::vector<std::shared_ptr<const std::string>>;
+    auto* pieces = new Pieces(std::move(reply.sharedPieces));
+    if (pieces->empty())
+        pieces->push_back(std::make_shared<const std::string>(std::move(reply.body)));
+    std::vector<MHD_IoVec> iov;
+    for (const auto& piece : *pieces)
+        if (!piece->empty()) iov.push_back({piece->data(), piece->size()});
+    auto release = [](void* p) { delete static_cast<Pieces*>(p); };
+    MHD_Response* response =
+        iov.empty() ? MHD_create_response_from_buffer_with_free_callback_cls(0, nullptr, release,
+                                                                             pieces)
+                    : MHD_create_response_from_iovec(iov.data(), static_cast<unsigned>(iov.size()),
+                                                     release, pieces);
+    if (!response) delete pieces;
+    return response;
+}
+
+}  // namespace
+
+MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply, bool close) {
+    MHD_Response* response = responseFor(reply);
+    if (!response) return MHD_NO;
+    MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
+    if (!reply.refusal.empty())
+        MHD_add_response_header(response, "X-Corvada-Refusal", headerSafe(reply.refusal).c_str());
+    // After a refusal of the head the rest of the stream cannot be trusted to be a next request.
+    if (close) MHD_add_response_header(response, "Connection", "close");
+    MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(reply.status), response);
+    MHD_destroy_response(response);
+    if (queued == MHD_YES) ex.status = reply.status;
+    return queued;
+}
+
+void HttpServer::Impl::headArrived(MHD_Connection* c, bool arrived) {
+    const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    auto* watch = info ? static_cast<HeadWatch*>(info->socket_context) : nullptr;
+    if (!watch) return;
+    watch->since = Clock::now().time_since_epoch().count();
+    watch->awaitingHead = !arrived;
+}
+
+MHD_Result HttpServer::Impl::readHead(MHD_Connection* c, Exchange& ex, const char* method) {
+    ex.headSeen = true;
+    headArrived(c, true);
+    HttpRequest& req = ex.request;
+    req.method = method;
+    splitTarget(ex.target, req.path, req.query);
+    MHD_get_connection_values(
+        c, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
+            static_cast<HttpRequest*>(cls)->headers.emplace_back(lowerCase(key ? key : ""),
+                                                                 value ? value : "");
+            return MHD_YES;
+        },
+        &req);
+    // The connection's memory pool already bounds the head; this makes the limit exact.
+    const auto* head = MHD_get_connection_info(c, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    if (head && head->header_size > limits.maxHeadBytes)
+        return answer(c, ex, Reply::text("The request head is too large", 431), true);
+    if (req.headers.size() > limits.maxHeaderCount)
+        return answer(c, ex, Reply::text("Too many header fields", 431), true);
+    if (auto problem = framingProblem(req.headers))
+        return answer(c, ex, Reply::text("Ambiguous message framing: " + *problem, 400), true);
+    if (auto length = declaredLength(req)) {
+        if (*length > limits.maxBodyBytes)
+            return answer(c, ex, Reply::text("The request body is too large", 413), true);
+        req.body.reserve(static_cast<std::size_t>(*length));
+    }
+    return MHD_YES;
+}
+
+MHD_Result HttpServer::Impl::dispatch(MHD_Connection* c, Exchange& ex) {
+    ex.dispatched = true;
+    Routed routed;
+    try {
+        routed = router(ex.request);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "request failed: %s\n", e.what());
+        return answer(c, ex, Reply::text("The service could not complete this request", 500));
+    }
+    if (routed.reply) return answer(c, ex, std::move(*routed.reply));
+    if (quiesced) return answer(c, ex, Reply::text("The service is stopping", 503), true);
+    // Suspended before the work is queued, so the work may resume it at any time.
+    MHD_suspend_connection(c);
+    auto work = std::move(routed.work);
+    bool taken = routed.pool->submit([c, &ex, work] {
+        try {
+            ex.reply = work();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "request failed: %s\n", e.what());
+            ex.reply = Reply::text("The service could not complete this request", 500);
+        }
+        MHD_resume_connection(c);
+    });
+    if (!taken) {
+        ex.reply = Reply::text("The service is stopping", 503);
+        MHD_resume_connection(c);
+    }
+    return MHD_YES;
+}
+
+MHD_Result HttpServer::Impl::handle(MHD_Connection* c, Exchange& ex, const char* method,
+                                    const char* upload, std::size_t* uploadSize) {
+    if (!ex.headSeen) return readHead(c, ex, method);
+    if (*uploadSize != 0) {
+        // Chunked bodies declare no length: count them as they come. The rest of one that is
+        // too large is read (to answer 413 after it) only up to the limit once more.
+        if (ex.request.body.size() + *uploadSize > limits.maxBodyBytes) ex.bodyTooLarge = true;
+        if (ex.bodyTooLarge) {
+            ex.bodyDiscarded += *uploadSize;
+            if (ex.bodyDiscarded > limits.maxBodyBytes) return MHD_NO;
+        } else {
+            ex.request.body.append(upload, *uploadSize);
+        }
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    if (ex.bodyTooLarge) {
+        ex.request.body.clear();
+        return answer(c, ex, Reply::text("The request body is too large", 413), true);
+    }
+    if (!ex.dispatched) return dispatch(c, ex);
+    return answer(c, ex, std::move(ex.reply));  // resumed: the pool's work is done
+}
+
+void HttpServer::Impl::sweep() {
+    std::unique_lock lock(sweepMutex);
+    while (sweeping) {
+        sweepWake.wait_for(lock, std::chrono::milliseconds(500));
+        auto limit = std::chrono::seconds(limits.headTimeoutSeconds);
+        auto now = Clock::now();
+        std::lock_guard watchLock(watchMutex);
+        for (HeadWatch* watch : watches)
+            if (watch->awaitingHead && watch->fd != MHD_INVALID_SOCKET &&
+                now - Clock::time_point(Clock::duration(watch->since.load())) > limit) {
+                // The socket stays libmicrohttpd's: shutting it down makes its own loop see
+                // the end of the stream and close the connection (the fd cannot be reused
+                // meanwhile, since closing it first removes the watch under this lock).
+                shutdown(watch->fd, SHUT_RDWR);
+                watch->fd = MHD_INVALID_SOCKET;
+            }
+    }
+}
+
+HttpServer::HttpServer(HttpLimits limits, Router router, Logger logger)
+    : impl_(std::make_unique<Impl>(limits, std::move(router), std::move(logger))) {}
+
+HttpServer::~HttpServer() { stop(); }
+
+void HttpServer::start(const std::string& host, int port, const std::optional<Tls>& tls) {
+    Impl& d = *impl_;
+    if (tls && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES)
+        throw std::runtime_error("this build of libmicrohttpd cannot serve HTTPS");
+    d.tls = tls;
+    MHD_socket listener = listenOn(host, port, d.limits.listenBacklog, d.port);
+
+    auto access = [](void* cls, MHD_Connection* c, const char*, const char* method, const char*,
+                     const char* upload, std::size_t* uploadSize, void** slot) -> MHD_Result {
+        auto* ex = static_cast<Exchange*>(*slot);
+        if (!ex) *slot = ex = new Exchange;
+        return static_cast<Impl*>(cls)->handle(c, *ex, method, upload, uploadSize);
+    };
+    auto uriSeen = [](void*, const char* uri, MHD_Connection*) -> void* {
+        auto* ex = new Exchange;
+        ex->target = uri ? uri : "";
+        return ex;
+    };
+    auto completed = [](void* cls, MHD_Connection* c, void** slot, MHD_RequestTerminationCode) {
+        auto* d = static_cast<Impl*>(cls);
+        auto* ex = static_cast<Exchange*>(*slot);
+        *slot = nullptr;
+        d->headArrived(c, false);  // the next head's time starts now
+        if (!ex) return;
+        if (ex->status != 0 && d->logger)
+            d->logger(ex->request.method, ex->request.path, ex->status);
+        delete ex;
+    };
+    auto connection = [](void* cls, MHD_Connection* c, void** slot,
+                         MHD_ConnectionNotificationCode code) {
+        auto* d = static_cast<Impl*>(cls);
+        auto* watch = static_cast<HeadWatch*>(*slot);
+        if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+            std::lock_guard lock(d->watchMutex);
+            d->watches.erase(watch);
+            delete watch;
+            *slot = nullptr;
+            return;
+        }
+        watch = new HeadWatch;
+        if (const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+            watch->fd = info->connect_fd;
+            // Small answers go out at once instead of waiting for an acknowledgement.
+            int on = 1;
+            setsockopt(watch->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
+        *slot = watch;
+        std::lock_guard lock(d->watchMutex);
+        d->watches.insert(watch);
+    };
+
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO;
+    if (tls) flags |= MHD_USE_TLS;
+    // Room for the head plus the buffers libmicrohttpd keeps beside it on the same pool.
+    std::size_t memory = d.limits.maxHeadBytes + 16 * 1024;
+    int threads = d.limits.networkThreads > 1 ? d.limits.networkThreads : 1;
+    std::vector<MHD_OptionItem> options = {
+        {MHD_OPTION_LISTEN_SOCKET, static_cast<intptr_t>(listener), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(memory), nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(d.limits.maxConnections), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+         static_cast<intptr_t>(d.limits.maxConnectionsPerClient), nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(d.limits.idleTimeoutSeconds),
+         nullptr},
+        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(+uriSeen), nullptr},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(+completed), &d},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(+connection), &d},
+    };
+    if (threads > 1) options.push_back({MHD_OPTION_THREAD_POOL_SIZE, threads, nullptr});
+    if (tls) {
+        options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, d.tls->keyPem.data()});
+        options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, d.tls->certPem.data()});
+    }
+    options.push_back({MHD_OPTION_END, 0, nullptr});
+    d.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, +access, &d, MHD_OPTION_ARRAY,
+                                options.data(), MHD_OPTION_END);
+    if (!d.daemon) {
+        close(listener);
+        throw std::runtime_error(tls ? "cannot serve HTTPS on " + host + ":" +
+                                           std::to_string(d.port) +
+                                           " with the given certificate and key"
+                                     : "cannot serve on " + host + ":" + std::to_string(d.port));
+    }
+    d.sweeping = true;
+    d.sweeper = std::thread([&d] { d.sweep(); });
+}
+
+void HttpServer::quiesce() { impl_->quiesced = true; }
+
+void HttpServer::stop() {
+    Impl& d = *impl_;
+    d.quiesced = true;
+    if (d.sweeper.joinable()) {
+        {
+            std::lock_guard lock(d.sweepMutex);
+            d.sweeping = false;
+        }
+        d.sweepWake.notify_all();
+        d.sweeper.join();
+    }
+    if (d.daemon) {
+        MHD_stop_daemon(d.daemon);  // also closes the listening socket handed to it
+        d.daemon = nullptr;
+    }
+}
+
+int HttpServer::port() const { return impl_->port; }
+
+}  // namespace corvada::service

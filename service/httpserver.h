@@ -1,0 +1,69 @@
+#pragma once
+// The HTTP layer of the service: an event-driven server (libmicrohttpd in epoll mode with its
+// own small thread pool) that reads requests with bounded memory and time, refuses ambiguous
+// framing, and hands each complete request to a router. The router answers at once or names
+// work for a worker pool; the connection is then suspended, so a request that waits for the
+// store holds no network thread.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "service/httprequest.h"
+#include "service/reply.h"
+#include "service/workerpool.h"
+
+namespace corvada::service {
+
+struct HttpLimits {
+    std::size_t maxHeadBytes = 16 * 1024;  // request line and header fields; 431 beyond
+    std::size_t maxHeaderCount = 100;      // 431 beyond
+    std::size_t maxBodyBytes = 32u * 1024u * 1024u;  // 413 beyond
+    unsigned maxConnections = 4096;
+    unsigned maxConnectionsPerClient = 256;  // 0 = no limit per client address
+    unsigned idleTimeoutSeconds = 15;        // no byte in either direction
+    unsigned headTimeoutSeconds = 10;        // a whole head, from connect or previous answer
+    int listenBacklog = 4096;
+    int networkThreads = 2;
+};
+
+// A router's decision: an answer now, or work whose result is the answer.
+struct Routed {
+    std::optional<Reply> reply;
+    WorkerPool* pool = nullptr;
+    std::function<Reply()> work;
+
+    static Routed now(Reply r) { return Routed{std::move(r), nullptr, {}}; }
+    static Routed later(WorkerPool& pool, std::function<Reply()> work) {
+        return Routed{std::nullopt, &pool, std::move(work)};
+    }
+};
+
+class HttpServer {
+public:
+    using Router = std::function<Routed(const HttpRequest&)>;
+    using Logger = std::function<void(const std::string& method, const std::string& path,
+                                      int status)>;
+    struct Tls {
+        std::string certPem, keyPem;
+    };
+
+    HttpServer(HttpLimits limits, Router router, Logger logger);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds host:port (0 = ephemeral) and serves on background threads. Throws
+    // std::runtime_error with a readable text when the address or the certificate fails.
+    void start(const std::string& host, int port, const std::optional<Tls>& tls);
+    // From now on a request that would be handed to a pool is answered 503 at once.
+    void quiesce();
+    void stop();  // closes every connection; idempotent
+    int port() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvada::service

@@ -1,0 +1,82 @@
+#pragma once
+// The compiled index of each forum, kept in memory with what an index fetch checks (the
+// forum's password hash and its members), so a fetch is a lookup and a copy. Entries are
+// immutable snapshots shared between threads; a change makes a new snapshot.
+//
+// Consistency with the store: a change brackets its write transaction with beginChange and
+// endChange (the store runs writes one at a time and calls both in the same turn), and a
+// reader that builds an entry from the store takes a ticket before its read transaction and
+// offers the entry afterwards; the offer is dropped when any change began meanwhile, since
+// the reader's snapshot may predate it. This relies on every change to forums going through
+// this process. A store shared by several service instances would have to add a per-forum
+// version to the forums table, keep it in ForumIndex, and compare it before trusting an entry.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace corvada::service {
+
+// The index text is kept in pieces: the header line, then the posts in chunks of about
+// kIndexChunkBytes. Registering a post copies only the last chunk, and an answer sends the
+// pieces as they are.
+struct ForumIndex {
+    using Piece = std::shared_ptr<const std::string>;
+
+    std::string phash;
+    std::shared_ptr<const std::unordered_set<std::string>> members;  // uhashes
+    long long balance = 0;
+    Piece header;               // "balance,offset\n"
+    std::vector<Piece> chunks;  // five lines per post, in order
+
+    std::vector<Piece> pieces() const;  // header, then chunks
+};
+
+inline constexpr std::size_t kIndexChunkBytes = 64 * 1024;
+
+class IndexCache {
+public:
+    using Entry = std::shared_ptr<const ForumIndex>;
+    using Update = std::function<Entry(const Entry& old)>;
+
+    Entry find(const std::string& forumId) const;
+
+    struct Ticket {
+        bool hadSlot = false;
+        std::uint64_t generation = 0, forgotten = 0;
+    };
+    Ticket ticket(const std::string& forumId) const;
+    void offer(const std::string& forumId, const Ticket& ticket, Entry entry);
+
+    void beginChange(const std::string& forumId);
+    // Installs update(old) and returns it; nullptr forgets the forum (its slot goes too, so
+    // requests for forums that do not exist leave nothing behind).
+    Entry endChange(const std::string& forumId, const Update& update);
+
+private:
+    struct Slot {
+        std::uint64_t generation = 0;  // odd while a change is under way
+        Entry entry;
+    };
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, Slot> slots_;
+    std::uint64_t forgotten_ = 0;  // slots removed so far: an offer for a missing slot
+                                   // must not follow a removal it did not see
+};
+
+// The index line of the header: balance and the offset clients add to post times.
+std::string indexHeader(long long balance, long long offset);
+// The five lines of one post.
+std::string indexPostLines(const std::string& author, const std::string& tags,
+                           const std::string& title, const std::string& cid, long long postedAt);
+// Appends post lines to chunks, opening a new chunk when the last one is full.
+void appendPostLines(std::vector<ForumIndex::Piece>& chunks, const std::string& postLines);
+// entry with one more post (none when postLines is empty) and a new balance.
+IndexCache::Entry withPost(const ForumIndex& entry, const std::string& postLines,
+                           long long balance, long long offset);
+
+}  // namespace corvada::service

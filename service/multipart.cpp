@@ -1,0 +1,98 @@
+#include "service/multipart.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace corvada::service {
+namespace {
+
+constexpr std::size_t kMaxPartHeadBytes = 8192;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The value of parameter name (lower case) in a header value like `a; name="x"; b=y`.
+std::string parameter(const std::string& headerValue, const std::string& name) {
+    std::string lowered = lower(headerValue);
+    std::size_t at = 0;
+    while ((at = lowered.find(name + "=", at)) != std::string::npos) {
+        bool starts = at == 0 || lowered[at - 1] == ';' || lowered[at - 1] == ' ' ||
+                      lowered[at - 1] == '\t';
+        at += name.size() + 1;
+        if (!starts) continue;
+        if (at < headerValue.size() && headerValue[at] == '"') {
+            auto end = headerValue.find('"', at + 1);
+            if (end == std::string::npos) return "";
+            return headerValue.substr(at + 1, end - at - 1);
+        }
+        auto end = headerValue.find(';', at);
+        std::string value = headerValue.substr(at, end == std::string::npos ? end : end - at);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        return value;
+    }
+    return "";
+}
+
+// Reads the head of one part (its header lines) into part; false when it is malformed.
+bool readPartHead(const std::string& head, FormPart& part) {
+    std::size_t start = 0;
+    bool disposition = false;
+    while (start < head.size()) {
+        auto end = head.find("\r\n", start);
+        if (end == std::string::npos) end = head.size();
+        std::string line = head.substr(start, end - start);
+        start = end + 2;
+        auto colon = line.find(':');
+        if (colon == std::string::npos) return false;
+        if (lower(line.substr(0, colon)) != "content-disposition") continue;
+        std::string value = line.substr(colon + 1);
+        if (lower(value).find("form-data") == std::string::npos) return false;
+        part.name = parameter(value, "name");
+        part.fileName = parameter(value, "filename");
+        disposition = true;
+    }
+    return disposition;
+}
+
+}  // namespace
+
+MultipartOrError parseMultipart(const std::string& contentType, const std::string& body) {
+    if (lower(contentType).rfind("multipart/form-data", 0) != 0)
+        return {{}, "Expected a multipart/form-data body"};
+    std::string boundary = parameter(contentType, "boundary");
+    if (boundary.empty() || boundary.size() > 70) return {{}, "The multipart boundary is missing"};
+    const std::string delimiter = "--" + boundary;
+    const std::string separator = "\r\n" + delimiter;
+    if (body.compare(0, delimiter.size(), delimiter) != 0)
+        return {{}, "The body does not start with its boundary"};
+    MultipartOrError result;
+    std::size_t at = delimiter.size();
+    for (;;) {
+        if (body.compare(at, 2, "--") == 0) return result;  // closing delimiter
+        if (body.compare(at, 2, "\r\n") != 0) return {{}, "Malformed multipart boundary line"};
+        at += 2;
+        auto headEnd = body.find("\r\n\r\n", at);
+        if (headEnd == std::string::npos || headEnd - at > kMaxPartHeadBytes)
+            return {{}, "Malformed multipart part head"};
+        FormPart part;
+        if (!readPartHead(body.substr(at, headEnd - at), part))
+            return {{}, "A multipart part has no form-data disposition"};
+        auto contentStart = headEnd + 4;
+        // A delimiter is only one when "--" or a line end follows it.
+        auto contentEnd = body.find(separator, contentStart);
+        while (contentEnd != std::string::npos &&
+               body.compare(contentEnd + separator.size(), 2, "--") != 0 &&
+               body.compare(contentEnd + separator.size(), 2, "\r\n") != 0)
+            contentEnd = body.find(separator, contentEnd + 1);
+        if (contentEnd == std::string::npos) return {{}, "The multipart body is cut short"};
+        if (result.parts.size() == kMaxFormParts) return {{}, "Too many multipart parts"};
+        part.content = body.substr(contentStart, contentEnd - contentStart);
+        result.parts.push_back(std::move(part));
+        at = contentEnd + separator.size();
+    }
+}
+
+}  // namespace corvada::service
