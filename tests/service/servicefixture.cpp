@@ -85,7 +85,9 @@ TestForum ServiceTest::createForum(const std::string& id, long quibs, int hideLi
                      {"mc", std::to_string(hideLimit)}, {"phash", forum.phash},
                      {"uhash", forum.creator}, {"n", kTime}});
     EXPECT_TRUE(res);
-    if (res) EXPECT_EQ(res->body, md5(std::string(kTime) + defaults::kCreationSalt)) << res->body;
+    if (res) {
+        EXPECT_EQ(res->body, md5(std::string(kTime) + defaults::kCreationSalt)) << res->body;
+    }
     return forum;
 }
 
