@@ -9,8 +9,8 @@
 namespace corvada::rtf {
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Bytes that end a run of text.
 constexpr auto kEndsText = [] {
