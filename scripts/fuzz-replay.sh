@@ -11,6 +11,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 export UBSAN_OPTIONS=print_stacktrace=1
 failed=()
+passed_inputs=0
 while read -r target corpora _; do
   [[ -z "$target" || "$target" == \#* ]] && continue
   dirs=("$root/fuzz/crashes/$target")
@@ -25,6 +26,7 @@ while read -r target corpora _; do
   if "$build/fuzz/$target" -artifact_prefix="$scratch/" -timeout=10 -rss_limit_mb=2048 \
       -malloc_limit_mb=128 "${inputs[@]}" >"$scratch/$target.log" 2>&1; then
     echo "fuzz replay: $target: ${#inputs[@]} inputs pass"
+    passed_inputs=$((passed_inputs + ${#inputs[@]}))
   else
     echo "fuzz replay: $target FAILED; its output:"
     grep -v '^Running:\|^Executed ' "$scratch/$target.log" | head -60
@@ -33,5 +35,7 @@ while read -r target corpora _; do
 done <"$root/fuzz/targets.txt"
 if ((${#failed[@]})); then
   echo "fuzz replay: failures in ${failed[*]}"
+  echo "fuzz replay: $passed_inputs passed, ${#failed[@]} failed"
   exit 1
 fi
+echo "fuzz replay: $passed_inputs passed, 0 failed"
