@@ -35,7 +35,7 @@ while read -r target corpora _; do
 done <"$root/fuzz/targets.txt"
 if ((${#failed[@]})); then
   echo "fuzz replay: failures in ${failed[*]}"
-  echo "fuzz replay: $passed_inputs passed, ${#failed[@]} failed"
+  echo "fuzz-replay: $passed_inputs passed, ${#failed[@]} failed"
   exit 1
 fi
-echo "fuzz replay: $passed_inputs passed, 0 failed"
+echo "fuzz-replay: $passed_inputs passed, 0 failed"
