@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ bool fetchToFile(const std::string& prefix, const std::string& outputPath,
 // Direct GET: only a final 200 succeeds, anything else throws
 // "Unexpected response status code: N". No busy cursor.
 std::string directGet(const std::string& url, bool followRedirects);
+
+// GET with an Accept header (none when accept is empty), redirects followed, any final status
+// returned; the body is kept for a 200 only, and one longer than maxBytes fails the request with
+// "The gateway's answer is larger than any post can be". No busy cursor.
+HttpResult boundedGet(const std::string& url, const std::string& accept, std::size_t maxBytes);
 
 // Direct form post: same body as postForm, any status accepted, no busy cursor.
 std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects);
