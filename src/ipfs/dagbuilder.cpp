@@ -27,9 +27,10 @@ public:
             block = std::string(chunk);
         } else {
             UnixFsData data;
-            if (!chunk.empty()) data.data = std::string(chunk);
+            if (!chunk.empty()) data.data = chunk;
             data.fileSize = chunk.size();
-            block = encodePbNode(PbNode{{}, encodeUnixFs(data)});
+            const std::string meta = encodeUnixFs(data);
+            block = encodePbNode(PbNode{{}, meta});
         }
         return store(std::move(block), version_ == 1 ? kRawCodec : kDagPbCodec, chunk.size(), 0, {});
     }
@@ -47,7 +48,8 @@ public:
             cids.push_back(child.cid);
         }
         data.fileSize = fileBytes;
-        node.data = encodeUnixFs(data);
+        const std::string meta = encodeUnixFs(data);
+        node.data = meta;
         return store(encodePbNode(node), kDagPbCodec, fileBytes, below, std::move(cids));
     }
 

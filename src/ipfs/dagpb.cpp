@@ -66,7 +66,7 @@ Result<PbNode> decodePbNode(std::string_view block, std::size_t maxLinks) {
         auto payload = protobuf::readBytes(block);
         if (!payload) return fail("dag-pb node: " + payload.error());
         if (key->field == 1) {
-            node.data = std::string(*payload);
+            node.data = *payload;
             continue;
         }
         if (node.links.size() == maxLinks) return fail("dag-pb node has too many links");

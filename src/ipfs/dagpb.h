@@ -22,7 +22,7 @@ struct PbLink {
 
 struct PbNode {
     std::vector<PbLink> links;
-    std::optional<std::string> data;
+    std::optional<std::string_view> data;  // into the decoded block, or bytes the caller keeps
 };
 
 std::string encodePbNode(const PbNode& node);

@@ -54,7 +54,7 @@ Result<UnixFsData> decodeUnixFs(std::string_view bytes, std::size_t maxBlockSize
         auto payload = protobuf::readBytes(bytes);
         if (!payload) return fail("UnixFS: " + payload.error());
         if (key->field == 2) {
-            out.data = std::string(*payload);
+            out.data = *payload;
         } else if (key->field == 4) {
             auto packed = readPackedSizes(*payload, out.blockSizes, maxBlockSizes);
             if (!packed) return fail(packed.error());

@@ -15,7 +15,7 @@ enum class UnixFsType : std::uint64_t { Raw = 0, Directory = 1, File = 2, Metada
 
 struct UnixFsData {
     UnixFsType type = UnixFsType::File;
-    std::optional<std::string> data;
+    std::optional<std::string_view> data;  // into the decoded bytes, or bytes the caller keeps
     std::optional<std::uint64_t> fileSize;
     std::vector<std::uint64_t> blockSizes;
 };

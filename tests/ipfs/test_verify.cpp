@@ -27,7 +27,8 @@ Block fileNode(const std::vector<std::pair<Cid, std::uint64_t>>& children) {
         total += size;
     }
     meta.fileSize = total;
-    node.data = encodeUnixFs(meta);
+    const std::string metaBytes = encodeUnixFs(meta);
+    node.data = metaBytes;
     std::string bytes = encodePbNode(node);
     return Block{cidOfBlock(0, kDagPbCodec, bytes), bytes};
 }
