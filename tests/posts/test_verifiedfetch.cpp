@@ -6,7 +6,9 @@
 
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
+#include "net/rawlistener.h"
 #include "posts/verifiedfetch.h"
+#include "storage/config.h"
 #include "support/scriptedserver.h"
 
 using namespace corvada;
@@ -109,6 +111,23 @@ TEST(VerifiedFetch, DeadAndLyingGatewaysArePassedOverForAGoodOne) {
     EXPECT_NE(post.passedOver[0].find("failed"), std::string::npos) << post.passedOver[0];
     EXPECT_EQ(post.passedOver[1].find(liar.prefix() + ": " + kContentMismatchText), 0u)
         << post.passedOver[1];
+}
+
+TEST(VerifiedFetch, GatewayThatNeverAnswersTimesOutAndTheNextOneServes) {
+    const Config saved = config();
+    Config shortWait = saved;
+    shortWait.readTimeoutSeconds = 1;
+    setConfig(shortWait);
+    const std::string wanted = pattern(3000, 7);
+    corvada::test::RawListener mute({std::nullopt});
+    Gateway good;
+    good.add(wanted, 0);
+    const auto outcome = fetchVerifiedPost(ipfs::fileCid(wanted, 0), {mute.url("/ipfs/"), good.prefix()},
+                                           networkGatewayFetch());
+    setConfig(saved);
+    EXPECT_EQ(served(outcome).gateway, good.prefix());
+    ASSERT_EQ(served(outcome).passedOver.size(), 1u);
+    EXPECT_NE(served(outcome).passedOver[0].find("timed out."), std::string::npos);
 }
 
 TEST(VerifiedFetch, SwappedPostIsNeverAcceptedInAnyForm) {
