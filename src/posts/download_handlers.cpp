@@ -2,6 +2,8 @@
 #include "app/corvadaMain.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
 
 #include "ipfs/cid.h"
 #include "net/transport.h"
@@ -103,7 +105,11 @@ void TForm1::postsListDblClick() {
         return;
     }
     loadRtfIntoView(2, local);
+    // Names the gateway until another post is chosen.
     currentPostTitleEtc->setToolTip(servedByText(post));
+    QLabel* status = currentPostTitleEtc;
+    QObject::connect(postsList, &QListWidget::currentItemChanged, status,
+                     [status] { status->setToolTip(QString()); }, Qt::SingleShotConnection);
     const std::string hash = md5FileHex(local);
     writeTextFile(hashFilePath(programFolder, hash),
                   hashFileText(trim(caption.toStdString()), currentForumId));

@@ -92,6 +92,17 @@ TEST_F(Download, FetchesUnsealsShowsAndRecordsTheDocument) {
     EXPECT_EQ(w.form().currentPostTitleEtc->toolTip().toStdString(), "Served by " + srv.url() + "/ipfs/");
 }
 
+TEST_F(Download, TheServingGatewayIsNamedUntilAnotherPostIsChosen) {
+    w.form().loadIndex(kForumId, "5,0\n" + indexPost("Member1", "t", "Good post", good, "0") +
+                                     indexPost("Member2", "t", "Other post", good, "0"), false);
+    w.form().postsList->setCurrentRow(0);
+    w.form().postsListClick();
+    w.form().postsListDblClick();
+    EXPECT_EQ(w.form().currentPostTitleEtc->toolTip().toStdString(), "Served by " + srv.url() + "/ipfs/");
+    w.form().postsList->setCurrentRow(1);
+    EXPECT_TRUE(w.form().currentPostTitleEtc->toolTip().isEmpty());
+}
+
 TEST_F(Download, AnswerOtherThanTheVerificationValueFetchesNothing) {
     for (auto shape : std::vector<std::function<std::string(std::string)>>{
              [](std::string v) {
