@@ -54,7 +54,7 @@ public:
     }
 
     FileDag finish(const Built& root) {
-        FileDag dag{root.cid, {}};
+        FileDag dag{root.cid, {}, root.treeBytes};
         std::map<std::string, bool> emitted;
         emit(root.cid, dag.blocks, emitted);
         return dag;

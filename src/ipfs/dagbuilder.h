@@ -20,7 +20,8 @@ struct Block {
 
 struct FileDag {
     Cid root;
-    std::vector<Block> blocks;  // depth-first from the root, each block once
+    std::vector<Block> blocks;    // depth-first from the root, each block once
+    std::uint64_t treeBytes = 0;  // the root block and every block under it, as links count it
 };
 
 FileDag buildFileDag(std::string_view bytes, int cidVersion);

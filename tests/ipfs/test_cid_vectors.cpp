@@ -51,7 +51,11 @@ TEST(CidVectors, EveryVectorParsesBackAndItsCarVerifies) {
 TEST(CidVectors, OneChunkCidV1IsARawCidAndLargerFilesAreDagPb) {
     EXPECT_EQ(fileCid(test::patternBytes(262144), 1).codec, kRawCodec);
     EXPECT_EQ(fileCid(test::patternBytes(262145), 1).codec, kDagPbCodec);
-    EXPECT_EQ(buildFileDag(test::patternBytes(1048576), 0).blocks.size(), 5u);
+    const FileDag mebibyte = buildFileDag(test::patternBytes(1048576), 0);
+    ASSERT_EQ(mebibyte.blocks.size(), 5u);
+    std::uint64_t blockBytes = 0;
+    for (const Block& block : mebibyte.blocks) blockBytes += block.data.size();
+    EXPECT_EQ(mebibyte.treeBytes, blockBytes);
 }
 
 }  // namespace
