@@ -11,7 +11,8 @@
 namespace corvada {
 namespace {
 
-constexpr const char* kCarType = "application/vnd.ipld.car";
+// The archive is checked in depth-first order from the root, so that is the order asked for.
+constexpr const char* kCarType = "application/vnd.ipld.car; version=1; order=dfs; dups=n";
 constexpr const char* kRawType = "application/vnd.ipld.raw";
 
 struct Attempt {

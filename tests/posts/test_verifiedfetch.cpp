@@ -37,6 +37,11 @@ public:
         srv.on("/ipfs/" + cid.text(), ScriptedServer::Answer{200, bytes});
     }
     std::string prefix() const { return srv.url() + "/ipfs/"; }
+    std::vector<std::string> accepts() const {
+        std::vector<std::string> out;
+        for (const auto& r : srv.requests()) out.push_back(r.accept);
+        return out;
+    }
     std::vector<std::string> formats() const {
         std::vector<std::string> out;
         for (const auto& r : srv.requests()) out.push_back(r.param("format"));
@@ -157,6 +162,9 @@ TEST(VerifiedFetch, GatewayWithoutCarIsAskedBlockByBlock) {
     EXPECT_EQ(served(outcome).bytes, wanted);
     // The CAR request, then the root and its three leaves one by one.
     EXPECT_EQ(plain.formats(), (std::vector<std::string>{"car", "raw", "raw", "raw", "raw"}));
+    const std::string car = "application/vnd.ipld.car; version=1; order=dfs; dups=n";
+    const std::string raw = "application/vnd.ipld.raw";
+    EXPECT_EQ(plain.accepts(), (std::vector<std::string>{car, raw, raw, raw, raw}));
 }
 
 TEST(VerifiedFetch, WhenAllFailTheLastReasonIsReported) {
