@@ -5,10 +5,11 @@
 
 namespace corvada {
 
-// Every request makes its own connection ("Connection: close"), sends no User-Agent or Accept,
-// verifies TLS certificates and host names (config().caFile adds a trusted authority), connects
-// within 3000 ms and bounds the wait for an answer (config().readTimeoutSeconds). Failures
-// throw corvada::Error with the user-facing texts ("Connect to h:p failed.", ...).
+// Every request makes its own connection ("Connection: close"), sends no User-Agent and no
+// Accept unless the operation asks for one (boundedGet), verifies TLS certificates and host
+// names (config().caFile adds a trusted authority), connects within 3000 ms and bounds the wait
+// for an answer (config().readTimeoutSeconds). Failures throw corvada::Error with the
+// user-facing texts ("Connect to h:p failed.", ...).
 
 using FieldList = std::vector<std::string>;   // "name=value" entries, split at the first "="
 using HeaderList = std::vector<std::string>;  // "Name:value" entries
