@@ -1,14 +1,15 @@
 #pragma once
-// Content ids of the IPFS stand-ins: CIDv1, raw codec, SHA-256 multihash, written in
-// lower-case base32 with the multibase prefix "b" ("bafkrei..."). Identical bytes give
-// identical ids, as on IPFS.
+// Content ids of the IPFS stand-ins, as Kubo's "ipfs add" makes them: a UnixFS file DAG with
+// CIDv0 ("Qm...") by default, or CIDv1 with raw leaves ("bafkrei..." for a one-chunk file,
+// "bafybei..." above). Identical bytes give identical ids, as on IPFS.
 #include <string>
 
 namespace corvada::service {
 
-std::string rawCid(const std::string& bytes);
+std::string fileCid(const std::string& bytes, int cidVersion = 0);
 
-// True for text of exactly the form rawCid produces (does not say the content exists).
-bool looksLikeRawCid(const std::string& text);
+// True for text that names sha2-256 content in a form the stand-ins make (does not say the
+// content exists).
+bool looksLikeCid(const std::string& text);
 
 }  // namespace corvada::service

@@ -6,6 +6,7 @@
 
 #include "service/cid.h"
 #include "service/formfields.h"
+#include "service/ipfsgateway.h"
 
 namespace corvada::service {
 namespace {
@@ -40,6 +41,21 @@ void storeBlob(Connection& db, const std::string& cid, const std::string& conten
     st.step();
 }
 
+void storeFile(Connection& db, const AddedFile& added) {
+    for (const auto& [cid, content] : added.stored) storeBlob(db, cid, content);
+}
+
+// Pinata's pinataOptions part: {"cidVersion": 1} asks for CIDv1; the default is CIDv0.
+int pinataCidVersion(const std::string& options) {
+    const auto json = nlohmann::json::parse(options, nullptr, false);
+    if (!json.is_object()) return 0;
+    const auto version = json.find("cidVersion");
+    if (version == json.end()) return 0;
+    if (version->is_number_integer() && version->get<long long>() == 1) return 1;
+    if (version->is_string() && version->get<std::string>() == "1") return 1;
+    return 0;
+}
+
 std::string bearerToken(const std::string& authorization) {
     const std::string scheme = "Bearer ";
     if (authorization.size() <= scheme.size() || authorization.compare(0, scheme.size(), scheme) != 0)
@@ -63,40 +79,48 @@ bool consumeToken(ServiceContext& ctx, Connection& db, const std::string& token)
 }  // namespace
 
 Reply pinataPin(ServiceContext& ctx, const std::string& authorization,
-                const std::optional<UploadedFile>& file) {
+                const std::optional<UploadedFile>& file, const std::string& pinataOptions) {
     std::string token = bearerToken(authorization);
     if (token.empty() || token.size() > 128 || !hasNoControlCharacters(token))
         return pinataError("NO_CREDENTIALS", "A bearer token is required", 401);
     if (!file) return pinataError("NO_FILE", "The request holds no part named \"file\"", 400);
-    std::string cid = rawCid(file->content);
+    const AddedFile added = addFile(file->content, pinataCidVersion(pinataOptions));
+    const std::string& cid = added.cid;
     bool accepted = false;
     ctx.store.write([&](Connection& db) {
         accepted = consumeToken(ctx, db, token);
-        if (accepted) storeBlob(db, cid, file->content);
+        if (accepted) storeFile(db, added);
     });
     if (!accepted)
         return pinataError("INVALID_CREDENTIALS", "The token is unknown, used or expired", 401);
     ctx.blobs.put(cid, file->content);
     nlohmann::json body = {{"IpfsHash", cid},
-                           {"PinSize", file->content.size()},
+                           {"PinSize", added.treeBytes},
                            {"Timestamp", isoTimestamp(unixNow())}};
     return Reply::json(dumped(body));
 }
 
-Reply kuboAdd(ServiceContext& ctx, const std::optional<UploadedFile>& file) {
+Reply kuboAdd(ServiceContext& ctx, const std::optional<UploadedFile>& file,
+              const std::string& cidVersion) {
+    if (cidVersion != "" && cidVersion != "0" && cidVersion != "1")
+        return kuboError("unknown CID version " + cidVersion, 400);
     if (!file) return kuboError("file argument 'path' is required", 400);
-    std::string cid = rawCid(file->content);
-    ctx.store.write([&](Connection& db) { storeBlob(db, cid, file->content); });
+    const AddedFile added = addFile(file->content, cidVersion == "1" ? 1 : 0);
+    const std::string& cid = added.cid;
+    ctx.store.write([&](Connection& db) { storeFile(db, added); });
     ctx.blobs.put(cid, file->content);
     nlohmann::json body = {{"Name", file->fileName.empty() ? cid : file->fileName},
                            {"Hash", cid},
-                           {"Size", std::to_string(file->content.size())}};
+                           {"Size", std::to_string(added.treeBytes)}};
     return Reply::json(dumped(body));
 }
 
-Reply gatewayGet(ServiceContext& ctx, const std::string& cid) {
+Reply gatewayGet(ServiceContext& ctx, const std::string& cid, const std::string& formatParam,
+                 const std::string& accept) {
+    const std::optional<GatewayFormat> format = gatewayFormat(formatParam, accept);
+    if (!format) return Reply::text("Unknown format; known: raw, car", 400);
     std::optional<std::string> content;
-    if (looksLikeRawCid(cid)) {
+    if (looksLikeCid(cid)) {
         ctx.store.read([&](Connection& db) {
             auto st = db.prepare("SELECT data FROM blobs WHERE cid = ?");
             st.bind(1, cid);
@@ -105,8 +129,10 @@ Reply gatewayGet(ServiceContext& ctx, const std::string& cid) {
     }
     if (!content) return Reply::text("No content with this CID is stored here", 404);
     ctx.blobs.put(cid, *content);
-    Reply r = Reply::text(std::move(*content));
-    r.contentType = "application/octet-stream";
+    std::optional<std::string> body = gatewayBody(cid, *content, *format);
+    if (!body) return Reply::text("No block with this CID is stored here", 404);
+    Reply r = Reply::text(std::move(*body));
+    r.contentType = contentTypeOf(*format);
     return r;
 }
 

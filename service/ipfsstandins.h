@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for the IPFS services the client uses: a Pinata-compatible pinning endpoint that
 // accepts only the single-use tokens our posting permits issue, a Kubo-compatible add
-// endpoint, and a gateway that returns stored content by CID.
+// endpoint, and a gateway that returns stored content by CID, also as single blocks and CAR
+// archives the way trustless gateways do. Uploads get the CIDs Kubo gives the same bytes.
 #include <optional>
 #include <string>
 
@@ -15,12 +16,18 @@ struct UploadedFile {
     std::string content;
 };
 
-// POST /pinning/pinFileToIPFS: authorization is the whole "Authorization" header value.
+// POST /pinning/pinFileToIPFS: authorization is the whole "Authorization" header value;
+// pinataOptions the JSON text of the part of that name ("" when absent): {"cidVersion": 1}
+// asks for CIDv1, anything else gives CIDv0.
 Reply pinataPin(ServiceContext& ctx, const std::string& authorization,
-                const std::optional<UploadedFile>& file);
-// POST /api/v0/add on the IPFS API port.
-Reply kuboAdd(ServiceContext& ctx, const std::optional<UploadedFile>& file);
-// GET /ipfs/<cid>.
-Reply gatewayGet(ServiceContext& ctx, const std::string& cid);
+                const std::optional<UploadedFile>& file, const std::string& pinataOptions = "");
+// POST /api/v0/add on the IPFS API port; cidVersion is the "cid-version" query value ("" for
+// the default CIDv0, "0" or "1").
+Reply kuboAdd(ServiceContext& ctx, const std::optional<UploadedFile>& file,
+              const std::string& cidVersion = "");
+// GET /ipfs/<cid>: the file, or with ?format=raw|car (or the Accept header of those types)
+// one block or a CAR archive of the file's DAG.
+Reply gatewayGet(ServiceContext& ctx, const std::string& cid, const std::string& formatParam = "",
+                 const std::string& accept = "");
 
 }  // namespace corvada::service

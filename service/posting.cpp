@@ -248,7 +248,7 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
     auto expected = md5Hex(f["u"] + f["fid"] + f["n"] + ctx.options.secrets.registerSalt);
     if (!sameCheckValue(f["m"], expected)) return Reply::empty("check value does not match", 403);
     std::string cid = cidFromPinningAnswer(f["pnt"]);
-    if (!looksLikeRawCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
+    if (!looksLikeCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
     // The answer is the cached index with the new post appended: a copy of the index, never
     // a rebuild from the store, except when the forum is not cached yet.
     const std::string& forumId = f["fid"];

@@ -6,6 +6,7 @@
 
 #include "service/controlpage.h"
 #include "service/html.h"
+#include "service/ipfsgateway.h"
 #include "service/ipfsstandins.h"
 #include "service/membership.h"
 #include "service/multipart.h"
@@ -124,18 +125,34 @@ std::optional<UploadedFile> uploadedFile(const HttpRequest& req) {
     return std::nullopt;
 }
 
+// The content of a multipart part other than the file ("" when absent).
+std::string partText(const HttpRequest& req, const std::string& name) {
+    auto body = parseMultipart(req.header("content-type"), req.body);
+    for (auto& part : body.parts)
+        if (part.name == name) return std::move(part.content);
+    return "";
+}
+
+// A query parameter ("" when absent or when the query is malformed).
+std::string queryValue(const HttpRequest& req, const std::string& name) {
+    FieldsOrError parsed = parseFormBody(req.query);
+    return parsed.fields ? (*parsed.fields)[name] : std::string();
+}
+
 Reply pinataReply(ServiceContext& ctx, const HttpRequest& req) {
     try {
-        return pinataPin(ctx, req.header("authorization"), uploadedFile(req));
+        return pinataPin(ctx, req.header("authorization"), uploadedFile(req),
+                         partText(req, "pinataOptions"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pinning failed: %s\n", e.what());
         return Reply::json(R"({"error":{"reason":"INTERNAL","details":"try again"}})", 500);
     }
 }
 
-Reply gatewayReply(ServiceContext& ctx, const std::string& cid) {
+Reply gatewayReply(ServiceContext& ctx, const std::string& cid, const std::string& format,
+                   const std::string& accept) {
     try {
-        return gatewayGet(ctx, cid);
+        return gatewayGet(ctx, cid, format, accept);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gateway failed: %s\n", e.what());
         return Reply::text("The gateway could not read its store", 500);
@@ -144,7 +161,7 @@ Reply gatewayReply(ServiceContext& ctx, const std::string& cid) {
 
 Reply kuboReply(ServiceContext& ctx, const HttpRequest& req) {
     try {
-        return kuboAdd(ctx, uploadedFile(req));
+        return kuboAdd(ctx, uploadedFile(req), queryValue(req, "cid-version"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "add failed: %s\n", e.what());
         return Reply::json(R"({"Message":"internal error","Code":0,"Type":"error"})", 500);
@@ -171,9 +188,15 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
             req.path.find('/', gateway.size()) == std::string::npos &&
             req.path.size() > gateway.size()) {
             std::string cid = req.path.substr(gateway.size());
-            if (auto cached = ctx.blobs.find(cid))
-                return Routed::now(Reply::fromFile(std::move(cached), "application/octet-stream"));
-            return Routed::later(pools.reads, [&ctx, cid] { return gatewayReply(ctx, cid); });
+            std::string format = queryValue(req, "format");
+            std::string accept = req.header("accept");
+            // The cache holds files; blocks and archives are made from the file each time.
+            if (gatewayFormat(format, accept) == GatewayFormat::File)
+                if (auto cached = ctx.blobs.find(cid))
+                    return Routed::now(Reply::fromFile(std::move(cached), "application/octet-stream"));
+            return Routed::later(pools.reads, [&ctx, cid, format, accept] {
+                return gatewayReply(ctx, cid, format, accept);
+            });
         }
         if (method == "POST" && req.path == "/pinning/pinFileToIPFS")
             return Routed::later(pools.writes, [&ctx, req] { return pinataReply(ctx, req); });

@@ -1,5 +1,5 @@
 // corvadactl: the command-line companion of Corvada. It seals and unseals with exactly the code
-// the desktop client uses and prints this computer's identity.
+// the desktop client uses, prints this computer's identity, and computes and checks IPFS CIDs.
 #include <QStringDecoder>
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cidcommands.h"
 #include "cli/sampleforum.h"
 #include "corvada_version.h"
 #include "platform/machineidentity.h"
@@ -44,6 +45,12 @@ const char kUsage[] =
     "      Create the sample forum TheZanyJournal on the service named in corvada.ini, with\n"
     "      its creator's files under DIR, and write its editor credential text to FILE.\n"
     "      CODE: three unused Quib codes (creating, two sample members).\n"
+    "  corvadactl cid [--cid-version 0|1] FILE\n"
+    "      Print the CID IPFS (Kubo, default settings) gives FILE: CIDv0 by default, CIDv1\n"
+    "      with raw leaves for --cid-version 1.\n"
+    "  corvadactl verify CID FILE\n"
+    "      Check that FILE, the file itself or a CAR archive of it, is the content CID names,\n"
+    "      within the sizes a post can have. Exit status 0 when it is, 1 when it is not.\n"
     "  corvadactl --help\n"
     "      Print this text.\n"
     "\n"
@@ -56,6 +63,7 @@ struct Command {
     std::string passphraseFile;
     bool hasPassphraseFile = false;
     std::string creatorHome, credentialsOut;
+    std::string cidVersion = "0";
     std::vector<std::string> operands;
 };
 
@@ -87,6 +95,11 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
         } else if (!optionsEnded && (a == "--creator-home" || a == "--credentials-out")) {
             if (i + 1 >= args.size()) return a + " needs a path";
             (a == "--creator-home" ? cmd->creatorHome : cmd->credentialsOut) = args[++i];
+        } else if (!optionsEnded && a == "--cid-version") {
+            if (i + 1 >= args.size()) return "--cid-version needs 0 or 1";
+            cmd->cidVersion = args[++i];
+        } else if (!optionsEnded && a.rfind("--cid-version=", 0) == 0) {
+            cmd->cidVersion = a.substr(14);
         } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
             return "unknown option " + a;
         } else {
@@ -166,6 +179,15 @@ int run(const Command& cmd) {
         return kOk;
     }
     if (cmd.name == "seed-sample") return seedSampleCommand(cmd);
+    if (cmd.name == "cid") {
+        if (cmd.operands.size() != 1) return usageError("cid needs one FILE");
+        if (cmd.cidVersion != "0" && cmd.cidVersion != "1") return usageError("--cid-version is 0 or 1");
+        return corvada::cli::cidCommand(cmd.operands[0], cmd.cidVersion == "1" ? 1 : 0);
+    }
+    if (cmd.name == "verify") {
+        if (cmd.operands.size() != 2) return usageError("verify needs CID and FILE");
+        return corvada::cli::verifyCommand(cmd.operands[0], cmd.operands[1]);
+    }
     const bool fileCommand = cmd.name == "seal" || cmd.name == "unseal";
     const bool stringCommand = cmd.name == "seal-string" || cmd.name == "unseal-string";
     if (!fileCommand && !stringCommand) return usageError("unknown command " + cmd.name);

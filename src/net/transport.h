@@ -1,13 +1,15 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace corvada {
 
-// Every request makes its own connection ("Connection: close"), sends no User-Agent or Accept,
-// verifies TLS certificates and host names (config().caFile adds a trusted authority), connects
-// within 3000 ms and bounds the wait for an answer (config().readTimeoutSeconds). Failures
-// throw corvada::Error with the user-facing texts ("Connect to h:p failed.", ...).
+// Every request makes its own connection ("Connection: close"), sends no User-Agent and no
+// Accept unless the operation asks for one (boundedGet), verifies TLS certificates and host
+// names (config().caFile adds a trusted authority), connects within 3000 ms and bounds the wait
+// for an answer (config().readTimeoutSeconds). Failures throw corvada::Error with the
+// user-facing texts ("Connect to h:p failed.", ...).
 
 using FieldList = std::vector<std::string>;   // "name=value" entries, split at the first "="
 using HeaderList = std::vector<std::string>;  // "Name:value" entries
@@ -33,6 +35,11 @@ bool fetchToFile(const std::string& prefix, const std::string& outputPath,
 // Direct GET: only a final 200 succeeds, anything else throws
 // "Unexpected response status code: N". No busy cursor.
 std::string directGet(const std::string& url, bool followRedirects);
+
+// GET with an Accept header (none when accept is empty), redirects followed, any final status
+// returned; the body is kept for a 200 only, and one longer than maxBytes fails the request with
+// "The gateway's answer is larger than any post can be". No busy cursor.
+HttpResult boundedGet(const std::string& url, const std::string& accept, std::size_t maxBytes);
 
 // Direct form post: same body as postForm, any status accepted, no busy cursor.
 std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects);

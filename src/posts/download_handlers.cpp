@@ -2,11 +2,15 @@
 #include "app/corvadaMain.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
 
+#include "ipfs/cid.h"
 #include "net/transport.h"
 #include "posts/postfiles.h"
 #include "posts/postitem.h"
 #include "posts/postrequests.h"
+#include "posts/verifiedfetch.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
@@ -20,6 +24,13 @@ namespace {
 // Repaints without handling queued clicks and key presses, so a second download or publication
 // cannot start inside this one.
 void repaintPending() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// Which gateway served the post, and which were passed over and why.
+QString servedByText(const VerifiedPost& post) {
+    std::string text = "Served by " + post.gateway;
+    for (const std::string& passed : post.passedOver) text += "\nPassed over " + passed;
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -35,6 +46,12 @@ void TForm1::postsListDblClick() {
     if (!isSafeCid(rec->cid)) {
         dialogs().message("This post cannot be downloaded: the index lists it with an invalid "
                           "content id\n\n[" + rec->cid + "]");
+        return;
+    }
+    const auto parsedCid = ipfs::parseCid(rec->cid);
+    if (!parsedCid) {
+        dialogs().message("This post cannot be downloaded: its content id cannot be checked\n\n[" +
+                          rec->cid + "]\n" + parsedCid.error());
         return;
     }
     const std::string cid = rec->cid;  // the record may go if a load runs while we wait
@@ -60,11 +77,22 @@ void TForm1::postsListDblClick() {
     currentPostTitleEtc->repaint();
     repaintPending();
 
-    const std::string temp = makeTempFile("dlp");
-    if (fetchToFile(gatewayPrefix, temp, cid)) {
+    currentPostTitleEtc->setToolTip(QString());
+    // Nothing reaches the disk before it has been checked against the CID.
+    const PostFetchOutcome fetched =
+        fetchVerifiedPost(parsedCid.value(), gatewayList(gatewayPrefix, config().fallbackGateways),
+                          networkGatewayFetch());
+    if (const auto* failed = std::get_if<PostUnavailable>(&fetched)) {
         currentPostTitleEtc->setText(caption);
+        dialogs().message(failed->lastReason);
         dialogs().message("There has been a glitch in the IPFS fabric!\nIf the error persists, "
                           "please contact " + config().supportEmail);
+        return;
+    }
+    const auto& post = std::get<VerifiedPost>(fetched);
+    const std::string temp = makeTempFile("dlp");
+    if (!writeTextFile(temp, post.bytes)) {
+        currentPostTitleEtc->setText(caption);
         return;
     }
     const std::string passphrase = readSealedText(passphraseFilePath(programFolder, currentForumId));
@@ -77,6 +105,11 @@ void TForm1::postsListDblClick() {
         return;
     }
     loadRtfIntoView(2, local);
+    // Names the gateway until another post is chosen.
+    currentPostTitleEtc->setToolTip(servedByText(post));
+    QLabel* status = currentPostTitleEtc;
+    QObject::connect(postsList, &QListWidget::currentItemChanged, status,
+                     [status] { status->setToolTip(QString()); }, Qt::SingleShotConnection);
     const std::string hash = md5FileHex(local);
     writeTextFile(hashFilePath(programFolder, hash),
                   hashFileText(trim(caption.toStdString()), currentForumId));

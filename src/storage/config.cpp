@@ -134,6 +134,7 @@ Config parseConfig(const std::string& iniText) {
     Config c = defaultConfig();
     take(e, "EXTERNALAPPS", "WordPad", c.editorPath);
     take(e, "URLS", "IPFS_gateway", c.gatewayPrefix);
+    take(e, "URLS", "IPFS_fallback_gateways", c.fallbackGateways);
     take(e, "URLS", "ServiceHost", c.serviceHost);
     take(e, "URLS", "WebSite", c.webSite);
     take(e, "URLS", "PinataAPI", c.pinataApi);

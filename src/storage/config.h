@@ -17,6 +17,7 @@ struct Config {
     std::string editorPath;        // WordPad
     // [URLS]
     std::string gatewayPrefix;     // IPFS_gateway
+    std::string fallbackGateways;  // IPFS_fallback_gateways: comma-separated prefixes tried in turn
     std::string serviceHost;       // ServiceHost
     std::string webSite;           // WebSite (product web site: /minfee.txt, /credits/)
     std::string pinataApi;         // PinataAPI

@@ -332,8 +332,11 @@ TEST_F(Journey, CreatorMemberAndViewerShareOneForumThroughOneService) {
     // ---- ... downloads and reads the second one ...
     ASSERT_NO_FATAL_FAILURE(selectPost(*creator, QStringLiteral("Pumpkin diary")));
     const std::string cid = record(*creator, QStringLiteral("Pumpkin diary")).cid;
+    EXPECT_EQ(cid.rfind("Qm", 0), 0u) << cid;  // pinned as Kubo and Pinata pin by default
     cf.postsListDblClick();
     EXPECT_EQ(creator->takeMessages(), kNone);
+    // Fetched as a CAR archive and checked against the CID.
+    EXPECT_EQ(cf.currentPostTitleEtc->toolTip().toStdString(), "Served by " + cf.gatewayPrefix);
     EXPECT_EQ(slurp(creator->forumPath(kForum, "downloaded/" + cid + ".rtf")), kPumpkins);
     EXPECT_TRUE(cf.currentPost->toPlainText().contains(
         QStringLiteral("The pumpkins doubled in size overnight.")));

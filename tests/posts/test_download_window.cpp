@@ -4,8 +4,12 @@
 #include <QTest>
 
 #include "app/corvadaMain.h"
+#include "ipfs/car.h"
+#include "ipfs/dagbuilder.h"
+#include "ipfs/multibase.h"
 #include "postsfixture.h"
 #include "posts/postfiles.h"
+#include "posts/verifiedfetch.h"
 #include "support/scriptedserver.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
@@ -22,14 +26,22 @@ const char* kAskAgain =
     "surprising if you got anything different as the IPFS cloud is quite immutable (i.e always "
     "the same)";
 
+// The CIDv0 Kubo gives a file, and the gateway answering it as a CAR archive as Kubo does.
+std::string serveAsKubo(ScriptedServer& srv, const std::string& file) {
+    const corvada::ipfs::FileDag dag = corvada::ipfs::buildFileDag(file, 0);
+    srv.on("/ipfs/" + dag.root.text(),
+           ScriptedServer::Answer{200, corvada::ipfs::writeCar(dag.root, dag.blocks)});
+    return dag.root.text();
+}
+
 class Download : public ::testing::Test {
 protected:
     Download() : w({srv.url(), "", "", srv.url() + "/ipfs/"}) {}
 
     void SetUp() override {
         answerVerification([](std::string v) { return v; });
-        srv.on("/ipfs/QmGood", ScriptedServer::Answer{200, corvada::sealBytes(kPassphrase, kRtf)});
-        loadPost("QmGood");
+        good = serveAsKubo(srv, corvada::sealBytes(kPassphrase, kRtf));
+        loadPost(good);
     }
     void answerVerification(std::function<std::string(std::string)> shape) {
         srv.on("/verifyuserforum.php", [shape](const ScriptedServer::Request& r) {
@@ -43,7 +55,8 @@ protected:
         w.form().postsListClick();
         w.app.dialogs.clear();
     }
-    std::string local(const std::string& cid = "QmGood") const {
+    std::string local() const { return local(good); }
+    std::string local(const std::string& cid) const {
         return w.forumPath("downloaded/" + cid + ".rtf");
     }
     std::string hashFile() const {
@@ -52,6 +65,7 @@ protected:
 
     ScriptedServer srv;
     PostsWindow w;
+    std::string good;
 };
 
 TEST_F(Download, FetchesUnsealsShowsAndRecordsTheDocument) {
@@ -73,7 +87,20 @@ TEST_F(Download, FetchesUnsealsShowsAndRecordsTheDocument) {
     EXPECT_EQ(requests[0].param("u"), w.form().uhash);
     EXPECT_EQ(requests[0].param("ph"), corvada::passwordHashOf(kPassphrase));
     EXPECT_EQ(requests[0].param("fid"), kForumId);
-    EXPECT_EQ(requests[1].path, "/ipfs/QmGood");
+    EXPECT_EQ(requests[1].path, "/ipfs/" + good);
+    EXPECT_EQ(requests[1].param("format"), "car");
+    EXPECT_EQ(w.form().currentPostTitleEtc->toolTip().toStdString(), "Served by " + srv.url() + "/ipfs/");
+}
+
+TEST_F(Download, TheServingGatewayIsNamedUntilAnotherPostIsChosen) {
+    w.form().loadIndex(kForumId, "5,0\n" + indexPost("Member1", "t", "Good post", good, "0") +
+                                     indexPost("Member2", "t", "Other post", good, "0"), false);
+    w.form().postsList->setCurrentRow(0);
+    w.form().postsListClick();
+    w.form().postsListDblClick();
+    EXPECT_EQ(w.form().currentPostTitleEtc->toolTip().toStdString(), "Served by " + srv.url() + "/ipfs/");
+    w.form().postsList->setCurrentRow(1);
+    EXPECT_TRUE(w.form().currentPostTitleEtc->toolTip().isEmpty());
 }
 
 TEST_F(Download, AnswerOtherThanTheVerificationValueFetchesNothing) {
@@ -118,7 +145,8 @@ TEST_F(Download, DocumentOnDiskIsFetchedAgainOnlyAfterYes) {
 }
 
 TEST_F(Download, GatewayErrorShowsTheTransferTextThenTheGlitchText) {
-    loadPost("QmMissing");
+    const std::string missing = corvada::ipfs::fileCid("never pinned", 0).text();
+    loadPost(missing);
     const QString caption = w.form().currentPostTitleEtc->text();
     w.form().postsListDblClick();
     EXPECT_EQ(w.app.dialogs.messages(),
@@ -127,13 +155,15 @@ TEST_F(Download, GatewayErrorShowsTheTransferTextThenTheGlitchText) {
                   std::string("There has been a glitch in the IPFS fabric!\nIf the error persists, "
                               "please contact ") + kSupport}));
     EXPECT_EQ(w.form().currentPostTitleEtc->text(), caption);
-    EXPECT_FALSE(corvada::fileExists(local("QmMissing")));
+    EXPECT_FALSE(corvada::fileExists(local(missing)));
 }
 
 TEST_F(Download, DataThatDoesNotUnsealLeavesNoDocument) {
+    // Content that matches its CID but is no sealed file of this forum.
+    good = serveAsKubo(srv, "this is no sealed file");
+    loadPost(good);
     spit(local(), "older copy");
     w.app.dialogs.answerNext(true);
-    srv.on("/ipfs/QmGood", ScriptedServer::Answer{200, "this is no sealed file"});
     w.form().postsListDblClick();
     const auto messages = w.app.dialogs.messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -143,6 +173,40 @@ TEST_F(Download, DataThatDoesNotUnsealLeavesNoDocument) {
     EXPECT_EQ(messages[0].substr(0, head.size()), head);
     EXPECT_FALSE(corvada::fileExists(local()));
     EXPECT_FALSE(corvada::fileExists(hashFile()));
+}
+
+TEST_F(Download, AnotherPostOfTheForumUnderThisCidIsRefusedAndNothingIsWritten) {
+    // The gateway answers with another post of the same forum: it would unseal fine.
+    const std::string other = corvada::sealBytes(kPassphrase, "{\\rtf1\\ansi An older post}");
+    const corvada::ipfs::FileDag otherDag = corvada::ipfs::buildFileDag(other, 0);
+    for (const std::string& answer : {other, corvada::ipfs::writeCar(otherDag.root, otherDag.blocks)}) {
+        srv.on("/ipfs/" + good, ScriptedServer::Answer{200, answer});
+        w.app.dialogs.clear();
+        w.form().postsListDblClick();
+        const auto messages = w.app.dialogs.messages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].find(corvada::kContentMismatchText), 0u) << messages[0];
+        EXPECT_EQ(messages[1], std::string("There has been a glitch in the IPFS fabric!\nIf the "
+                                           "error persists, please contact ") + kSupport);
+        EXPECT_FALSE(corvada::fileExists(local()));
+        EXPECT_TRUE(w.scratchFiles("dlp").empty());
+        EXPECT_FALSE(w.form().currentPost->toPlainText().contains("An older post"));
+    }
+    EXPECT_FALSE(corvada::fileExists(corvada::hashFilePath(w.form().programFolder,
+                                                           corvada::md5Hex("{\\rtf1\\ansi An older post}"))));
+}
+
+TEST_F(Download, CidThatCannotBeCheckedIsRefusedWithoutAnyRequest) {
+    // A CIDv1 with a SHA-512 multihash: well formed, but not a hash this client checks.
+    const std::string sha512 =
+        "b" + corvada::ipfs::base32LowerEncode(std::string("\x01\x55\x13\x40", 4) + std::string(64, '\x01'));
+    loadPost(sha512);
+    w.form().postsListDblClick();
+    const auto messages = w.app.dialogs.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].find("This post cannot be downloaded: its content id cannot be checked\n\n[" +
+                               sha512 + "]\n"), 0u) << messages[0];
+    EXPECT_TRUE(srv.requests().empty());
 }
 
 TEST_F(Download, CidThatIsNotLettersAndDigitsIsRefusedWithoutAnyRequest) {

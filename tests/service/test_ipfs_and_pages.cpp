@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
+#include "ipfs/car.h"
+#include "ipfs/dagbuilder.h"
+#include "ipfs/verify.h"
 #include "service/cid.h"
 #include "servicefixture.h"
 #include "support/tempdir.h"
@@ -23,15 +28,64 @@ TEST_F(IpfsAndPages, KuboAddThenGatewayReturnsTheSameBytes) {
     ASSERT_TRUE(added);
     EXPECT_EQ(added->status, 200);
     EXPECT_EQ(added->get_header_value("Content-Type"), "application/json");
-    std::string cid = rawCid(bytes);
-    EXPECT_EQ(added->body, R"({"Hash":")" + cid + R"(","Name":"post.bin","Size":"16"})");
+    std::string cid = fileCid(bytes);
+    EXPECT_EQ(added->body, R"({"Hash":")" + cid + R"(","Name":"post.bin","Size":"24"})");  // its one block
     EXPECT_EQ(addToKubo(bytes)->body, added->body);  // identical bytes, identical CID
 
     auto fetched = get("/ipfs/" + cid);
     EXPECT_EQ(fetched->status, 200);
     EXPECT_EQ(fetched->body, bytes);
-    EXPECT_EQ(get("/ipfs/" + rawCid("never stored"))->status, 404);
+    EXPECT_EQ(get("/ipfs/" + fileCid("never stored"))->status, 404);
     EXPECT_EQ(get("/ipfs/not-a-cid")->status, 404);
+}
+
+TEST_F(IpfsAndPages, KuboAddGivesCidV0OrCidV1WithRawLeavesAsKuboDoes) {
+    const std::string post(300000, 'p');  // two chunks
+    httplib::Client kubo(service->ipfsApiUrl());
+    auto cidOf = [&](const std::string& query, const std::string& bytes) {
+        auto res = kubo.Post("/api/v0/add" + query,
+                             httplib::MultipartFormDataItems{{"file", bytes, "post.bin", ""}});
+        EXPECT_EQ(res->status, 200) << query << res->body;
+        return nlohmann::json::parse(res->body).value("Hash", "");
+    };
+    EXPECT_EQ(cidOf("?quiet", post), fileCid(post, 0));
+    EXPECT_EQ(cidOf("?quiet", post).substr(0, 2), "Qm");
+    EXPECT_EQ(cidOf("?cid-version=1", post).substr(0, 7), "bafybei");
+    EXPECT_EQ(cidOf("?cid-version=1", "one chunk").substr(0, 7), "bafkrei");
+    auto bad = kubo.Post("/api/v0/add?cid-version=7", httplib::MultipartFormDataItems{{"file", "x", "x", ""}});
+    EXPECT_EQ(bad->status, 400);
+}
+
+TEST_F(IpfsAndPages, GatewayAnswersFilesBlocksAndCarArchives) {
+    const std::string post(600000, 'q');
+    ASSERT_EQ(addToKubo(post)->status, 200);
+    const auto dag = ipfs::buildFileDag(post, 0);
+    const std::string root = dag.root.text();
+
+    EXPECT_EQ(get("/ipfs/" + root)->body, post);
+    for (const auto& [query, accept] : std::vector<std::pair<httplib::Params, std::string>>{
+             {{{"format", "raw"}}, ""}, {{}, "application/vnd.ipld.raw"}}) {
+        httplib::Client gateway(service->baseUrl());
+        auto res = gateway.Get("/ipfs/" + root, query, httplib::Headers{{"Accept", accept}});
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Type"), "application/vnd.ipld.raw");
+        EXPECT_EQ(res->body, dag.blocks[0].data);
+    }
+    // Every leaf is a block of its own.
+    auto leaf = get("/ipfs/" + dag.blocks[1].cid.text(), {{"format", "raw"}});
+    EXPECT_EQ(leaf->body, dag.blocks[1].data);
+
+    httplib::Client gateway(service->baseUrl());
+    auto car = gateway.Get("/ipfs/" + root, httplib::Headers{{"Accept", "application/vnd.ipld.car"}});
+    EXPECT_EQ(car->status, 200);
+    EXPECT_EQ(car->get_header_value("Content-Type").rfind("application/vnd.ipld.car", 0), 0u);
+    EXPECT_EQ(car->body, ipfs::writeCar(dag.root, dag.blocks));
+    auto checked = ipfs::verifyCar(dag.root, car->body);
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_EQ(checked.value(), post);
+
+    EXPECT_EQ(get("/ipfs/" + root, {{"format", "tar"}})->status, 400);
+    EXPECT_EQ(get("/ipfs/" + fileCid("never stored"), {{"format", "car"}})->status, 404);
 }
 
 TEST_F(IpfsAndPages, UploadsWithoutAFileAnswerJsonErrors) {

@@ -55,7 +55,7 @@ TEST_F(Posting, IndexListsPostsInFiveLineGroupsAndHidesAuthorsInSmallForums) {
     EXPECT_EQ(l[1], "--");
     EXPECT_EQ(l[2], "!~!~!G1");
     EXPECT_EQ(l[3], "!~!~!T1");
-    EXPECT_EQ(l[4], rawCid("first post"));
+    EXPECT_EQ(l[4], fileCid("first post"));
     EXPECT_GT(std::stoll(l[5]), 1700000000);
     EXPECT_EQ(index(hidden, machine(3)), answer);  // every member sees the same index
 
@@ -150,6 +150,31 @@ TEST_F(Posting, SetupAmountDuePausesPosting) {
     EXPECT_EQ(permit(forum, machine(2)), "infura\n-");
 }
 
+TEST_F(Posting, PinataGivesCidV0UnlessItsOptionsAskForCidV1) {
+    TestForum forum = postingForum("CidVersionForum");
+    const std::string post(300000, 'v');
+    struct Case {
+        const char* options;
+        std::string cid;
+    };
+    const Case cases[] = {{nullptr, fileCid(post, 0)},
+                          {R"({"cidVersion":1})", fileCid(post, 1)},
+                          {R"({"cidVersion":0})", fileCid(post, 0)},
+                          {"not json", fileCid(post, 0)}};
+    for (const Case& c : cases) {
+        const std::string allowed = permit(forum, machine(2));
+        ASSERT_EQ(allowed.rfind("pinata\n", 0), 0u);
+        httplib::MultipartFormDataItems parts{{"file", post, "post.bin", ""}};
+        if (c.options) parts.push_back({"pinataOptions", c.options, "", ""});
+        httplib::Client client(service->baseUrl());
+        auto res = client.Post("/pinning/pinFileToIPFS",
+                               httplib::Headers{{"Authorization", "Bearer " + allowed.substr(7)}}, parts);
+        ASSERT_EQ(res->status, 200) << res->body;
+        EXPECT_NE(res->body.find("\"IpfsHash\":\"" + c.cid + "\""), std::string::npos)
+            << (c.options ? c.options : "no options") << res->body;
+    }
+}
+
 TEST_F(Posting, PinataTokensAreSingleUse) {
     TestForum forum = postingForum("TokenForum1234");
     std::string allowed = permit(forum, machine(2));
@@ -157,8 +182,8 @@ TEST_F(Posting, PinataTokensAreSingleUse) {
     std::string token = allowed.substr(7);
     auto first = pinToPinata(token, "content");
     EXPECT_EQ(first->status, 200);
-    EXPECT_NE(first->body.find("\"IpfsHash\":\"" + rawCid("content") + "\""), std::string::npos);
-    EXPECT_NE(first->body.find("\"PinSize\":7"), std::string::npos);
+    EXPECT_NE(first->body.find("\"IpfsHash\":\"" + fileCid("content") + "\""), std::string::npos);
+    EXPECT_NE(first->body.find("\"PinSize\":15"), std::string::npos);  // its one block
     EXPECT_NE(first->body.find("\"Timestamp\":\""), std::string::npos);
 
     for (const std::string& t : {token, std::string("0123456789abcdef"), std::string()}) {
@@ -167,7 +192,7 @@ TEST_F(Posting, PinataTokensAreSingleUse) {
         EXPECT_NE(again->body.find("\"error\""), std::string::npos) << again->body;
     }
     // The refused uploads were not stored.
-    EXPECT_EQ(get("/ipfs/" + rawCid("other content"))->status, 404);
+    EXPECT_EQ(get("/ipfs/" + fileCid("other content"))->status, 404);
 }
 
 TEST_F(Posting, ExpiredTokensAreRefused) {
@@ -192,7 +217,7 @@ TEST_F(Posting, RegistrationRefusalsLeaveIndexAndBalanceAlone) {
                        {{"u", machine(2)}, {"fid", forum.id}, {"pnt", pinned}, {"title", "t"},
                         {"n", kTime}, {"tags", "g"}, {"m", md5("forged")}});
     EXPECT_EQ(forged->body, "");
-    std::string neverPinned = R"({"IpfsHash":")" + rawCid("never pinned") + R"("})";
+    std::string neverPinned = R"({"IpfsHash":")" + fileCid("never pinned") + R"("})";
     struct Case {
         std::string uhash, pnt, title;
     } cases[] = {

@@ -12,15 +12,18 @@ namespace corvada::service {
 namespace {
 
 TEST(ContentId, MatchesIndependentlyComputedVectors) {
-    // Computed with Python's hashlib and base64.b32encode over 0x01 0x55 0x12 0x20 + SHA-256.
-    EXPECT_EQ(rawCid(""), "bafkreihdwdcefgh4dqkjv67uzcmw7ojee6xedzdetojuzjevtenxquvyku");
-    EXPECT_EQ(rawCid("hello world\n"),
+    // CIDv1: Python's hashlib and base64.b32encode over 0x01 0x55 0x12 0x20 + SHA-256. CIDv0:
+    // the well-known id of the empty file as "ipfs add" gives it.
+    EXPECT_EQ(fileCid("", 1), "bafkreihdwdcefgh4dqkjv67uzcmw7ojee6xedzdetojuzjevtenxquvyku");
+    EXPECT_EQ(fileCid("hello world\n", 1),
               "bafkreifjjcie6lypi6ny7amxnfftagclbuxndqonfipmb64f2km2devei4");
-    EXPECT_TRUE(looksLikeRawCid(rawCid("x")));
-    for (const char* text : {"", "bafkrei", "QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG",
+    EXPECT_EQ(fileCid(""), "QmbFMke1KXqnYyBBWxB74N4c5SBnJMVAiMNRcGu6x1AwQH");
+    EXPECT_TRUE(looksLikeCid(fileCid("x")));
+    EXPECT_TRUE(looksLikeCid(fileCid("x", 1)));
+    for (const char* text : {"", "bafkrei", "QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbd0",
                              "bafkreihdwdcefgh4dqkjv67uzcmw7ojee6xedzdetojuzjevtenxquvyk1",
                              "bafkreihdwdcefgh4dqkjv67uzcmw7ojee6xedzdetojuzjevtenxquvyk"})
-        EXPECT_FALSE(looksLikeRawCid(text)) << text;
+        EXPECT_FALSE(looksLikeCid(text)) << text;
 }
 
 TEST(CheckValues, Md5HexAndCodes) {

@@ -9,6 +9,7 @@ TEST(Config, EmptyFileGivesEveryDefault) {
     const Config c = parseConfig("");
     EXPECT_EQ(c.editorPath, "/usr/bin/abiword");
     EXPECT_EQ(c.gatewayPrefix, "https://gateway.corvada.example/ipfs/");
+    EXPECT_EQ(c.fallbackGateways, "");
     EXPECT_EQ(c.webSite, "https://www.corvada.example");
     EXPECT_EQ(c.serviceHost, "https://service.corvada.example");
     EXPECT_EQ(c.showminimwarn, 1);
@@ -27,6 +28,7 @@ TEST(Config, NamesIgnoreCaseAndBlanksValuesKeptAsWritten) {
         "  wordpad =  C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe  \r\n"
         "[Urls]\n"
         "IPFS_GATEWAY=\"https://g.example/ipfs/\"\n"
+        "ipfs_fallback_gateways = https://a.example/ipfs/, https://b.example/ipfs/\n"
         "  ; ServiceHost=https://commented.example\n"
         "servicehost = https://svc.example ; not a comment\n"
         "[MinimDialog]\n"
@@ -35,6 +37,7 @@ TEST(Config, NamesIgnoreCaseAndBlanksValuesKeptAsWritten) {
         "[secrets]\nPasswordHashSalt=pepper\n");
     EXPECT_EQ(c.editorPath, "C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe");
     EXPECT_EQ(c.gatewayPrefix, "\"https://g.example/ipfs/\"");
+    EXPECT_EQ(c.fallbackGateways, "https://a.example/ipfs/, https://b.example/ipfs/");
     EXPECT_EQ(c.serviceHost, "https://svc.example ; not a comment");
     EXPECT_EQ(c.showminimwarn, 0);
     EXPECT_EQ(c.caFile, "/etc/ssl/x.pem");

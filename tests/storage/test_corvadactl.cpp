@@ -6,6 +6,8 @@
 #include <regex>
 #include <vector>
 
+#include "ipfs/car.h"
+#include "ipfs/dagbuilder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "support/tempdir.h"
@@ -120,6 +122,41 @@ TEST(Corvadactl, UhashIsStable) {
     // A deployment's identity salt beside the program changes it.
     spit(dir.file("corvada.ini"), "[SECRETS]\nIdentitySalt=other\n");
     EXPECT_NE(ctl(dir, {"uhash"}).out, a.out);
+}
+
+TEST(Corvadactl, CidPrintsWhatKuboGivesAndVerifyChecksFilesAndCars) {
+    TempDir dir;
+    // 500,000 bytes of i mod 251: a vector of tests/ipfs/cid_vectors.inc.
+    std::string post(500000, '\0');
+    for (std::size_t i = 0; i < post.size(); ++i) post[i] = static_cast<char>(i % 251);
+    spit(dir.file("post"), post);
+    const char* v0 = "QmQM1x73dRfgCnVyUkeBbLaec7f4k3TQekMqYrJQceTqw7";
+    const char* v1 = "bafybeiberxi4idfvd2nzcdl3nwojd54b3j6zdhdx6uxnuorzgscw7hiwf4";
+    EXPECT_EQ(ctl(dir, {"cid", dir.file("post")}).out, std::string(v0) + "\n");
+    EXPECT_EQ(ctl(dir, {"cid", "--cid-version", "1", dir.file("post")}).out, std::string(v1) + "\n");
+    EXPECT_EQ(ctl(dir, {"cid", "--cid-version=0", dir.file("post")}).out, std::string(v0) + "\n");
+
+    const corvada::ipfs::FileDag dag = corvada::ipfs::buildFileDag(post, 1);
+    std::string car = corvada::ipfs::writeCar(dag.root, dag.blocks);
+    spit(dir.file("post.car"), car);
+    for (const auto& [cid, file] : {std::pair{v0, "post"}, std::pair{v1, "post"}, std::pair{v1, "post.car"}}) {
+        const Outcome o = ctl(dir, {"verify", cid, dir.file(file)});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out.find("is the content of"), std::string::npos) << o.out;
+    }
+    car[car.size() - 5] ^= 1;
+    spit(dir.file("bad.car"), car);
+    post[12345] ^= 1;
+    spit(dir.file("bad"), post);
+    for (const auto& [cid, file] : {std::pair{v0, "bad"}, std::pair{v1, "bad.car"}, std::pair{v0, "post.car"},
+                                    std::pair{"QmNotACid", "post"}, std::pair{v0, "missing"}}) {
+        const Outcome o = ctl(dir, {"verify", cid, dir.file(file)});
+        EXPECT_EQ(o.status, 1) << file;
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err.rfind("corvadactl: ", 0), 0u) << o.err;
+    }
+    EXPECT_EQ(ctl(dir, {"cid", "--cid-version", "2", dir.file("post")}).status, 2);
+    EXPECT_EQ(ctl(dir, {"verify", v0}).status, 2);
 }
 
 TEST(Corvadactl, HelpAndBadArguments) {

@@ -21,7 +21,7 @@ void ScriptedServer::serve(const httplib::Request& req, httplib::Response& res) 
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back({req.method, req.path, req.body, {req.params.begin(), req.params.end()},
-                             req.get_header_value("Authorization")});
+                             req.get_header_value("Authorization"), req.get_header_value("Accept")});
         auto it = responders_.find(req.path);
         if (it != responders_.end()) responder = it->second;
     }
@@ -40,7 +40,7 @@ void ScriptedServer::on(const std::string& path, Script script) {
     on(path, Responder([script = std::move(script)](const httplib::Request& req,
                                                     httplib::Response& res) {
         const Request r{req.method, req.path, req.body, {req.params.begin(), req.params.end()},
-                        req.get_header_value("Authorization")};
+                        req.get_header_value("Authorization"), req.get_header_value("Accept")};
         const Answer answer = script(r);
         res.status = answer.status;
         res.set_content(answer.body, "text/plain");

@@ -23,6 +23,7 @@ public:
         std::string method, path, body;
         std::multimap<std::string, std::string> params;  // query or form fields
         std::string authorization;
+        std::string accept;
         std::string param(const std::string& name) const;  // "" when absent
     };
     using Script = std::function<Answer(const Request&)>;

@@ -1,0 +1,116 @@
+#include "ipfs/dagbuilder.h"
+
+#include <map>
+
+#include "ipfs/dagpb.h"
+#include "ipfs/unixfs.h"
+
+namespace corvada::ipfs {
+namespace {
+
+// A built node: its block, the file bytes under it and its cumulative size (block plus all
+// blocks below), which parents record as the link's Tsize.
+struct Built {
+    Cid cid;
+    std::uint64_t fileBytes = 0;
+    std::uint64_t treeBytes = 0;
+    std::vector<Cid> children;
+};
+
+class Builder {
+public:
+    explicit Builder(int version) : version_(version) {}
+
+    Built leaf(std::string_view chunk) {
+        std::string block;
+        if (version_ == 1) {
+            block = std::string(chunk);
+        } else {
+            UnixFsData data;
+            if (!chunk.empty()) data.data = chunk;
+            data.fileSize = chunk.size();
+            const std::string meta = encodeUnixFs(data);
+            block = encodePbNode(PbNode{{}, meta});
+        }
+        return store(std::move(block), version_ == 1 ? kRawCodec : kDagPbCodec, chunk.size(), 0, {});
+    }
+
+    Built parent(const std::vector<Built>& children) {
+        UnixFsData data;
+        PbNode node;
+        std::uint64_t fileBytes = 0, below = 0;
+        std::vector<Cid> cids;
+        for (const Built& child : children) {
+            node.links.push_back(PbLink{child.cid, std::string(), child.treeBytes});
+            data.blockSizes.push_back(child.fileBytes);
+            fileBytes += child.fileBytes;
+            below += child.treeBytes;
+            cids.push_back(child.cid);
+        }
+        data.fileSize = fileBytes;
+        const std::string meta = encodeUnixFs(data);
+        node.data = meta;
+        return store(encodePbNode(node), kDagPbCodec, fileBytes, below, std::move(cids));
+    }
+
+    FileDag finish(const Built& root) {
+        FileDag dag{root.cid, {}, root.treeBytes};
+        std::map<std::string, bool> emitted;
+        emit(root.cid, dag.blocks, emitted);
+        return dag;
+    }
+
+private:
+    Built store(std::string block, std::uint64_t codec, std::uint64_t fileBytes,
+                std::uint64_t below, std::vector<Cid> children) {
+        Cid cid = cidOfBlock(version_, codec, block);
+        Built built{cid, fileBytes, block.size() + below, children};
+        auto key = cid.bytes();
+        if (!blocks_.count(key)) blocks_.emplace(key, Stored{std::move(block), std::move(children)});
+        return built;
+    }
+
+    void emit(const Cid& cid, std::vector<Block>& out, std::map<std::string, bool>& emitted) {
+        const std::string key = cid.bytes();
+        if (emitted[key]) return;
+        emitted[key] = true;
+        const Stored& stored = blocks_.at(key);
+        out.push_back(Block{cid, stored.data});
+        for (const Cid& child : stored.children) emit(child, out, emitted);
+    }
+
+    struct Stored {
+        std::string data;
+        std::vector<Cid> children;
+    };
+    int version_;
+    std::map<std::string, Stored> blocks_;
+};
+
+Built buildTree(Builder& builder, std::string_view bytes) {
+    std::vector<Built> level;
+    for (std::size_t at = 0; at < bytes.size() || level.empty(); at += kChunkBytes)
+        level.push_back(builder.leaf(bytes.substr(at, kChunkBytes)));
+    // Grouping each level by 174 gives the same tree as filling a balanced tree depth-first:
+    // every subtree is full except those on the rightmost path.
+    while (level.size() > 1) {
+        std::vector<Built> next;
+        for (std::size_t i = 0; i < level.size(); i += kMaxLinksPerNode) {
+            const auto end = std::min(level.size(), i + kMaxLinksPerNode);
+            next.push_back(builder.parent({level.begin() + i, level.begin() + end}));
+        }
+        level = std::move(next);
+    }
+    return level.front();
+}
+
+}  // namespace
+
+FileDag buildFileDag(std::string_view bytes, int cidVersion) {
+    Builder builder(cidVersion == 0 ? 0 : 1);
+    return builder.finish(buildTree(builder, bytes));
+}
+
+Cid fileCid(std::string_view bytes, int cidVersion) { return buildFileDag(bytes, cidVersion).root; }
+
+}  // namespace corvada::ipfs

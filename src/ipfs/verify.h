@@ -1,0 +1,38 @@
+#pragma once
+// Checking content against the CID it was asked for. Every block is hashed and compared with
+// the CID that names it, the file DAG is walked from the root, and the file is rebuilt from its
+// leaves with every size the UnixFS nodes state checked; all within the limits of a post.
+#include <string>
+#include <string_view>
+
+#include "ipfs/cid.h"
+#include "ipfs/limits.h"
+#include "ipfs/result.h"
+
+namespace corvada::ipfs {
+
+// Hands the walk the blocks it asks for, in the order a depth-first walk from the root meets
+// them. Each CID is asked for once; a CID met again is announced through revisited().
+class BlockSource {
+public:
+    virtual ~BlockSource() = default;
+    virtual Result<std::string> fetch(const Cid& cid) = 0;
+    virtual void revisited(const Cid&) {}
+};
+
+// Walks the file DAG under root and returns the file's bytes.
+Result<std::string> assembleFile(const Cid& root, BlockSource& source,
+                                 const DagLimits& limits = kPostLimits);
+
+// Checks a CAR v1 answer for root: blocks must come in depth-first order from the root (a
+// block repeated where the walk meets it again is allowed), none missing, none left over.
+Result<std::string> verifyCar(const Cid& root, std::string_view car,
+                              const DagLimits& limits = kPostLimits);
+
+// Checks plain file bytes for root: a raw CID by hashing them; a dag-pb CID by building the
+// DAG Kubo would build for them and comparing the root (a file added with other settings
+// cannot be checked this way and needs its blocks).
+Result<std::string> verifyFileBytes(const Cid& root, std::string_view bytes,
+                                    const DagLimits& limits = kPostLimits);
+
+}  // namespace corvada::ipfs

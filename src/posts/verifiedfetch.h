@@ -1,0 +1,50 @@
+#pragma once
+// Fetching a post's sealed file from the IPFS gateways and accepting it only when it is exactly
+// the content its CID names. Gateways are tried in order; one that cannot be reached, answers
+// with a status other than 200 or answers content that does not match is passed over.
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ipfs/cid.h"
+
+namespace corvada {
+
+struct GatewayReply {
+    long status = 0;
+    std::string body;  // only for status 200
+};
+
+// GET url with the given Accept header (none when empty), at most maxBytes of body. Throws
+// corvada::Error with the transport's text when no answer arrives or the body is too long.
+using GatewayFetch =
+    std::function<GatewayReply(const std::string& url, const std::string& accept, std::size_t maxBytes)>;
+
+// The fetch the client uses: boundedGet of the transport.
+GatewayFetch networkGatewayFetch();
+
+inline constexpr const char* kContentMismatchText =
+    "The content did not match its address: the gateway may be faulty or hostile";
+
+struct VerifiedPost {
+    std::string bytes;                 // the sealed file, checked against the CID
+    std::string gateway;               // the prefix that served it
+    std::vector<std::string> passedOver;  // "<prefix>: <reason>" for each gateway that failed first
+};
+
+struct PostUnavailable {
+    std::string lastReason;            // the last gateway's failure, ready to show
+};
+
+using PostFetchOutcome = std::variant<VerifiedPost, PostUnavailable>;
+
+// gateways are address prefixes that the CID's text is appended to.
+PostFetchOutcome fetchVerifiedPost(const ipfs::Cid& cid, const std::vector<std::string>& gateways,
+                                   const GatewayFetch& fetch);
+
+// The configured gateway followed by the further ones from a comma-separated list (blanks
+// trimmed, empty entries and repeats dropped).
+std::vector<std::string> gatewayList(const std::string& primary, const std::string& fallbacks);
+
+}  // namespace corvada
