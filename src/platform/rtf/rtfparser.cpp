@@ -108,7 +108,16 @@ bool Parser::groupEnd()
 {
     fallbackLeft_ = 0;
     if (stack_.empty()) return true;
-    flushText();
+    // A sink without formatting gets body text in longer runs: a group of body text inside body
+    // text keeps only the run boundary, which decides how bytes and surrogates pair up.
+    const bool bodyInBody = stack_.size() > 1 && stack_.back().dest == Destination::Body &&
+                            stack_[stack_.size() - 2].dest == Destination::Body;
+    if (!formatting_ && bodyInBody) {
+        decodeBytes();
+        endHighSurrogate();
+    } else {
+        flushText();
+    }
     if (stack_.size() == 1) {
         // The document itself closes; its last paragraph keeps the properties in effect here.
         finish(state().para);
