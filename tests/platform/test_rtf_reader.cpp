@@ -4,8 +4,8 @@
 #include "platform/rtf/rtfdocumentsink.h"
 #include "platform/rtf/rtfparser.h"
 #include "rtf_test_util.h"
+#include "support/datalimit.h"
 
-#include <QFile>
 
 #include <QTextBlock>
 #include <QTextImageFormat>
@@ -13,9 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 using namespace corvada;
@@ -351,15 +348,6 @@ QByteArray zeroPng(quint32 side)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", {});
 }
 
-long dataSegmentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmData:")) return line.mid(7).trimmed().split(' ').front().toLong();
-    return 0;
-}
-
 }  // namespace
 
 // Two pictures that would decode to 31 megapixels each: shown as placeholders with their size,
@@ -376,22 +364,12 @@ TEST(RtfReader, PictureBombsShowAsPlaceholdersWithoutBeingDecoded)
     const QByteArray rtf = rtfBody("a{\\pict\\pngblip " + png.toHex() + "}b{\\pict\\pngblip\\bin" +
                                    QByteArray::number(png.size()) + " " + png + "}c");
     const QString expected = u"a[picture 5600\u00D75600]b[picture 5600\u00D75600]c"_qs;
-    const long limitKiB = dataSegmentKiB() + 48 * 1024;
-    ASSERT_GT(limitKiB, 48 * 1024);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{rlim_t(limitKiB) * 1024, rlim_t(limitKiB) * 1024};
-        if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(3);
-        QTextDocument doc;
-        readRtf(rtf, &doc);
-        const bool placeholders = doc.toPlainText() == expected && rtfVisibleText(rtf) == expected;
-        _exit(placeholders ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the reader died (signal " << WTERMSIG(status) << ")";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::failureUnderDataLimit(48, [&] {
+                  QTextDocument doc;
+                  readRtf(rtf, &doc);
+                  return doc.toPlainText() == expected && rtfVisibleText(rtf) == expected;
+              }),
+              "");
 }
 
 // The budget counts every picture of the document: once it is spent, the rest are placeholders.

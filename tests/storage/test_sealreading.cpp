@@ -11,18 +11,13 @@
 
 #include <zlib.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-
 #include "storage/base64.h"
 #include "storage/error.h"
-#include "storage/sealed.h"
 #include "storage/sealarchive.h"
 #include "storage/sealcipher.h"
 #include "storage/sealcrc.h"
+#include "storage/sealed.h"
+#include "support/datalimit.h"
 
 using namespace corvada;
 
@@ -243,24 +238,6 @@ TEST(OwnLayoutReader, LeavesAZip64LookalikeToTheGeneralReader) {
     EXPECT_EQ(combined, general);
 }
 
-namespace {
-
-long dataSegmentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long kib = 0;
-    while (status >> key) {
-        if (key == "VmData:") {
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return kib;
-}
-
-}  // namespace
-
 // A tiny sealed file whose directory claims a member of 255 MiB: both readers turn it down
 // without allocating for the claim (checked in a child whose data segment may grow by 64 MiB).
 TEST(SealedFileLimits, ClaimedSizesAreNotAllocated) {
@@ -269,24 +246,11 @@ TEST(SealedFileLimits, ClaimedSizesAreNotAllocated) {
     const std::string sealed = base64::encode(fileEncrypt(SealKey("pw"), zip));
     ASSERT_LT(sealed.size(), 200u);
 
-    const long limitKiB = dataSegmentKiB() + 64 * 1024;
-    ASSERT_GT(limitKiB, 64 * 1024);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{rlim_t(limitKiB) * 1024, rlim_t(limitKiB) * 1024};
-        if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(3);
-        try {
-            std::string plain;
-            _exit(unsealBytes("pw", sealed, &plain) ? 1 : 0);
-        } catch (...) {
-            _exit(2);  // out of memory
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the reader died (signal " << WTERMSIG(status) << ")";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::failureUnderDataLimit(64, [&] {
+                  std::string plain;
+                  return !unsealBytes("pw", sealed, &plain);
+              }),
+              "");
 }
 
 TEST(SealedFileLimits, NothingLargerThanTheMemberLimitIsSealedOrRead) {
