@@ -155,10 +155,13 @@ TEST_F(HostileClients, ConnectionsPerClientAddressAreLimited) {
     Options o;
     o.maxConnectionsPerClient = 4;
     startService(o);
+    // Each held connection is answered first, so it is known to be admitted before the next
+    // one connects (network threads accept from their own queues, in no common order).
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < 4; ++i) {
         held.push_back(std::make_unique<RawConnection>(service->port()));
-        held.back()->send("G");
+        held.back()->send(kFeeRequest);
+        ASSERT_EQ(statusOf(held.back()->receiveAll(200ms)), 200);
     }
     RawConnection fifth(service->port());
     EXPECT_TRUE(fifth.closedByPeer(5s));
