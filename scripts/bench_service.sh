@@ -98,7 +98,7 @@ curl -sf -X POST -H 'Content-Type: application/x-www-form-urlencoded' --data "$i
 posts=$(( ($(wc -l <"$work/www/index.txt") - 1) / 5 ))
 head -c 512000 /dev/urandom >"$work/post.bin"
 cid=$(curl -sf -F "file=@$work/post.bin" "http://127.0.0.1:$api_port/api/v0/add?quiet" |
-  sed -n 's/.*"Hash":"\([a-z0-9]*\)".*/\1/p')
+  sed -n 's/.*"Hash":"\([A-Za-z0-9]*\)".*/\1/p')
 curl -sf -o "$work/www/post.bin" "http://127.0.0.1:$port/ipfs/$cid"
 cmp -s "$work/post.bin" "$work/www/post.bin" || { echo "gateway returned other bytes" >&2; exit 1; }
 curl -sf -o "$work/www/minfee.txt" "http://127.0.0.1:$port/minfee.txt"

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct Exchange {
 // its removal.
 struct HeadWatch {
     MHD_socket fd = MHD_INVALID_SOCKET;
+    std::string client;  // address bytes, as counted by the admission
     std::atomic<bool> awaitingHead{true};
     std::atomic<Clock::rep> since{Clock::now().time_since_epoch().count()};
 };
@@ -58,7 +60,10 @@ std::string headerSafe(const std::string& text) {
     return out;
 }
 
-MHD_socket listenOn(const std::string& host, int port, int backlog, int& boundPort) {
+// With reusePort several sockets may listen on the same address; the kernel then spreads new
+// connections over them, so each network thread accepts only its own.
+MHD_socket listenOn(const std::string& host, int port, int backlog, bool reusePort,
+                    int& boundPort) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -73,6 +78,10 @@ MHD_socket listenOn(const std::string& host, int port, int backlog, int& boundPo
     if (fd < 0) throw std::runtime_error("cannot listen on " + where);
     int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (reusePort && setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0) {
+        close(fd);
+        throw std::runtime_error("cannot listen on " + where + " from several threads");
+    }
     if (bind(fd, found->ai_addr, found->ai_addrlen) != 0 || listen(fd, backlog) != 0) {
         close(fd);
         throw std::runtime_error("cannot listen on " + where);
@@ -86,6 +95,21 @@ MHD_socket listenOn(const std::string& host, int port, int backlog, int& boundPo
     return fd;
 }
 
+// The part of a socket address that names the client: its IP address without the port.
+std::string clientKey(const sockaddr* address) {
+    if (!address) return {};
+    if (address->sa_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(address);
+        return std::string(reinterpret_cast<const char*>(&in->sin_addr), sizeof in->sin_addr);
+    }
+    if (address->sa_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
+        return std::string(reinterpret_cast<const char*>(&in6->sin6_addr),
+                           sizeof in6->sin6_addr);
+    }
+    return {};
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
@@ -96,12 +120,22 @@ struct HttpServer::Impl {
     Router router;
     Logger logger;
     std::optional<Tls> tls;
-    MHD_Daemon* daemon = nullptr;
+    std::vector<MHD_Daemon*> daemons;  // one per network thread
     int port = 0;
     std::atomic<bool> quiesced{false};
 
     std::mutex watchMutex;
     std::unordered_set<HeadWatch*> watches;
+    // Open connections, in all and per client address, over every network thread. A new
+    // connection is admitted against these counts and counted once libmicrohttpd has taken
+    // it, so a connection it drops is never counted; two threads admitting at the same moment
+    // can pass the limits by one connection each.
+    unsigned openConnections = 0;
+    std::unordered_map<std::string, unsigned> openPerClient;
+
+    bool admit(const sockaddr* address, socklen_t length);
+    void opened(HeadWatch& watch, MHD_Connection* c);
+    void closed(const HeadWatch& watch);
     std::mutex sweepMutex;
     std::condition_variable sweepWake;
     bool sweeping = false;
@@ -252,6 +286,31 @@ MHD_Result HttpServer::Impl::handle(MHD_Connection* c, Exchange& ex, const char*
     return answer(c, ex, std::move(ex.reply));  // resumed: the pool's work is done
 }
 
+bool HttpServer::Impl::admit(const sockaddr* address, socklen_t) {
+    std::lock_guard lock(watchMutex);
+    if (openConnections >= limits.maxConnections) return false;
+    if (limits.maxConnectionsPerClient == 0) return true;
+    auto found = openPerClient.find(clientKey(address));
+    return found == openPerClient.end() || found->second < limits.maxConnectionsPerClient;
+}
+
+void HttpServer::Impl::opened(HeadWatch& watch, MHD_Connection* c) {
+    if (const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+        watch.client = clientKey(info->client_addr);
+    std::lock_guard lock(watchMutex);
+    watches.insert(&watch);
+    ++openConnections;
+    ++openPerClient[watch.client];
+}
+
+void HttpServer::Impl::closed(const HeadWatch& watch) {
+    std::lock_guard lock(watchMutex);
+    watches.erase(const_cast<HeadWatch*>(&watch));
+    --openConnections;
+    auto found = openPerClient.find(watch.client);
+    if (found != openPerClient.end() && --found->second == 0) openPerClient.erase(found);
+}
+
 void HttpServer::Impl::sweep() {
     std::unique_lock lock(sweepMutex);
     while (sweeping) {
@@ -281,7 +340,6 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
     if (tls && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES)
         throw std::runtime_error("this build of libmicrohttpd cannot serve HTTPS");
     d.tls = tls;
-    MHD_socket listener = listenOn(host, port, d.limits.listenBacklog, d.port);
 
     auto access = [](void* cls, MHD_Connection* c, const char*, const char* method, const char*,
                      const char* upload, std::size_t* uploadSize, void** slot) -> MHD_Result {
@@ -309,8 +367,7 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
         auto* d = static_cast<Impl*>(cls);
         auto* watch = static_cast<HeadWatch*>(*slot);
         if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
-            std::lock_guard lock(d->watchMutex);
-            d->watches.erase(watch);
+            if (watch) d->closed(*watch);
             delete watch;
             *slot = nullptr;
             return;
@@ -323,8 +380,10 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
             setsockopt(watch->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         }
         *slot = watch;
-        std::lock_guard lock(d->watchMutex);
-        d->watches.insert(watch);
+        d->opened(*watch, c);
+    };
+    auto admit = [](void* cls, const sockaddr* address, socklen_t length) -> MHD_Result {
+        return static_cast<Impl*>(cls)->admit(address, length) ? MHD_YES : MHD_NO;
     };
 
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO;
@@ -332,33 +391,47 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
     // Room for the head plus the buffers libmicrohttpd keeps beside it on the same pool.
     std::size_t memory = d.limits.maxHeadBytes + 16 * 1024;
     int threads = d.limits.networkThreads > 1 ? d.limits.networkThreads : 1;
-    std::vector<MHD_OptionItem> options = {
-        {MHD_OPTION_LISTEN_SOCKET, static_cast<intptr_t>(listener), nullptr},
-        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(memory), nullptr},
-        {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(d.limits.maxConnections), nullptr},
-        {MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-         static_cast<intptr_t>(d.limits.maxConnectionsPerClient), nullptr},
-        {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(d.limits.idleTimeoutSeconds),
-         nullptr},
-        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
-        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(+uriSeen), nullptr},
-        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(+completed), &d},
-        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(+connection), &d},
-    };
-    if (threads > 1) options.push_back({MHD_OPTION_THREAD_POOL_SIZE, threads, nullptr});
-    if (tls) {
-        options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, d.tls->keyPem.data()});
-        options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, d.tls->certPem.data()});
-    }
-    options.push_back({MHD_OPTION_END, 0, nullptr});
-    d.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, +access, &d, MHD_OPTION_ARRAY,
-                                options.data(), MHD_OPTION_END);
-    if (!d.daemon) {
-        close(listener);
-        throw std::runtime_error(tls ? "cannot serve HTTPS on " + host + ":" +
-                                           std::to_string(d.port) +
-                                           " with the given certificate and key"
-                                     : "cannot serve on " + host + ":" + std::to_string(d.port));
+    // One daemon per network thread, each accepting on its own socket: with one shared
+    // listening socket every thread wakes for every new connection and all but one find
+    // nothing to accept.
+    for (int i = 0; i < threads; ++i) {
+        MHD_socket listener;
+        try {
+            listener = listenOn(host, i == 0 ? port : d.port, d.limits.listenBacklog,
+                                threads > 1, d.port);
+        } catch (...) {
+            stop();
+            throw;
+        }
+        std::vector<MHD_OptionItem> options = {
+            {MHD_OPTION_LISTEN_SOCKET, static_cast<intptr_t>(listener), nullptr},
+            {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(memory), nullptr},
+            {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(d.limits.maxConnections),
+             nullptr},
+            {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(d.limits.idleTimeoutSeconds),
+             nullptr},
+            {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+            {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(+uriSeen), nullptr},
+            {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(+completed), &d},
+            {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(+connection), &d},
+        };
+        if (tls) {
+            options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, d.tls->keyPem.data()});
+            options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, d.tls->certPem.data()});
+        }
+        options.push_back({MHD_OPTION_END, 0, nullptr});
+        MHD_Daemon* daemon = MHD_start_daemon(flags, 0, +admit, &d, +access, &d,
+                                              MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+        if (!daemon) {
+            close(listener);
+            stop();
+            throw std::runtime_error(tls ? "cannot serve HTTPS on " + host + ":" +
+                                               std::to_string(d.port) +
+                                               " with the given certificate and key"
+                                         : "cannot serve on " + host + ":" +
+                                               std::to_string(d.port));
+        }
+        d.daemons.push_back(daemon);
     }
     d.sweeping = true;
     d.sweeper = std::thread([&d] { d.sweep(); });
@@ -377,10 +450,9 @@ void HttpServer::stop() {
         d.sweepWake.notify_all();
         d.sweeper.join();
     }
-    if (d.daemon) {
-        MHD_stop_daemon(d.daemon);  // also closes the listening socket handed to it
-        d.daemon = nullptr;
-    }
+    for (MHD_Daemon* daemon : d.daemons)
+        MHD_stop_daemon(daemon);  // also closes the listening socket handed to it
+    d.daemons.clear();
 }
 
 int HttpServer::port() const { return impl_->port; }

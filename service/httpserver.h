@@ -1,6 +1,6 @@
 #pragma once
-// The HTTP layer of the service: an event-driven server (libmicrohttpd in epoll mode with its
-// own small thread pool) that reads requests with bounded memory and time, refuses ambiguous
+// The HTTP layer of the service: an event-driven server (libmicrohttpd in epoll mode, one
+// event loop per network thread, each on its own SO_REUSEPORT socket) that reads requests with bounded memory and time, refuses ambiguous
 // framing, and hands each complete request to a router. The router answers at once or names
 // work for a worker pool; the connection is then suspended, so a request that waits for the
 // store holds no network thread.

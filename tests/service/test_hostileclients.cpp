@@ -151,25 +151,40 @@ TEST_F(HostileClients, HalfClosedClientIsAnswered) {
     EXPECT_EQ(answer.substr(answer.size() - 3), "100");
 }
 
-TEST_F(HostileClients, ConnectionsPerClientAddressAreLimited) {
-    Options o;
-    o.maxConnectionsPerClient = 4;
-    startService(o);
-    std::vector<std::unique_ptr<RawConnection>> held;
-    for (int i = 0; i < 4; ++i) {
-        held.push_back(std::make_unique<RawConnection>(service->port()));
-        held.back()->send("G");
+// Both limits count the connections of every network thread together.
+TEST_F(HostileClients, ConnectionLimitsHoldAcrossNetworkThreads) {
+    struct Case {
+        const char* name;
+        unsigned total, perClient;
+    };
+    for (const Case& c : {Case{"per client address", 4096, 4}, Case{"in all", 4, 0}}) {
+        SCOPED_TRACE(c.name);
+        Options o;
+        o.maxConnections = c.total;
+        o.maxConnectionsPerClient = c.perClient;
+        o.threads = 4;
+        startService(o);
+        // Each held connection is answered first, so it is known to be admitted before the
+        // next one connects (network threads accept from their own queues, in no common order).
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int i = 0; i < 4; ++i) {
+            held.push_back(std::make_unique<RawConnection>(service->port()));
+            held.back()->send(kFeeRequest);
+            ASSERT_EQ(statusOf(held.back()->receiveAll(200ms)), 200);
+        }
+        for (int i = 0; i < 4; ++i) {  // whichever thread takes it
+            RawConnection over(service->port());
+            EXPECT_TRUE(over.closedByPeer(5s));
+        }
+        held.pop_back();
+        bool served = false;
+        for (int attempt = 0; attempt < 50 && !served; ++attempt) {  // the slot frees asynchronously
+            RawConnection again(service->port());
+            again.send(kFeeRequest);
+            served = statusOf(again.receiveAll(1s)) == 200;
+        }
+        EXPECT_TRUE(served);
     }
-    RawConnection fifth(service->port());
-    EXPECT_TRUE(fifth.closedByPeer(5s));
-    held.pop_back();
-    bool served = false;
-    for (int attempt = 0; attempt < 50 && !served; ++attempt) {  // the slot frees asynchronously
-        RawConnection again(service->port());
-        again.send(kFeeRequest);
-        served = statusOf(again.receiveAll(1s)) == 200;
-    }
-    EXPECT_TRUE(served);
 }
 
 TEST_F(HostileClients, RepeatedQueryFieldsAreRefusedEvenWhenIdentical) {
