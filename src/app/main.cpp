@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
         return *status;
     corvada::CorvadaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvada"));
+    // Lets Wayland desktops match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.corvada.Corvada"));
     // The main window may be hidden in the tray; only closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     corvada::AppDialogs appDialogs;
