@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the .deb packages and installs them with dpkg into a throw-away root whose package
-# database is a copy of this machine's: dpkg then refuses them unless every dependency
-# dpkg-shlibdeps wrote is a package installed here, and this machine is the Debian release the
-# packages are for. Then the installed programs tell their version, dpkg checks the installed
-# files against the packages, and purging leaves nothing behind.
+# Builds the .deb packages, lets apt resolve them as on an empty system of this machine's
+# Debian release, and installs them with dpkg into a throw-away root whose package database is
+# a copy of this machine's: dpkg then refuses them unless every dependency dpkg-shlibdeps wrote
+# is a package installed here. Then the installed programs tell their version, dpkg checks the
+# installed files against the packages, and purging leaves nothing behind.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${CORVADA_BUILD_DIR:-$root/build}"
@@ -22,6 +22,16 @@ trap 'rm -rf "$target"' EXIT
 mkdir -p "$target/var/lib/dpkg/info" "$target/var/lib/dpkg/updates"
 cp /var/lib/dpkg/status "$target/var/lib/dpkg/status"
 touch "$target/var/lib/dpkg/available"
+# apt resolves the packages as on a system with nothing installed, from this machine's
+# Debian package lists: every dependency must be a package of that release.
+if compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+  : >"$target/empty-status"
+  apt-get -s -o Dir::State::status="$target/empty-status" install "$client" "$service" \
+    >"$target/apt.log" 2>&1 || { cat "$target/apt.log" >&2; fail "apt cannot resolve the packages' dependencies"; }
+else
+  echo "note: no apt package lists here (apt-get update makes them); apt's resolution not checked" >&2
+fi
+
 # The packages carry no maintainer scripts, so nothing has to run inside the root.
 dpkg --root="$target" --log=/dev/null -i "$client" "$service" >"$target/dpkg.log" 2>&1 ||
   { cat "$target/dpkg.log" >&2; fail "dpkg could not install the packages"; }
