@@ -28,7 +28,8 @@ const char kHelp[] =
 
 }  // namespace
 
-std::optional<int> answerInformationOptions(const std::vector<std::string>& args, std::ostream& out) {
+std::optional<int> answerInformationOptions(const std::vector<std::string>& args,
+                                            std::ostream& out) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             out << kHelp;

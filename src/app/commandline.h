@@ -9,6 +9,7 @@ namespace corvada {
 // --help and --version of the desktop client. They are answered before any application
 // object exists, so they work without a display. Returns the exit status when one of them
 // was given; otherwise nothing, and every argument goes on to Qt as before.
-std::optional<int> answerInformationOptions(const std::vector<std::string>& args, std::ostream& out);
+std::optional<int> answerInformationOptions(const std::vector<std::string>& args,
+                                            std::ostream& out);
 
 }  // namespace corvada

@@ -136,8 +136,8 @@ std::string programHomeFor(const std::string& executableFolder) {
         std::cerr << "corvada: no home folder is known for this user\n";
         return executableFolder;
     }
-    if (std::string problem = prepareUserProgramFolder(folder, installedDefaultsFolder(executableFolder));
-        !problem.empty())
+    const std::string defaults = installedDefaultsFolder(executableFolder);
+    if (std::string problem = prepareUserProgramFolder(folder, defaults); !problem.empty())
         std::cerr << "corvada: " << problem << "\n";
     return folder;
 }
