@@ -14,6 +14,7 @@ packages=(
   wrk nginx-light python3
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-14-dev llvm
+  desktop-file-utils appstream librsvg2-bin groff-base systemd dpkg-dev
 )
 if [[ "${1:-}" == "--run" ]]; then
   packages+=(abiword)

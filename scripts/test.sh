@@ -9,6 +9,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "${CORVADA_BUILD_DIR:-$root/build}"
 ctest --output-on-failure --timeout 900
 
+# The Debian packages, installed with dpkg into a throw-away root (a few seconds).
+"$root/scripts/check-packages.sh"
+
 # The RTF reader takes documents from outside: its damaged-input tests also run under
 # AddressSanitizer and UBSan.
 asan="$root/build-asan"

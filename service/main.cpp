@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "corvada_version.h"
 #include "service/ledger.h"
 #include "service/options.h"
 #include "service/server.h"
@@ -51,6 +52,10 @@ int serve(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "corvada-service " CORVADA_VERSION_TEXT "\n";
+        return 0;
+    }
     CommandLine command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (command.kind) {
     case CommandLine::Kind::Help: std::cout << usageText(); return 0;

@@ -231,6 +231,7 @@ std::string usageText() {
            "                  [--threads N] [--store-readers N] [--store-writers N]\n"
            "  corvada-service mint-quibs [--db FILE] [--config FILE] AMOUNT\n"
            "  corvada-service --help\n"
+           "  corvada-service --version\n"
            "\n"
            "Serves the forum service, the product web site pages, a Pinata-compatible pinning\n"
            "endpoint and an IPFS gateway on --port, and a Kubo-compatible add endpoint on\n"

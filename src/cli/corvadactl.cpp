@@ -53,6 +53,8 @@ const char kUsage[] =
     "      within the sizes a post can have. Exit status 0 when it is, 1 when it is not.\n"
     "  corvadactl --help\n"
     "      Print this text.\n"
+    "  corvadactl --version\n"
+    "      Print the version.\n"
     "\n"
     "The passphrase is the exact bytes of file F (a final line end counts too).\n"
     "Put \"--\" before a TEXT that begins with \"-\".\n"
@@ -227,6 +229,10 @@ int main(int argc, char** argv) {
     if (args.empty()) return usageError("no command given");
     if (args[0] == "--help" || args[0] == "-h") {
         print(kUsage);
+        return kOk;
+    }
+    if (args[0] == "--version") {
+        print("corvadactl " CORVADA_VERSION_TEXT "\n");
         return kOk;
     }
     Command cmd;

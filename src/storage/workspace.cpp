@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "storage/programhome.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -30,7 +31,7 @@ std::string executableFolder() {
 std::string programFolder() {
     const char* home = std::getenv("CORVADA_HOME");
     if (home && *home) return withTrailingSlash(home);
-    return executableFolder();
+    return programHomeFor(executableFolder());
 }
 
 void keepNewFilesPrivate() {

@@ -4,6 +4,7 @@
 namespace corvada {
 
 // The folder of the running executable, ending in "/"; CORVADA_HOME, when set, names it instead.
+// An installed program uses the user's own folder (see programhome.h).
 std::string programFolder();
 
 // Makes everything under data/ private to the user, whatever the umask the program was started
