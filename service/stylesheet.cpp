@@ -31,14 +31,14 @@ code { font-family: ui-monospace, "DejaVu Sans Mono", monospace; font-size: .92e
   background: var(--page); padding: .1em .3em; border-radius: .25rem; overflow-wrap: anywhere; }
 table { border-collapse: collapse; width: 100%; }
 th, td { text-align: left; padding: .45rem 0; border-bottom: 1px solid var(--line); }
-th { font-weight: 600; color: var(--muted); width: 55%; }
+th { font-weight: 600; color: var(--muted); width: 45%; padding-right: 1rem; }
 td { font-variant-numeric: tabular-nums; }
 .state { display: inline-block; font-weight: 700; padding: .1rem .6rem; border-radius: 1rem; }
 .state-on { color: var(--good); background: var(--good-bg); }
 .state-off { color: var(--warn); background: var(--warn-bg); }
-.notice { border-left: .35rem solid var(--accent); background: var(--paper); padding: .75rem 1rem;
+.notice { border-left: .35rem solid var(--accent); background: #e6edfa; padding: .75rem 1rem;
   margin: 0 0 1rem; border-radius: .25rem; font-weight: 600; }
-.notice-warn { border-left-color: var(--warn); }
+.notice-warn { border-left-color: var(--warn); background: var(--warn-bg); }
 button, summary.button {
   display: inline-block; font: inherit; font-weight: 600; min-height: 2.75rem;
   padding: .55rem 1.1rem; border-radius: .4rem; border: 2px solid var(--accent);
@@ -48,7 +48,8 @@ button.danger { background: var(--danger); border-color: var(--danger); }
 summary.button { background: var(--paper); color: var(--accent); list-style: none; }
 summary.button::-webkit-details-marker { display: none; }
 details[open] > summary.button { margin-bottom: .75rem; }
-.confirm { border: 1px solid var(--line); border-radius: .4rem; padding: .75rem 1rem; }
+details.confirm[open] { border: 1px solid var(--line); border-radius: .4rem; padding: .75rem 1rem; }
+table + p, form + p, details + p { margin-top: .75rem; }
 button:focus-visible, summary:focus-visible, a:focus-visible {
   outline: 3px solid var(--ink); outline-offset: 2px;
 }
