@@ -13,6 +13,39 @@
 namespace corvada::service::test {
 namespace {
 
+// What a reader with a screen reader or weak eyes would stumble over on the open page: no
+// language, not exactly one h1, a heading level skipped, a control without a name, and text
+// whose contrast against its background is below 4.5:1 (hidden text is skipped).
+constexpr const char* kAccessibilityProblems = R"js(
+const problems = [];
+if (!document.documentElement.lang) problems.push('no lang');
+const levels = [...document.querySelectorAll('h1, h2, h3, h4, h5, h6')].map(h => +h.tagName[1]);
+if (levels.filter(l => l === 1).length !== 1 || levels[0] !== 1) problems.push('h1: ' + levels);
+levels.forEach((l, i) => { if (i && l > levels[i - 1] + 1) problems.push('skipped to h' + l); });
+for (const c of document.querySelectorAll('button, summary, a, input:not([type=hidden])'))
+  if (!(c.textContent || c.getAttribute('aria-label') || '').trim())
+    problems.push('unnamed ' + c.tagName);
+const rgba = s => s.match(/[\d.]+/g).map(Number);
+const luminance = ([r, g, b]) => [r, g, b].map(v => v / 255)
+  .map(v => v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)
+  .reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+const background = el => {
+  for (; el; el = el.parentElement) {
+    const c = rgba(getComputedStyle(el).backgroundColor);
+    if (c.length < 4 || c[3] > 0) return c;
+  }
+  return [255, 255, 255];
+};
+for (const el of document.querySelectorAll('body *')) {
+  if (![...el.childNodes].some(n => n.nodeType === 3 && n.textContent.trim())) continue;
+  if (!el.getClientRects().length) continue;
+  const a = luminance(rgba(getComputedStyle(el).color)), b = luminance(background(el));
+  const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+  if (ratio < 4.5) problems.push(el.tagName + ' "' + el.innerText.slice(0, 30) + '" ' + ratio);
+}
+return problems;
+)js";
+
 const std::string kJoined = md5(std::string(kTime) + defaults::kJoinSalt);
 
 // A permit that lets the member post (the service alternates the pinning services it names).
@@ -92,6 +125,7 @@ protected:
             << browser->url();
         EXPECT_LE(browser->run("return document.documentElement.scrollWidth").get<int>(), width)
             << browser->url();
+        EXPECT_EQ(browser->run(kAccessibilityProblems), nlohmann::json::array()) << browser->url();
         // A refusal page's own status is logged as an error too; nothing else may be.
         for (const auto& entry : browser->consoleErrors())
             if (entry["message"].get<std::string>().rfind(browser->url() + " - ", 0) != 0)
@@ -141,6 +175,7 @@ TEST_F(PagesInABrowser, CreatorStopsAndRestartsMembershipAndPausesAndResumes) {
     EXPECT_EQ(row("Membership"), "Stopped");
     EXPECT_EQ(membersAnswer(forum, 4), "Membership of this forum is currently stopped by its creator");
     clickButton("Pause the forum\u2026");
+    expectStyledAndClean(1280);
     saveScreenshot(1280, false, "control-page-desktop.png");
 
     // Reloading the page after an action fetches it again and repeats nothing.
