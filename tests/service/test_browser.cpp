@@ -131,7 +131,7 @@ protected:
             if (entry["message"].get<std::string>().rfind(browser->url() + " - ", 0) != 0)
                 ADD_FAILURE() << entry.dump();
     }
-    std::string membersAnswer(const TestForum& forum, int machineNumber) {
+    std::string joinAnswer(const TestForum& forum, int machineNumber) {
         return join(forum, machine(machineNumber), forum.editorCred());
     }
     // Takes a screenshot of the whole page at the given width and saves it.
@@ -173,29 +173,30 @@ TEST_F(PagesInABrowser, CreatorStopsAndRestartsMembershipAndPausesAndResumes) {
     EXPECT_EQ(browser->url(), page + "&done=stop-membership");
     EXPECT_EQ(shown("[role=status]"), "Membership is stopped: nobody can join until you restart it.");
     EXPECT_EQ(row("Membership"), "Stopped");
-    EXPECT_EQ(membersAnswer(forum, 4), "Membership of this forum is currently stopped by its creator");
+    EXPECT_EQ(joinAnswer(forum, 4), "Membership of this forum is currently stopped by its creator");
     clickButton("Pause the forum\u2026");
     expectStyledAndClean(1280);
     saveScreenshot(1280, false, "control-page-desktop.png");
 
-    // Reloading the page after an action fetches it again and repeats nothing.
+    // Reloading the page after an action fetches it again and repeats nothing: of the four
+    // requests for the page so far (open, action, redirect, reload) one is a post.
     browser->refresh();
     EXPECT_EQ(row("Membership"), "Stopped");
-    std::string log;
-    for (int i = 0; i < 200 && log.find("GET /forumControl.php 200\n", log.rfind("303")) ==
-                                   std::string::npos; ++i) {
+    auto logged = [&](const std::string& what) {
+        std::string log = service->requestLog();
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = log.find(what, at)) != std::string::npos; ++at) ++count;
+        return count;
+    };
+    for (int i = 0; i < 200 && logged(" /forumControl.php ") < 4; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        log = service->requestLog();
-    }
-    std::size_t posts = 0;
-    for (std::size_t at = 0; (at = log.find("POST /forumControl.php", at)) != std::string::npos; ++at)
-        ++posts;
-    EXPECT_EQ(posts, 1u) << log;
+    EXPECT_EQ(logged(" /forumControl.php "), 4u) << service->requestLog();
+    EXPECT_EQ(logged("POST /forumControl.php "), 1u) << service->requestLog();
 
     submitWith("Restart membership");
     EXPECT_EQ(shown("[role=status]"), "Membership is open again.");
     EXPECT_EQ(row("Membership"), "Open");
-    EXPECT_EQ(membersAnswer(forum, 4), kJoined);
+    EXPECT_EQ(joinAnswer(forum, 4), kJoined);
     browser->refresh();
     EXPECT_EQ(row("Members"), "4");
 
