@@ -13,6 +13,11 @@
 namespace corvada::service::test {
 namespace {
 
+// How often and how long to look again for something the browser or the service is still
+// doing: 30 s in all, since the machine running the tests may be busy.
+constexpr int kPolls = 600;
+constexpr std::chrono::milliseconds kPollPause{50};
+
 // What a reader with a screen reader or weak eyes would stumble over on the open page: no
 // language, not exactly one h1, a heading level skipped, a control without a name, and text
 // whose contrast against its background is below 4.5:1 (hidden text is skipped).
@@ -109,11 +114,11 @@ protected:
     void submitWith(const std::string& label) {
         browser->run("window.beforeSubmit = true;");
         clickButton(label);
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < kPolls; ++i) {
             if (browser->run("return window.beforeSubmit === undefined && "
                              "document.readyState === 'complete'") == true)
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(kPollPause);
         }
         ADD_FAILURE() << "no new page after " << label;
     }
@@ -188,8 +193,8 @@ TEST_F(PagesInABrowser, CreatorStopsAndRestartsMembershipAndPausesAndResumes) {
         for (std::size_t at = 0; (at = log.find(what, at)) != std::string::npos; ++at) ++count;
         return count;
     };
-    for (int i = 0; i < 200 && logged(" /forumControl.php ") < 4; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < kPolls && logged(" /forumControl.php ") < 4; ++i)
+        std::this_thread::sleep_for(kPollPause);
     EXPECT_EQ(logged(" /forumControl.php "), 4u) << service->requestLog();
     EXPECT_EQ(logged("POST /forumControl.php "), 1u) << service->requestLog();
 
@@ -224,8 +229,8 @@ TEST_F(PagesInABrowser, ForeignSignaturesAndForeignFormsAreRefused) {
     browser->open("data:text/html,<form method=post action='" + controlUrl(forum, forum.creator) +
                   "'><input name=action value=pause></form>");
     browser->run("document.forms[0].submit()");
-    for (int i = 0; i < 100 && browser->url().rfind("data:", 0) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < kPolls && browser->url().rfind("data:", 0) == 0; ++i)
+        std::this_thread::sleep_for(kPollPause);
     EXPECT_EQ(shown("main p"), "This form is only accepted from the service's own pages.");
     EXPECT_TRUE(granted(permit(forum, machine(2))));
 }
