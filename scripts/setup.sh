@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   wrk nginx-light python3
   xvfb xauth fonts-dejavu-core
+  chromium chromium-driver
   clang libclang-rt-14-dev llvm
   desktop-file-utils appstream librsvg2-bin groff-base systemd dpkg-dev
 )

@@ -7,6 +7,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Warnings fail the build here, so the code stays warning-free.
 "$root/scripts/build.sh" -DCORVADA_WERROR=ON
 cd "${CORVADA_BUILD_DIR:-$root/build}"
+# The service's pages are tried in headless Chromium (installed above): here a missing browser
+# fails those tests instead of skipping them.
+export CORVADA_REQUIRE_BROWSER=1
 ctest --output-on-failure --timeout 900
 
 # The Debian packages, installed with dpkg into a throw-away root (a few seconds).

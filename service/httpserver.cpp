@@ -184,6 +184,8 @@ MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply
     MHD_Response* response = responseFor(reply);
     if (!response) return MHD_NO;
     MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
+    for (const auto& [name, value] : reply.headers)
+        MHD_add_response_header(response, name.c_str(), value.c_str());
     if (!reply.refusal.empty())
         MHD_add_response_header(response, "X-Corvada-Refusal", headerSafe(reply.refusal).c_str());
     // After a refusal of the head the rest of the stream cannot be trusted to be a next request.

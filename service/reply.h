@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "service/pagesecurity.h"
+
 namespace corvada::service {
 
 // Content held in a file: the HTTP layer has the kernel send it straight from there.
@@ -25,6 +27,8 @@ struct Reply {
     std::vector<std::shared_ptr<const std::string>> sharedPieces;
     // Or a body in a file, instead of both.
     std::shared_ptr<const FileBody> file;
+    // Further header fields, sent as they are.
+    std::vector<HeaderField> headers;
 
     static Reply text(std::string body, int status = 200) {
         Reply r;
@@ -54,6 +58,14 @@ struct Reply {
     static Reply html(std::string body, int status = 200) {
         Reply r = text(std::move(body), status);
         r.contentType = "text/html; charset=utf-8";
+        r.headers = pageHeaders();
+        return r;
+    }
+    // 303 See Other to a page of the service: the browser fetches it with GET, so reloading
+    // the result never repeats the post that led there.
+    static Reply redirect(const std::string& location) {
+        Reply r = html("", 303);
+        r.headers.emplace_back("Location", location);
         return r;
     }
     static Reply json(std::string body, int status = 200) {

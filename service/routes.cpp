@@ -10,8 +10,10 @@
 #include "service/ipfsstandins.h"
 #include "service/membership.h"
 #include "service/multipart.h"
+#include "service/pagesecurity.h"
 #include "service/posting.h"
 #include "service/sitepages.h"
+#include "service/stylesheet.h"
 
 namespace corvada::service {
 namespace {
@@ -39,7 +41,8 @@ Reply failureReply(RefusalForm form, const std::string& why, int status) {
     case RefusalForm::PermitCode:
         return Reply::text((status >= 500 ? "!5!\n" : "!!\n") + why, status);
     case RefusalForm::Html:
-        return Reply::html(htmlPage("Corvada", "<p>" + htmlEscape(why) + "</p>"), status);
+        return Reply::html(htmlPage("Corvada", card("", "<p>" + htmlEscape(why) + "</p>")),
+                           status);
     case RefusalForm::Text: break;
     }
     return Reply::text(why, status);
@@ -84,12 +87,27 @@ const std::vector<Route>& serviceRoutes() {
          F::Html, Runs::Inline},
         {"GET", "/quibs", [](ServiceContext&, const Fields&) { return quibsPage(); },
          F::Html, Runs::Inline},
+        {"GET", kStylesheetPath, [](ServiceContext&, const Fields&) { return stylesheet(); },
+         F::Text, Runs::Inline},
     };
     return routes;
 }
 
 bool isFormBody(const HttpRequest& req) {
     return req.header("content-type").rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+// A page's form posts to the page's own address: the fields of the address and those of the
+// body together, each named once.
+FieldsOrError pageFormFields(const HttpRequest& req) {
+    FieldsOrError address = parseFormBody(req.query);
+    if (!address.fields) return address;
+    FieldsOrError form = parseFormBody(req.body);
+    if (!form.fields) return form;
+    for (auto& [name, value] : form.fields->values)
+        if (!address.fields->values.emplace(name, std::move(value)).second)
+            return {std::nullopt, "Field \"" + name + "\" is given more than once"};
+    return address;
 }
 
 Routed schedule(StorePools pools, Runs runs, std::function<Reply()> work) {
@@ -107,7 +125,11 @@ Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
     if (form && !isFormBody(req))
         return Routed::now(failureReply(
             route.form, "Expected a form body (application/x-www-form-urlencoded)", 415));
-    FieldsOrError parsed = parseFormBody(form ? req.body : req.query);
+    bool pageForm = form && route.form == RefusalForm::Html;
+    if (pageForm && isCrossSitePost(req))
+        return Routed::now(failureReply(
+            route.form, "This form is only accepted from the service's own pages.", 403));
+    FieldsOrError parsed = pageForm ? pageFormFields(req) : parseFormBody(form ? req.body : req.query);
     if (!parsed.fields) return Routed::now(failureReply(route.form, parsed.error, 400));
     // An index the service holds in memory needs no store: answered right here.
     if (std::string(route.path) == "/getcompiledIndex.php")

@@ -32,44 +32,47 @@ Reply minFeeText(const ServiceContext& ctx) { return Reply::text(ctx.options.min
 Reply creditsPage() {
     return Reply::html(htmlPage(
         "Corvada credits",
-        "<p>Corvada is built with these projects; our thanks to their authors.</p>\n<ul>\n"
-        "<li>Qt (LGPL 3)</li>\n<li>OpenSSL (Apache License 2.0)</li>\n"
-        "<li>zlib (zlib License)</li>\n<li>libzip (BSD 3-Clause)</li>\n"
-        "<li>libcurl (curl License)</li>\n<li>GNU libmicrohttpd (LGPL 2.1 or later)</li>\n"
-        "<li>SQLite (public domain)</li>\n<li>JSON for Modern C++ (MIT)</li>\n</ul>"));
+        card("", "<p>Corvada is built with these projects; our thanks to their authors.</p>\n<ul>\n"
+                 "<li>Qt (LGPL 3)</li>\n<li>OpenSSL (Apache License 2.0)</li>\n"
+                 "<li>zlib (zlib License)</li>\n<li>libzip (BSD 3-Clause)</li>\n"
+                 "<li>libcurl (curl License)</li>\n<li>GNU libmicrohttpd (LGPL 2.1 or later)</li>\n"
+                 "<li>SQLite (public domain)</li>\n<li>JSON for Modern C++ (MIT)</li>\n</ul>")));
 }
 
 Reply checkUpdatePage(const ServiceContext& ctx, const Fields& query) {
     const std::string& newest = ctx.options.newestBuild;
     std::string verdict;
     if (!query.has("b") || query["b"].empty()) {
-        verdict = "<p>No build was named.</p>";
+        verdict = "<p class=\"notice notice-warn\">No build was named.</p>";
     } else {
         auto mine = versionNumbers(query["b"]);
         auto latest = versionNumbers(newest);
         std::string named = "<p>Your build: <b>" + htmlEscape(query["b"]) + "</b>.</p>\n";
         if (!mine || !latest)
-            verdict = named + "<p>This build is not one we know.</p>";
+            verdict = named + "<p class=\"notice notice-warn\">This build is not one we know.</p>";
         else if (*mine >= *latest)
-            verdict = named + "<p>You have the newest build.</p>";
+            verdict = named + "<p class=\"notice\">You have the newest build.</p>";
         else
-            verdict = named + "<p>A newer build is available.</p>";
+            verdict = named + "<p class=\"notice notice-warn\">A newer build is available.</p>";
     }
-    return Reply::html(htmlPage("Corvada update check",
-                                "<p>The newest build is <b>" + htmlEscape(newest) + "</b>.</p>\n" +
-                                    verdict));
+    return Reply::html(htmlPage(
+        "Corvada update check",
+        card("", "<p>The newest build is <b>" + htmlEscape(newest) + "</b>.</p>\n" + verdict)));
 }
 
 Reply quibsPage() {
     return Reply::html(htmlPage(
         "Quib codes",
-        "<p>Quibs are the forum service's currency: 100 Quibs are 1 Indian rupee. A Quib code "
-        "is a single-use voucher for a fixed number of Quibs. Enter it when you create a forum "
-        "(setup fee), when you join one (joining fee, at least the fee the creator set) or in "
-        "the Quib box of an open forum to top up its balance, which pays for its posts.</p>\n"
-        "<p>On this service host, Quib codes are issued by its operator, who mints them with "
-        "<code>corvada-service mint-quibs --db FILE AMOUNT</code> (AMOUNT in Quibs); ask the "
-        "operator for a code. Each code can be used exactly once.</p>"));
+        card("What Quibs are",
+             "<p>Quibs are the forum service's currency: 100 Quibs are 1 Indian rupee. A Quib "
+             "code is a single-use voucher for a fixed number of Quibs. Enter it when you create "
+             "a forum (setup fee), when you join one (joining fee, at least the fee the creator "
+             "set) or in the Quib box of an open forum to top up its balance, which pays for its "
+             "posts.</p>") +
+            card("Getting a code",
+                 "<p>On this service host, Quib codes are issued by its operator, who mints them "
+                 "with <code>corvada-service mint-quibs --db FILE AMOUNT</code> (AMOUNT in "
+                 "Quibs); ask the operator for a code. Each code can be used exactly once.</p>")));
 }
 
 }  // namespace corvada::service

@@ -26,12 +26,25 @@ protected:
         return res ? res->body : "(no answer)";
     }
 
+    static std::string controlAddress(const TestForum& forum, const std::string& signer) {
+        return "/forumControl.php?fid=" + forum.id + "&ph=" + forum.phash +
+               "&ss=" + md5(signer + forum.id + defaults::kControlSalt);
+    }
+    // Opens the control page signed by signer, or posts an action the way its forms do.
     httplib::Result control(const TestForum& forum, const std::string& signer,
                             const std::string& action) {
-        std::string ss = md5(signer + forum.id + defaults::kControlSalt);
-        if (action.empty()) return get("/forumControl.php", {{"fid", forum.id}, {"ph", forum.phash}, {"ss", ss}});
-        return post("/forumControl.php",
-                    {{"fid", forum.id}, {"ph", forum.phash}, {"ss", ss}, {"action", action}});
+        if (action.empty()) return get(controlAddress(forum, signer));
+        return post(controlAddress(forum, signer), {{"action", action}});
+    }
+    // Posts an action and follows its redirect: the page that says what was done.
+    std::string controlled(const TestForum& forum, const std::string& action) {
+        auto res = control(forum, forum.creator, action);
+        EXPECT_EQ(res->status, 303) << res->body;
+        EXPECT_EQ(res->get_header_value("Location"),
+                  controlAddress(forum, forum.creator) + "&done=" + action);
+        auto page = get(res->get_header_value("Location"));
+        EXPECT_EQ(page->status, 200);
+        return page->body;
     }
 };
 
@@ -252,20 +265,20 @@ TEST_F(Posting, CreatorControlsMembershipAndPausing) {
     EXPECT_EQ(control(forum, machine(2), "pause")->status, 403);
     EXPECT_EQ(permit(forum, machine(2)).rfind("pinata\n", 0), 0u);
 
-    EXPECT_EQ(control(forum, forum.creator, "stop-membership")->status, 200);
+    EXPECT_NE(controlled(forum, "stop-membership").find("Membership is stopped"),
+              std::string::npos);
     EXPECT_EQ(join(forum, machine(5), forum.editorCred()),
               "Membership of this forum is currently stopped by its creator");
-    auto restarted = control(forum, forum.creator, "restart-membership");
-    EXPECT_NE(restarted->body.find("Stop membership"), std::string::npos);
+    EXPECT_NE(controlled(forum, "restart-membership").find("Stop membership"), std::string::npos);
     EXPECT_EQ(join(forum, machine(5), forum.editorCred()), kJoined);
 
     std::string pinnedBeforePause = pinAsPermitted(permit(forum, machine(2)), "pinned early");
-    EXPECT_NE(control(forum, forum.creator, "pause")->body.find("Resume the forum"), std::string::npos);
+    EXPECT_NE(controlled(forum, "pause").find("Resume the forum"), std::string::npos);
     std::string paused = permit(forum, machine(2));
     EXPECT_NE(paused.find("PAUSED"), std::string::npos);
     EXPECT_EQ(paused.find("!"), std::string::npos) << "no other code while paused";
     EXPECT_EQ(registerPost(forum, machine(2), pinnedBeforePause, "t", "g")->body, "");
-    control(forum, forum.creator, "resume");
+    controlled(forum, "resume");
     EXPECT_EQ(permit(forum, machine(2)).rfind("pinata\n", 0), 0u);
     EXPECT_EQ(control(forum, forum.creator, "explode")->status, 400);
 }
