@@ -1,5 +1,7 @@
 #include "service/controlpage.h"
 
+#include "protocol/checkvalues.h"
+#include "protocol/endpoints.h"
 #include "service/checkvalues.h"
 #include "service/html.h"
 #include "service/ledger.h"
@@ -19,13 +21,15 @@ std::optional<ForumRecord> verifiedForum(ServiceContext& ctx, Connection& db, co
     if (!isLookupId(f["fid"])) return std::nullopt;
     auto forum = findForum(db, f["fid"]);
     if (!forum || !sameCheckValue(f["ph"], forum->phash)) return std::nullopt;
-    auto signature = md5Hex(forum->creatorUhash + forum->id + ctx.options.secrets.controlSalt);
+    auto signature = protocol::controlSignature(forum->creatorUhash, forum->id,
+                                                ctx.options.secrets.controlSalt);
     if (!sameCheckValue(f["ss"], signature)) return std::nullopt;
     return forum;
 }
 
 std::string actionForm(const Fields& f, const char* action, const char* label) {
-    return "<form method=\"post\" action=\"/forumControl.php\">"
+    return std::string("<form method=\"post\" action=\"") + protocol::endpoint::kForumControl +
+           "\">"
            "<input type=\"hidden\" name=\"fid\" value=\"" + htmlEscape(f["fid"]) + "\">"
            "<input type=\"hidden\" name=\"ph\" value=\"" + htmlEscape(f["ph"]) + "\">"
            "<input type=\"hidden\" name=\"ss\" value=\"" + htmlEscape(f["ss"]) + "\">"

@@ -7,6 +7,7 @@
 #include "app/corvadaMain.h"
 #include "app/startupevent.h"
 #include "platform/machineidentity.h"
+#include "storage/programfolder.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
 #include "storage/userdialogs.h"
@@ -53,7 +54,7 @@ void TForm1::FormCreate() {
     showminimwarn = cfg.showminimwarn;
     applyConfiguredTexts();
 
-    const std::string counter = programFolder + "minimCount.txt";
+    const std::string counter = corvada::ProgramFolder(programFolder).minimiseCounter();
     if (showminimwarn == 1 && corvada::fileExists(counter)) corvada::deleteFile(counter);
 
     uhash = corvada::computeMachineIdentity();
@@ -66,7 +67,7 @@ void TForm1::FormCreate() {
 
 void TForm1::deferredStartupStep() {
     hide();
-    loadRtfIntoView(1, programFolder + "data/newForum.rtf");
+    loadRtfIntoView(1, corvada::ProgramFolder(programFolder).welcomeDocument());
     if (Form2) Form2->exec();
     show();
 }

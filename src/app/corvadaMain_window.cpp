@@ -8,6 +8,7 @@
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
 #include "app/corvadaapplication.h"
+#include "storage/programfolder.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
@@ -95,7 +96,7 @@ void TForm1::FormWindowStateChange() {
 }
 
 bool TForm1::countMinimiseWarning() {
-    const std::string path = programFolder + "minimCount.txt";
+    const std::string path = corvada::ProgramFolder(programFolder).minimiseCounter();
     if (!corvada::fileExists(path)) {
         (void)corvada::writeTextFile(path, "0");  // a failure is reported by writeTextFile
         return true;
@@ -132,7 +133,7 @@ void TForm1::balanceQuibsLabelClick() { open(corvada::config().paymentPage); }
 void TForm1::Button8Click() {
     joinedForumList->clearSelection();
     joinedForumList->setCurrentRow(-1);
-    loadRtfIntoView(1, programFolder + "data/newForum.rtf");
+    loadRtfIntoView(1, corvada::ProgramFolder(programFolder).welcomeDocument());
     if (Form2) Form2->exec();
     enterScratchPadMode();
 }

@@ -9,10 +9,12 @@
 #include "forums/forumrequests.h"
 #include "net/transport.h"
 #include "posts/datetext.h"
+#include "protocol/endpoints.h"
 #include "posts/postrequests.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 
@@ -76,7 +78,7 @@ std::string requireAnswer(const std::string& step, const std::string& answer,
 void joinSampleMember(const std::string& serviceHost, const std::string& who,
                       const std::string& roleHash, const std::string& quibCode) {
     JoinRequest join{"", kSampleForumId, quibCode, roleHash, sampleIdentity(who), unixTimeText()};
-    std::string answer = postForm(serviceHost + "/joinForum.php", joinFields(join));
+    std::string answer = postForm(serviceHost + protocol::endpoint::kJoinForum, joinFields(join));
     requireAnswer("Joining sample member " + who, answer, joinConfirmation(join.n));
 }
 
@@ -85,7 +87,7 @@ void publishSamplePost(const SamplePost& post, const std::string& passphrase,
     const Config& c = config();
     const std::string creator = sampleIdentity("creator");
     std::string n = unixTimeText();
-    std::string permit = trim(postForm(c.serviceHost + "/getPiPermit.php",
+    std::string permit = trim(postForm(c.serviceHost + protocol::endpoint::kPostingPermit,
                                        permitRequestFields(creator, kSampleForumId, n, ph)));
     std::string refusal = permitRefusal(permit, c.supportEmail);
     if (!refusal.empty()) throw Error("Posting a sample post was refused:\n" + refusal);
@@ -107,7 +109,8 @@ void publishSamplePost(const SamplePost& post, const std::string& passphrase,
 
     Registration reg{creator, kSampleForumId, pinned, sealString(passphrase, post.title),
                      unixTimeText(), sealString(passphrase, post.tags), nowText()};
-    std::string index = postForm(c.serviceHost + "/setOnePostIndex.php", registrationFields(reg));
+    std::string index =
+        postForm(c.serviceHost + protocol::endpoint::kRegisterPost, registrationFields(reg));
     if (trim(index).empty()) throw Error("The service did not register a sample post");
 }
 
@@ -126,17 +129,19 @@ void seedSampleForum(const SampleForumPlan& plan) {
     std::string ph = passwordHashOf(passphrase);
     CreationRequest create{"", "", sampleDescription(), kSampleForumId, plan.quibCodes[0],
                            100, 14, ph, sampleIdentity("creator"), unixTimeText()};
-    std::string created = postForm(c.serviceHost + "/createNewForum.php", creationFields(create));
+    std::string created =
+        postForm(c.serviceHost + protocol::endpoint::kCreateNewForum, creationFields(create));
     requireAnswer("Creating the sample forum", created, creationConfirmation(create.n));
 
     // The creator's folder holds the forum's secrets: private, as the client keeps its own.
     keepNewFilesPrivate();
-    createFolder(plan.creatorHome + "data");
-    createFolder(forumsFolder(plan.creatorHome));
-    std::string folder = forumFolder(plan.creatorHome, kSampleForumId);
-    createForumFolder(folder, "edits", "downloaded");
-    writeSealedText(passphrase, folder + "passw.txt");
-    writeCredentialFiles(folder, ph);
+    const ProgramFolder home(plan.creatorHome);
+    createFolder(home.data());
+    createFolder(home.forums());
+    const ForumFolder folder = home.forum(kSampleForumId);
+    createForumFolder(folder.path(), ForumFolder::kEditsName, ForumFolder::kDownloadedName);
+    writeSealedText(passphrase, folder.passphraseFile());
+    writeCredentialFiles(folder.path(), ph);
 
     std::string editorRole = editorRoleHash(ph);
     joinSampleMember(c.serviceHost, "member one", editorRole, plan.quibCodes[1]);
@@ -144,7 +149,7 @@ void seedSampleForum(const SampleForumPlan& plan) {
 
     for (const auto& post : samplePosts()) publishSamplePost(post, passphrase, ph);
 
-    std::string credentials = readFileBytes(folder + "editorCredentials.txt");
+    std::string credentials = readFileBytes(folder.editorCredentials());
     if (credentials.empty() || !writeTextFile(plan.credentialsOut, credentials))
         throw Error("Could not write the sample credential text to " + plan.credentialsOut);
 }

@@ -8,6 +8,7 @@
 #include "drafts/draftslist.h"
 #include "drafts/scratchpadtip.h"
 #include "forums/forumfolder.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 
 namespace {
@@ -106,7 +107,7 @@ void TForm1::PostsOrDraftsLabelClick() {
 void TForm1::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
     if (PostsOrDraftsLabel->text() != QStringLiteral("Posts") || button != Qt::RightButton) return;
     const std::string text =
-        corvada::readTextFile(corvada::forumFolder(programFolder, currentForumId) + "index.txt");
+        corvada::readTextFile(corvada::ProgramFolder(programFolder).forum(currentForumId).indexFile());
     if (tagsList->selectedItems().isEmpty()) {
         loadIndex(currentForumId, text, false);
         tagFilterOn = false;

@@ -1,8 +1,8 @@
 #include "drafts/searchscope.h"
 
 #include "drafts/draftnames.h"
-#include "forums/forumfolder.h"
 #include "posts/forumindex.h"
+#include "storage/programfolder.h"
 
 namespace corvada {
 
@@ -12,21 +12,21 @@ SearchScope searchScopeFor(const std::string& programFolder, const std::string& 
     scope.forumId = currentForumId;
     if (currentForumId == kScratchPadForumId) {
         scope.kind = SearchScope::Kind::Notes;
-        scope.folder = programFolder + "data/edits/";
-        scope.titleListFile = programFolder + "data/forums/drafts.txt";
+        scope.folder = ProgramFolder(programFolder).scratchEdits();
+        scope.titleListFile = ProgramFolder(programFolder).scratchDraftList();
         scope.resultsAreDrafts = true;
         return scope;
     }
-    const std::string forum = forumFolder(programFolder, currentForumId);
+    const ForumFolder forum = ProgramFolder(programFolder).forum(currentForumId);
     if (postsOrDraftsCaption == "Posts") {
         scope.kind = SearchScope::Kind::Posts;
-        scope.folder = forum + "downloaded/";
-        scope.titleListFile = forum + "index.txt";
+        scope.folder = forum.downloaded();
+        scope.titleListFile = forum.indexFile();
         scope.resultsAreDrafts = false;
     } else {
         scope.kind = SearchScope::Kind::Drafts;
-        scope.folder = forum + "edits/";
-        scope.titleListFile = forum + "drafts.txt";
+        scope.folder = forum.edits();
+        scope.titleListFile = forum.draftList();
         scope.resultsAreDrafts = true;
     }
     return scope;

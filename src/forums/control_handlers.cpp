@@ -3,6 +3,7 @@
 #include "forums/forumrequests.h"
 #include "forums/forumselection.h"
 #include "net/transport.h"
+#include "protocol/endpoints.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/userdialogs.h"
@@ -23,7 +24,8 @@ void TForm1::extraQuibsDblClick() {
         corvada::topUpFields(currentForumId, extraQuibs->text().toStdString());
     extraQuibs->clear();
     const std::string response =
-        corvada::postForm(corvada::config().serviceHost + "/addQuibs2Forum.php", fields);
+        corvada::postForm(corvada::config().serviceHost + corvada::protocol::endpoint::kAddQuibs,
+                          fields);
     if (!response.empty()) {
         // The report names the new balance: the label shows it without waiting for a refresh.
         if (const auto balance = corvada::balanceInTopUpReport(response)) {

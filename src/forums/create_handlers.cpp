@@ -7,9 +7,11 @@
 #include "forums/forumrequests.h"
 #include "storage/waitcursor.h"
 #include "net/transport.h"
+#include "protocol/endpoints.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 #include "storage/userdialogs.h"
 
@@ -70,12 +72,13 @@ void TForm1::createForumBtnClick() {
     }
 
     corvada::dialogs().message("Success. The forum is now created!");
-    const std::string folder = corvada::forumFolder(programFolder, forumId);
-    corvada::createForumFolder(folder, "edits", "downloaded");
+    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(forumId);
+    corvada::createForumFolder(folder.path(), corvada::ForumFolder::kEditsName,
+                               corvada::ForumFolder::kDownloadedName);
     {
         corvada::BusyCursor busy;
-        corvada::writeSealedText(passphrase, folder + "passw.txt");
-        corvada::writeCredentialFiles(folder, passwordHash);
+        corvada::writeSealedText(passphrase, folder.passphraseFile());
+        corvada::writeCredentialFiles(folder.path(), passwordHash);
     }
     newForumID->clear();
     creationQuibCode->clear();
@@ -98,15 +101,17 @@ std::string TForm1::sendCreateRequest(const std::string& forumPasswordHash, cons
     request.passwordHash = forumPasswordHash;
     request.uhash = uhash;
     request.n = n;
-    return corvada::directPost(corvada::config().serviceHost + "/createNewForum.php",
-                               corvada::creationFields(request), false);
+    return corvada::directPost(
+        corvada::config().serviceHost + corvada::protocol::endpoint::kCreateNewForum,
+        corvada::creationFields(request), false);
 }
 
 void TForm1::fetchMinimumFee() {
     corvada::BusyCursor busy;
     std::string feeText = "100";
     try {
-        feeText = corvada::trim(corvada::directGet(corvada::config().webSite + "/minfee.txt", true));
+        feeText = corvada::trim(corvada::directGet(
+            corvada::config().webSite + corvada::protocol::endpoint::kMinimumFee, true));
     } catch (const corvada::Error&) {
         // The form keeps the usual minimum.
     }

@@ -8,6 +8,7 @@
 #include "forums/forumfolder.h"
 #include "forums/forumrequests.h"
 #include "forums/forumselection.h"
+#include "storage/programfolder.h"
 #include "storage/waitcursor.h"
 #include "net/transport.h"
 #include "storage/config.h"
@@ -33,10 +34,10 @@ void TForm1::joinedForumListClick() {
         controlForumbtn->hide();
         return;
     }
-    const std::string folder = corvada::forumFolder(programFolder, *id);
-    std::string descriptionPath = folder + "description.rtf";
+    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(*id);
+    std::string descriptionPath = folder.description();
     updateControlForumButton();
-    if (!corvada::fileExists(folder + "passw.txt")) {
+    if (!corvada::fileExists(folder.passphraseFile())) {
         forumDesc->clear();
         corvada::dialogs().message(kNotAForumFolder);
         return;
@@ -72,15 +73,15 @@ void TForm1::joinedForumListDblClick() {
     const auto id = corvada::selectedText(joinedForumList);
     if (!id) return;
     enterScratchPadMode();
-    const std::string folder = corvada::forumFolder(programFolder, *id);
+    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(*id);
     // Fetched on every opening: the stored copy is replaced with the service's current one.
-    const std::string descriptionPath = fetchForumDescription(folder + "description.rtf", *id);
+    const std::string descriptionPath = fetchForumDescription(folder.description(), *id);
     if (corvada::fileExists(descriptionPath)) {
         loadRtfIntoView(1, descriptionPath);
         currentForumId = *id;
         if (*id == corvada::kSampleForumId) corvada::dialogs().message(corvada::sampleForumMessage());
-        createFolderWhenMissing(folder + "downloaded");
-        createFolderWhenMissing(folder + "edits");
+        createFolderWhenMissing(folder.path() + corvada::ForumFolder::kDownloadedName);
+        createFolderWhenMissing(folder.path() + corvada::ForumFolder::kEditsName);
         enterForumMode();
         PostsOrDraftsLabelClick();
         tagsList->clearSelection();

@@ -5,7 +5,9 @@
 #include "forums/forumid.h"
 #include "forums/forumrequests.h"
 #include "net/transport.h"
+#include "protocol/endpoints.h"
 #include "storage/config.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 #include "storage/userdialogs.h"
 
@@ -67,7 +69,8 @@ void TForm1::joinForumBtnClick() {
         return;
     }
 
-    corvada::createForumFolder(folder, "downloaded", "edits");
+    corvada::createForumFolder(folder, corvada::ForumFolder::kDownloadedName,
+                               corvada::ForumFolder::kEditsName);
     // The field holds the role hash and the sealed password line; the member keeps the latter.
     std::vector<std::string> lines = corvada::credentialFieldLines(forumCredentials->toPlainText().toStdString());
     if (!lines.empty()) lines.erase(lines.begin());
@@ -75,7 +78,7 @@ void TForm1::joinForumBtnClick() {
     std::string passwordFile;
     for (const std::string& line : lines) passwordFile += corvada::memberPasswordFileText(line);
     // A member whose passw.txt could not be written has not really joined on this computer.
-    if (!corvada::writeTextFile(folder + "passw.txt", passwordFile)) return;
+    if (!corvada::writeTextFile(corvada::ForumFolder(folder).passphraseFile(), passwordFile)) return;
 
     forumCredentials->clear();
     joinForumId->clear();
@@ -100,6 +103,7 @@ std::string TForm1::sendJoinRequest(const std::string& n) {
     request.roleHash = reading.roleHash;
     request.uhash = uhash;
     request.n = n;
-    return corvada::directPost(corvada::config().serviceHost + "/joinForum.php",
-                               corvada::joinFields(request), false);
+    return corvada::directPost(
+        corvada::config().serviceHost + corvada::protocol::endpoint::kJoinForum,
+        corvada::joinFields(request), false);
 }

@@ -7,6 +7,7 @@
 
 #include "ipfs/cid.h"
 #include "net/transport.h"
+#include "protocol/endpoints.h"
 #include "posts/postfiles.h"
 #include "posts/postitem.h"
 #include "posts/postrequests.h"
@@ -65,8 +66,9 @@ void TForm1::postsListDblClick() {
 
     const std::string n = unixTimeText();
     const std::string ph = forumPasswordHash(programFolder, currentForumId);
-    const std::string answer = trim(postForm(config().serviceHost + "/verifyuserforum.php",
-                                             verifyRequestFields(uhash, ph, currentForumId, n)));
+    const std::string answer =
+        trim(postForm(config().serviceHost + protocol::endpoint::kVerifyMember,
+                      verifyRequestFields(uhash, ph, currentForumId, n)));
     if (answer != verificationValue(n)) {
         dialogs().message("Sorry. User does not seem to be part of the forum");
         return;

@@ -3,6 +3,7 @@
 #include "app/corvadaMain.h"
 
 #include "net/transport.h"
+#include "protocol/endpoints.h"
 #include "storage/waitcursor.h"
 #include "posts/datetext.h"
 #include "posts/forumindex.h"
@@ -25,7 +26,7 @@ bool TForm1::refreshIndex() {
     {
         BusyCursor busy;
         const std::string ph = forumPasswordHash(programFolder, currentForumId);
-        response = postForm(config().serviceHost + "/getcompiledIndex.php",
+        response = postForm(config().serviceHost + protocol::endpoint::kCompiledIndex,
                             indexRequestFields(uhash, ph, currentForumId, nowText()));
         if (!response.empty()) writeTextFile(indexFilePath(programFolder, currentForumId), response);
     }

@@ -6,6 +6,7 @@
 
 #include "drafts/draftnames.h"
 #include "net/transport.h"
+#include "protocol/endpoints.h"
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
 #include "posts/postitem.h"
@@ -77,8 +78,9 @@ void TForm1::sendPostBtnClick() {
 
     const std::string n = unixTimeText();
     const std::string ph = forumPasswordHash(programFolder, currentForumId);
-    const std::string permit = trim(postForm(config().serviceHost + "/getPiPermit.php",
-                                             permitRequestFields(uhash, currentForumId, n, ph)));
+    const std::string permit =
+        trim(postForm(config().serviceHost + protocol::endpoint::kPostingPermit,
+                      permitRequestFields(uhash, currentForumId, n, ph)));
     const std::string refusal = permitRefusal(permit, config().supportEmail);
     if (!refusal.empty()) {
         dialogs().message(refusal);
@@ -106,7 +108,8 @@ void TForm1::sendPostBtnClick() {
     registration.sealedTags = sealString(passphrase, tags);
     registration.now = nowText();
     const std::string index =
-        postForm(config().serviceHost + "/setOnePostIndex.php", registrationFields(registration));
+        postForm(config().serviceHost + protocol::endpoint::kRegisterPost,
+                 registrationFields(registration));
     if (index.empty()) {
         dialogs().message("Could not get the index file for " + currentForumId +
                           "\nPlease contact " + config().supportEmail);

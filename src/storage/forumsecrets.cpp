@@ -1,6 +1,7 @@
 #include "storage/forumsecrets.h"
 
 #include "storage/config.h"
+#include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "storage/userdialogs.h"
@@ -37,7 +38,8 @@ void writeSealedText(const std::string& text, const std::string& path) {
 }
 
 std::string forumPasswordHash(const std::string& programFolder, const std::string& forumId) {
-    return passwordHashOf(readSealedText(programFolder + "data/forums/" + forumId + "/passw.txt"));
+    return passwordHashOf(
+        readSealedText(ProgramFolder(programFolder).forum(forumId).passphraseFile()));
 }
 
 std::string passwordHashOf(const std::string& passphrase) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "protocol/md5.h"
+
 namespace corvada {
 
 // The forum passphrase lives sealed (with the secret-file passphrase setting) in passw.txt.
@@ -16,7 +18,7 @@ void writeSealedText(const std::string& text, const std::string& path);
 std::string forumPasswordHash(const std::string& programFolder, const std::string& forumId);
 
 // MD5 hex helpers used by every check value.
-std::string md5Hex(const std::string& bytes);
+using protocol::md5Hex;
 std::string md5FileHex(const std::string& path, bool* ok = nullptr);  // read in 1024-byte blocks
 std::string passwordHashOf(const std::string& passphrase);            // MD5(passphrase + salt)
 
