@@ -12,7 +12,7 @@
 #include "protocol/endpoints.h"
 #include "protocol/fields.h"
 #include "storage/config.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using corvada::guarded;
 using corvada::LinkLabel;

@@ -5,12 +5,13 @@
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 #include "app/startupevent.h"
 #include "platform/machineidentity.h"
 #include "storage/programfolder.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 #include "storage/workspace.h"
 
 void TForm1::FormCreate() {
@@ -45,7 +46,9 @@ void TForm1::FormCreate() {
     corvada::createWorkspace(programFolder);
     // The configuration is read only in the next step, so the welcome placeholder links the
     // built-in web site.
-    corvada::ensureWelcomeDocument(programFolder, corvada::defaultConfig().webSite);
+    // A placeholder that cannot be written is reported; start-up goes on without it.
+    corvada::succeededOrShown(
+        corvada::ensureWelcomeDocument(programFolder, corvada::defaultConfig().webSite));
 
     const corvada::Config cfg = corvada::readConfigFile(iniPath);
     corvada::setConfig(cfg);

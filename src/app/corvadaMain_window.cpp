@@ -7,12 +7,13 @@
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 #include "app/corvadaapplication.h"
 #include "storage/programfolder.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using corvada::guarded;
 
@@ -98,12 +99,13 @@ void TForm1::FormWindowStateChange() {
 bool TForm1::countMinimiseWarning() {
     const std::string path = corvada::ProgramFolder(programFolder).minimiseCounter();
     if (!corvada::fileExists(path)) {
-        (void)corvada::writeTextFile(path, "0");  // a failure is reported by writeTextFile
+        // A counter that cannot be written is reported; the warning is shown all the same.
+        corvada::succeededOrShown(corvada::writeTextFile(path, "0"));
         return true;
     }
     const int n = toInteger(corvada::readTextFile(path));
     if (n >= kMinimiseWarningLimit) return false;
-    (void)corvada::writeTextFile(path, std::to_string(n + 1));
+    corvada::succeededOrShown(corvada::writeTextFile(path, std::to_string(n + 1)));
     return true;
 }
 

@@ -14,7 +14,7 @@
 #include "app/uitext.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using corvada::LinkLabel;
 using corvada::named;

@@ -150,7 +150,7 @@ void seedSampleForum(const SampleForumPlan& plan) {
     for (const auto& post : samplePosts()) publishSamplePost(post, passphrase, ph);
 
     std::string credentials = readFileBytes(folder.editorCredentials());
-    if (credentials.empty() || !writeTextFile(plan.credentialsOut, credentials))
+    if (credentials.empty() || !writeTextFile(plan.credentialsOut, credentials).ok())
         throw Error("Could not write the sample credential text to " + plan.credentialsOut);
 }
 

@@ -56,7 +56,7 @@ bool loadDraftsList(const std::string& path, std::vector<std::string>& entries) 
     return true;
 }
 
-bool saveDraftsListFile(const std::string& path, const std::vector<std::string>& entries) {
+Status saveDraftsListFile(const std::string& path, const std::vector<std::string>& entries) {
     return writeTextFile(path, formatDraftsList(entries));
 }
 

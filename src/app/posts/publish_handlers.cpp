@@ -1,6 +1,8 @@
 // Publishing the draft named by the title box: local checks, posting permit, pinning the sealed
 // document, registering it and loading the index the service returns.
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
+#include "app/waitcursor.h"
 
 #include <QCoreApplication>
 
@@ -17,7 +19,7 @@
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using namespace corvada;
 
@@ -73,14 +75,22 @@ void TForm1::sendPostBtnClick() {
     // The sealed copy goes on every way out of this handler, refusals and errors included.
     ScratchFile sealed(makeTempFile("pub"));
     sealed.remove();
-    const std::string passphrase = readSealedText(passphraseFilePath(programFolder, currentForumId));
-    sealOrUnseal("-e", draft, sealed.path(), passphrase);
+    // Nothing is published that was not sealed with the forum's own passphrase.
+    const auto unsealed = readSealedText(passphraseFilePath(programFolder, currentForumId));
+    if (!succeededOrShown(unsealed)) return;
+    const std::string& passphrase = unsealed.value();
+    const std::string ph = passwordHashOf(passphrase);
+    {
+        BusyCursor busy;
+        sealOrUnseal("-e", draft, sealed.path(), passphrase);
+    }
 
     const std::string n = unixTimeText();
-    const std::string ph = forumPasswordHash(programFolder, currentForumId);
-    const std::string permit =
-        trim(postForm(config().serviceHost + protocol::endpoint::kPostingPermit,
-                      permitRequestFields(uhash, currentForumId, n, ph)));
+    const std::string permit = [&] {
+        BusyCursor busy;
+        return trim(postForm(config().serviceHost + protocol::endpoint::kPostingPermit,
+                             permitRequestFields(uhash, currentForumId, n, ph)));
+    }();
     const std::string refusal = permitRefusal(permit, config().supportEmail);
     if (!refusal.empty()) {
         dialogs().message(refusal);
@@ -89,7 +99,10 @@ void TForm1::sendPostBtnClick() {
     const PinningTarget target = choosePinning(permit, config().pinataApi, config().infuraApi);
 
     repaintPending();
-    const std::string pinned = trim(uploadFile(target.url, target.headers, {}, "file", sealed.path()));
+    const std::string pinned = [&] {
+        BusyCursor busy;
+        return trim(uploadFile(target.url, target.headers, {}, "file", sealed.path()));
+    }();
     sealed.remove();
     repaintPending();
     if (pinningFailed(pinned)) {
@@ -107,9 +120,11 @@ void TForm1::sendPostBtnClick() {
     registration.n = unixTimeText();
     registration.sealedTags = sealString(passphrase, tags);
     registration.now = nowText();
-    const std::string index =
-        postForm(config().serviceHost + protocol::endpoint::kRegisterPost,
-                 registrationFields(registration));
+    const std::string index = [&] {
+        BusyCursor busy;
+        return postForm(config().serviceHost + protocol::endpoint::kRegisterPost,
+                        registrationFields(registration));
+    }();
     if (index.empty()) {
         dialogs().message("Could not get the index file for " + currentForumId +
                           "\nPlease contact " + config().supportEmail);
@@ -117,11 +132,13 @@ void TForm1::sendPostBtnClick() {
     }
     // Recorded only once the service has taken the post, so a failed registration does not
     // block the same content for good.
-    writeTextFile(hashFile, hashFileText(title, currentForumId));
+    // The post is published either way: a record or index copy that cannot be written is
+    // reported and the new index is shown from memory.
+    succeededOrShown(writeTextFile(hashFile, hashFileText(title, currentForumId)));
     const std::string indexPath = indexFilePath(programFolder, currentForumId);
     const std::vector<std::string> listedBefore =
         fileExists(indexPath) ? indexContentIds(readFileBytes(indexPath)) : std::vector<std::string>{};
-    writeTextFile(indexPath, index);
+    succeededOrShown(writeTextFile(indexPath, index));
     loadIndex(currentForumId, index, false);
     showPublishedPost(listedBefore, title);
 }

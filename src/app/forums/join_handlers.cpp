@@ -1,5 +1,6 @@
 // Joining a forum from the right half of the "Create/Join" tab.
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 #include "forums/credentials.h"
 #include "forums/forumfolder.h"
 #include "forums/forumid.h"
@@ -9,7 +10,7 @@
 #include "storage/config.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace {
 
@@ -78,7 +79,9 @@ void TForm1::joinForumBtnClick() {
     std::string passwordFile;
     for (const std::string& line : lines) passwordFile += corvada::memberPasswordFileText(line);
     // A member whose passw.txt could not be written has not really joined on this computer.
-    if (!corvada::writeTextFile(corvada::ForumFolder(folder).passphraseFile(), passwordFile)) return;
+    const corvada::Status written =
+        corvada::writeTextFile(corvada::ForumFolder(folder).passphraseFile(), passwordFile);
+    if (!corvada::succeededOrShown(written)) return;
 
     forumCredentials->clear();
     joinForumId->clear();

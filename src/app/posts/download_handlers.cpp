@@ -1,5 +1,7 @@
 // Downloading the focused post from the IPFS gateway into the forum's "downloaded" folder.
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
+#include "app/waitcursor.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -16,7 +18,7 @@
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using namespace corvada;
 
@@ -65,10 +67,14 @@ void TForm1::postsListDblClick() {
         return;
 
     const std::string n = unixTimeText();
-    const std::string ph = forumPasswordHash(programFolder, currentForumId);
-    const std::string answer =
-        trim(postForm(config().serviceHost + protocol::endpoint::kVerifyMember,
-                      verifyRequestFields(uhash, ph, currentForumId, n)));
+    // Without the password hash membership cannot be shown to the service.
+    const auto ph = forumPasswordHash(programFolder, currentForumId);
+    if (!succeededOrShown(ph)) return;
+    const std::string answer = [&] {
+        BusyCursor busy;
+        return trim(postForm(config().serviceHost + protocol::endpoint::kVerifyMember,
+                             verifyRequestFields(uhash, ph.value(), currentForumId, n)));
+    }();
     if (answer != verificationValue(n)) {
         dialogs().message("Sorry. User does not seem to be part of the forum");
         return;
@@ -93,12 +99,21 @@ void TForm1::postsListDblClick() {
     }
     const auto& post = std::get<VerifiedPost>(fetched);
     const std::string temp = makeTempFile("dlp");
-    if (!writeTextFile(temp, post.bytes)) {
+    if (!succeededOrShown(writeTextFile(temp, post.bytes))) {
         currentPostTitleEtc->setText(caption);
         return;
     }
-    const std::string passphrase = readSealedText(passphraseFilePath(programFolder, currentForumId));
-    sealOrUnseal("-d", temp, local, passphrase);
+    // A post cannot be unsealed without the forum's passphrase.
+    const auto passphrase = readSealedText(passphraseFilePath(programFolder, currentForumId));
+    if (!succeededOrShown(passphrase)) {
+        currentPostTitleEtc->setText(caption);
+        deleteFile(temp);
+        return;
+    }
+    {
+        BusyCursor busy;
+        sealOrUnseal("-d", temp, local, passphrase.value());
+    }
     currentPostTitleEtc->setText(caption);
 
     if (!fileExists(local)) {
@@ -113,7 +128,9 @@ void TForm1::postsListDblClick() {
     QObject::connect(postsList, &QListWidget::currentItemChanged, status,
                      [status] { status->setToolTip(QString()); }, Qt::SingleShotConnection);
     const std::string hash = md5FileHex(local);
-    writeTextFile(hashFilePath(programFolder, hash),
-                  hashFileText(trim(caption.toStdString()), currentForumId));
+    // The record only names the post's title and forum: a failed write is reported and the
+    // downloaded post stays shown.
+    succeededOrShown(writeTextFile(hashFilePath(programFolder, hash),
+                                   hashFileText(trim(caption.toStdString()), currentForumId)));
     deleteFile(temp);
 }

@@ -1,10 +1,11 @@
 // Fetching, storing and loading a forum's index into the posts list, the tags list and the
 // balance label.
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 
 #include "net/transport.h"
 #include "protocol/endpoints.h"
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 #include "posts/datetext.h"
 #include "posts/forumindex.h"
 #include "posts/postfiles.h"
@@ -13,7 +14,7 @@
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using namespace corvada;
 
@@ -25,10 +26,15 @@ bool TForm1::refreshIndex() {
     std::string response;
     {
         BusyCursor busy;
-        const std::string ph = forumPasswordHash(programFolder, currentForumId);
-        response = postForm(config().serviceHost + protocol::endpoint::kCompiledIndex,
-                            indexRequestFields(uhash, ph, currentForumId, nowText()));
-        if (!response.empty()) writeTextFile(indexFilePath(programFolder, currentForumId), response);
+        // Without the password hash no index can be asked for: the refresh fails below.
+        const auto ph = forumPasswordHash(programFolder, currentForumId);
+        if (succeededOrShown(ph))
+            response = postForm(config().serviceHost + protocol::endpoint::kCompiledIndex,
+                                indexRequestFields(uhash, ph.value(), currentForumId, nowText()));
+        // The stored copy only serves the next opening: a failed write is reported and the
+        // answer is shown all the same.
+        if (!response.empty())
+            succeededOrShown(writeTextFile(indexFilePath(programFolder, currentForumId), response));
     }
     if (!response.empty()) {
         loadIndex(currentForumId, response, false);
@@ -52,7 +58,10 @@ void TForm1::loadIndex(const std::string& forumId, const std::string& indexText,
     postsList->clear();  // deletes every entry and the record it owns
     if (!filter) tagsList->clear();
 
-    const std::string passphrase = readSealedText(passphraseFilePath(programFolder, forumId));
+    // Without the passphrase the index is still listed; its titles stay sealed.
+    const auto unsealed = readSealedText(passphraseFilePath(programFolder, forumId));
+    succeededOrShown(unsealed);
+    const std::string passphrase = unsealed.ok() ? unsealed.value() : std::string();
 
     std::string stored;
     if (indexText.empty()) {

@@ -4,17 +4,18 @@
 
 #include "app/corvadaMain.h"
 #include "app/creationDesc.h"
+#include "app/failuremessage.h"
 #include "forums/draftstip.h"
 #include "forums/forumfolder.h"
 #include "forums/forumrequests.h"
 #include "forums/forumselection.h"
 #include "storage/programfolder.h"
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 #include "net/transport.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::string TForm1::fetchForumDescription(const std::string& path, const std::st
         return "";
     }
     // The description is stored as received: neither trimmed nor decoded.
-    return corvada::writeTextFile(path, body) ? path : "";
+    return corvada::succeededOrShown(corvada::writeTextFile(path, body)) ? path : "";
 }
 
 void TForm1::joinedForumListDblClick() {

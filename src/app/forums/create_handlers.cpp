@@ -5,7 +5,7 @@
 #include "forums/forumfolder.h"
 #include "forums/forumid.h"
 #include "forums/forumrequests.h"
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "storage/config.h"
@@ -13,7 +13,7 @@
 #include "storage/forumsecrets.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace {
 
