@@ -18,6 +18,9 @@
 #include "app/linklabel.h"
 #include "app/splitterbar.h"
 #include "platform/rtf/richmemo.h"
+#include "forums/createflow.h"
+#include "forums/joinflow.h"
+#include "posts/publishflow.h"
 
 // The main window. Every component is a public member named like its objectName, so handler
 // code in the subsystems' *_handlers.cpp files and the GUI tests reach them directly.
@@ -177,10 +180,10 @@ public slots:
 public:
     void connectForumHandlers();
     void updateControlForumButton();
-    // The service's answer, or "" when the UPI fields differ and nothing was sent.
-    std::string sendCreateRequest(const std::string& forumPasswordHash, const std::string& n);
-    // The service's answer, or "" when the credential text was refused here and nothing was sent.
-    std::string sendJoinRequest(const std::string& n);
+    // Asks the service whether the forum may be created, telling the user why not.
+    bool availableForCreation(const corvada::NewForum& forum);
+    // Tells the user how joining ended and empties the joining fields after success.
+    void showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId);
     // path when the fetched description was stored there, "" otherwise.
     std::string fetchForumDescription(const std::string& path, const std::string& forumId);
 
@@ -220,6 +223,10 @@ public:
     // After a publication: selects and shows the post it added (listedBefore: the content ids
     // of the index before it) and says that it was published.
     void showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title);
+    // The draft checks before publishing, each failure told to the user; true when it may go.
+    bool draftReadyToPublish(const corvada::PublishDraft& draft);
+    // Tells the user how a publication ended, and shows the post it added.
+    void showPublishOutcome(const corvada::PublishOutcome& outcome);
     // First entry whose text equals text exactly (case-sensitive): true and its row in index;
     // false and -1 when there is none.
     static bool findListItem(const QListWidget* list, const QString& text, int& index);

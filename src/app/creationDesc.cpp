@@ -175,6 +175,13 @@ void TForm3::connectHandlers() {
 
 void TForm3::FormCreate() { descriptionAccepted = true; }
 
+std::optional<corvada::ForumDescription> TForm3::askDescription() {
+    if (exec() != QDialog::Accepted || !descriptionAccepted) return std::nullopt;
+    return corvada::ForumDescription{emailaddrs->text().toStdString(), upi1->text().toStdString(),
+                                     upi2->text().toStdString(),
+                                     DescriptionMemo->rtf().toStdString()};
+}
+
 bool TForm3::FormCloseQuery() { return descriptionAccepted; }
 
 void TForm3::FormClose() {

@@ -27,83 +27,53 @@ std::string trimField(QLineEdit* edit) {
     return text;
 }
 
-// The service's answer to the availability check, trimmed; "" after telling the user that the
-// request failed.
-std::string askAvailability(const std::string& quibCode, const std::string& forumId,
-                            const std::string& nonce) {
-    try {
-        return corvada::trim(corvada::directGet(
-            corvada::availabilityAddress(corvada::config().serviceHost, quibCode, forumId, nonce),
-            false));
-    } catch (const corvada::Error&) {
-        corvada::dialogs().message("Please try again\nInternet timed out");
-        return "";
-    }
-}
-
 }  // namespace
 
 void TForm1::createForumBtnClick() {
-    const std::string quibCode = trimField(creationQuibCode);
-    const std::string forumId = trimField(newForumID);
-    if (!corvada::isAcceptableNewForumId(forumId) || quibCode.empty()) {
-        corvada::dialogs().message(kBadNewForumInput);
-        return;
-    }
+    corvada::NewForum forum;
+    forum.programFolder = programFolder;
+    forum.uhash = uhash;
+    forum.quibCode = trimField(creationQuibCode);
+    forum.forumId = trimField(newForumID);
+    if (!availableForCreation(forum)) return;
 
-    const std::string nonce = corvada::randomText(12);
-    const std::string answer = askAvailability(quibCode, forumId, nonce);
-    if (answer.empty()) return;
-    if (answer != corvada::availabilityConfirmation(nonce)) {
-        corvada::dialogs().message(answer);
-        return;
+    const auto description = Form3->askDescription();
+    if (!description) return;
+    forum.minimumFee = minFees->value();
+    forum.hideMembersBelow = minHideMemberCount->value();
+    const corvada::CreationOutcome outcome = corvada::createForum(forum, *description);
+    namespace create = corvada::create;
+    if (std::holds_alternative<create::UpiMismatch>(outcome)) {
+        corvada::dialogs().message("Both UPI fields should be have same value. Even if empty");
+    } else if (const auto* refused = std::get_if<create::Refused>(&outcome)) {
+        corvada::dialogs().message(refused->answer);
+    } else if (const auto* created = std::get_if<create::Created>(&outcome)) {
+        corvada::dialogs().message("Success. The forum is now created!");
+        const corvada::Status kept = [&] {
+            corvada::BusyCursor busy;
+            return corvada::keepForumSecrets(forum, *created);
+        }();
+        // The forum exists on the service either way; the fields keep what was typed when its
+        // secrets could not be written here.
+        if (!kept.ok()) {
+            corvada::dialogs().error(kept.error());
+            return;
+        }
+        newForumID->clear();
+        creationQuibCode->clear();
     }
-
-    if (Form3->exec() != QDialog::Accepted || !Form3->descriptionAccepted) return;
-
-    const std::string n = corvada::unixTimeText();
-    const std::string passphrase = corvada::randomText(16);
-    const std::string passwordHash = corvada::passwordHashOf(passphrase);
-    const std::string response = sendCreateRequest(passwordHash, n);
-    if (response.empty()) return;
-    if (response != corvada::creationConfirmation(n)) {
-        corvada::dialogs().message(response);
-        return;
-    }
-
-    corvada::dialogs().message("Success. The forum is now created!");
-    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(forumId);
-    corvada::createForumFolder(folder.path(), corvada::ForumFolder::kEditsName,
-                               corvada::ForumFolder::kDownloadedName);
-    {
-        corvada::BusyCursor busy;
-        corvada::writeSealedText(passphrase, folder.passphraseFile());
-        corvada::writeCredentialFiles(folder.path(), passwordHash);
-    }
-    newForumID->clear();
-    creationQuibCode->clear();
 }
 
-std::string TForm1::sendCreateRequest(const std::string& forumPasswordHash, const std::string& n) {
-    const std::string upi = corvada::trim(Form3->upi1->text().toStdString());
-    if (upi != corvada::trim(Form3->upi2->text().toStdString())) {
-        corvada::dialogs().message("Both UPI fields should be have same value. Even if empty");
-        return "";
-    }
-    corvada::CreationRequest request;
-    request.email = Form3->emailaddrs->text().toStdString();
-    request.upi = Form3->upi1->text().toStdString();
-    request.descriptionRtf = Form3->DescriptionMemo->rtf().toStdString();
-    request.forumId = newForumID->text().toStdString();
-    request.quibCode = creationQuibCode->text().toStdString();
-    request.minimumFee = minFees->value();
-    request.hideMembersBelow = minHideMemberCount->value();
-    request.passwordHash = forumPasswordHash;
-    request.uhash = uhash;
-    request.n = n;
-    return corvada::directPost(
-        corvada::config().serviceHost + corvada::protocol::endpoint::kCreateNewForum,
-        corvada::creationFields(request), false);
+bool TForm1::availableForCreation(const corvada::NewForum& forum) {
+    const corvada::AvailabilityOutcome outcome = corvada::checkNewForum(forum);
+    namespace create = corvada::create;
+    if (std::holds_alternative<create::BadInput>(outcome))
+        corvada::dialogs().message(kBadNewForumInput);
+    else if (std::holds_alternative<create::Unreachable>(outcome))
+        corvada::dialogs().message("Please try again\nInternet timed out");
+    else if (const auto* refused = std::get_if<create::Refused>(&outcome))
+        corvada::dialogs().message(refused->answer);
+    return std::holds_alternative<create::Available>(outcome);
 }
 
 void TForm1::fetchMinimumFee() {

@@ -26,87 +26,49 @@ std::string trimField(QPlainTextEdit* edit) {
     return text;
 }
 
-QString joinedLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
-    return QString::fromStdString(text);
-}
-
-// Anything of that name (also a plain file) would keep the member's files from being written
-// after the service has taken the joining fee.
-bool nameTaken(const std::string& folder) {
-    const std::string path = folder.substr(0, folder.size() - 1);
-    return corvada::folderExists(path) || corvada::fileExists(path);
-}
-
 }  // namespace
 
 void TForm1::joinForumBtnClick() {
-    const std::string forumId = trimField(joinForumId);
-    trimField(forumCredentials);
-    if (forumId.empty()) {
-        corvada::dialogs().message("Forum ID cannot be empty");
-        return;
-    }
-    // Only an id of letters and digits is looked up on disk; any other is refused below.
-    const bool wellFormed = corvada::isLettersAndDigits(forumId);
-    const std::string folder = corvada::forumFolder(programFolder, forumId);
-    if (wellFormed && nameTaken(folder)) {
-        corvada::dialogs().message("A directory by this forum name already exists:\n\n" + forumId);
-        return;
-    }
-    const std::string quibCode = trimField(joinQuibCode);
-    if (!wellFormed || quibCode.empty()) {
-        corvada::dialogs().message(
-            "Forum ID is incorrectly formatted\nAlso please note: Quib Code cannot be empty");
-        return;
-    }
-
-    const std::string n = corvada::unixTimeText();
-    const std::string response = sendJoinRequest(n);
-    if (response.empty()) return;
-    if (response != corvada::joinConfirmation(n)) {
-        corvada::dialogs().message(response);
-        return;
-    }
-
-    corvada::createForumFolder(folder, corvada::ForumFolder::kDownloadedName,
-                               corvada::ForumFolder::kEditsName);
-    // The field holds the role hash and the sealed password line; the member keeps the latter.
-    std::vector<std::string> lines = corvada::credentialFieldLines(forumCredentials->toPlainText().toStdString());
-    if (!lines.empty()) lines.erase(lines.begin());
-    forumCredentials->setPlainText(joinedLines(lines));
-    std::string passwordFile;
-    for (const std::string& line : lines) passwordFile += corvada::memberPasswordFileText(line);
-    // A member whose passw.txt could not be written has not really joined on this computer.
-    const corvada::Status written =
-        corvada::writeTextFile(corvada::ForumFolder(folder).passphraseFile(), passwordFile);
-    if (!corvada::succeededOrShown(written)) return;
-
-    forumCredentials->clear();
-    joinForumId->clear();
-    joinQuibCode->clear();
-    joinEmailAddrs->clear();
-    corvada::dialogs().message("Congrats! You have now joined the forum!");
+    corvada::JoinForum request;
+    request.programFolder = programFolder;
+    request.uhash = uhash;
+    request.forumId = trimField(joinForumId);
+    request.credentialText = trimField(forumCredentials);
+    request.quibCode = corvada::trim(joinQuibCode->text().toStdString());
+    request.email = joinEmailAddrs->text().toStdString();
+    const corvada::JoinResult result = corvada::joinForum(request);
+    const corvada::JoinOutcome& outcome = result.outcome;
+    // The Quib code field is tidied only once the forum id has passed its first checks.
+    if (!std::holds_alternative<corvada::join::EmptyForumId>(outcome) &&
+        !std::holds_alternative<corvada::join::FolderTaken>(outcome))
+        trimField(joinQuibCode);
+    if (result.credentialText)
+        forumCredentials->setPlainText(QString::fromStdString(*result.credentialText));
+    showJoinOutcome(outcome, request.forumId);
 }
 
-std::string TForm1::sendJoinRequest(const std::string& n) {
-    const corvada::CredentialReading reading =
-        corvada::readCredentialText(forumCredentials->toPlainText().toStdString());
-    if (reading.outcome != corvada::CredentialReading::Outcome::NotUnsealed)
-        forumCredentials->setPlainText(joinedLines(reading.fieldLines));
-    if (!reading.accepted()) {
-        corvada::dialogs().message(reading.failureMessage);
-        return "";
+void TForm1::showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId) {
+    namespace join = corvada::join;
+    if (std::holds_alternative<join::EmptyForumId>(outcome)) {
+        corvada::dialogs().message("Forum ID cannot be empty");
+    } else if (std::holds_alternative<join::FolderTaken>(outcome)) {
+        corvada::dialogs().message("A directory by this forum name already exists:\n\n" + forumId);
+    } else if (std::holds_alternative<join::BadInput>(outcome)) {
+        corvada::dialogs().message(
+            "Forum ID is incorrectly formatted\nAlso please note: Quib Code cannot be empty");
+    } else if (const auto* refused = std::get_if<join::CredentialsRefused>(&outcome)) {
+        corvada::dialogs().message(refused->message);
+    } else if (const auto* answer = std::get_if<join::Refused>(&outcome)) {
+        corvada::dialogs().message(answer->answer);
+    } else if (const auto* failed = std::get_if<join::TransportFailed>(&outcome)) {
+        corvada::dialogs().error(failed->error);
+    } else if (const auto* unwritten = std::get_if<join::PassphraseNotWritten>(&outcome)) {
+        corvada::dialogs().message(unwritten->error);
+    } else if (std::holds_alternative<join::Joined>(outcome)) {
+        forumCredentials->clear();
+        joinForumId->clear();
+        joinQuibCode->clear();
+        joinEmailAddrs->clear();
+        corvada::dialogs().message("Congrats! You have now joined the forum!");
     }
-    corvada::JoinRequest request;
-    request.email = joinEmailAddrs->text().toStdString();
-    request.forumId = joinForumId->text().toStdString();
-    request.quibCode = joinQuibCode->text().toStdString();
-    request.roleHash = reading.roleHash;
-    request.uhash = uhash;
-    request.n = n;
-    return corvada::directPost(
-        corvada::config().serviceHost + corvada::protocol::endpoint::kJoinForum,
-        corvada::joinFields(request), false);
 }
