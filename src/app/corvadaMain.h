@@ -20,6 +20,7 @@
 #include "platform/rtf/richmemo.h"
 #include "forums/createflow.h"
 #include "forums/joinflow.h"
+#include "drafts/notesmode.h"
 #include "posts/publishflow.h"
 
 // The main window. Every component is a public member named like its objectName, so handler
@@ -244,6 +245,10 @@ public slots:
 
 public:
     void connectDraftHandlers();
+    // The Notes tab's mode; the setter derives the tab caption, the Posts/Drafts label (text,
+    // hint, cursor) and which of the posts and drafts controls show.
+    corvada::NotesMode notesMode() const { return notesMode_; }
+    void setNotesMode(corvada::NotesMode mode);
     void markPostedDrafts();
     void deselectAll(QListWidget* list);
     void saveDraftsList();
@@ -278,6 +283,10 @@ private:
 
     // Set while the tray icon hides the window itself, so that path gives no minimise warning.
     bool hidingFromTray_ = false;
+    corvada::NotesMode notesMode_ = corvada::NotesMode::ScratchPad;
+
+signals:
+    void notesModeChanged(corvada::NotesMode mode);
 };
 
 // The four windows of the program, set while each exists.

@@ -114,7 +114,7 @@ void TForm5::SearchClick() {
     resultsAreDrafts = false;
     const TForm1& main = *Form1;
     const corvada::SearchScope scope = corvada::searchScopeFor(
-        main.programFolder, main.currentForumId, main.PostsOrDraftsLabel->text().toStdString());
+        main.programFolder, main.currentForumId, main.notesMode());
     resultsAreDrafts = scope.resultsAreDrafts;
     searchResults->clear();
     const std::vector<std::string> found = corvada::searchDocuments(

@@ -7,10 +7,10 @@
 namespace corvada {
 
 SearchScope searchScopeFor(const std::string& programFolder, const std::string& currentForumId,
-                           const std::string& postsOrDraftsCaption) {
+                           NotesMode mode) {
     SearchScope scope;
     scope.forumId = currentForumId;
-    if (currentForumId == kScratchPadForumId) {
+    if (mode == NotesMode::ScratchPad) {
         scope.kind = SearchScope::Kind::Notes;
         scope.folder = ProgramFolder(programFolder).scratchEdits();
         scope.titleListFile = ProgramFolder(programFolder).scratchDraftList();
@@ -18,7 +18,7 @@ SearchScope searchScopeFor(const std::string& programFolder, const std::string& 
         return scope;
     }
     const ForumFolder forum = ProgramFolder(programFolder).forum(currentForumId);
-    if (postsOrDraftsCaption == "Posts") {
+    if (mode == NotesMode::Posts) {
         scope.kind = SearchScope::Kind::Posts;
         scope.folder = forum.downloaded();
         scope.titleListFile = forum.indexFile();
@@ -32,10 +32,9 @@ SearchScope searchScopeFor(const std::string& programFolder, const std::string& 
     return scope;
 }
 
-std::string searchWindowCaption(const std::string& currentForumId,
-                                const std::string& postsOrDraftsCaption) {
-    if (currentForumId == kScratchPadForumId) return "Search notes";
-    if (postsOrDraftsCaption == "Drafts") return "Search drafts of [" + currentForumId + "]";
+std::string searchWindowCaption(const std::string& currentForumId, NotesMode mode) {
+    if (mode == NotesMode::ScratchPad) return "Search notes";
+    if (mode == NotesMode::Drafts) return "Search drafts of [" + currentForumId + "]";
     return "Search posts of [" + currentForumId + "]";
 }
 
