@@ -21,10 +21,11 @@
 #include "forums/createflow.h"
 #include "forums/joinflow.h"
 #include "drafts/notesmode.h"
+#include "posts/downloadflow.h"
 #include "posts/publishflow.h"
 
 // The main window. Every component is a public member named like its objectName, so handler
-// code in the subsystems' *_handlers.cpp files and the GUI tests reach them directly.
+// code in src/app/<subsystem>/*_handlers.cpp and the GUI tests reach them directly.
 //
 // Conventions for code that adds handlers here:
 //  - connect signals with corvada::guarded (app/corvadaapplication.h) so an error raised in a
@@ -164,7 +165,7 @@ public:
     // Counts one minimise warning in "minimCount.txt"; true while below the limit.
     bool countMinimiseWarning();
 
-    // --- Forum membership (src/forums/*_handlers.cpp) ---
+    // --- Forum membership (src/app/forums/*_handlers.cpp) ---
 public slots:
     void refreshForumList();
     void fetchMinimumFee();
@@ -188,7 +189,7 @@ public:
     // path when the fetched description was stored there, "" otherwise.
     std::string fetchForumDescription(const std::string& path, const std::string& forumId);
 
-    // --- Posts (src/posts/*_handlers.cpp) ---
+    // --- Posts (src/app/posts/*_handlers.cpp) ---
 public slots:
     void RefreshLabelClick();
     void postsListClick();
@@ -226,13 +227,16 @@ public:
     void showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title);
     // The draft checks before publishing, each failure told to the user; true when it may go.
     bool draftReadyToPublish(const corvada::PublishDraft& draft);
+    // Tells the user why a post cannot be downloaded, or how its download ended.
+    void showDownloadRefusal(const corvada::DownloadCheck& check, const std::string& cid);
+    void showDownloadOutcome(const corvada::DownloadOutcome& outcome);
     // Tells the user how a publication ended, and shows the post it added.
     void showPublishOutcome(const corvada::PublishOutcome& outcome);
     // First entry whose text equals text exactly (case-sensitive): true and its row in index;
     // false and -1 when there is none.
     static bool findListItem(const QListWidget* list, const QString& text, int& index);
 
-    // --- Drafts, notes and search (src/drafts/*_handlers.cpp) ---
+    // --- Drafts, notes and search (src/app/drafts/*_handlers.cpp) ---
 public slots:
     void enterScratchPadMode();
     void enterForumMode();

@@ -29,7 +29,7 @@ namespace {
 void repaintPending() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 // Which gateway served the post, and which were passed over and why.
-QString servedByText(const VerifiedPost& post) {
+QString servedByText(const download::Downloaded& post) {
     std::string text = "Served by " + post.gateway;
     for (const std::string& passed : post.passedOver) text += "\nPassed over " + passed;
     return QString::fromStdString(text);
@@ -46,91 +46,70 @@ void TForm1::postsListDblClick() {
     }
     ignoreUserChkbox->setChecked(false);
 
-    if (!isSafeCid(rec->cid)) {
-        dialogs().message("This post cannot be downloaded: the index lists it with an invalid "
-                          "content id\n\n[" + rec->cid + "]");
+    const QString caption = currentPostTitleEtc->text();
+    // The record may go if a load runs while we wait: the request keeps what it needs.
+    const PostDownload post{programFolder, currentForumId, uhash, rec->cid,
+                            trim(caption.toStdString()),
+                            gatewayList(gatewayPrefix, config().fallbackGateways)};
+    const DownloadCheck check = checkDownload(post);
+    if (!std::holds_alternative<download::Ready>(check)) {
+        showDownloadRefusal(check, post.cid);
         return;
     }
-    const auto parsedCid = ipfs::parseCid(rec->cid);
-    if (!parsedCid) {
-        dialogs().message("This post cannot be downloaded: its content id cannot be checked\n\n[" +
-                          rec->cid + "]\n" + parsedCid.error());
-        return;
-    }
-    const std::string cid = rec->cid;  // the record may go if a load runs while we wait
-    const std::string local = downloadedDocumentPath(programFolder, currentForumId, cid);
-    if (fileExists(local) &&
+    const auto& ready = std::get<download::Ready>(check);
+    if (fileExists(ready.localPath) &&
         !dialogs().askYesNo("File already available locally",
                             "This file is already on your disk\nDownloading again will overwrite "
                             "it\n\nIt will be surprising if you got anything different as the "
                             "IPFS cloud is quite immutable (i.e always the same)"))
         return;
 
-    const std::string n = unixTimeText();
-    // Without the password hash membership cannot be shown to the service.
-    const auto ph = forumPasswordHash(programFolder, currentForumId);
-    if (!succeededOrShown(ph)) return;
-    const std::string answer = [&] {
+    bool waiting = false;
+    const DownloadOutcome outcome = [&] {
         BusyCursor busy;
-        return trim(postForm(config().serviceHost + protocol::endpoint::kVerifyMember,
-                             verifyRequestFields(uhash, ph.value(), currentForumId, n)));
+        return downloadPost(post, ready, [&](download::Step) {
+            waiting = true;
+            currentPostTitleEtc->setText(QStringLiteral("Please wait... downloading from IPFS"));
+            currentPostTitleEtc->repaint();
+            repaintPending();
+            currentPostTitleEtc->setToolTip(QString());
+        });
     }();
-    if (answer != verificationValue(n)) {
+    // Whatever happened at the gateways, the caption names the post again.
+    if (waiting) currentPostTitleEtc->setText(caption);
+    showDownloadOutcome(outcome);
+}
+
+void TForm1::showDownloadRefusal(const DownloadCheck& check, const std::string& cid) {
+    if (std::holds_alternative<download::InvalidCid>(check))
+        dialogs().message("This post cannot be downloaded: the index lists it with an invalid "
+                          "content id\n\n[" + cid + "]");
+    else if (const auto* unchecked = std::get_if<download::UncheckableCid>(&check))
+        dialogs().message("This post cannot be downloaded: its content id cannot be checked\n\n[" +
+                          cid + "]\n" + unchecked->error);
+}
+
+void TForm1::showDownloadOutcome(const DownloadOutcome& outcome) {
+    if (const auto* unreadable = std::get_if<download::PassphraseUnreadable>(&outcome)) {
+        dialogs().message(unreadable->error);
+    } else if (std::holds_alternative<download::NotMember>(outcome)) {
         dialogs().message("Sorry. User does not seem to be part of the forum");
-        return;
-    }
-
-    const QString caption = currentPostTitleEtc->text();
-    currentPostTitleEtc->setText(QStringLiteral("Please wait... downloading from IPFS"));
-    currentPostTitleEtc->repaint();
-    repaintPending();
-
-    currentPostTitleEtc->setToolTip(QString());
-    // Nothing reaches the disk before it has been checked against the CID.
-    const PostFetchOutcome fetched =
-        fetchVerifiedPost(parsedCid.value(), gatewayList(gatewayPrefix, config().fallbackGateways),
-                          networkGatewayFetch());
-    if (const auto* failed = std::get_if<PostUnavailable>(&fetched)) {
-        currentPostTitleEtc->setText(caption);
-        dialogs().message(failed->lastReason);
+    } else if (const auto* unavailable = std::get_if<download::Unavailable>(&outcome)) {
+        dialogs().message(unavailable->lastReason);
         dialogs().message("There has been a glitch in the IPFS fabric!\nIf the error persists, "
                           "please contact " + config().supportEmail);
-        return;
-    }
-    const auto& post = std::get<VerifiedPost>(fetched);
-    const std::string temp = makeTempFile("dlp");
-    if (!succeededOrShown(writeTextFile(temp, post.bytes))) {
-        currentPostTitleEtc->setText(caption);
-        return;
-    }
-    // A post cannot be unsealed without the forum's passphrase.
-    const auto passphrase = readSealedText(passphraseFilePath(programFolder, currentForumId));
-    if (!succeededOrShown(passphrase)) {
-        currentPostTitleEtc->setText(caption);
-        deleteFile(temp);
-        return;
-    }
-    {
-        BusyCursor busy;
-        sealOrUnseal("-d", temp, local, passphrase.value());
-    }
-    currentPostTitleEtc->setText(caption);
-
-    if (!fileExists(local)) {
+    } else if (const auto* unwritten = std::get_if<download::TempNotWritten>(&outcome)) {
+        dialogs().message(unwritten->error);
+    } else if (const auto* sealed = std::get_if<download::NotUnsealed>(&outcome)) {
         dialogs().message("Sorry, the RTF file could not be found\nMaybe there is a temporary "
-                          "Internet glitch?\n\nCheck: [" + temp + "]");
-        return;
+                          "Internet glitch?\n\nCheck: [" + sealed->tempPath + "]");
+    } else if (const auto* done = std::get_if<download::Downloaded>(&outcome)) {
+        loadRtfIntoView(2, done->localPath);
+        // Names the gateway until another post is chosen.
+        currentPostTitleEtc->setToolTip(servedByText(*done));
+        QLabel* status = currentPostTitleEtc;
+        QObject::connect(postsList, &QListWidget::currentItemChanged, status,
+                         [status] { status->setToolTip(QString()); }, Qt::SingleShotConnection);
+        if (!done->recordError.empty()) dialogs().message(done->recordError);
     }
-    loadRtfIntoView(2, local);
-    // Names the gateway until another post is chosen.
-    currentPostTitleEtc->setToolTip(servedByText(post));
-    QLabel* status = currentPostTitleEtc;
-    QObject::connect(postsList, &QListWidget::currentItemChanged, status,
-                     [status] { status->setToolTip(QString()); }, Qt::SingleShotConnection);
-    const std::string hash = md5FileHex(local);
-    // The record only names the post's title and forum: a failed write is reported and the
-    // downloaded post stays shown.
-    succeededOrShown(writeTextFile(hashFilePath(programFolder, hash),
-                                   hashFileText(trim(caption.toStdString()), currentForumId)));
-    deleteFile(temp);
 }
