@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <variant>
 
 #include "flows/flowservice.h"
@@ -9,6 +11,7 @@
 #include "forums/joinflow.h"
 #include "net/transport.h"
 #include "posts/downloadflow.h"
+#include "posts/indexflow.h"
 #include "posts/postfiles.h"
 #include "posts/publishedpost.h"
 #include "posts/publishflow.h"
@@ -95,4 +98,32 @@ TEST(DownloadFlow, Outcomes) {
     test::spit(passphraseFilePath(home, kForum), "not sealed");
     EXPECT_TRUE(std::holds_alternative<download::PassphraseUnreadable>(
         attempt(machineId(1), gateways)));
+}
+
+TEST(RefreshFlow, Outcomes) {
+    FlowService s;
+    std::string cid;
+    const std::string home = forumWithPost(s, cid);
+    deleteFile(indexFilePath(home, kForum));
+
+    const RefreshOutcome outcome = fetchForumIndex(home, kForum, machineId(1));
+    ASSERT_TRUE(std::holds_alternative<refresh::Refreshed>(outcome));
+    const auto& done = std::get<refresh::Refreshed>(outcome);
+    EXPECT_EQ(indexContentIds(done.index), std::vector<std::string>{cid});
+    EXPECT_TRUE(done.copyError.empty());
+    EXPECT_EQ(readFileBytes(indexFilePath(home, kForum)), done.index);
+
+    EXPECT_TRUE(std::holds_alternative<refresh::NoIndex>(fetchForumIndex(home, kForum, machineId(99))));
+
+    // The answer is still used when its copy cannot be kept.
+    ASSERT_TRUE(deleteFile(indexFilePath(home, kForum)));
+    ASSERT_EQ(::mkdir(indexFilePath(home, kForum).c_str(), 0700), 0);
+    const RefreshOutcome uncopied = fetchForumIndex(home, kForum, machineId(1));
+    ASSERT_TRUE(std::holds_alternative<refresh::Refreshed>(uncopied));
+    EXPECT_FALSE(std::get<refresh::Refreshed>(uncopied).copyError.empty());
+    ::rmdir(indexFilePath(home, kForum).c_str());
+
+    test::spit(passphraseFilePath(home, kForum), "not sealed");
+    EXPECT_TRUE(std::holds_alternative<refresh::PassphraseUnreadable>(
+        fetchForumIndex(home, kForum, machineId(1))));
 }

@@ -8,6 +8,7 @@
 #include "app/waitcursor.h"
 #include "posts/datetext.h"
 #include "posts/forumindex.h"
+#include "posts/indexflow.h"
 #include "posts/postfiles.h"
 #include "posts/postitem.h"
 #include "posts/postrequests.h"
@@ -23,21 +24,15 @@ void TForm1::RefreshLabelClick() {
 }
 
 bool TForm1::refreshIndex() {
-    std::string response;
-    {
+    const RefreshOutcome outcome = [&] {
         BusyCursor busy;
-        // Without the password hash no index can be asked for: the refresh fails below.
-        const auto ph = forumPasswordHash(programFolder, currentForumId);
-        if (succeededOrShown(ph))
-            response = postForm(config().serviceHost + protocol::endpoint::kCompiledIndex,
-                                indexRequestFields(uhash, ph.value(), currentForumId, nowText()));
-        // The stored copy only serves the next opening: a failed write is reported and the
-        // answer is shown all the same.
-        if (!response.empty())
-            succeededOrShown(writeTextFile(indexFilePath(programFolder, currentForumId), response));
-    }
-    if (!response.empty()) {
-        loadIndex(currentForumId, response, false);
+        return fetchForumIndex(programFolder, currentForumId, uhash);
+    }();
+    if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
+        dialogs().message(unreadable->error);
+    if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) {
+        if (!done->copyError.empty()) dialogs().message(done->copyError);
+        loadIndex(currentForumId, done->index, false);
         return true;
     }
     dialogs().message("There is a problem accessing this Forum: [" + currentForumId + "]\n" +
