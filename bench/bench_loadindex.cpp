@@ -24,7 +24,7 @@
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const std::string kForum = "benchforum2024";
 const std::string kPassphrase = "G7#kq!x2Lp9&zR4m";
 
 void writeWhole(const std::string& path, const std::string& bytes) {
-    if (!corvada::writeTextFile(path, bytes)) std::abort();
+    if (!corvada::writeTextFile(path, bytes).ok()) std::abort();
 }
 
 class QuietDialogs : public corvada::UserDialogs {

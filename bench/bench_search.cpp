@@ -57,7 +57,7 @@ struct Corpus {
         for (int i = 0; i < kDocuments; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "Qm%08d.rtf", i);
-            if (!corvada::writeTextFile(folder + name, makeDocument(rng, i))) std::abort();
+            if (!corvada::writeTextFile(folder + name, makeDocument(rng, i)).ok()) std::abort();
         }
     }
     ~Corpus() { std::filesystem::remove_all(folder); }

@@ -1,7 +1,6 @@
 #include "service/checkvalues.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -30,16 +29,8 @@ std::vector<unsigned char> randomBytes(int count) {
 
 }  // namespace
 
-std::string md5Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
-        throw std::runtime_error("MD5 is not available");
-    return hexOf(digest, length);
-}
-
 bool sameCheckValue(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+    return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string randomHex(int byteCount) {

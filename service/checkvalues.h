@@ -2,12 +2,14 @@
 // Digests and random texts the service hands out or compares.
 #include <string>
 
+#include "protocol/md5.h"
+
 namespace corvada::service {
 
-// Lower-case hexadecimal MD5 of bytes: every check value the client and the service share.
-std::string md5Hex(const std::string& bytes);
+using protocol::md5Hex;
 
 // Constant-time comparison of two check values, so a guessing caller learns nothing from timing.
+// An empty value never matches: no check value is empty.
 bool sameCheckValue(const std::string& a, const std::string& b);
 
 // Lower-case hexadecimal text of byteCount random bytes from the system's secure generator.

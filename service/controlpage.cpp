@@ -1,5 +1,7 @@
 #include "service/controlpage.h"
 
+#include "protocol/checkvalues.h"
+#include "protocol/endpoints.h"
 #include "service/checkvalues.h"
 #include "service/html.h"
 #include "service/ledger.h"
@@ -20,14 +22,15 @@ std::optional<ForumRecord> verifiedForum(ServiceContext& ctx, Connection& db, co
     if (!isLookupId(f["fid"])) return std::nullopt;
     auto forum = findForum(db, f["fid"]);
     if (!forum || !sameCheckValue(f["ph"], forum->phash)) return std::nullopt;
-    auto signature = md5Hex(forum->creatorUhash + forum->id + ctx.options.secrets.controlSalt);
+    auto signature = protocol::controlSignature(forum->creatorUhash, forum->id,
+                                                ctx.options.secrets.controlSalt);
     if (!sameCheckValue(f["ss"], signature)) return std::nullopt;
     return forum;
 }
 
 // The page's own address. Only values that passed verifiedForum go in: letters and digits.
 std::string pageAddress(const ForumRecord& forum, const Fields& f) {
-    return "/forumControl.php?fid=" + forum.id + "&ph=" + f["ph"] + "&ss=" + f["ss"];
+    return std::string(protocol::endpoint::kForumControl) + "?fid=" + forum.id + "&ph=" + f["ph"] + "&ss=" + f["ss"];
 }
 
 // A form posts only the chosen action; the check values stay in the page's own address, so

@@ -1,5 +1,6 @@
 #include "service/membership.h"
 
+#include "protocol/checkvalues.h"
 #include "service/checkvalues.h"
 #include "service/ledger.h"
 
@@ -58,8 +59,9 @@ std::string checkJoinFields(const Fields& f) {
 
 std::string roleFor(const ServiceContext& ctx, const ForumRecord& forum, const std::string& cred) {
     const auto& s = ctx.options.secrets;
-    if (sameCheckValue(cred, md5Hex(forum.phash + s.editorRoleSalt))) return "editor";
-    if (sameCheckValue(cred, md5Hex(forum.phash + s.viewerRoleSalt))) return "viewer";
+    using protocol::roleCredential;
+    if (sameCheckValue(cred, roleCredential(forum.phash, s.editorRoleSalt))) return "editor";
+    if (sameCheckValue(cred, roleCredential(forum.phash, s.viewerRoleSalt))) return "viewer";
     return "";
 }
 
@@ -97,7 +99,7 @@ Reply checkNewForum(ServiceContext& ctx, const Fields& f) {
         else if (!isQuibCodeText(f["k"]) || !unspentCodeQuibs(db, f["k"]))
             answer = kBadQuibCode;
         else
-            answer = md5Hex(f["t"] + ctx.options.secrets.availabilitySalt);
+            answer = protocol::availabilityAnswer(f["t"], ctx.options.secrets.availabilitySalt);
     });
     return Reply::text(answer);
 }
@@ -128,7 +130,7 @@ Reply createNewForum(ServiceContext& ctx, const Fields& f) {
         creditForum(db, f["fid"], *quibs);
     });
     if (!refusal.empty()) return Reply::text(refusal, 409);
-    return Reply::text(md5Hex(f["n"] + ctx.options.secrets.creationSalt));
+    return Reply::text(protocol::creationAnswer(f["n"], ctx.options.secrets.creationSalt));
 }
 
 Reply joinForum(ServiceContext& ctx, const Fields& f) {
@@ -138,7 +140,7 @@ Reply joinForum(ServiceContext& ctx, const Fields& f) {
     ctx.changeForum(f["fid"], [&](Connection& db) { refusal = admit(ctx, db, f); },
                     ServiceContext::forgetIndex);
     if (!refusal.empty()) return Reply::text(refusal, 403);
-    return Reply::text(md5Hex(f["n"] + ctx.options.secrets.joinSalt));
+    return Reply::text(protocol::joinAnswer(f["n"], ctx.options.secrets.joinSalt));
 }
 
 Reply getDescription(ServiceContext& ctx, const Fields& f) {
@@ -160,7 +162,8 @@ Reply readDescription(ServiceContext& ctx, const Fields& f) {
         return Reply::empty(missing, 400);
     if (!isLookupId(f["fid"]) || !isTimeValue(f["n"]))
         return Reply::empty("malformed fid or n", 400);
-    if (!sameCheckValue(f["m"], md5Hex(f["n"] + ctx.options.secrets.readDescSalt)))
+    if (!sameCheckValue(f["m"],
+                        protocol::readDescriptionCheck(f["n"], ctx.options.secrets.readDescSalt)))
         return Reply::empty("check value does not match");
     std::optional<std::string> description;
     ctx.store.read([&](Connection& db) {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "protocol/checkvalues.h"
+#include "protocol/refusals.h"
 #include "service/checkvalues.h"
 #include "service/cid.h"
 #include "service/ledger.h"
@@ -36,10 +38,11 @@ std::optional<Poster> memberOnly(Connection& db, const Fields& f) {
 // Why this member may not post now: each code the client knows, in its order; empty = may post.
 std::vector<std::string> postingRefusals(ServiceContext& ctx, Connection& db, const Poster& p) {
     std::vector<std::string> codes;
-    if (memberCount(db, p.forum.id) < kMinimumMembersToPost) codes.push_back("!1!");
-    if (p.member.role != "editor") codes.push_back("!2!");
-    if (p.forum.setupDue > 0) codes.push_back("!3!");
-    if (p.forum.balance < ctx.options.postingCostQuibs) codes.push_back("!4!");
+    namespace refusal = protocol::refusal;
+    if (memberCount(db, p.forum.id) < kMinimumMembersToPost) codes.push_back(refusal::kTooFewMembers);
+    if (p.member.role != "editor") codes.push_back(refusal::kViewerOnly);
+    if (p.forum.setupDue > 0) codes.push_back(refusal::kSetupDue);
+    if (p.forum.balance < ctx.options.postingCostQuibs) codes.push_back(refusal::kNoQuibs);
     return codes;
 }
 
@@ -205,22 +208,23 @@ Reply verifyUserForum(ServiceContext& ctx, const Fields& f) {
     bool member = false;
     ctx.store.read([&](Connection& db) { member = memberWithPassword(db, f).has_value(); });
     if (!member) return Reply::text(kNotVerified, 403);
-    return Reply::text(md5Hex(f["n"] + ctx.options.secrets.verifySalt));
+    return Reply::text(protocol::verificationAnswer(f["n"], ctx.options.secrets.verifySalt));
 }
 
 Reply getPostingPermit(ServiceContext& ctx, const Fields& f) {
     // "!!" is the client's "permission not given": every request we cannot verify gets it.
     if (auto missing = requireFields(f, {"u", "fid", "n", "m", "ph"}); !missing.empty())
-        return Reply::text("!!\n" + missing, 400);
-    if (!hasUserAndForum(f) || !isTimeValue(f["n"])) return Reply::text("!!\nMalformed request", 400);
-    auto expected = md5Hex(f["u"] + f["fid"] + f["n"] + ctx.options.secrets.permitSalt);
-    if (!sameCheckValue(f["m"], expected)) return Reply::text("!!", 403);
+        return Reply::text(protocol::refusal::kNotGiven + ("\n" + missing), 400);
+    if (!hasUserAndForum(f) || !isTimeValue(f["n"]))
+        return Reply::text(protocol::refusal::kNotGiven + std::string("\nMalformed request"), 400);
+    auto expected = protocol::permitCheck(f["u"], f["fid"], f["n"], ctx.options.secrets.permitSalt);
+    if (!sameCheckValue(f["m"], expected)) return Reply::text(protocol::refusal::kNotGiven, 403);
     std::string answer;
     int status = 200;
     ctx.store.write([&](Connection& db) {
         auto poster = memberWithPassword(db, f);
         if (!poster) {
-            answer = "!!";
+            answer = protocol::refusal::kNotGiven;
             status = 403;
         } else if (poster->forum.paused) {
             answer = kPausedAnswer;
@@ -245,7 +249,8 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
     for (const char* name : {"title", "tags"})
         if (!isSingleLine(f[name]) || f[name].size() > kMaxIndexFieldBytes)
             return Reply::empty(std::string(name) + " is not one line of acceptable size", 400);
-    auto expected = md5Hex(f["u"] + f["fid"] + f["n"] + ctx.options.secrets.registerSalt);
+    auto expected =
+        protocol::registrationCheck(f["u"], f["fid"], f["n"], ctx.options.secrets.registerSalt);
     if (!sameCheckValue(f["m"], expected)) return Reply::empty("check value does not match", 403);
     std::string cid = cidFromPinningAnswer(f["pnt"]);
     if (!looksLikeCid(cid)) return Reply::empty("the pinning answer names no CID", 400);

@@ -18,6 +18,7 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& fields);   // POST u fi
 // text is not such an answer.
 std::string cidFromPinningAnswer(const std::string& answer);
 
+// Starts with protocol::refusal::kPaused, the line the client looks for.
 inline constexpr const char* kPausedAnswer =
     "PAUSED\nThe creator of this forum has paused it. Posting is possible again once the "
     "forum is resumed.";

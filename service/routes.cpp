@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "protocol/endpoints.h"
+#include "protocol/refusals.h"
 #include "service/controlpage.h"
 #include "service/html.h"
 #include "service/ipfsgateway.h"
@@ -39,7 +41,10 @@ Reply failureReply(RefusalForm form, const std::string& why, int status) {
     switch (form) {
     case RefusalForm::Empty: return Reply::empty(why, status);
     case RefusalForm::PermitCode:
-        return Reply::text((status >= 500 ? "!5!\n" : "!!\n") + why, status);
+        return Reply::text(std::string(status >= 500 ? protocol::refusal::kSystemError
+                                                       : protocol::refusal::kNotGiven) +
+                               "\n" + why,
+                           status);
     case RefusalForm::Html:
         return Reply::html(htmlPage("Corvada", card("", "<p>" + htmlEscape(why) + "</p>")),
                            status);
@@ -63,25 +68,26 @@ Reply run(ServiceContext& ctx, const Route& route, const Fields& fields) {
 
 const std::vector<Route>& serviceRoutes() {
     using F = RefusalForm;
+    namespace E = protocol::endpoint;
     static const std::vector<Route> routes = {
-        {"GET", "/checkNewForum.php", checkNewForum, F::Text, Runs::Reads},
-        {"POST", "/createNewForum.php", createNewForum, F::Text, Runs::Writes},
-        {"POST", "/joinForum.php", joinForum, F::Text, Runs::Writes},
-        {"GET", "/getdescrip.php", getDescription, F::Empty, Runs::Reads},
-        {"GET", "/readDesc.php", readDescription, F::Empty, Runs::Reads},
-        {"POST", "/addQuibs2Forum.php", addQuibsToForum, F::Empty, Runs::Writes},
-        {"GET", "/forumControl.php", forumControlPage, F::Html, Runs::Reads},
-        {"POST", "/forumControl.php", forumControlAction, F::Html, Runs::Writes},
-        {"POST", "/getcompiledIndex.php", getCompiledIndex, F::Empty, Runs::Reads},
-        {"POST", "/verifyuserforum.php", verifyUserForum, F::Text, Runs::Reads},
-        {"POST", "/getPiPermit.php", getPostingPermit, F::PermitCode, Runs::Writes},
-        {"POST", "/setOnePostIndex.php", setOnePostIndex, F::Empty, Runs::Writes},
-        {"GET", "/checkupdate.php",
+        {"GET", E::kCheckNewForum, checkNewForum, F::Text, Runs::Reads},
+        {"POST", E::kCreateNewForum, createNewForum, F::Text, Runs::Writes},
+        {"POST", E::kJoinForum, joinForum, F::Text, Runs::Writes},
+        {"GET", E::kGetDescription, getDescription, F::Empty, Runs::Reads},
+        {"GET", E::kReadDescription, readDescription, F::Empty, Runs::Reads},
+        {"POST", E::kAddQuibs, addQuibsToForum, F::Empty, Runs::Writes},
+        {"GET", E::kForumControl, forumControlPage, F::Html, Runs::Reads},
+        {"POST", E::kForumControl, forumControlAction, F::Html, Runs::Writes},
+        {"POST", E::kCompiledIndex, getCompiledIndex, F::Empty, Runs::Reads},
+        {"POST", E::kVerifyMember, verifyUserForum, F::Text, Runs::Reads},
+        {"POST", E::kPostingPermit, getPostingPermit, F::PermitCode, Runs::Writes},
+        {"POST", E::kRegisterPost, setOnePostIndex, F::Empty, Runs::Writes},
+        {"GET", E::kCheckUpdate,
          [](ServiceContext& c, const Fields& f) { return checkUpdatePage(c, f); }, F::Html,
          Runs::Inline},
-        {"GET", "/minfee.txt", [](ServiceContext& c, const Fields&) { return minFeeText(c); },
+        {"GET", E::kMinimumFee, [](ServiceContext& c, const Fields&) { return minFeeText(c); },
          F::Text, Runs::Inline},
-        {"GET", "/credits/", [](ServiceContext&, const Fields&) { return creditsPage(); },
+        {"GET", E::kCredits, [](ServiceContext&, const Fields&) { return creditsPage(); },
          F::Html, Runs::Inline},
         {"GET", "/credits", [](ServiceContext&, const Fields&) { return creditsPage(); },
          F::Html, Runs::Inline},
@@ -132,7 +138,7 @@ Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
     FieldsOrError parsed = pageForm ? pageFormFields(req) : parseFormBody(form ? req.body : req.query);
     if (!parsed.fields) return Routed::now(failureReply(route.form, parsed.error, 400));
     // An index the service holds in memory needs no store: answered right here.
-    if (std::string(route.path) == "/getcompiledIndex.php")
+    if (std::string(route.path) == protocol::endpoint::kCompiledIndex)
         if (auto reply = cachedIndexReply(ctx, *parsed.fields)) return Routed::now(*reply);
     return schedule(pools, route.runs,
                     [&ctx, &route, fields = std::move(*parsed.fields)] {

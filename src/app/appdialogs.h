@@ -1,5 +1,5 @@
 #pragma once
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace corvada {
 

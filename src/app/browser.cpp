@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace corvada {
 

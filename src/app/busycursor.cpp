@@ -4,7 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 
 namespace corvada {
 

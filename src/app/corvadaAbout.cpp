@@ -9,8 +9,10 @@
 #include "app/corvadaapplication.h"
 #include "app/layouthelpers.h"
 #include "corvada_version.h"
+#include "protocol/endpoints.h"
+#include "protocol/fields.h"
 #include "storage/config.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using corvada::guarded;
 using corvada::LinkLabel;
@@ -153,10 +155,14 @@ void TForm2::FormClick() { done(QDialog::Accepted); }
 
 void TForm2::Label9Click() {
     // The version text goes into the address unchanged, as the update page expects it.
-    corvada::dialogs().openUrl(corvada::config().serviceHost + "/checkupdate.php?b=" + versionText());
+    namespace protocol = corvada::protocol;
+    corvada::dialogs().openUrl(corvada::config().serviceHost + protocol::endpoint::kCheckUpdate +
+                               "?" + protocol::field::entry(protocol::field::kBuild, versionText()));
 }
 
-void TForm2::Label11Click() { corvada::dialogs().openUrl(corvada::config().webSite + "/credits/"); }
+void TForm2::Label11Click() {
+    corvada::dialogs().openUrl(corvada::config().webSite + corvada::protocol::endpoint::kCredits);
+}
 
 void TForm2::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

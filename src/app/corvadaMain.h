@@ -18,9 +18,14 @@
 #include "app/linklabel.h"
 #include "app/splitterbar.h"
 #include "platform/rtf/richmemo.h"
+#include "forums/createflow.h"
+#include "forums/joinflow.h"
+#include "drafts/notesmode.h"
+#include "posts/downloadflow.h"
+#include "posts/publishflow.h"
 
 // The main window. Every component is a public member named like its objectName, so handler
-// code in the subsystems' *_handlers.cpp files and the GUI tests reach them directly.
+// code in src/app/<subsystem>/*_handlers.cpp and the GUI tests reach them directly.
 //
 // Conventions for code that adds handlers here:
 //  - connect signals with corvada::guarded (app/corvadaapplication.h) so an error raised in a
@@ -160,7 +165,7 @@ public:
     // Counts one minimise warning in "minimCount.txt"; true while below the limit.
     bool countMinimiseWarning();
 
-    // --- Forum membership (src/forums/*_handlers.cpp) ---
+    // --- Forum membership (src/app/forums/*_handlers.cpp) ---
 public slots:
     void refreshForumList();
     void fetchMinimumFee();
@@ -177,14 +182,14 @@ public slots:
 public:
     void connectForumHandlers();
     void updateControlForumButton();
-    // The service's answer, or "" when the UPI fields differ and nothing was sent.
-    std::string sendCreateRequest(const std::string& forumPasswordHash, const std::string& n);
-    // The service's answer, or "" when the credential text was refused here and nothing was sent.
-    std::string sendJoinRequest(const std::string& n);
+    // Asks the service whether the forum may be created, telling the user why not.
+    bool availableForCreation(const corvada::NewForum& forum);
+    // Tells the user how joining ended and empties the joining fields after success.
+    void showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId);
     // path when the fetched description was stored there, "" otherwise.
     std::string fetchForumDescription(const std::string& path, const std::string& forumId);
 
-    // --- Posts (src/posts/*_handlers.cpp) ---
+    // --- Posts (src/app/posts/*_handlers.cpp) ---
 public slots:
     void RefreshLabelClick();
     void postsListClick();
@@ -220,11 +225,18 @@ public:
     // After a publication: selects and shows the post it added (listedBefore: the content ids
     // of the index before it) and says that it was published.
     void showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title);
+    // The draft checks before publishing, each failure told to the user; true when it may go.
+    bool draftReadyToPublish(const corvada::PublishDraft& draft);
+    // Tells the user why a post cannot be downloaded, or how its download ended.
+    void showDownloadRefusal(const corvada::DownloadCheck& check, const std::string& cid);
+    void showDownloadOutcome(const corvada::DownloadOutcome& outcome);
+    // Tells the user how a publication ended, and shows the post it added.
+    void showPublishOutcome(const corvada::PublishOutcome& outcome);
     // First entry whose text equals text exactly (case-sensitive): true and its row in index;
     // false and -1 when there is none.
     static bool findListItem(const QListWidget* list, const QString& text, int& index);
 
-    // --- Drafts, notes and search (src/drafts/*_handlers.cpp) ---
+    // --- Drafts, notes and search (src/app/drafts/*_handlers.cpp) ---
 public slots:
     void enterScratchPadMode();
     void enterForumMode();
@@ -237,6 +249,10 @@ public slots:
 
 public:
     void connectDraftHandlers();
+    // The Notes tab's mode; the setter derives the tab caption, the Posts/Drafts label (text,
+    // hint, cursor) and which of the posts and drafts controls show.
+    corvada::NotesMode notesMode() const { return notesMode_; }
+    void setNotesMode(corvada::NotesMode mode);
     void markPostedDrafts();
     void deselectAll(QListWidget* list);
     void saveDraftsList();
@@ -271,6 +287,10 @@ private:
 
     // Set while the tray icon hides the window itself, so that path gives no minimise warning.
     bool hidingFromTray_ = false;
+    corvada::NotesMode notesMode_ = corvada::NotesMode::ScratchPad;
+
+signals:
+    void notesModeChanged(corvada::NotesMode mode);
 };
 
 // The four windows of the program, set while each exists.

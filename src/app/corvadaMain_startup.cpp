@@ -5,11 +5,13 @@
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 #include "app/startupevent.h"
 #include "platform/machineidentity.h"
+#include "storage/programfolder.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 #include "storage/workspace.h"
 
 void TForm1::FormCreate() {
@@ -44,7 +46,9 @@ void TForm1::FormCreate() {
     corvada::createWorkspace(programFolder);
     // The configuration is read only in the next step, so the welcome placeholder links the
     // built-in web site.
-    corvada::ensureWelcomeDocument(programFolder, corvada::defaultConfig().webSite);
+    // A placeholder that cannot be written is reported; start-up goes on without it.
+    corvada::succeededOrShown(
+        corvada::ensureWelcomeDocument(programFolder, corvada::defaultConfig().webSite));
 
     const corvada::Config cfg = corvada::readConfigFile(iniPath);
     corvada::setConfig(cfg);
@@ -53,7 +57,7 @@ void TForm1::FormCreate() {
     showminimwarn = cfg.showminimwarn;
     applyConfiguredTexts();
 
-    const std::string counter = programFolder + "minimCount.txt";
+    const std::string counter = corvada::ProgramFolder(programFolder).minimiseCounter();
     if (showminimwarn == 1 && corvada::fileExists(counter)) corvada::deleteFile(counter);
 
     uhash = corvada::computeMachineIdentity();
@@ -66,7 +70,7 @@ void TForm1::FormCreate() {
 
 void TForm1::deferredStartupStep() {
     hide();
-    loadRtfIntoView(1, programFolder + "data/newForum.rtf");
+    loadRtfIntoView(1, corvada::ProgramFolder(programFolder).welcomeDocument());
     if (Form2) Form2->exec();
     show();
 }

@@ -7,11 +7,13 @@
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 #include "app/corvadaapplication.h"
+#include "storage/programfolder.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using corvada::guarded;
 
@@ -95,14 +97,15 @@ void TForm1::FormWindowStateChange() {
 }
 
 bool TForm1::countMinimiseWarning() {
-    const std::string path = programFolder + "minimCount.txt";
+    const std::string path = corvada::ProgramFolder(programFolder).minimiseCounter();
     if (!corvada::fileExists(path)) {
-        (void)corvada::writeTextFile(path, "0");  // a failure is reported by writeTextFile
+        // A counter that cannot be written is reported; the warning is shown all the same.
+        corvada::succeededOrShown(corvada::writeTextFile(path, "0"));
         return true;
     }
     const int n = toInteger(corvada::readTextFile(path));
     if (n >= kMinimiseWarningLimit) return false;
-    (void)corvada::writeTextFile(path, std::to_string(n + 1));
+    corvada::succeededOrShown(corvada::writeTextFile(path, std::to_string(n + 1)));
     return true;
 }
 
@@ -132,7 +135,7 @@ void TForm1::balanceQuibsLabelClick() { open(corvada::config().paymentPage); }
 void TForm1::Button8Click() {
     joinedForumList->clearSelection();
     joinedForumList->setCurrentRow(-1);
-    loadRtfIntoView(1, programFolder + "data/newForum.rtf");
+    loadRtfIntoView(1, corvada::ProgramFolder(programFolder).welcomeDocument());
     if (Form2) Form2->exec();
     enterScratchPadMode();
 }

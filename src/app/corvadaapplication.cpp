@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace corvada {
 

@@ -14,7 +14,7 @@
 #include "app/uitext.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using corvada::LinkLabel;
 using corvada::named;
@@ -174,6 +174,13 @@ void TForm3::connectHandlers() {
 }
 
 void TForm3::FormCreate() { descriptionAccepted = true; }
+
+std::optional<corvada::ForumDescription> TForm3::askDescription() {
+    if (exec() != QDialog::Accepted || !descriptionAccepted) return std::nullopt;
+    return corvada::ForumDescription{emailaddrs->text().toStdString(), upi1->text().toStdString(),
+                                     upi2->text().toStdString(),
+                                     DescriptionMemo->rtf().toStdString()};
+}
 
 bool TForm3::FormCloseQuery() { return descriptionAccepted; }
 

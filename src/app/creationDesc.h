@@ -5,9 +5,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <optional>
 #include <string>
 
 #include "app/linklabel.h"
+#include "forums/createflow.h"
 #include "platform/rtf/richmemo.h"
 
 // The forum description dialog, shown modally while a forum is created. It lives for the whole
@@ -20,6 +22,10 @@ public:
 
     // True when the dialog may close and creation may go on.
     bool descriptionAccepted = true;
+
+    // Shows the dialog modally: the description, UPI ids and e-mail address the creator
+    // accepted, or nothing when the dialog was cancelled.
+    std::optional<corvada::ForumDescription> askDescription();
 
     // Shows a description fetched from the service, read-only and without the editing panels,
     // then puts the dialog back exactly as it was (content, caption, hint, panels, editability).

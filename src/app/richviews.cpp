@@ -5,8 +5,8 @@
 
 #include "app/corvadaMain.h"
 #include "app/linksafety.h"
-#include "storage/userdialogs.h"
-#include "storage/waitcursor.h"
+#include "app/userdialogs.h"
+#include "app/waitcursor.h"
 
 void TForm1::loadRtfIntoView(int view, const std::string& path) {
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 #include "app/corvadaapplication.h"
 #include "app/layouthelpers.h"
 #include "app/uitext.h"
@@ -13,7 +14,7 @@
 #include "posts/forumindex.h"
 #include "posts/postfiles.h"
 #include "storage/forumsecrets.h"
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
 
@@ -113,7 +114,7 @@ void TForm5::SearchClick() {
     resultsAreDrafts = false;
     const TForm1& main = *Form1;
     const corvada::SearchScope scope = corvada::searchScopeFor(
-        main.programFolder, main.currentForumId, main.PostsOrDraftsLabel->text().toStdString());
+        main.programFolder, main.currentForumId, main.notesMode());
     resultsAreDrafts = scope.resultsAreDrafts;
     searchResults->clear();
     const std::vector<std::string> found = corvada::searchDocuments(
@@ -125,10 +126,14 @@ void TForm5::SearchClick() {
         bool ok = false;
         const std::string list = corvada::readFileBytes(scope.titleListFile, &ok);
         if (!ok) throw corvada::Error("Unable to open file \"" + scope.titleListFile + "\"");
-        if (scope.kind == corvada::SearchScope::Kind::Posts)
-            listPosts(list, corvada::readSealedText(corvada::passphraseFilePath(
-                                main.programFolder, main.currentForumId)),
-                      found);
+        if (scope.kind == corvada::SearchScope::Kind::Posts) {
+            corvada::BusyCursor busy;
+            const auto passphrase = corvada::readSealedText(
+                corvada::passphraseFilePath(main.programFolder, main.currentForumId));
+            // Without the passphrase the results are still listed, by their file names.
+            corvada::succeededOrShown(passphrase);
+            listPosts(list, passphrase.ok() ? passphrase.value() : std::string(), found);
+        }
         else
             listDrafts(scope, corvada::splitLines(list), found);
     }

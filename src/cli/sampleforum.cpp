@@ -4,15 +4,16 @@
 
 #include <cstdio>
 
+#include "forums/createflow.h"
 #include "forums/credentials.h"
-#include "forums/forumfolder.h"
-#include "forums/forumrequests.h"
+#include "forums/joinflow.h"
 #include "net/transport.h"
-#include "posts/datetext.h"
-#include "posts/postrequests.h"
+#include "posts/postfiles.h"
+#include "posts/publishflow.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 
@@ -66,86 +67,84 @@ std::vector<SamplePost> samplePosts() {
     };
 }
 
-std::string requireAnswer(const std::string& step, const std::string& answer,
-                          const std::string& expected) {
-    if (trim(answer) != expected)
-        throw Error(step + " was refused by the service: " + trim(answer));
-    return answer;
+void joinSampleMember(const std::string& who, const std::string& roleHash,
+                      const std::string& quibCode) {
+    const JoinRequest join{"", kSampleForumId, quibCode, roleHash, sampleIdentity(who),
+                           unixTimeText()};
+    const JoinOutcome joined = sendJoinRequest(join);
+    if (const auto* refused = std::get_if<join::Refused>(&joined))
+        throw Error("Joining sample member " + who + " was refused by the service: " +
+                    trim(refused->answer));
+    if (!std::holds_alternative<join::Joined>(joined))
+        throw Error("Joining sample member " + who + " got no answer from the service");
 }
 
-void joinSampleMember(const std::string& serviceHost, const std::string& who,
-                      const std::string& roleHash, const std::string& quibCode) {
-    JoinRequest join{"", kSampleForumId, quibCode, roleHash, sampleIdentity(who), unixTimeText()};
-    std::string answer = postForm(serviceHost + "/joinForum.php", joinFields(join));
-    requireAnswer("Joining sample member " + who, answer, joinConfirmation(join.n));
+// A sample post is published as any draft is: from a document file on this computer.
+void publishSamplePost(const ProgramFolder& home, const SamplePost& post) {
+    ScratchFile draft(makeTempFile("smp"));
+    if (draft.path().empty() || !writeTextFile(draft.path(), rtfParagraphs(post.body)).ok())
+        throw Error("No scratch file for a sample post");
+    const PublishDraft request{home.root(), kSampleForumId, sampleIdentity("creator"), draft.path(),
+                               post.title, post.tags};
+    const PublishOutcome outcome = publishDraft(request);
+    if (const auto* refused = std::get_if<publish::Refused>(&outcome))
+        throw Error("Posting a sample post was refused:\n" + refused->message);
+    if (std::holds_alternative<publish::PinningFailed>(outcome))
+        throw Error("Pinning a sample post failed");
+    if (std::holds_alternative<publish::NotRegistered>(outcome))
+        throw Error("The service did not register a sample post");
+    if (const auto* unreadable = std::get_if<publish::PassphraseUnreadable>(&outcome))
+        throw Error(unreadable->error);
+    if (std::holds_alternative<publish::AlreadyUploaded>(outcome))
+        throw Error("A sample post was already published from " + home.root());
+    for (const std::string& failure : std::get<publish::Published>(outcome).writeFailures)
+        throw Error("A sample post was published but not recorded: " + failure);
 }
 
-void publishSamplePost(const SamplePost& post, const std::string& passphrase,
-                       const std::string& ph) {
-    const Config& c = config();
-    const std::string creator = sampleIdentity("creator");
-    std::string n = unixTimeText();
-    std::string permit = trim(postForm(c.serviceHost + "/getPiPermit.php",
-                                       permitRequestFields(creator, kSampleForumId, n, ph)));
-    std::string refusal = permitRefusal(permit, c.supportEmail);
-    if (!refusal.empty()) throw Error("Posting a sample post was refused:\n" + refusal);
-
-    std::string sealedPath = makeTempFile("smp");
-    if (sealedPath.empty()) throw Error("No scratch file for a sample post");
-    std::string sealed = sealBytes(passphrase, rtfParagraphs(post.body));
-    bool written = [&] {
-        FILE* f = std::fopen(sealedPath.c_str(), "wb");
-        if (!f) return false;
-        bool ok = std::fwrite(sealed.data(), 1, sealed.size(), f) == sealed.size();
-        return std::fclose(f) == 0 && ok;
-    }();
-    PinningTarget target = choosePinning(permit, c.pinataApi, c.infuraApi);
-    std::string pinned = written ? trim(uploadFile(target.url, target.headers, {}, "file", sealedPath))
-                                 : std::string();
-    deleteFile(sealedPath);
-    if (!written || pinningFailed(pinned)) throw Error("Pinning a sample post failed: " + pinned);
-
-    Registration reg{creator, kSampleForumId, pinned, sealString(passphrase, post.title),
-                     unixTimeText(), sealString(passphrase, post.tags), nowText()};
-    std::string index = postForm(c.serviceHost + "/setOnePostIndex.php", registrationFields(reg));
-    if (trim(index).empty()) throw Error("The service did not register a sample post");
+void createSampleForum(const NewForum& forum) {
+    const AvailabilityOutcome available = checkNewForum(forum);
+    if (const auto* refused = std::get_if<create::Refused>(&available))
+        throw Error("Checking the sample forum id was refused by the service: " + refused->answer);
+    if (!std::holds_alternative<create::Available>(available))
+        throw Error("Checking the sample forum id failed");
+    const CreationOutcome created = createForum(forum, {"", "", "", sampleDescription()});
+    if (const auto* refused = std::get_if<create::Refused>(&created))
+        throw Error("Creating the sample forum was refused by the service: " + trim(refused->answer));
+    const auto* done = std::get_if<create::Created>(&created);
+    if (!done) throw Error("Creating the sample forum got no answer from the service");
+    if (Status kept = keepForumSecrets(forum, *done); !kept.ok()) throw Error(kept.error());
 }
 
 }  // namespace
 
 void seedSampleForum(const SampleForumPlan& plan) {
-    const Config& c = config();
     if (plan.quibCodes.size() < 3) throw Error("Seeding the sample forum needs three Quib codes");
-
-    std::string nonce = randomText(12);
-    std::string available = directGet(
-        availabilityAddress(c.serviceHost, plan.quibCodes[0], kSampleForumId, nonce), false);
-    requireAnswer("Checking the sample forum id", available, availabilityConfirmation(nonce));
-
-    std::string passphrase = randomText(16);
-    std::string ph = passwordHashOf(passphrase);
-    CreationRequest create{"", "", sampleDescription(), kSampleForumId, plan.quibCodes[0],
-                           100, 14, ph, sampleIdentity("creator"), unixTimeText()};
-    std::string created = postForm(c.serviceHost + "/createNewForum.php", creationFields(create));
-    requireAnswer("Creating the sample forum", created, creationConfirmation(create.n));
 
     // The creator's folder holds the forum's secrets: private, as the client keeps its own.
     keepNewFilesPrivate();
-    createFolder(plan.creatorHome + "data");
-    createFolder(forumsFolder(plan.creatorHome));
-    std::string folder = forumFolder(plan.creatorHome, kSampleForumId);
-    createForumFolder(folder, "edits", "downloaded");
-    writeSealedText(passphrase, folder + "passw.txt");
-    writeCredentialFiles(folder, ph);
+    const ProgramFolder home(plan.creatorHome);
+    for (const std::string& folder : {home.data(), home.forums(), home.hashes()})
+        createFolder(folder);
+    NewForum forum;
+    forum.programFolder = home.root();
+    forum.uhash = sampleIdentity("creator");
+    forum.forumId = kSampleForumId;
+    forum.quibCode = plan.quibCodes[0];
+    forum.minimumFee = 100;
+    forum.hideMembersBelow = 14;
+    createSampleForum(forum);
 
-    std::string editorRole = editorRoleHash(ph);
-    joinSampleMember(c.serviceHost, "member one", editorRole, plan.quibCodes[1]);
-    joinSampleMember(c.serviceHost, "member two", editorRole, plan.quibCodes[2]);
+    const auto ph = forumPasswordHash(home.root(), kSampleForumId);
+    if (!ph.ok()) throw Error(ph.error());
+    const std::string editorRole = editorRoleHash(ph.value());
+    joinSampleMember("member one", editorRole, plan.quibCodes[1]);
+    joinSampleMember("member two", editorRole, plan.quibCodes[2]);
 
-    for (const auto& post : samplePosts()) publishSamplePost(post, passphrase, ph);
+    for (const auto& post : samplePosts()) publishSamplePost(home, post);
 
-    std::string credentials = readFileBytes(folder + "editorCredentials.txt");
-    if (credentials.empty() || !writeTextFile(plan.credentialsOut, credentials))
+    const std::string credentials =
+        readFileBytes(home.forum(kSampleForumId).editorCredentials());
+    if (credentials.empty() || !writeTextFile(plan.credentialsOut, credentials).ok())
         throw Error("Could not write the sample credential text to " + plan.credentialsOut);
 }
 

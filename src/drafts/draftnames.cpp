@@ -4,6 +4,7 @@
 
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -23,8 +24,9 @@ std::string draftFileName(const std::string& title, const std::string& forumId) 
 std::string draftPath(const std::string& programFolder, const std::string& currentForumId,
                       const std::string& title) {
     const std::string name = draftFileName(title, currentForumId) + ".rtf";
-    if (currentForumId == kScratchPadForumId) return programFolder + "data/edits/" + name;
-    return programFolder + "data/forums/" + currentForumId + "/edits/" + name;
+    const ProgramFolder program(programFolder);
+    if (currentForumId == kScratchPadForumId) return program.scratchEdits() + name;
+    return program.forum(currentForumId).edits() + name;
 }
 
 }  // namespace corvada

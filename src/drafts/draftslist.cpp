@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "drafts/draftnames.h"
-#include "forums/forumfolder.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -42,8 +42,9 @@ std::string formatDraftsList(const std::vector<std::string>& entries) {
 }
 
 std::string draftsListPath(const std::string& programFolder, const std::string& currentForumId) {
-    if (currentForumId == kScratchPadForumId) return programFolder + "data/forums/drafts.txt";
-    return forumFolder(programFolder, currentForumId) + "drafts.txt";
+    const ProgramFolder program(programFolder);
+    if (currentForumId == kScratchPadForumId) return program.scratchDraftList();
+    return program.forum(currentForumId).draftList();
 }
 
 bool loadDraftsList(const std::string& path, std::vector<std::string>& entries) {
@@ -55,7 +56,7 @@ bool loadDraftsList(const std::string& path, std::vector<std::string>& entries) 
     return true;
 }
 
-bool saveDraftsListFile(const std::string& path, const std::vector<std::string>& entries) {
+Status saveDraftsListFile(const std::string& path, const std::vector<std::string>& entries) {
     return writeTextFile(path, formatDraftsList(entries));
 }
 

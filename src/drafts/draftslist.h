@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/status.h"
+
 namespace corvada {
 
 // Splits text into lines at CR LF, LF or CR; a final line break adds no empty line.
@@ -19,9 +21,8 @@ std::string draftsListPath(const std::string& programFolder, const std::string& 
 // (a title may begin with a blank).
 bool loadDraftsList(const std::string& path, std::vector<std::string>& entries);
 
-// Replaces the file with the entries; false (after the storage layer told the user) on failure.
-[[nodiscard]] bool saveDraftsListFile(const std::string& path,
-                                      const std::vector<std::string>& entries);
+// Replaces the file with the entries; a failure carries the system's error text.
+Status saveDraftsListFile(const std::string& path, const std::vector<std::string>& entries);
 
 // The entries with their posted marks recomputed: every "*" is removed, and "*" is put back
 // in front when the title equals one of the post titles, letter case ignored.

@@ -1,41 +1,40 @@
 #include "drafts/searchscope.h"
 
 #include "drafts/draftnames.h"
-#include "forums/forumfolder.h"
 #include "posts/forumindex.h"
+#include "storage/programfolder.h"
 
 namespace corvada {
 
 SearchScope searchScopeFor(const std::string& programFolder, const std::string& currentForumId,
-                           const std::string& postsOrDraftsCaption) {
+                           NotesMode mode) {
     SearchScope scope;
     scope.forumId = currentForumId;
-    if (currentForumId == kScratchPadForumId) {
+    if (mode == NotesMode::ScratchPad) {
         scope.kind = SearchScope::Kind::Notes;
-        scope.folder = programFolder + "data/edits/";
-        scope.titleListFile = programFolder + "data/forums/drafts.txt";
+        scope.folder = ProgramFolder(programFolder).scratchEdits();
+        scope.titleListFile = ProgramFolder(programFolder).scratchDraftList();
         scope.resultsAreDrafts = true;
         return scope;
     }
-    const std::string forum = forumFolder(programFolder, currentForumId);
-    if (postsOrDraftsCaption == "Posts") {
+    const ForumFolder forum = ProgramFolder(programFolder).forum(currentForumId);
+    if (mode == NotesMode::Posts) {
         scope.kind = SearchScope::Kind::Posts;
-        scope.folder = forum + "downloaded/";
-        scope.titleListFile = forum + "index.txt";
+        scope.folder = forum.downloaded();
+        scope.titleListFile = forum.indexFile();
         scope.resultsAreDrafts = false;
     } else {
         scope.kind = SearchScope::Kind::Drafts;
-        scope.folder = forum + "edits/";
-        scope.titleListFile = forum + "drafts.txt";
+        scope.folder = forum.edits();
+        scope.titleListFile = forum.draftList();
         scope.resultsAreDrafts = true;
     }
     return scope;
 }
 
-std::string searchWindowCaption(const std::string& currentForumId,
-                                const std::string& postsOrDraftsCaption) {
-    if (currentForumId == kScratchPadForumId) return "Search notes";
-    if (postsOrDraftsCaption == "Drafts") return "Search drafts of [" + currentForumId + "]";
+std::string searchWindowCaption(const std::string& currentForumId, NotesMode mode) {
+    if (mode == NotesMode::ScratchPad) return "Search notes";
+    if (mode == NotesMode::Drafts) return "Search drafts of [" + currentForumId + "]";
     return "Search posts of [" + currentForumId + "]";
 }
 

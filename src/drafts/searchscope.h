@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "drafts/notesmode.h"
+
 namespace corvada {
 
 // What a search covers, decided from the main window when "Search" is pressed.
@@ -15,13 +17,12 @@ struct SearchScope {
     bool resultsAreDrafts = true;
 };
 
-// Notes without an open forum; in a forum, posts while the label reads "Posts", else drafts.
+// Notes in the scratch pad; in a forum, its posts or its drafts as the mode says.
 SearchScope searchScopeFor(const std::string& programFolder, const std::string& currentForumId,
-                           const std::string& postsOrDraftsCaption);
+                           NotesMode mode);
 
 // "Search notes", "Search drafts of [id]" or "Search posts of [id]".
-std::string searchWindowCaption(const std::string& currentForumId,
-                                const std::string& postsOrDraftsCaption);
+std::string searchWindowCaption(const std::string& currentForumId, NotesMode mode);
 
 // The title a found note or draft is listed under: the first drafts-list entry whose document
 // (posted mark removed) has that file name, shown without its mark; "not found" when none has.

@@ -1,18 +1,20 @@
 #include "forums/credentials.h"
 
+#include "protocol/checkvalues.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 
 namespace corvada {
 
 std::string editorRoleHash(const std::string& forumPasswordHash) {
-    return md5Hex(forumPasswordHash + config().secrets.editorRoleSalt);
+    return protocol::roleCredential(forumPasswordHash, config().secrets.editorRoleSalt);
 }
 
 std::string viewerRoleHash(const std::string& forumPasswordHash) {
-    return md5Hex(forumPasswordHash + config().secrets.viewerRoleSalt);
+    return protocol::roleCredential(forumPasswordHash, config().secrets.viewerRoleSalt);
 }
 
 std::string credentialPlaintext(const std::string& roleHash,
@@ -22,11 +24,12 @@ std::string credentialPlaintext(const std::string& roleHash,
 
 void writeCredentialFiles(const std::string& folder, const std::string& forumPasswordHash) {
     const std::string& passphrase = config().secrets.credentialsPassphrase;
-    const std::string sealedLine = readTextFile(folder + "passw.txt");
+    const ForumFolder forum(folder);
+    const std::string sealedLine = readTextFile(forum.passphraseFile());
     sealBytesToFile(passphrase, credentialPlaintext(editorRoleHash(forumPasswordHash), sealedLine),
-                    folder + "editorCredentials.txt");
+                    forum.editorCredentials());
     sealBytesToFile(passphrase, credentialPlaintext(viewerRoleHash(forumPasswordHash), sealedLine),
-                    folder + "viewerCredentials.txt");
+                    forum.viewerCredentials());
 }
 
 std::vector<std::string> credentialFieldLines(const std::string& text) {

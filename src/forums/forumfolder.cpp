@@ -2,16 +2,17 @@
 
 #include <dirent.h>
 
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 
 namespace corvada {
 
 std::string forumsFolder(const std::string& programFolder) {
-    return programFolder + "data/forums/";
+    return ProgramFolder(programFolder).forums();
 }
 
 std::string forumFolder(const std::string& programFolder, const std::string& forumId) {
-    return forumsFolder(programFolder) + forumId + "/";
+    return ProgramFolder(programFolder).forum(forumId).path();
 }
 
 void createForumFolder(const std::string& folder, const std::string& firstSubFolder,
@@ -36,8 +37,8 @@ std::vector<std::string> listForums(const std::string& programFolder) {
 }
 
 bool isCreatorFolder(const std::string& folder) {
-    return fileExists(folder + "editorCredentials.txt") &&
-           fileExists(folder + "viewerCredentials.txt");
+    const ForumFolder forum(folder);
+    return fileExists(forum.editorCredentials()) && fileExists(forum.viewerCredentials());
 }
 
 }  // namespace corvada

@@ -3,62 +3,84 @@
 #include <cctype>
 #include <sstream>
 
+#include "protocol/checkvalues.h"
+#include "protocol/endpoints.h"
+#include "protocol/fields.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
 
 namespace corvada {
 
+namespace field = protocol::field;
+namespace endpoint = protocol::endpoint;
+
+namespace {
+
+// separator + "name=" + the encoded value.
+std::string queryField(char separator, const char* name, const std::string& value) {
+    return separator + field::entry(name, urlEncode(value));
+}
+
+}  // namespace
+
 std::string availabilityAddress(const std::string& serviceHost, const std::string& quibCode,
                                 const std::string& forumId, const std::string& nonce) {
-    return serviceHost + "/checkNewForum.php?k=" + urlEncode(quibCode) + "&f=" +
-           urlEncode(forumId) + "&t=" + urlEncode(nonce);
+    return serviceHost + endpoint::kCheckNewForum + queryField('?', field::kQuibCode, quibCode) +
+           queryField('&', field::kAvailabilityForum, forumId) +
+           queryField('&', field::kAvailabilityNonce, nonce);
 }
 
 std::string availabilityConfirmation(const std::string& nonce) {
-    return md5Hex(nonce + config().secrets.availabilitySalt);
+    return protocol::availabilityAnswer(nonce, config().secrets.availabilitySalt);
 }
 
 FieldList creationFields(const CreationRequest& r) {
-    return {"e=" + r.email,
-            "upi=" + r.upi,
-            "d=" + r.descriptionRtf,
-            "fid=" + r.forumId,
-            "k=" + r.quibCode,
-            "mf=" + std::to_string(r.minimumFee),
-            "mc=" + std::to_string(r.hideMembersBelow),
-            "phash=" + r.passwordHash,
-            "uhash=" + r.uhash,
-            "n=" + r.n};
+    return {field::entry(field::kEmail, r.email),
+            field::entry(field::kUpi, r.upi),
+            field::entry(field::kDescription, r.descriptionRtf),
+            field::entry(field::kForumId, r.forumId),
+            field::entry(field::kQuibCode, r.quibCode),
+            field::entry(field::kMinimumFee, std::to_string(r.minimumFee)),
+            field::entry(field::kHideMembersBelow, std::to_string(r.hideMembersBelow)),
+            field::entry(field::kCreatorPasswordHash, r.passwordHash),
+            field::entry(field::kMachineHash, r.uhash),
+            field::entry(field::kNonce, r.n)};
 }
 
 std::string creationConfirmation(const std::string& n) {
-    return md5Hex(n + config().secrets.creationSalt);
+    return protocol::creationAnswer(n, config().secrets.creationSalt);
 }
 
 FieldList joinFields(const JoinRequest& r) {
-    return {"e=" + r.email,         "fid=" + r.forumId,  "k=" + r.quibCode,
-            "cred=" + r.roleHash,   "uhash=" + r.uhash,  "n=" + r.n};
+    return {field::entry(field::kEmail, r.email),
+            field::entry(field::kForumId, r.forumId),
+            field::entry(field::kQuibCode, r.quibCode),
+            field::entry(field::kCredential, r.roleHash),
+            field::entry(field::kMachineHash, r.uhash),
+            field::entry(field::kNonce, r.n)};
 }
 
 std::string joinConfirmation(const std::string& n) {
-    return md5Hex(n + config().secrets.joinSalt);
+    return protocol::joinAnswer(n, config().secrets.joinSalt);
 }
 
 std::string descriptionAddress(const std::string& serviceHost, const std::string& uhash,
                                const std::string& forumId) {
-    return serviceHost + "/getdescrip.php?u=" + urlEncode(uhash) + "&fid=" + urlEncode(forumId);
+    return serviceHost + endpoint::kGetDescription + queryField('?', field::kUser, uhash) +
+           queryField('&', field::kForumId, forumId);
 }
 
 std::string readDescriptionAddress(const std::string& serviceHost, const std::string& forumId,
                                    const std::string& n) {
-    const std::string m = md5Hex(n + config().secrets.readDescSalt);
-    return serviceHost + "/readDesc.php?fid=" + urlEncode(forumId) + "&n=" + urlEncode(n) +
-           "&m=" + urlEncode(m);
+    const std::string m = protocol::readDescriptionCheck(n, config().secrets.readDescSalt);
+    return serviceHost + endpoint::kReadDescription + queryField('?', field::kForumId, forumId) +
+           queryField('&', field::kNonce, n) + queryField('&', field::kCheck, m);
 }
 
 FieldList topUpFields(const std::string& currentForumId, const std::string& quibCodeText) {
-    return {"fid=" + currentForumId, "kc=" + trim(quibCodeText)};
+    return {field::entry(field::kForumId, currentForumId),
+            field::entry(field::kTopUpCode, trim(quibCodeText))};
 }
 
 std::optional<std::string> balanceInTopUpReport(const std::string& report) {
@@ -75,14 +97,14 @@ std::optional<std::string> balanceInTopUpReport(const std::string& report) {
 }
 
 std::string controlSignature(const std::string& uhash, const std::string& forumId) {
-    return md5Hex(uhash + forumId + config().secrets.controlSalt);
+    return protocol::controlSignature(uhash, forumId, config().secrets.controlSalt);
 }
 
 std::string forumControlAddress(const std::string& serviceHost, const std::string& forumId,
                                 const std::string& forumPasswordHash, const std::string& uhash) {
-    return serviceHost + "/forumControl.php?fid=" + urlEncode(forumId) +
-           "&ph=" + urlEncode(forumPasswordHash) +
-           "&ss=" + urlEncode(controlSignature(uhash, forumId));
+    return serviceHost + endpoint::kForumControl + queryField('?', field::kForumId, forumId) +
+           queryField('&', field::kPasswordHash, forumPasswordHash) +
+           queryField('&', field::kControlSignature, controlSignature(uhash, forumId));
 }
 
 int minimumFeeFromText(const std::string& text) {

@@ -4,7 +4,6 @@
 
 #include "net/httpclient.h"
 #include "storage/error.h"
-#include "storage/userdialogs.h"
 
 namespace corvada {
 
@@ -31,7 +30,8 @@ void download(const std::string& url, std::FILE* out) {
 
 }  // namespace
 
-bool fetchToFile(const std::string& prefix, const std::string& outputPath, const std::string& suffix) {
+FetchResult fetchToFile(const std::string& prefix, const std::string& outputPath,
+                        const std::string& suffix) {
     try {
         ensureTransportReady();
     } catch (const Error&) {
@@ -39,18 +39,14 @@ bool fetchToFile(const std::string& prefix, const std::string& outputPath, const
     }
     std::FILE* out = std::fopen(outputPath.c_str(), "wb");
     if (!out) throw Error(std::strerror(errno));
-    bool failed = false;
+    FetchResult result;
     try {
         download(prefix + suffix, out);
     } catch (const Error& e) {
-        dialogs().message(e.what());
-        failed = true;
+        result = {false, e.what()};
     }
-    if (std::fclose(out) != 0 && !failed) {
-        dialogs().message(std::strerror(errno));
-        failed = true;
-    }
-    return failed;
+    if (std::fclose(out) != 0 && !result.failed()) result = {false, std::strerror(errno)};
+    return result;
 }
 
 std::string directGet(const std::string& url, bool followRedirects) {

@@ -1,4 +1,3 @@
-#include "storage/waitcursor.h"
 #include "net/httpclient.h"
 
 namespace corvada {
@@ -20,7 +19,6 @@ HttpResult sendForm(const std::string& url, const FieldList& fields, bool follow
 }  // namespace
 
 std::string postForm(const std::string& url, const FieldList& fields) {
-    BusyCursor busy;
     return sendForm(url, fields, true).body;
 }
 

@@ -19,29 +19,35 @@ struct HttpResult {
     std::string body;
 };
 
-// Form post that follows redirects, accepts any status and returns the body. Busy cursor.
+// Form post that follows redirects, accepts any status and returns the body.
 std::string postForm(const std::string& url, const FieldList& fields);
 
-// Multipart upload (no redirects), any status accepted, returns the body. Busy cursor.
+// Multipart upload (no redirects), any status accepted, returns the body.
 std::string uploadFile(const std::string& url, const HeaderList& headers, const FieldList& fields,
                        const std::string& fileFieldName, const std::string& filePath);
 
+// How a fetch into a file ended: failed() with the text for the user, or fetched.
+struct [[nodiscard]] FetchResult {
+    bool fetched = true;
+    std::string error;
+    bool failed() const { return !fetched; }
+};
+
 // GET of prefix + suffix into outputPath (created/truncated first; a creation failure throws).
-// Follows redirects; only 200 succeeds. On failure shows the error text through dialogs() and
-// returns true; returns false on success.
-bool fetchToFile(const std::string& prefix, const std::string& outputPath,
+// Follows redirects; only 200 succeeds.
+FetchResult fetchToFile(const std::string& prefix, const std::string& outputPath,
                  const std::string& suffix);
 
 // Direct GET: only a final 200 succeeds, anything else throws
-// "Unexpected response status code: N". No busy cursor.
+// "Unexpected response status code: N".
 std::string directGet(const std::string& url, bool followRedirects);
 
 // GET with an Accept header (none when accept is empty), redirects followed, any final status
 // returned; the body is kept for a 200 only, and one longer than maxBytes fails the request with
-// "The gateway's answer is larger than any post can be". No busy cursor.
+// "The gateway's answer is larger than any post can be".
 HttpResult boundedGet(const std::string& url, const std::string& accept, std::size_t maxBytes);
 
-// Direct form post: same body as postForm, any status accepted, no busy cursor.
+// Direct form post: same body as postForm, any status accepted.
 std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects);
 
 // Encoders.

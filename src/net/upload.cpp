@@ -4,7 +4,6 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "storage/waitcursor.h"
 #include "net/httpclient.h"
 #include "net/multipart.h"
 #include "storage/error.h"
@@ -32,7 +31,6 @@ File openForUpload(const std::string& path, long long& size) {
 
 std::string uploadFile(const std::string& url, const HeaderList& headers, const FieldList& fields,
                        const std::string& fileFieldName, const std::string& filePath) {
-    BusyCursor busy;
     HttpRequest request;
     request.method = "POST";
     request.url = url;

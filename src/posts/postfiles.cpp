@@ -1,6 +1,6 @@
 #include "posts/postfiles.h"
 
-#include "forums/forumfolder.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -15,20 +15,20 @@ bool isSafeCid(const std::string& cid) {
 }
 
 std::string indexFilePath(const std::string& programFolder, const std::string& forumId) {
-    return forumFolder(programFolder, forumId) + "index.txt";
+    return ProgramFolder(programFolder).forum(forumId).indexFile();
 }
 
 std::string passphraseFilePath(const std::string& programFolder, const std::string& forumId) {
-    return forumFolder(programFolder, forumId) + "passw.txt";
+    return ProgramFolder(programFolder).forum(forumId).passphraseFile();
 }
 
 std::string downloadedDocumentPath(const std::string& programFolder, const std::string& forumId,
                                    const std::string& cid) {
-    return forumFolder(programFolder, forumId) + "downloaded/" + cid + ".rtf";
+    return ProgramFolder(programFolder).forum(forumId).downloadedDocument(cid);
 }
 
 std::string hashFilePath(const std::string& programFolder, const std::string& contentHash) {
-    return programFolder + "data/hashes/" + contentHash + ".txt";
+    return ProgramFolder(programFolder).hashFile(contentHash);
 }
 
 std::string hashFileText(const std::string& title, const std::string& forumId) {

@@ -1,49 +1,59 @@
 #include "posts/postrequests.h"
 
+#include "protocol/checkvalues.h"
+#include "protocol/fields.h"
+#include "protocol/refusals.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 
 namespace corvada {
 
+namespace field = protocol::field;
+namespace refusal = protocol::refusal;
+
 FieldList indexRequestFields(const std::string& uhash, const std::string& ph,
                              const std::string& forumId, const std::string& now) {
-    return {"u=" + uhash, "ph=" + ph, "fid=" + forumId, "now=" + now};
+    return {field::entry(field::kUser, uhash), field::entry(field::kPasswordHash, ph),
+            field::entry(field::kForumId, forumId), field::entry(field::kNow, now)};
 }
 
 FieldList verifyRequestFields(const std::string& uhash, const std::string& ph,
                               const std::string& forumId, const std::string& n) {
-    return {"u=" + uhash, "ph=" + ph, "fid=" + forumId, "n=" + n};
+    return {field::entry(field::kUser, uhash), field::entry(field::kPasswordHash, ph),
+            field::entry(field::kForumId, forumId), field::entry(field::kNonce, n)};
 }
 
 std::string verificationValue(const std::string& n) {
-    return md5Hex(n + config().secrets.verifySalt);
+    return protocol::verificationAnswer(n, config().secrets.verifySalt);
 }
 
 std::string permitCheckValue(const std::string& uhash, const std::string& forumId,
                              const std::string& n) {
-    return md5Hex(uhash + forumId + n + config().secrets.permitSalt);
+    return protocol::permitCheck(uhash, forumId, n, config().secrets.permitSalt);
 }
 
 FieldList permitRequestFields(const std::string& uhash, const std::string& forumId,
                               const std::string& n, const std::string& ph) {
-    return {"u=" + uhash, "fid=" + forumId, "n=" + n,
-            "m=" + permitCheckValue(uhash, forumId, n), "ph=" + ph};
+    return {field::entry(field::kUser, uhash), field::entry(field::kForumId, forumId),
+            field::entry(field::kNonce, n),
+            field::entry(field::kCheck, permitCheckValue(uhash, forumId, n)),
+            field::entry(field::kPasswordHash, ph)};
 }
 
 std::string registrationCheckValue(const std::string& uhash, const std::string& forumId,
                                    const std::string& n) {
-    return md5Hex(uhash + forumId + n + config().secrets.registerSalt);
+    return protocol::registrationCheck(uhash, forumId, n, config().secrets.registerSalt);
 }
 
 FieldList registrationFields(const Registration& r) {
-    return {"u=" + r.uhash,
-            "fid=" + r.forumId,
-            "pnt=" + r.pinningAnswer,
-            "title=!~!~!" + r.sealedTitle,
-            "n=" + r.n,
-            "tags=!~!~!" + r.sealedTags,
-            "now=" + r.now,
-            "m=" + registrationCheckValue(r.uhash, r.forumId, r.n)};
+    return {field::entry(field::kUser, r.uhash),
+            field::entry(field::kForumId, r.forumId),
+            field::entry(field::kPinningAnswer, r.pinningAnswer),
+            field::entry(field::kTitle, field::kSealedValuePrefix + r.sealedTitle),
+            field::entry(field::kNonce, r.n),
+            field::entry(field::kTags, field::kSealedValuePrefix + r.sealedTags),
+            field::entry(field::kNow, r.now),
+            field::entry(field::kCheck, registrationCheckValue(r.uhash, r.forumId, r.n))};
 }
 
 std::string permitRefusal(const std::string& permit, const std::string& supportEmail) {
@@ -52,20 +62,20 @@ std::string permitRefusal(const std::string& permit, const std::string& supportE
         std::string text;
     };
     const Code codes[] = {
-        {"!!", "Permission was not given for next step\nContact " + supportEmail +
+        {refusal::kNotGiven, "Permission was not given for next step\nContact " + supportEmail +
                    " if this error persists for no reason\n\n"},
-        {"!1!", "Currently there are not enough members in this forum\n"
+        {refusal::kTooFewMembers, "Currently there are not enough members in this forum\n"
                 "Posting is allowed ONLY after the forum has at\n"
                 "least the minimum members mentioned in our documentation\n\n"},
-        {"!2!", "You are only a viewer\nViewers cannot post anything into this forum\n\n"},
-        {"!3!", "The forum is paused as setup amount \nhas not yet been met.\n\n"},
-        {"!4!", "There are not enough Quibs currently\navailable in this forum for posting.\n\n"},
-        {"!5!", "This is a system error\nPlease inform us. Contact " + supportEmail + "\n\n"},
+        {refusal::kViewerOnly, "You are only a viewer\nViewers cannot post anything into this forum\n\n"},
+        {refusal::kSetupDue, "The forum is paused as setup amount \nhas not yet been met.\n\n"},
+        {refusal::kNoQuibs, "There are not enough Quibs currently\navailable in this forum for posting.\n\n"},
+        {refusal::kSystemError, "This is a system error\nPlease inform us. Contact " + supportEmail + "\n\n"},
     };
     std::string message;
     for (const auto& c : codes)
         if (permit.find(c.code) != std::string::npos) message += c.text;
-    if (permit.find("PAUSED") != std::string::npos) message = permit;
+    if (permit.find(refusal::kPaused) != std::string::npos) message = permit;
     return message;
 }
 

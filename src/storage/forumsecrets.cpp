@@ -1,43 +1,32 @@
 #include "storage/forumsecrets.h"
 
 #include "storage/config.h"
+#include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
-#include "storage/waitcursor.h"
 
 namespace corvada {
 
-namespace {
-
-const char kCorruptedFolder[] = "Sorry. This forum folder is corrupted";
-
-}  // namespace
-
 // The secret is unsealed in memory: the forum passphrase never passes through a scratch file.
-std::string readSealedText(const std::string& path) {
+Result<std::string> readSealedText(const std::string& path) {
     bool readable = false;
     std::string plain;
-    bool opened = false;
-    {
-        BusyCursor busy;
-        const std::string sealedText = readFileBytes(path, &readable);
-        opened = readable && unsealBytes(config().secrets.secretFilePassphrase, sealedText, &plain);
-    }
-    if (!opened) {
-        dialogs().message(kCorruptedFolder);
-        return "";
-    }
-    return textFromBytes(plain);  // an archive without the member reads as empty text
+    const std::string sealedText = readFileBytes(path, &readable);
+    if (!readable || !unsealBytes(config().secrets.secretFilePassphrase, sealedText, &plain))
+        return Result<std::string>::failure(kCorruptedForumFolder);
+    // An archive without the member reads as empty text.
+    return Result<std::string>::success(textFromBytes(plain));
 }
 
 void writeSealedText(const std::string& text, const std::string& path) {
-    BusyCursor busy;
     sealBytesToFile(config().secrets.secretFilePassphrase, text, path);
 }
 
-std::string forumPasswordHash(const std::string& programFolder, const std::string& forumId) {
-    return passwordHashOf(readSealedText(programFolder + "data/forums/" + forumId + "/passw.txt"));
+Result<std::string> forumPasswordHash(const std::string& programFolder,
+                                      const std::string& forumId) {
+    auto passphrase = readSealedText(ProgramFolder(programFolder).forum(forumId).passphraseFile());
+    if (!passphrase.ok()) return passphrase;
+    return Result<std::string>::success(passwordHashOf(passphrase.value()));
 }
 
 std::string passwordHashOf(const std::string& passphrase) {

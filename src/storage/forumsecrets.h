@@ -1,22 +1,29 @@
 #pragma once
 #include <string>
 
+#include "protocol/md5.h"
+#include "storage/status.h"
+
 namespace corvada {
 
 // The forum passphrase lives sealed (with the secret-file passphrase setting) in passw.txt.
 
-// Unseals a sealed file and returns its text as readTextFile would; on failure shows
-// "Sorry. This forum folder is corrupted" and returns "".
-std::string readSealedText(const std::string& path);
+// The text of a forum secret that cannot be read or unsealed.
+inline constexpr const char* kCorruptedForumFolder = "Sorry. This forum folder is corrupted";
+
+// Unseals a sealed file and returns its text as readTextFile would; a file that cannot be read
+// or unsealed fails with kCorruptedForumFolder.
+[[nodiscard]] Result<std::string> readSealedText(const std::string& path);
 
 // Seals text into path with the secret-file passphrase.
 void writeSealedText(const std::string& text, const std::string& path);
 
-// MD5 hex of the forum passphrase (from the forum's passw.txt under programFolder) + salt.
-std::string forumPasswordHash(const std::string& programFolder, const std::string& forumId);
+// MD5 hex of the forum passphrase (from the forum's passw.txt under programFolder) + salt;
+// fails as readSealedText does.
+[[nodiscard]] Result<std::string> forumPasswordHash(const std::string& programFolder, const std::string& forumId);
 
 // MD5 hex helpers used by every check value.
-std::string md5Hex(const std::string& bytes);
+using protocol::md5Hex;
 std::string md5FileHex(const std::string& path, bool* ok = nullptr);  // read in 1024-byte blocks
 std::string passwordHashOf(const std::string& passphrase);            // MD5(passphrase + salt)
 

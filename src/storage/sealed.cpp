@@ -15,7 +15,6 @@
 #include "storage/sealarchive.h"
 #include "storage/sealcipher.h"
 #include "storage/textfile.h"
-#include "storage/waitcursor.h"
 
 namespace corvada {
 
@@ -146,7 +145,6 @@ void unsealFile(const std::string& passphrase, const std::string& sealedPath,
 
 void sealOrUnseal(const std::string& mode, const std::string& inPath, const std::string& outPath,
                   const std::string& passphrase) {
-    BusyCursor busy;
     if (mode == "-e")
         sealFile(passphrase, inPath, outPath);
     else

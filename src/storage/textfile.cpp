@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "storage/userdialogs.h"
 
 namespace corvada {
 
@@ -60,12 +59,9 @@ std::string textFromBytes(const std::string& bytes) {
     return trim(result);
 }
 
-bool writeTextFile(const std::string& path, const std::string& text) {
+Status writeTextFile(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        dialogs().message(systemErrorText(errno));
-        return false;
-    }
+    if (!f) return Status::failure(systemErrorText(errno));
     bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
     int err = ok ? 0 : errno;
     if (std::fflush(f) != 0 && ok) {
@@ -76,11 +72,8 @@ bool writeTextFile(const std::string& path, const std::string& text) {
         ok = false;
         err = errno;
     }
-    if (!ok) {
-        dialogs().message(systemErrorText(err != 0 ? err : EIO));
-        return false;
-    }
-    return true;
+    if (!ok) return Status::failure(systemErrorText(err != 0 ? err : EIO));
+    return Status::success();
 }
 
 std::string scratchFolder() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "storage/status.h"
+
 namespace corvada {
 
 // Removes every leading and trailing character of code 0 to 32.
@@ -13,9 +15,8 @@ std::string readTextFile(const std::string& path);
 // The same text rules applied to bytes already in memory.
 std::string textFromBytes(const std::string& bytes);
 
-// Writes exactly the text's bytes (no line end added). On failure reports the system's error
-// text through dialogs().message and returns false.
-bool writeTextFile(const std::string& path, const std::string& text);
+// Writes exactly the text's bytes (no line end added). A failure carries the system's error text.
+Status writeTextFile(const std::string& path, const std::string& text);
 
 // Creates a new empty file whose name begins with prefix inside this user's private scratch
 // folder (mode 0700; the file 0600) and returns its full path, or "" on failure.

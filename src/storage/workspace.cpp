@@ -81,10 +81,10 @@ std::string placeholderWelcomeRtf(const std::string& site) {
            site + R"( }}{\fldrslt{)" + site + R"(\ul0\cf0}}}}\f0\fs22  \par)" + "\n}";
 }
 
-void ensureWelcomeDocument(const std::string& programFolder, const std::string& site) {
+Status ensureWelcomeDocument(const std::string& programFolder, const std::string& site) {
     const std::string path = programFolder + "data/newForum.rtf";
-    if (fileExists(path)) return;
-    (void)writeTextFile(path, placeholderWelcomeRtf(site));  // a failure is reported there
+    if (fileExists(path)) return Status::success();
+    return writeTextFile(path, placeholderWelcomeRtf(site));
 }
 
 }  // namespace corvada

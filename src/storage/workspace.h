@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "storage/status.h"
+
 namespace corvada {
 
 // The folder of the running executable, ending in "/"; CORVADA_HOME, when set, names it instead.
@@ -24,6 +26,6 @@ void createWorkspace(const std::string& programFolder);
 std::string placeholderWelcomeRtf(const std::string& site);
 
 // Writes data/newForum.rtf with the placeholder when it is missing; an existing file is kept.
-void ensureWelcomeDocument(const std::string& programFolder, const std::string& site);
+Status ensureWelcomeDocument(const std::string& programFolder, const std::string& site);
 
 }  // namespace corvada

@@ -20,7 +20,7 @@
 #include "storage/error.h"
 #include "storage/textfile.h"
 #include "support/tempdir.h"
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 
 using namespace corvada::test;
 

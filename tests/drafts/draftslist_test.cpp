@@ -39,12 +39,14 @@ TEST(DraftsListFile, SaveReplacesAndReportsFailure) {
     test::TempDir dir;
     const std::string path = dir.file("drafts.txt");
     test::spit(path, "a much longer previous content\r\n");
-    ASSERT_TRUE(saveDraftsListFile(path, {"*Posted", "Café"}));
+    ASSERT_TRUE(saveDraftsListFile(path, {"*Posted", "Café"}).ok());
     EXPECT_EQ(test::slurp(path), "*Posted\r\nCafé\r\n");
 
     test::RecordingDialogs dialogs;
-    EXPECT_FALSE(saveDraftsListFile(dir.file("no/such/folder/drafts.txt"), {"x"}));
-    EXPECT_EQ(dialogs.messages().size(), 1u);
+    const Status failed = saveDraftsListFile(dir.file("no/such/folder/drafts.txt"), {"x"});
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), "No such file or directory");
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST(DraftsListPath, ScratchPadListSitsBesideTheForums) {

@@ -15,37 +15,38 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-TEST(SearchScope, FollowsModeAndLabelCaption) {
-    const SearchScope notes = searchScopeFor("/p/", "defaults", "Posts");
+TEST(SearchScope, FollowsTheMode) {
+    const SearchScope notes = searchScopeFor("/p/", "defaults", NotesMode::ScratchPad);
     EXPECT_EQ(notes.kind, SearchScope::Kind::Notes);
     EXPECT_EQ(notes.folder, "/p/data/edits/");
     EXPECT_EQ(notes.titleListFile, "/p/data/forums/drafts.txt");
     EXPECT_TRUE(notes.resultsAreDrafts);
 
-    const SearchScope posts = searchScopeFor("/p/", "F1", "Posts");
+    const SearchScope posts = searchScopeFor("/p/", "F1", NotesMode::Posts);
     EXPECT_EQ(posts.kind, SearchScope::Kind::Posts);
     EXPECT_EQ(posts.folder, "/p/data/forums/F1/downloaded/");
     EXPECT_EQ(posts.titleListFile, "/p/data/forums/F1/index.txt");
     EXPECT_FALSE(posts.resultsAreDrafts);
 
-    for (const char* caption : {"Drafts", "anything else"}) {
-        const SearchScope drafts = searchScopeFor("/p/", "F1", caption);
-        EXPECT_EQ(drafts.kind, SearchScope::Kind::Drafts);
-        EXPECT_EQ(drafts.folder, "/p/data/forums/F1/edits/");
-        EXPECT_EQ(drafts.titleListFile, "/p/data/forums/F1/drafts.txt");
+    // A forum whose id reads like a caption is still a forum.
+    for (const char* id : {"F1", "Notes", "Posts"}) {
+        const SearchScope drafts = searchScopeFor("/p/", id, NotesMode::Drafts);
+        EXPECT_EQ(drafts.kind, SearchScope::Kind::Drafts) << id;
+        EXPECT_EQ(drafts.folder, "/p/data/forums/" + std::string(id) + "/edits/");
+        EXPECT_EQ(drafts.titleListFile, "/p/data/forums/" + std::string(id) + "/drafts.txt");
         EXPECT_TRUE(drafts.resultsAreDrafts);
     }
 }
 
 TEST(SearchScope, WindowCaption) {
-    EXPECT_EQ(searchWindowCaption("defaults", "Drafts"), "Search notes");
-    EXPECT_EQ(searchWindowCaption("F1", "Drafts"), "Search drafts of [F1]");
-    EXPECT_EQ(searchWindowCaption("F1", "Posts"), "Search posts of [F1]");
+    EXPECT_EQ(searchWindowCaption("defaults", NotesMode::ScratchPad), "Search notes");
+    EXPECT_EQ(searchWindowCaption("F1", NotesMode::Drafts), "Search drafts of [F1]");
+    EXPECT_EQ(searchWindowCaption("F1", NotesMode::Posts), "Search posts of [F1]");
 }
 
 TEST(ResultTitle, DraftsAreNamedByTheirListEntry) {
     setConfig(defaultConfig());
-    const SearchScope scope = searchScopeFor("/p/", "F1", "Drafts");
+    const SearchScope scope = searchScopeFor("/p/", "F1", NotesMode::Drafts);
     const Names list{"First", "*Posted one", "first"};
     EXPECT_EQ(resultTitle(scope, list, draftFileName("First", "F1") + ".rtf"), "First");
     EXPECT_EQ(resultTitle(scope, list, draftFileName("first", "F1") + ".rtf"), "first");

@@ -7,7 +7,7 @@
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
 #include "storage/textfile.h"
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 
 namespace corvada::test {
 namespace {

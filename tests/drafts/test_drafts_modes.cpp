@@ -85,6 +85,26 @@ TEST_F(NotesModes, OpeningAForumEndsInDraftsModeAndTheLabelToggles) {
     EXPECT_EQ(w.postsList->count(), 0);
 }
 
+// The mode is data: a forum whose id reads "Notes" toggles like any other, and the label and
+// caption only show the mode.
+TEST_F(NotesModes, AForumNamedLikeACaptionStillToggles) {
+    TForm1& w = f();
+    int changes = 0;
+    QObject::connect(&w, &TForm1::notesModeChanged, [&](NotesMode) { ++changes; });
+    w.currentForumId = "Notes";
+    w.setNotesMode(NotesMode::Posts);
+    EXPECT_EQ(w.tabCaption(w.currWorkTab), "Notes");
+    w.PostsOrDraftsLabelClick();
+    EXPECT_EQ(w.notesMode(), NotesMode::Drafts);
+    EXPECT_EQ(w.PostsOrDraftsLabel->text(), "Drafts");
+    EXPECT_FALSE(w.draftsList->isHidden());
+    w.PostsOrDraftsLabel->setText("Posts");  // a caption is no mode
+    w.PostsOrDraftsLabelClick();
+    EXPECT_EQ(w.notesMode(), NotesMode::Posts);
+    EXPECT_TRUE(w.draftsList->isHidden());
+    EXPECT_EQ(changes, 3);
+}
+
 TEST_F(NotesModes, FailedRefreshLeavesTheScratchPad) {
     makeForumFolder(*app, "ForumOne123");
     server.setIndex("");

@@ -6,7 +6,7 @@
 #include "draftsguikit.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 
 namespace corvada::test {
 namespace {

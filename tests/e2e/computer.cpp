@@ -9,7 +9,7 @@
 #include "app/creationDesc.h"
 #include "app/searchForums.h"
 #include "storage/forumsecrets.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace corvada::test {
 

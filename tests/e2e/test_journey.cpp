@@ -174,8 +174,8 @@ void Journey::join(Computer& c, const std::string& credentials) {
     f.joinForumBtn->click();
     EXPECT_EQ(c.takeMessages(), Messages{"Congrats! You have now joined the forum!"});
     // The member now holds the creator's passphrase, unsealed from the credential text.
-    EXPECT_EQ(corvada::readSealedText(c.forumPath(kForum, "passw.txt")),
-              corvada::readSealedText(creator->forumPath(kForum, "passw.txt")));
+    EXPECT_EQ(corvada::readSealedText(c.forumPath(kForum, "passw.txt")).value(),
+              corvada::readSealedText(creator->forumPath(kForum, "passw.txt")).value());
 }
 
 void Journey::writeDraft(Computer& c, const std::string& title, const std::string& rtf) {
@@ -395,7 +395,7 @@ TEST_F(Journey, CreatorMemberAndViewerShareOneForumThroughOneService) {
         mf.joinedForumListClick();
         EXPECT_TRUE(mf.controlForumbtn->isHidden());
         const std::string forged = corvada::forumControlAddress(
-            service->baseUrl(), kForum, corvada::forumPasswordHash(mf.programFolder, kForum),
+            service->baseUrl(), kForum, corvada::forumPasswordHash(mf.programFolder, kForum).value(),
             mf.uhash);
         EXPECT_THROW(corvada::directGet(forged, false), corvada::Error);
         EXPECT_EQ(member->takeMessages(), kNone);

@@ -79,7 +79,7 @@ CreatedForum createForumThroughWindow(AppFixture& app, service::Service& svc,
     forum.id = forumId;
     const std::string folder = app.path("data/forums/" + forumId + "/");
     EXPECT_TRUE(corvada::fileExists(folder + "editorCredentials.txt")) << forumId;
-    forum.passphrase = readSealedText(folder + "passw.txt");
+    forum.passphrase = readSealedText(folder + "passw.txt").value();
     forum.editorCredentials = slurp(folder + "editorCredentials.txt");
     forum.viewerCredentials = slurp(folder + "viewerCredentials.txt");
     return forum;

@@ -122,7 +122,7 @@ TEST_F(CreateForum, SuccessWritesTheFolderAfterTheMessage) {
     ASSERT_TRUE(corvada::unsealBytes("unmy8m65ukjjmyomyom", forum.viewerCredentials, &plain));
     const std::string ph = corvada::passwordHashOf(forum.passphrase);
     EXPECT_EQ(plain.substr(0, 33), corvada::md5Hex(ph + "bkjh78m6yolbvyom") + "\n");
-    EXPECT_EQ(corvada::forumPasswordHash(app->home.path(), "ZanyCreation1"), ph);
+    EXPECT_EQ(corvada::forumPasswordHash(app->home.path(), "ZanyCreation1").value(), ph);
 }
 
 TEST_F(CreateForum, SecondCreationShowsThePreviousDescription) {
@@ -223,7 +223,8 @@ TEST(CreateForumRequests, QuibCodeIsSentTrimmedAndUpiEmptyWithYes) {
         EXPECT_NE(c.body.find(a), std::string::npos) << a;
     EXPECT_LT(c.body.find("&phash="), c.body.find("&uhash="));
     const std::string folder = app.path("data/forums/TrimmedForum12/");
-    EXPECT_EQ(corvada::forumPasswordHash(app.home.path(), "TrimmedForum12"), c.param("phash"));
+    EXPECT_EQ(corvada::forumPasswordHash(app.home.path(), "TrimmedForum12").value(),
+              c.param("phash"));
     EXPECT_EQ(app.dialogs.texts("question"), std::vector<std::string>{kUpiQuestion});
 }
 

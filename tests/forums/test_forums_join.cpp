@@ -90,8 +90,9 @@ TEST_F(JoinForum, MemberGetsTheCreatorsPassphrase) {
     const std::string sealedLine =
         corvada::readTextFile(app->path("data/forums/JoinableForum1/passw.txt"));
     EXPECT_EQ(slurp(folder("JoinableForum1") + "passw.txt"), sealedLine + "\r\n");
-    EXPECT_EQ(corvada::readSealedText(folder("JoinableForum1") + "passw.txt"), forum->passphrase);
-    EXPECT_EQ(corvada::forumPasswordHash(app->home.path(), "JoinableForum1"),
+    EXPECT_EQ(corvada::readSealedText(folder("JoinableForum1") + "passw.txt").value(),
+              forum->passphrase);
+    EXPECT_EQ(corvada::forumPasswordHash(app->home.path(), "JoinableForum1").value(),
               corvada::passwordHashOf(forum->passphrase));
     for (QLineEdit* e : {f().joinForumId, f().joinQuibCode, f().joinEmailAddrs})
         EXPECT_TRUE(e->text().isEmpty());

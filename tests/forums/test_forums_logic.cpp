@@ -144,9 +144,9 @@ TEST(Credentials, CreatorFilesRoundTripToAMember) {
     createForumFolder(member, "downloaded", "edits");
     spit(member + "passw.txt", memberPasswordFileText(viewer.sealedPasswordLine));
     EXPECT_EQ(slurp(member + "passw.txt"), sealedLine + "\r\n");
-    EXPECT_EQ(readSealedText(member + "passw.txt"), passphrase);
-    EXPECT_EQ(forumPasswordHash(home.path(), "MembersCopy12"),
-              forumPasswordHash(home.path(), "CreatorsForum12"));
+    EXPECT_EQ(readSealedText(member + "passw.txt").value(), passphrase);
+    EXPECT_EQ(forumPasswordHash(home.path(), "MembersCopy12").value(),
+              forumPasswordHash(home.path(), "CreatorsForum12").value());
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

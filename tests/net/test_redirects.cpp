@@ -132,18 +132,20 @@ TEST(FetchToFile, WritesOnlyTheFinalAnswerAfterRedirects) {
     test::RecordingDialogs dialogs;
     test::TempDir dir;
     test::spit(dir.file("out"), "stale content to be truncated");
-    EXPECT_FALSE(fetchToFile(service.url("/"), dir.file("out"), "r301"));
+    EXPECT_FALSE(fetchToFile(service.url("/"), dir.file("out"), "r301").failed());
     EXPECT_EQ(test::slurp(dir.file("out")), std::string("\x00\x01sealed\xff", 9));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST(FetchToFile, A404IsShownAndLeavesAnEmptyFile) {
+TEST(FetchToFile, A404FailsWithItsTextAndLeavesAnEmptyFile) {
     RedirectingService service;
     test::RecordingDialogs dialogs;
     test::TempDir dir;
     test::spit(dir.file("out"), "old");
-    EXPECT_TRUE(fetchToFile(service.url("/ipfs/"), dir.file("out"), "bafkreimissing"));
-    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Unexpected response status code: 404"});
+    const FetchResult result = fetchToFile(service.url("/ipfs/"), dir.file("out"), "bafkreimissing");
+    EXPECT_TRUE(result.failed());
+    EXPECT_EQ(result.error, "Unexpected response status code: 404");
+    EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(std::filesystem::exists(dir.file("out")));
     EXPECT_EQ(test::slurp(dir.file("out")), "");
 }
@@ -153,7 +155,7 @@ TEST(FetchToFile, AnOutputFileThatCannotBeCreatedRaisesBeforeAnyRequest) {
     test::RecordingDialogs dialogs;
     test::TempDir dir;
     try {
-        fetchToFile(service.url("/"), dir.file("no/such/folder/out"), "file");
+        (void)fetchToFile(service.url("/"), dir.file("no/such/folder/out"), "file");
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "No such file or directory");
@@ -162,11 +164,13 @@ TEST(FetchToFile, AnOutputFileThatCannotBeCreatedRaisesBeforeAnyRequest) {
     EXPECT_TRUE(service.seen().empty());
 }
 
-TEST(FetchToFile, ConnectionFailuresAreShownNotRaised) {
+TEST(FetchToFile, ConnectionFailuresAreResultsNotRaised) {
     test::RecordingDialogs dialogs;
     test::TempDir dir;
     const int port = test::refusedPort();
-    EXPECT_TRUE(fetchToFile("http://127.0.0.1:" + std::to_string(port), dir.file("out"), "/x"));
-    EXPECT_EQ(dialogs.messages(),
-              std::vector<std::string>{"Connect to 127.0.0.1:" + std::to_string(port) + " failed."});
+    const FetchResult result =
+        fetchToFile("http://127.0.0.1:" + std::to_string(port), dir.file("out"), "/x");
+    EXPECT_TRUE(result.failed());
+    EXPECT_EQ(result.error, "Connect to 127.0.0.1:" + std::to_string(port) + " failed.");
+    EXPECT_TRUE(dialogs.shown.empty());
 }

@@ -3,7 +3,7 @@
 #include "net/transport.h"
 #include "rawlistener.h"
 #include "storage/error.h"
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 #include "support/tempdir.h"
 
 using namespace corvada;
@@ -160,15 +160,15 @@ TEST(WireFormat, AnswerBodiesStayBytes) {
     EXPECT_EQ(directPost(server.url("/"), {"a=1"}, false), bytes);
 }
 
-TEST(BusyCursor, PostAndUploadEndItAlsoWhenTheyFail) {
+// The window shows the busy cursor around a request; the transport never touches it.
+TEST(BusyCursor, RequestsLeaveItToTheWindow) {
     std::vector<int> shown;
     waitCursor().installHooks({[] { return TWaitCursor::crDefault; }, [&](int c) { shown.push_back(c); }});
     const std::string refused = "http://127.0.0.1:" + std::to_string(test::refusedPort()) + "/";
     EXPECT_THROW(postForm(refused, {"a=1"}), Error);
     EXPECT_THROW(uploadFile(refused, {}, {}, "file", "/nonexistent/file"), Error);
-    EXPECT_THROW(directGet(refused, true), Error);  // no cursor of its own
+    EXPECT_THROW(directGet(refused, true), Error);
     waitCursor().installHooks({});
-    EXPECT_EQ(shown, (std::vector<int>{TWaitCursor::crHourGlass, TWaitCursor::crDefault,
-                                       TWaitCursor::crHourGlass, TWaitCursor::crDefault}));
+    EXPECT_TRUE(shown.empty());
     EXPECT_EQ(waitCursor().count(), 0);
 }

@@ -181,7 +181,7 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
         indexPost("Member2", "recipes", "Recipe", "QmR") + indexPost("Member3", "weather", "Storm", "QmS");
     spit(w.forumPath("index.txt"), index);
     f.loadIndex(kForumId, "", false);
-    f.PostsOrDraftsLabel->setText("Posts");
+    f.setNotesMode(corvada::NotesMode::Posts);
     show(0);
     ASSERT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"islands", "weather"}));
 
@@ -250,7 +250,7 @@ TEST_F(PostsList, NoStaleViewOrTickWithoutAFocusedPost) {
     spit(w.forumPath("index.txt"),
          "10,0\n" + indexPost("Member1", "news", "First", "QmA") + indexPost("Member2", "misc", "Fourth", "QmD"));
     f.loadIndex(kForumId, "", false);
-    f.PostsOrDraftsLabel->setText("Posts");
+    f.setNotesMode(corvada::NotesMode::Posts);
     show(1);
     int news = -1;
     ASSERT_TRUE(TForm1::findListItem(f.tagsList, "news", news));

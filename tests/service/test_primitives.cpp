@@ -32,6 +32,7 @@ TEST(CheckValues, Md5HexAndCodes) {
     EXPECT_TRUE(sameCheckValue("abc", "abc"));
     EXPECT_FALSE(sameCheckValue("abc", "abd"));
     EXPECT_FALSE(sameCheckValue("abc", "abcd"));
+    EXPECT_FALSE(sameCheckValue("", "")) << "a digest that failed must not match an empty field";
     std::string a = newQuibCode(), b = newQuibCode();
     EXPECT_NE(a, b);
     EXPECT_EQ(a.size(), 22u);

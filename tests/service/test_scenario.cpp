@@ -171,13 +171,15 @@ TEST_P(Scenario, CreateJoinPostFetchTopUpAndDescribe) {
                                    {"u=" + viewer, "ph=" + phash, "fid=" + forumId, "n=" + vn})),
                   md5Hex(vn + defaults::kVerifySalt));
         std::string fetched = dir.file("fetched.sealed");
-        ASSERT_FALSE(fetchToFile(service->gatewayPrefix(), fetched, lines[cidLine]));
+        ASSERT_FALSE(fetchToFile(service->gatewayPrefix(), fetched, lines[cidLine]).failed());
         unsealFile(passphrase, fetched, dir.file("fetched.rtf"));
         EXPECT_EQ(corvada::test::slurp(dir.file("fetched.rtf")), plain);
     }
-    EXPECT_TRUE(fetchToFile(service->gatewayPrefix(), dir.file("missing"),
-                            "bafkreihdwdcefgh4dqkjv67uzcmw7ojee6xedzdetojuzjevtenxquvyku"));
-    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Unexpected response status code: 404"});
+    const FetchResult missing =
+        fetchToFile(service->gatewayPrefix(), dir.file("missing"),
+                    "bafkreihdwdcefgh4dqkjv67uzcmw7ojee6xedzdetojuzjevtenxquvyku");
+    EXPECT_TRUE(missing.failed());
+    EXPECT_EQ(missing.error, "Unexpected response status code: 404");
 
     // Top-up, once.
     std::string topUp = service->mintQuibs(700);

@@ -5,7 +5,6 @@
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
-#include "storage/waitcursor.h"
 #include "support/recordingdialogs.h"
 #include "support/tempdir.h"
 
@@ -48,14 +47,15 @@ TEST(ForumSecrets, WrittenPassphraseReadsBackAndHoldsExactly16Bytes) {
     test::RecordingDialogs dialogs;
     const std::string folder = forumFolder(home, "forumOne12345");
     writeSealedText(kPassphrase16, folder + "passw.txt");
-    EXPECT_EQ(readSealedText(folder + "passw.txt"), kPassphrase16);
+    const auto read = readSealedText(folder + "passw.txt");
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value(), kPassphrase16);
     const std::string sealed = slurp(folder + "passw.txt");
     EXPECT_EQ(sealed.find_first_of("\r\n"), std::string::npos);
     // The member is the bare passphrase, sealed with the secret-file passphrase.
     std::string member;
     ASSERT_TRUE(unsealBytes(kSecretPassphrase, sealed, &member));
     EXPECT_EQ(member, kPassphrase16);
-    EXPECT_EQ(waitCursor().count(), 0);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -66,34 +66,35 @@ TEST(ForumSecrets, MembersCopyWithCrLfGivesTheSameHash) {
     const std::string b = forumFolder(home, "memberForum12");
     writeSealedText(kPassphrase16, a + "passw.txt");
     spit(b + "passw.txt", slurp(a + "passw.txt") + "\r\n");
-    const std::string ph = forumPasswordHash(home.path(), "creatorForum1");
+    const std::string ph = forumPasswordHash(home.path(), "creatorForum1").value();
     EXPECT_EQ(ph, md5Hex(std::string(kPassphrase16) + "m786mhjkhhmypujkhbmu7m679"));
-    EXPECT_EQ(forumPasswordHash(home.path(), "memberForum12"), ph);  // not tied to the id
+    EXPECT_EQ(forumPasswordHash(home.path(), "memberForum12").value(), ph);  // not tied to the id
     EXPECT_EQ(passwordHashOf(kPassphrase16), ph);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST(ForumSecrets, CorruptedFolderShowsTheMessageOnceAndHashesTheSaltAlone) {
+TEST(ForumSecrets, CorruptedFolderFailsWithItsTextAndShowsNothing) {
     test::TempDir home;
     test::RecordingDialogs dialogs;
     forumFolder(home, "noPasswordHere");
-    EXPECT_EQ(forumPasswordHash(home.path(), "noPasswordHere"),
-              md5Hex("m786mhjkhhmypujkhbmu7m679"));
-    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{kCorrupted});
+    const auto missing = forumPasswordHash(home.path(), "noPasswordHere");
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), kCorrupted);
 
     // Sealed with another passphrase.
-    dialogs.clear();
     const std::string folder = forumFolder(home, "otherPassphrase");
     spit(folder + "passw.txt", sealBytes("another passphrase", kPassphrase16));
-    EXPECT_EQ(readSealedText(folder + "passw.txt"), "");
-    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{kCorrupted});
+    const auto foreign = readSealedText(folder + "passw.txt");
+    EXPECT_FALSE(foreign.ok());
+    EXPECT_EQ(foreign.error(), kCorrupted);
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST(ForumSecrets, ReadingAppliesTheTextRules) {
     test::TempDir home;
     test::RecordingDialogs dialogs;
     spit(home.file("s"), sealBytes(kSecretPassphrase, "  line one\r\nline two\r\n\x1a" "rest"));
-    EXPECT_EQ(readSealedText(home.file("s")), "line one\nline two");
+    EXPECT_EQ(readSealedText(home.file("s")).value(), "line one\nline two");
 }
 
 TEST(ForumSecrets, SecretsComeFromTheConfiguration) {
@@ -108,12 +109,10 @@ TEST(ForumSecrets, SecretsComeFromTheConfiguration) {
     EXPECT_TRUE(unsealBytes("deployment passphrase", slurp(home.file("p")), &member));
     EXPECT_EQ(passwordHashOf("pass"), md5Hex("passdeployment salt"));
     setConfig(defaultConfig());
-    EXPECT_EQ(readSealedText(home.file("p")), "");
-    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_FALSE(readSealedText(home.file("p")).ok());
 }
 
-TEST(ForumSecrets, FailedWriteRaisesAndEndsTheBusyCursor) {
+TEST(ForumSecrets, FailedWriteRaises) {
     test::TempDir home;
     EXPECT_THROW(writeSealedText("pass", home.file("missing-folder/passw.txt")), Error);
-    EXPECT_EQ(waitCursor().count(), 0);
 }

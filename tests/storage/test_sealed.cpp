@@ -13,7 +13,6 @@
 #include "storage/sealcipher.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
-#include "storage/waitcursor.h"
 #include "support/recordingdialogs.h"
 #include "support/tempdir.h"
 
@@ -321,24 +320,17 @@ TEST(SealedFile, SealReplacesAnExistingFileAndWritesNothingToTheScratchFolder) {
     unsetenv("TMPDIR");
 }
 
-TEST(SealOrUnseal, ModeIsExactAndTheBusyCursorAlwaysEnds) {
+TEST(SealOrUnseal, ModeIsExact) {
     TempDir dir;
-    std::vector<int> cursorSets;
-    waitCursor().installHooks({[] { return 0; }, [&](int c) { cursorSets.push_back(c); }});
     spit(dir.file("plain"), "text");
     sealOrUnseal("-e", dir.file("plain"), dir.file("sealed"), "pw");
-    EXPECT_EQ(cursorSets, (std::vector<int>{TWaitCursor::crHourGlass, 0}));
     sealOrUnseal("-d", dir.file("sealed"), dir.file("out"), "pw");
     EXPECT_EQ(slurp(dir.file("out")), "text");
     // "-E" is not "-e": it unseals, which fails on a plaintext input and removes the output.
     sealOrUnseal("-E", dir.file("plain"), dir.file("out"), "pw");
     EXPECT_FALSE(fileExists(dir.file("out")));
     EXPECT_TRUE(fileExists(dir.file("plain")));
-    cursorSets.clear();
     EXPECT_THROW(sealOrUnseal("-e", dir.file("missing"), dir.file("sealed"), "pw"), Error);
-    EXPECT_EQ(waitCursor().count(), 0);
-    EXPECT_EQ(cursorSets, (std::vector<int>{TWaitCursor::crHourGlass, 0}));
-    waitCursor().installHooks({});
 }
 
 // Sealed-string vectors from tests/storage/make_sealed_vectors.py: `openssl enc -aes-256-cfb8`

@@ -47,25 +47,26 @@ TEST(ReadTextFile, LineBreaksControlZAndTrimming) {
 TEST(WriteTextFile, WritesExactBytesAndRoundTrips) {
     corvada::test::TempDir dir;
     corvada::test::RecordingDialogs dialogs;
-    ASSERT_TRUE(writeTextFile(dir.file("e.txt"), ""));
+    ASSERT_TRUE(writeTextFile(dir.file("e.txt"), "").ok());
     EXPECT_EQ(fileSize(dir.file("e.txt")), 0);
-    ASSERT_TRUE(writeTextFile(dir.file("a.txt"), "abc"));
+    ASSERT_TRUE(writeTextFile(dir.file("a.txt"), "abc").ok());
     EXPECT_EQ(slurp(dir.file("a.txt")), "abc");
     const std::string text = "first line\nsecond\n\nfourth";
-    ASSERT_TRUE(writeTextFile(dir.file("r.txt"), text));
+    ASSERT_TRUE(writeTextFile(dir.file("r.txt"), text).ok());
     EXPECT_EQ(readTextFile(dir.file("r.txt")), text);
     // Truncates a longer existing file.
-    ASSERT_TRUE(writeTextFile(dir.file("r.txt"), "x"));
+    ASSERT_TRUE(writeTextFile(dir.file("r.txt"), "x").ok());
     EXPECT_EQ(slurp(dir.file("r.txt")), "x");
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST(WriteTextFile, ReportsTheSystemErrorTextAndReturnsFalse) {
+TEST(WriteTextFile, FailsWithTheSystemErrorTextAndShowsNothing) {
     corvada::test::TempDir dir;
     corvada::test::RecordingDialogs dialogs;
-    EXPECT_FALSE(writeTextFile(dir.file("no-such-folder/x.txt"), "abc"));
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0], "No such file or directory");
+    const corvada::Status written = writeTextFile(dir.file("no-such-folder/x.txt"), "abc");
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "No such file or directory");
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST(MakeTempFile, CreatesDistinctPrivateFilesInAPrivateFolder) {

@@ -63,19 +63,21 @@ TEST(Workspace, WelcomeDocumentIsWrittenOnlyWhenMissing) {
     test::TempDir home;
     test::RecordingDialogs dialogs;
     createWorkspace(home.path());
-    ensureWelcomeDocument(home.path(), "https://a.example");
+    EXPECT_TRUE(ensureWelcomeDocument(home.path(), "https://a.example").ok());
     EXPECT_EQ(slurp(home.file("data/newForum.rtf")), placeholderWelcomeRtf("https://a.example"));
     spit(home.file("data/newForum.rtf"), "{\\rtf1 mine}");
-    ensureWelcomeDocument(home.path(), "https://a.example");
+    EXPECT_TRUE(ensureWelcomeDocument(home.path(), "https://a.example").ok());
     EXPECT_EQ(slurp(home.file("data/newForum.rtf")), "{\\rtf1 mine}");
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST(Workspace, UnwritableWelcomeDocumentIsReportedAndStartUpGoesOn) {
+TEST(Workspace, UnwritableWelcomeDocumentIsAnErrorTextNotAMessage) {
     test::TempDir home;
     test::RecordingDialogs dialogs;
-    EXPECT_NO_THROW(ensureWelcomeDocument(home.path(), "https://a.example"));  // no data folder
-    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"No such file or directory"});
+    const Status written = ensureWelcomeDocument(home.path(), "https://a.example");  // no data/
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "No such file or directory");
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 namespace {
@@ -112,7 +114,7 @@ TEST(Workspace, EverythingUnderDataIsPrivateToTheUser) {
 
     createWorkspace(home.path());
     EXPECT_EQ(modeOf(home.file("data/edits")), 0700u);
-    ASSERT_TRUE(writeTextFile(home.file("data/edits/new.rtf"), "{\\rtf1 x}"));
+    ASSERT_TRUE(writeTextFile(home.file("data/edits/new.rtf"), "{\\rtf1 x}").ok());
     EXPECT_EQ(modeOf(home.file("data/edits/new.rtf")), 0600u);
     umask(before);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace corvada::test {
 

@@ -29,7 +29,8 @@ bool save(QWidget* w, const QString& path) {
 // layout of the busiest state without a service (main-notes-preview.png).
 void saveForumModePreview(const QString& dir, TForm1* main) {
     main->PageControl1->setCurrentWidget(main->currWorkTab);
-    main->setTabCaption(main->currWorkTab, QStringLiteral("GardenersOfKerala2024"));
+    main->currentForumId = "GardenersOfKerala2024";
+    main->setNotesMode(corvada::NotesMode::Posts);
     for (QWidget* w : std::initializer_list<QWidget*>{main->TitlePanel, main->balanceQuibsLabel,
                                                       main->addQuibsLabel, main->extraQuibs,
                                                       main->mainTagsPanel, main->Splitter4,
@@ -39,7 +40,6 @@ void saveForumModePreview(const QString& dir, TForm1* main) {
         w->show();
     main->draftsList->hide();
     main->editPostBtn->hide();
-    main->PostsOrDraftsLabel->setText(QStringLiteral("Posts"));
     main->postsList->addItems({QStringLiteral("Monsoon planting calendar"),
                                QStringLiteral("Coconut pests: what works"),
                                QStringLiteral("Seed swap in Kochi")});

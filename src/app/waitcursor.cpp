@@ -1,4 +1,4 @@
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 
 #include <utility>
 

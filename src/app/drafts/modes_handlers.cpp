@@ -8,6 +8,7 @@
 #include "drafts/draftslist.h"
 #include "drafts/scratchpadtip.h"
 #include "forums/forumfolder.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 
 namespace {
@@ -43,13 +44,26 @@ void showPostsControls(TForm1& f, bool on) {
 
 }  // namespace
 
+void TForm1::setNotesMode(corvada::NotesMode mode) {
+    using corvada::NotesMode;
+    notesMode_ = mode;
+    const bool inForum = mode != NotesMode::ScratchPad;
+    setTabCaption(currWorkTab, inForum ? QString::fromStdString(currentForumId)
+                                       : QStringLiteral("Notes"));
+    PostsOrDraftsLabel->setText(mode == NotesMode::Posts ? QStringLiteral("Posts")
+                                                          : QStringLiteral("Drafts"));
+    if (inForum)
+        corvada::setHint(PostsOrDraftsLabel, kForumLabelHint);
+    else
+        PostsOrDraftsLabel->setToolTip(QString());
+    PostsOrDraftsLabel->setCursor(inForum ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    showPostsControls(*this, mode == NotesMode::Posts);
+    emit notesModeChanged(mode);
+}
+
 void TForm1::enterScratchPadMode() {
     currentForumId = corvada::kScratchPadForumId;
-    setTabCaption(currWorkTab, QStringLiteral("Notes"));
-    PostsOrDraftsLabel->setText(QStringLiteral("Drafts"));
-    PostsOrDraftsLabel->setToolTip(QString());
-    PostsOrDraftsLabel->setCursor(Qt::ArrowCursor);
-    showPostsControls(*this, false);
+    setNotesMode(corvada::NotesMode::ScratchPad);
     reloadDraftsList(*this);
     postsList->clear();
     TitlePanel->hide();
@@ -63,11 +77,7 @@ void TForm1::enterScratchPadMode() {
 
 void TForm1::enterForumMode() {
     if (!refreshIndex()) return;
-    setTabCaption(currWorkTab, QString::fromStdString(currentForumId));
-    PostsOrDraftsLabel->setText(QStringLiteral("Posts"));
-    corvada::setHint(PostsOrDraftsLabel, kForumLabelHint);
-    PostsOrDraftsLabel->setCursor(Qt::PointingHandCursor);
-    showPostsControls(*this, true);
+    setNotesMode(corvada::NotesMode::Posts);
     reloadDraftsList(*this);
     TitlePanel->show();
     addQuibsLabel->show();
@@ -79,10 +89,8 @@ void TForm1::enterForumMode() {
 }
 
 void TForm1::PostsOrDraftsLabelClick() {
-    if (tabCaption(currWorkTab) == QStringLiteral("Notes")) return;
-    if (PostsOrDraftsLabel->text() == QStringLiteral("Drafts")) {
-        PostsOrDraftsLabel->setText(QStringLiteral("Posts"));
-        showPostsControls(*this, true);
+    if (notesMode_ == corvada::NotesMode::Drafts) {
+        setNotesMode(corvada::NotesMode::Posts);
         RefreshLabel->show();
         tagCountLabel->clear();
         currentPostTitleEtc->clear();
@@ -92,10 +100,9 @@ void TForm1::PostsOrDraftsLabelClick() {
         postsList->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
         // No post is current, so nothing of a post or of the drafts (their tip) stays in view.
         clearShownPost();
-    } else if (PostsOrDraftsLabel->text() == QStringLiteral("Posts")) {
+    } else if (notesMode_ == corvada::NotesMode::Posts) {
         currentPost->clear();
-        PostsOrDraftsLabel->setText(QStringLiteral("Drafts"));
-        showPostsControls(*this, false);
+        setNotesMode(corvada::NotesMode::Drafts);
         RefreshLabel->hide();
         corvada::setHint(postTitle, "Title of a draft in this forum");
         markPostedDrafts();
@@ -104,9 +111,9 @@ void TForm1::PostsOrDraftsLabelClick() {
 }
 
 void TForm1::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
-    if (PostsOrDraftsLabel->text() != QStringLiteral("Posts") || button != Qt::RightButton) return;
+    if (notesMode_ != corvada::NotesMode::Posts || button != Qt::RightButton) return;
     const std::string text =
-        corvada::readTextFile(corvada::forumFolder(programFolder, currentForumId) + "index.txt");
+        corvada::readTextFile(corvada::ProgramFolder(programFolder).forum(currentForumId).indexFile());
     if (tagsList->selectedItems().isEmpty()) {
         loadIndex(currentForumId, text, false);
         tagFilterOn = false;

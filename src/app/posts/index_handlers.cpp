@@ -1,18 +1,21 @@
 // Fetching, storing and loading a forum's index into the posts list, the tags list and the
 // balance label.
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 
 #include "net/transport.h"
-#include "storage/waitcursor.h"
+#include "protocol/endpoints.h"
+#include "app/waitcursor.h"
 #include "posts/datetext.h"
 #include "posts/forumindex.h"
+#include "posts/indexflow.h"
 #include "posts/postfiles.h"
 #include "posts/postitem.h"
 #include "posts/postrequests.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using namespace corvada;
 
@@ -21,16 +24,15 @@ void TForm1::RefreshLabelClick() {
 }
 
 bool TForm1::refreshIndex() {
-    std::string response;
-    {
+    const RefreshOutcome outcome = [&] {
         BusyCursor busy;
-        const std::string ph = forumPasswordHash(programFolder, currentForumId);
-        response = postForm(config().serviceHost + "/getcompiledIndex.php",
-                            indexRequestFields(uhash, ph, currentForumId, nowText()));
-        if (!response.empty()) writeTextFile(indexFilePath(programFolder, currentForumId), response);
-    }
-    if (!response.empty()) {
-        loadIndex(currentForumId, response, false);
+        return fetchForumIndex(programFolder, currentForumId, uhash);
+    }();
+    if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
+        dialogs().message(unreadable->error);
+    if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) {
+        if (!done->copyError.empty()) dialogs().message(done->copyError);
+        loadIndex(currentForumId, done->index, false);
         return true;
     }
     dialogs().message("There is a problem accessing this Forum: [" + currentForumId + "]\n" +
@@ -51,7 +53,10 @@ void TForm1::loadIndex(const std::string& forumId, const std::string& indexText,
     postsList->clear();  // deletes every entry and the record it owns
     if (!filter) tagsList->clear();
 
-    const std::string passphrase = readSealedText(passphraseFilePath(programFolder, forumId));
+    // Without the passphrase the index is still listed; its titles stay sealed.
+    const auto unsealed = readSealedText(passphraseFilePath(programFolder, forumId));
+    succeededOrShown(unsealed);
+    const std::string passphrase = unsealed.ok() ? unsealed.value() : std::string();
 
     std::string stored;
     if (indexText.empty()) {

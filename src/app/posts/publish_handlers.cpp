@@ -1,11 +1,14 @@
 // Publishing the draft named by the title box: local checks, posting permit, pinning the sealed
 // document, registering it and loading the index the service returns.
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
+#include "app/waitcursor.h"
 
 #include <QCoreApplication>
 
 #include "drafts/draftnames.h"
 #include "net/transport.h"
+#include "protocol/endpoints.h"
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
 #include "posts/postitem.h"
@@ -16,7 +19,7 @@
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using namespace corvada;
 
@@ -42,85 +45,59 @@ void TForm1::sendPostBtnClick() {
         return;
     }
     const std::string typedTitle = postTitle->text().toStdString();
-    const std::string draft = corvada::draftPath(programFolder, currentForumId, typedTitle);
-    if (!fileExists(draft)) {
-        dialogs().message("Sorry, but the following draft is not available: \n\n[" + typedTitle +
+    const PublishDraft draft{programFolder, currentForumId, uhash,
+                             corvada::draftPath(programFolder, currentForumId, typedTitle),
+                             typedTitle, tagText(selectedTags(tagsList))};
+    if (!draftReadyToPublish(draft)) return;
+    if (draft.tags.empty() &&
+        !dialogs().askYesNo("No tags?", "You have not set any tag!\nAre you sure you still want to post?"))
+        return;
+    const PublishOutcome outcome = [&] {
+        BusyCursor busy;
+        return publishDraft(draft, [](publish::Step) { repaintPending(); });
+    }();
+    showPublishOutcome(outcome);
+}
+
+bool TForm1::draftReadyToPublish(const PublishDraft& draft) {
+    const DraftCheck check = checkDraft(draft.draftPath);
+    if (std::holds_alternative<publish::DraftMissing>(check)) {
+        dialogs().message("Sorry, but the following draft is not available: \n\n[" +
+                          draft.typedTitle +
                           "]\n\nDid you save it? Our system creates a filename from the title and "
                           "expects it to have an extension of .rtf (such as files saved by "
                           "Wordpad)");
-        return;
+        return false;
     }
-    if (fileSize(draft) > kMaxPostBytes) {
+    if (std::holds_alternative<publish::DraftTooLarge>(check)) {
         dialogs().message("Sorry, no post can be greater than " + std::to_string(kMaxPostBytes) +
                           " bytes");
-        return;
+        return false;
     }
-    const std::string tags = tagText(selectedTags(tagsList));
-    if (tags.empty() &&
-        !dialogs().askYesNo("No tags?", "You have not set any tag!\nAre you sure you still want to post?"))
-        return;
+    return true;
+}
 
-    const std::string hashFile = hashFilePath(programFolder, md5FileHex(draft));
-    if (fileExists(hashFile)) {
-        dialogs().message("The same content was previously uploaded:\n[" + readTextFile(hashFile) +
+void TForm1::showPublishOutcome(const PublishOutcome& outcome) {
+    if (const auto* earlier = std::get_if<publish::AlreadyUploaded>(&outcome)) {
+        dialogs().message("The same content was previously uploaded:\n[" + earlier->record +
                           "]\n\nIf you still want to upload, please make some changes and try "
                           "again. This system will NOT allow uploading exactly the same content "
                           "that was previously used.");
-        return;
-    }
-
-    // The sealed copy goes on every way out of this handler, refusals and errors included.
-    ScratchFile sealed(makeTempFile("pub"));
-    sealed.remove();
-    const std::string passphrase = readSealedText(passphraseFilePath(programFolder, currentForumId));
-    sealOrUnseal("-e", draft, sealed.path(), passphrase);
-
-    const std::string n = unixTimeText();
-    const std::string ph = forumPasswordHash(programFolder, currentForumId);
-    const std::string permit = trim(postForm(config().serviceHost + "/getPiPermit.php",
-                                             permitRequestFields(uhash, currentForumId, n, ph)));
-    const std::string refusal = permitRefusal(permit, config().supportEmail);
-    if (!refusal.empty()) {
-        dialogs().message(refusal);
-        return;
-    }
-    const PinningTarget target = choosePinning(permit, config().pinataApi, config().infuraApi);
-
-    repaintPending();
-    const std::string pinned = trim(uploadFile(target.url, target.headers, {}, "file", sealed.path()));
-    sealed.remove();
-    repaintPending();
-    if (pinningFailed(pinned)) {
+    } else if (const auto* unreadable = std::get_if<publish::PassphraseUnreadable>(&outcome)) {
+        dialogs().message(unreadable->error);
+    } else if (const auto* refused = std::get_if<publish::Refused>(&outcome)) {
+        dialogs().message(refused->message);
+    } else if (std::holds_alternative<publish::PinningFailed>(outcome)) {
         dialogs().message("There was an error pinning to the IPFS cloud\nPlease contact " +
                           config().supportEmail);
-        return;
-    }
-
-    const std::string title = trim(typedTitle);
-    Registration registration;
-    registration.uhash = uhash;
-    registration.forumId = currentForumId;
-    registration.pinningAnswer = pinned;
-    registration.sealedTitle = sealString(passphrase, title);
-    registration.n = unixTimeText();
-    registration.sealedTags = sealString(passphrase, tags);
-    registration.now = nowText();
-    const std::string index =
-        postForm(config().serviceHost + "/setOnePostIndex.php", registrationFields(registration));
-    if (index.empty()) {
+    } else if (std::holds_alternative<publish::NotRegistered>(outcome)) {
         dialogs().message("Could not get the index file for " + currentForumId +
                           "\nPlease contact " + config().supportEmail);
-        return;
+    } else if (const auto* done = std::get_if<publish::Published>(&outcome)) {
+        for (const std::string& failure : done->writeFailures) dialogs().message(failure);
+        loadIndex(currentForumId, done->index, false);
+        showPublishedPost(done->listedBefore, done->title);
     }
-    // Recorded only once the service has taken the post, so a failed registration does not
-    // block the same content for good.
-    writeTextFile(hashFile, hashFileText(title, currentForumId));
-    const std::string indexPath = indexFilePath(programFolder, currentForumId);
-    const std::vector<std::string> listedBefore =
-        fileExists(indexPath) ? indexContentIds(readFileBytes(indexPath)) : std::vector<std::string>{};
-    writeTextFile(indexPath, index);
-    loadIndex(currentForumId, index, false);
-    showPublishedPost(listedBefore, title);
 }
 
 void TForm1::showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title) {

@@ -6,6 +6,6 @@
 
 void TForm1::searchBtnClick() {
     if (!Form5) return;
-    Form5->openForNewSearch(QString::fromStdString(corvada::searchWindowCaption(
-        currentForumId, PostsOrDraftsLabel->text().toStdString())));
+    Form5->openForNewSearch(
+        QString::fromStdString(corvada::searchWindowCaption(currentForumId, notesMode())));
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "storage/waitcursor.h"
+#include "app/waitcursor.h"
 
 using corvada::TWaitCursor;
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 #include "app/corvadaapplication.h"
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 using corvada::guarded;
 
@@ -105,7 +106,7 @@ void TForm1::markPostedDrafts() {
 void TForm1::deselectAll(QListWidget* list) { list->clearSelection(); }
 
 void TForm1::saveDraftsList() {
-    // The storage layer has already told the user when the file could not be written.
-    (void)corvada::saveDraftsListFile(corvada::draftsListPath(programFolder, currentForumId),
-                                      entriesOf(draftsList));
+    // A list that cannot be written is reported; the titles stay listed in the window.
+    corvada::succeededOrShown(corvada::saveDraftsListFile(
+        corvada::draftsListPath(programFolder, currentForumId), entriesOf(draftsList)));
 }

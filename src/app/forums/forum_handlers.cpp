@@ -12,6 +12,7 @@
 #include "app/corvadaapplication.h"
 #include "forums/forumfolder.h"
 #include "forums/forumselection.h"
+#include "storage/programfolder.h"
 
 using corvada::guarded;
 
@@ -91,7 +92,8 @@ void TForm1::PageControl1Change() { updateControlForumButton(); }
 void TForm1::TabSheet2Enter() {
     refreshForumList();
     updateControlForumButton();
-    QFile welcome(QString::fromStdString(programFolder + "data/newForum.rtf"));
+    QFile welcome(
+        QString::fromStdString(corvada::ProgramFolder(programFolder).welcomeDocument()));
     if (welcome.open(QIODevice::ReadOnly))
         forumDesc->loadRtf(welcome.readAll());
     else

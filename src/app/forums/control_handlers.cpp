@@ -1,11 +1,14 @@
 // The creator's forum control page and adding Quibs to the open forum.
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
+#include "app/waitcursor.h"
 #include "forums/forumrequests.h"
 #include "forums/forumselection.h"
 #include "net/transport.h"
+#include "protocol/endpoints.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 void TForm1::controlForumbtnClick() {
     const auto id = corvada::selectedText(joinedForumList);
@@ -13,17 +16,22 @@ void TForm1::controlForumbtnClick() {
         controlForumbtn->hide();
         return;
     }
-    const std::string ph = corvada::forumPasswordHash(programFolder, *id);
+    // A control link with a made-up password hash would only be refused by the service.
+    const auto ph = corvada::forumPasswordHash(programFolder, *id);
+    if (!corvada::succeededOrShown(ph)) return;
     corvada::dialogs().openUrl(
-        corvada::forumControlAddress(corvada::config().serviceHost, *id, ph, uhash));
+        corvada::forumControlAddress(corvada::config().serviceHost, *id, ph.value(), uhash));
 }
 
 void TForm1::extraQuibsDblClick() {
     const corvada::FieldList fields =
         corvada::topUpFields(currentForumId, extraQuibs->text().toStdString());
     extraQuibs->clear();
-    const std::string response =
-        corvada::postForm(corvada::config().serviceHost + "/addQuibs2Forum.php", fields);
+    const std::string response = [&] {
+        corvada::BusyCursor busy;
+        return corvada::postForm(
+            corvada::config().serviceHost + corvada::protocol::endpoint::kAddQuibs, fields);
+    }();
     if (!response.empty()) {
         // The report names the new balance: the label shows it without waiting for a refresh.
         if (const auto balance = corvada::balanceInTopUpReport(response)) {

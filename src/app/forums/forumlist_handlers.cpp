@@ -4,16 +4,18 @@
 
 #include "app/corvadaMain.h"
 #include "app/creationDesc.h"
+#include "app/failuremessage.h"
 #include "forums/draftstip.h"
 #include "forums/forumfolder.h"
 #include "forums/forumrequests.h"
 #include "forums/forumselection.h"
-#include "storage/waitcursor.h"
+#include "storage/programfolder.h"
+#include "app/waitcursor.h"
 #include "net/transport.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 namespace {
 
@@ -33,10 +35,10 @@ void TForm1::joinedForumListClick() {
         controlForumbtn->hide();
         return;
     }
-    const std::string folder = corvada::forumFolder(programFolder, *id);
-    std::string descriptionPath = folder + "description.rtf";
+    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(*id);
+    std::string descriptionPath = folder.description();
     updateControlForumButton();
-    if (!corvada::fileExists(folder + "passw.txt")) {
+    if (!corvada::fileExists(folder.passphraseFile())) {
         forumDesc->clear();
         corvada::dialogs().message(kNotAForumFolder);
         return;
@@ -65,22 +67,22 @@ std::string TForm1::fetchForumDescription(const std::string& path, const std::st
         return "";
     }
     // The description is stored as received: neither trimmed nor decoded.
-    return corvada::writeTextFile(path, body) ? path : "";
+    return corvada::succeededOrShown(corvada::writeTextFile(path, body)) ? path : "";
 }
 
 void TForm1::joinedForumListDblClick() {
     const auto id = corvada::selectedText(joinedForumList);
     if (!id) return;
     enterScratchPadMode();
-    const std::string folder = corvada::forumFolder(programFolder, *id);
+    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(*id);
     // Fetched on every opening: the stored copy is replaced with the service's current one.
-    const std::string descriptionPath = fetchForumDescription(folder + "description.rtf", *id);
+    const std::string descriptionPath = fetchForumDescription(folder.description(), *id);
     if (corvada::fileExists(descriptionPath)) {
         loadRtfIntoView(1, descriptionPath);
         currentForumId = *id;
         if (*id == corvada::kSampleForumId) corvada::dialogs().message(corvada::sampleForumMessage());
-        createFolderWhenMissing(folder + "downloaded");
-        createFolderWhenMissing(folder + "edits");
+        createFolderWhenMissing(folder.path() + corvada::ForumFolder::kDownloadedName);
+        createFolderWhenMissing(folder.path() + corvada::ForumFolder::kEditsName);
         enterForumMode();
         PostsOrDraftsLabelClick();
         tagsList->clearSelection();

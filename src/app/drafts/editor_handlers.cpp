@@ -3,14 +3,15 @@
 #include <QFile>
 
 #include "app/corvadaMain.h"
+#include "app/failuremessage.h"
 #include "app/userinputhold.h"
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
 #include "platform/processlauncher.h"
 #include "storage/textfile.h"
-#include "storage/userdialogs.h"
-#include "storage/waitcursor.h"
+#include "app/userdialogs.h"
+#include "app/waitcursor.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ ListFileBefore remember(const std::string& path) {
 
 void restore(const std::string& path, const ListFileBefore& before) {
     if (!before.existed) corvada::deleteFile(path);
-    else (void)corvada::writeTextFile(path, before.bytes);  // the storage layer reports a failure
+    // A list that cannot be put back is reported; the editor has ended either way.
+    else corvada::succeededOrShown(corvada::writeTextFile(path, before.bytes));
 }
 
 }  // namespace
@@ -66,9 +68,11 @@ void TForm1::Button1Click() {
     }
     const std::string path = draftPath(title);
     const bool createdHere = !corvada::fileExists(path);
-    // A new document starts as empty RTF, so the editor keeps its formatting. The storage layer
-    // tells the user why it could not be created.
-    if (createdHere && !corvada::writeTextFile(path, corvada::newDraftDocument())) return;
+    // A new document starts as empty RTF, so the editor keeps its formatting. Without it there
+    // is nothing to edit.
+    if (createdHere &&
+        !corvada::succeededOrShown(corvada::writeTextFile(path, corvada::newDraftDocument())))
+        return;
 
     // A new title is listed before the editor starts: a program ended while the editor is open
     // keeps the draft in its list.

@@ -1,4 +1,4 @@
-#include "storage/userdialogs.h"
+#include "app/userdialogs.h"
 
 #include <cstdio>
 

@@ -1,0 +1,90 @@
+// Creating a forum from the left half of the "Create/Join" tab, and the minimum joining fee.
+#include "app/corvadaMain.h"
+#include "app/creationDesc.h"
+#include "forums/credentials.h"
+#include "forums/forumfolder.h"
+#include "forums/forumid.h"
+#include "forums/forumrequests.h"
+#include "app/waitcursor.h"
+#include "net/transport.h"
+#include "protocol/endpoints.h"
+#include "storage/config.h"
+#include "storage/error.h"
+#include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
+#include "storage/textfile.h"
+#include "app/userdialogs.h"
+
+namespace {
+
+const char* const kBadNewForumInput =
+    "Forum ID has to be alphanumeric; between 12 to 25 chars. Spaces and special characters are "
+    "not allowed. Camelcase is fine. Please also note: a valid Quib Code is needed";
+
+std::string trimField(QLineEdit* edit) {
+    const std::string text = corvada::trim(edit->text().toStdString());
+    edit->setText(QString::fromStdString(text));
+    return text;
+}
+
+}  // namespace
+
+void TForm1::createForumBtnClick() {
+    corvada::NewForum forum;
+    forum.programFolder = programFolder;
+    forum.uhash = uhash;
+    forum.quibCode = trimField(creationQuibCode);
+    forum.forumId = trimField(newForumID);
+    if (!availableForCreation(forum)) return;
+
+    const auto description = Form3->askDescription();
+    if (!description) return;
+    forum.minimumFee = minFees->value();
+    forum.hideMembersBelow = minHideMemberCount->value();
+    const corvada::CreationOutcome outcome = corvada::createForum(forum, *description);
+    namespace create = corvada::create;
+    if (std::holds_alternative<create::UpiMismatch>(outcome)) {
+        corvada::dialogs().message("Both UPI fields should be have same value. Even if empty");
+    } else if (const auto* refused = std::get_if<create::Refused>(&outcome)) {
+        corvada::dialogs().message(refused->answer);
+    } else if (const auto* created = std::get_if<create::Created>(&outcome)) {
+        corvada::dialogs().message("Success. The forum is now created!");
+        const corvada::Status kept = [&] {
+            corvada::BusyCursor busy;
+            return corvada::keepForumSecrets(forum, *created);
+        }();
+        // The forum exists on the service either way; the fields keep what was typed when its
+        // secrets could not be written here.
+        if (!kept.ok()) {
+            corvada::dialogs().error(kept.error());
+            return;
+        }
+        newForumID->clear();
+        creationQuibCode->clear();
+    }
+}
+
+bool TForm1::availableForCreation(const corvada::NewForum& forum) {
+    const corvada::AvailabilityOutcome outcome = corvada::checkNewForum(forum);
+    namespace create = corvada::create;
+    if (std::holds_alternative<create::BadInput>(outcome))
+        corvada::dialogs().message(kBadNewForumInput);
+    else if (std::holds_alternative<create::Unreachable>(outcome))
+        corvada::dialogs().message("Please try again\nInternet timed out");
+    else if (const auto* refused = std::get_if<create::Refused>(&outcome))
+        corvada::dialogs().message(refused->answer);
+    return std::holds_alternative<create::Available>(outcome);
+}
+
+void TForm1::fetchMinimumFee() {
+    corvada::BusyCursor busy;
+    std::string feeText = "100";
+    try {
+        feeText = corvada::trim(corvada::directGet(
+            corvada::config().webSite + corvada::protocol::endpoint::kMinimumFee, true));
+    } catch (const corvada::Error&) {
+        // The form keeps the usual minimum.
+    }
+    // A lower bound above the maximum raises the maximum; the value moves into the new range.
+    minFees->setMinimum(corvada::minimumFeeFromText(feeText));
+}

@@ -1,0 +1,115 @@
+// Downloading the focused post from the IPFS gateway into the forum's "downloaded" folder.
+#include "app/corvadaMain.h"
+#include "app/failuremessage.h"
+#include "app/waitcursor.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+
+#include "ipfs/cid.h"
+#include "net/transport.h"
+#include "protocol/endpoints.h"
+#include "posts/postfiles.h"
+#include "posts/postitem.h"
+#include "posts/postrequests.h"
+#include "posts/verifiedfetch.h"
+#include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+#include "app/userdialogs.h"
+
+using namespace corvada;
+
+namespace {
+
+// Repaints without handling queued clicks and key presses, so a second download or publication
+// cannot start inside this one.
+void repaintPending() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// Which gateway served the post, and which were passed over and why.
+QString servedByText(const download::Downloaded& post) {
+    std::string text = "Served by " + post.gateway;
+    for (const std::string& passed : post.passedOver) text += "\nPassed over " + passed;
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+void TForm1::postsListDblClick() {
+    TMyRec* rec = postRecord(postsList->currentItem());
+    if (!rec) return;
+    if (rec->ignored) {
+        ignoreUserChkbox->setChecked(true);
+        return;
+    }
+    ignoreUserChkbox->setChecked(false);
+
+    const QString caption = currentPostTitleEtc->text();
+    // The record may go if a load runs while we wait: the request keeps what it needs.
+    const PostDownload post{programFolder, currentForumId, uhash, rec->cid,
+                            trim(caption.toStdString()),
+                            gatewayList(gatewayPrefix, config().fallbackGateways)};
+    const DownloadCheck check = checkDownload(post);
+    if (!std::holds_alternative<download::Ready>(check)) {
+        showDownloadRefusal(check, post.cid);
+        return;
+    }
+    const auto& ready = std::get<download::Ready>(check);
+    if (fileExists(ready.localPath) &&
+        !dialogs().askYesNo("File already available locally",
+                            "This file is already on your disk\nDownloading again will overwrite "
+                            "it\n\nIt will be surprising if you got anything different as the "
+                            "IPFS cloud is quite immutable (i.e always the same)"))
+        return;
+
+    bool waiting = false;
+    const DownloadOutcome outcome = [&] {
+        BusyCursor busy;
+        return downloadPost(post, ready, [&](download::Step) {
+            waiting = true;
+            currentPostTitleEtc->setText(QStringLiteral("Please wait... downloading from IPFS"));
+            currentPostTitleEtc->repaint();
+            repaintPending();
+            currentPostTitleEtc->setToolTip(QString());
+        });
+    }();
+    // Whatever happened at the gateways, the caption names the post again.
+    if (waiting) currentPostTitleEtc->setText(caption);
+    showDownloadOutcome(outcome);
+}
+
+void TForm1::showDownloadRefusal(const DownloadCheck& check, const std::string& cid) {
+    if (std::holds_alternative<download::InvalidCid>(check))
+        dialogs().message("This post cannot be downloaded: the index lists it with an invalid "
+                          "content id\n\n[" + cid + "]");
+    else if (const auto* unchecked = std::get_if<download::UncheckableCid>(&check))
+        dialogs().message("This post cannot be downloaded: its content id cannot be checked\n\n[" +
+                          cid + "]\n" + unchecked->error);
+}
+
+void TForm1::showDownloadOutcome(const DownloadOutcome& outcome) {
+    if (const auto* unreadable = std::get_if<download::PassphraseUnreadable>(&outcome)) {
+        dialogs().message(unreadable->error);
+    } else if (std::holds_alternative<download::NotMember>(outcome)) {
+        dialogs().message("Sorry. User does not seem to be part of the forum");
+    } else if (const auto* unavailable = std::get_if<download::Unavailable>(&outcome)) {
+        dialogs().message(unavailable->lastReason);
+        dialogs().message("There has been a glitch in the IPFS fabric!\nIf the error persists, "
+                          "please contact " + config().supportEmail);
+    } else if (const auto* unwritten = std::get_if<download::TempNotWritten>(&outcome)) {
+        dialogs().message(unwritten->error);
+    } else if (const auto* sealed = std::get_if<download::NotUnsealed>(&outcome)) {
+        dialogs().message("Sorry, the RTF file could not be found\nMaybe there is a temporary "
+                          "Internet glitch?\n\nCheck: [" + sealed->tempPath + "]");
+    } else if (const auto* done = std::get_if<download::Downloaded>(&outcome)) {
+        loadRtfIntoView(2, done->localPath);
+        // Names the gateway until another post is chosen.
+        currentPostTitleEtc->setToolTip(servedByText(*done));
+        QLabel* status = currentPostTitleEtc;
+        QObject::connect(postsList, &QListWidget::currentItemChanged, status,
+                         [status] { status->setToolTip(QString()); }, Qt::SingleShotConnection);
+        if (!done->recordError.empty()) dialogs().message(done->recordError);
+    }
+}

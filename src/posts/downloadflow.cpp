@@ -1,0 +1,72 @@
+#include "posts/downloadflow.h"
+
+#include "net/transport.h"
+#include "posts/postfiles.h"
+#include "posts/postrequests.h"
+#include "posts/verifiedfetch.h"
+#include "protocol/endpoints.h"
+#include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+
+namespace corvada {
+namespace {
+
+bool serviceConfirmsMembership(const PostDownload& post, const std::string& ph) {
+    const std::string n = unixTimeText();
+    const std::string answer =
+        trim(postForm(config().serviceHost + protocol::endpoint::kVerifyMember,
+                      verifyRequestFields(post.uhash, ph, post.forumId, n)));
+    return answer == verificationValue(n);
+}
+
+// Unseals the checked file into localPath by way of a scratch copy.
+DownloadOutcome unsealInto(const PostDownload& post, const VerifiedPost& fetched,
+                           const std::string& localPath) {
+    const std::string temp = makeTempFile("dlp");
+    if (Status s = writeTextFile(temp, fetched.bytes); !s.ok())
+        return download::TempNotWritten{s.error()};
+    // A post cannot be unsealed without the forum's passphrase.
+    const auto passphrase = readSealedText(passphraseFilePath(post.programFolder, post.forumId));
+    if (!passphrase.ok()) {
+        deleteFile(temp);
+        return download::PassphraseUnreadable{passphrase.error()};
+    }
+    sealOrUnseal("-d", temp, localPath, passphrase.value());
+    if (!fileExists(localPath)) return download::NotUnsealed{temp};
+    // The record only names the post's title and forum: a failed write is reported and the
+    // downloaded post is kept all the same.
+    const Status recorded = writeTextFile(hashFilePath(post.programFolder, md5FileHex(localPath)),
+                                          hashFileText(post.title, post.forumId));
+    deleteFile(temp);
+    return download::Downloaded{localPath, fetched.gateway, fetched.passedOver, recorded.error()};
+}
+
+}  // namespace
+
+DownloadCheck checkDownload(const PostDownload& post) {
+    if (!isSafeCid(post.cid)) return download::InvalidCid{};
+    auto parsed = ipfs::parseCid(post.cid);
+    if (!parsed) return download::UncheckableCid{parsed.error()};
+    return download::Ready{parsed.value(),
+                           downloadedDocumentPath(post.programFolder, post.forumId, post.cid)};
+}
+
+DownloadOutcome downloadPost(const PostDownload& post, const download::Ready& ready,
+                             const std::function<void(download::Step)>& onStep) {
+    // Without the password hash membership cannot be shown to the service.
+    const auto ph = forumPasswordHash(post.programFolder, post.forumId);
+    if (!ph.ok()) return download::PassphraseUnreadable{ph.error()};
+    if (!serviceConfirmsMembership(post, ph.value())) return download::NotMember{};
+
+    if (onStep) onStep(download::Step::Fetching);
+    // Nothing reaches the disk before it has been checked against the CID.
+    const PostFetchOutcome fetched =
+        fetchVerifiedPost(ready.cid, post.gateways, networkGatewayFetch());
+    if (const auto* failed = std::get_if<PostUnavailable>(&fetched))
+        return download::Unavailable{failed->lastReason};
+    return unsealInto(post, std::get<VerifiedPost>(fetched), ready.localPath);
+}
+
+}  // namespace corvada

@@ -1,0 +1,29 @@
+#pragma once
+// Refreshing a forum's index from the service: the answer is kept as the forum's index.txt for
+// the next opening. No widgets and no dialogs.
+#include <string>
+#include <variant>
+
+namespace corvada {
+
+namespace refresh {
+
+struct PassphraseUnreadable {
+    std::string error;
+};
+struct NoIndex {};  // the service answered nothing: not a member, or no such forum
+struct Refreshed {
+    std::string index;
+    std::string copyError;  // "" when index.txt was written
+};
+
+}  // namespace refresh
+
+using RefreshOutcome =
+    std::variant<refresh::PassphraseUnreadable, refresh::NoIndex, refresh::Refreshed>;
+
+// Transport failures are raised as corvada::Error.
+RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::string& forumId,
+                               const std::string& uhash);
+
+}  // namespace corvada

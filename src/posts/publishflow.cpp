@@ -1,0 +1,97 @@
+#include "posts/publishflow.h"
+
+#include "net/transport.h"
+#include "posts/datetext.h"
+#include "posts/postfiles.h"
+#include "posts/postrequests.h"
+#include "posts/publishedpost.h"
+#include "protocol/endpoints.h"
+#include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/sealed.h"
+#include "storage/textfile.h"
+
+namespace corvada {
+namespace {
+
+std::string askPermit(const PublishDraft& d, const std::string& ph) {
+    const std::string n = unixTimeText();
+    return trim(postForm(config().serviceHost + protocol::endpoint::kPostingPermit,
+                         permitRequestFields(d.uhash, d.forumId, n, ph)));
+}
+
+std::string pin(const std::string& permit, const std::string& sealedPath,
+                const std::function<void(publish::Step)>& onStep) {
+    const PinningTarget target = choosePinning(permit, config().pinataApi, config().infuraApi);
+    if (onStep) onStep(publish::Step::Uploading);
+    std::string pinned = trim(uploadFile(target.url, target.headers, {}, "file", sealedPath));
+    if (onStep) onStep(publish::Step::Uploaded);
+    return pinned;
+}
+
+std::string registerPost(const PublishDraft& d, const std::string& passphrase,
+                         const std::string& pinned, const std::string& title) {
+    Registration registration;
+    registration.uhash = d.uhash;
+    registration.forumId = d.forumId;
+    registration.pinningAnswer = pinned;
+    registration.sealedTitle = sealString(passphrase, title);
+    registration.n = unixTimeText();
+    registration.sealedTags = sealString(passphrase, d.tags);
+    registration.now = nowText();
+    return postForm(config().serviceHost + protocol::endpoint::kRegisterPost,
+                    registrationFields(registration));
+}
+
+// Recorded only once the service has taken the post, so a failed registration does not block
+// the same content for good. The post is published either way: failures are only reported.
+publish::Published recordPublication(const PublishDraft& d, const std::string& hashFile,
+                                     const std::string& title, const std::string& index) {
+    publish::Published done{title, index, {}, {}};
+    if (Status s = writeTextFile(hashFile, hashFileText(title, d.forumId)); !s.ok())
+        done.writeFailures.push_back(s.error());
+    const std::string indexPath = indexFilePath(d.programFolder, d.forumId);
+    if (fileExists(indexPath)) done.listedBefore = indexContentIds(readFileBytes(indexPath));
+    if (Status s = writeTextFile(indexPath, index); !s.ok()) done.writeFailures.push_back(s.error());
+    return done;
+}
+
+}  // namespace
+
+DraftCheck checkDraft(const std::string& draft) {
+    if (!fileExists(draft)) return publish::DraftMissing{};
+    if (fileSize(draft) > kMaxPostBytes) return publish::DraftTooLarge{};
+    return publish::Ready{};
+}
+
+PublishOutcome publishDraft(const PublishDraft& d,
+                            const std::function<void(publish::Step)>& onStep) {
+    const std::string& draft = d.draftPath;
+    const std::string hashFile = hashFilePath(d.programFolder, md5FileHex(draft));
+    if (fileExists(hashFile)) return publish::AlreadyUploaded{readTextFile(hashFile)};
+
+    // Nothing is published that was not sealed with the forum's own passphrase.
+    const auto unsealed = readSealedText(passphraseFilePath(d.programFolder, d.forumId));
+    if (!unsealed.ok()) return publish::PassphraseUnreadable{unsealed.error()};
+    const std::string& passphrase = unsealed.value();
+
+    // The sealed copy goes on every way out, refusals and errors included.
+    ScratchFile sealed(makeTempFile("pub"));
+    sealed.remove();
+    sealOrUnseal("-e", draft, sealed.path(), passphrase);
+
+    const std::string permit = askPermit(d, passwordHashOf(passphrase));
+    const std::string refusal = permitRefusal(permit, config().supportEmail);
+    if (!refusal.empty()) return publish::Refused{refusal};
+
+    const std::string pinned = pin(permit, sealed.path(), onStep);
+    sealed.remove();
+    if (pinningFailed(pinned)) return publish::PinningFailed{};
+
+    const std::string title = trim(d.typedTitle);
+    const std::string index = registerPost(d, passphrase, pinned, title);
+    if (index.empty()) return publish::NotRegistered{};
+    return recordPublication(d, hashFile, title, index);
+}
+
+}  // namespace corvada

@@ -1,0 +1,59 @@
+#pragma once
+// Publishing a draft: checked, sealed with the forum's passphrase, permitted by the service,
+// pinned and registered. No widgets and no dialogs: every way it can end is an outcome the
+// window turns into its texts and corvadactl into an error.
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace corvada {
+
+struct PublishDraft {
+    std::string programFolder, forumId, uhash;
+    std::string draftPath;   // the draft document
+    std::string typedTitle;  // the title as typed; the post's title is it trimmed
+    std::string tags;        // tag text as tagText gives it
+};
+
+namespace publish {
+
+struct DraftMissing {};
+struct DraftTooLarge {};
+struct Ready {};  // the draft can be published; the tags question comes next
+struct AlreadyUploaded {
+    std::string record;  // the earlier upload's record text
+};
+struct PassphraseUnreadable {
+    std::string error;
+};
+struct Refused {
+    std::string message;  // the permit refusal as the user reads it
+};
+struct PinningFailed {};
+struct NotRegistered {};  // the service answered the registration with nothing
+struct Published {
+    std::string title;                     // the trimmed title
+    std::string index;                     // the service's new index
+    std::vector<std::string> listedBefore;  // content ids of the stored index before
+    std::vector<std::string> writeFailures;  // record or index copy that could not be written
+};
+
+// Steps the caller may want to show between (the window repaints around the upload).
+enum class Step { Uploading, Uploaded };
+
+}  // namespace publish
+
+using DraftCheck = std::variant<publish::DraftMissing, publish::DraftTooLarge, publish::Ready>;
+using PublishOutcome =
+    std::variant<publish::AlreadyUploaded, publish::PassphraseUnreadable, publish::Refused,
+                 publish::PinningFailed, publish::NotRegistered, publish::Published>;
+
+// The checks made before the user is asked about missing tags.
+DraftCheck checkDraft(const std::string& draftPath);
+
+// Publishes a draft that checkDraft found Ready. Transport failures are raised as corvada::Error.
+PublishOutcome publishDraft(const PublishDraft& draft,
+                            const std::function<void(publish::Step)>& onStep = {});
+
+}  // namespace corvada

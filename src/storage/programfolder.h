@@ -1,0 +1,60 @@
+#pragma once
+// The names of every file and folder of the workspace, in one place. Folder paths end in "/".
+#include <string>
+
+namespace corvada {
+
+// One forum's folder: data/forums/<id>/. Callers pass ids that passed the letters-and-digits
+// rule or that came from the forum list, so an id never leaves the forums folder.
+class ForumFolder {
+public:
+    static constexpr const char* kEditsName = "edits";
+    static constexpr const char* kDownloadedName = "downloaded";
+
+    explicit ForumFolder(std::string path) : path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+    std::string passphraseFile() const { return path_ + "passw.txt"; }  // the sealed passphrase
+    std::string indexFile() const { return path_ + "index.txt"; }       // the last index answer
+    std::string draftList() const { return path_ + "drafts.txt"; }      // draft titles
+    std::string description() const { return path_ + "description.rtf"; }  // the service's copy
+    std::string editorCredentials() const { return path_ + "editorCredentials.txt"; }
+    std::string viewerCredentials() const { return path_ + "viewerCredentials.txt"; }
+    std::string edits() const { return path_ + kEditsName + "/"; }      // draft documents
+    std::string downloaded() const { return path_ + kDownloadedName + "/"; }
+    std::string downloadedDocument(const std::string& cid) const {
+        return downloaded() + cid + ".rtf";
+    }
+
+private:
+    std::string path_;
+};
+
+// The program folder (ending in "/") and everything under it.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(std::string root) : root_(std::move(root)) {}
+    const std::string& root() const { return root_; }
+
+    std::string data() const { return root_ + "data/"; }
+    std::string forums() const { return data() + "forums/"; }
+    std::string hashes() const { return data() + "hashes/"; }
+    // The scratch pad's documents and draft list (the list sits in the forums folder).
+    std::string scratchEdits() const { return data() + "edits/"; }
+    std::string scratchDraftList() const { return forums() + "drafts.txt"; }
+    // The record of a downloaded or published document, named by the MD5 of its bytes.
+    std::string hashFile(const std::string& contentHash) const {
+        return hashes() + contentHash + ".txt";
+    }
+    std::string welcomeDocument() const { return data() + "newForum.rtf"; }
+    std::string minimiseCounter() const { return root_ + "minimCount.txt"; }
+
+    ForumFolder forum(const std::string& forumId) const {
+        return ForumFolder(forums() + forumId + "/");
+    }
+
+private:
+    std::string root_;
+};
+
+}  // namespace corvada
