@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "app/corvadaMain.h"
-#include "app/linksafety.h"
+#include "platform/linksafety.h"
 #include "storage/userdialogs.h"
 #include "storage/waitcursor.h"
 
