@@ -90,11 +90,12 @@ ExportOutcome exportForum(const ExportRequest& request) {
     ExportDone done;
     done.notDownloaded = forum.notDownloaded;
     std::vector<PostBody> bodies;
-    bodies.reserve(forum.posts.size());
     for (const ExportedPost& post : forum.posts) {
         std::string error;
-        bodies.push_back(exportPost(request.forumId, post, postsDir, &done.pictures, &error));
+        PostBody body = exportPost(request.forumId, post, postsDir, &done.pictures, &error);
         if (!error.empty()) return ExportFailed{error};
+        // Bodies (with their pictures) are kept only for the PDF, which needs them all at once.
+        if (!request.pdfPath.empty()) bodies.push_back(std::move(body));
         ++done.posts;
     }
     const std::string indexError =
@@ -112,8 +113,8 @@ std::string exportDisclosureText(bool withPdf) {
                        "and as an HTML page with its pictures, an index page") +
            (withPdf ? " and one PDF of the whole forum" : "") +
            ", with every post's title, author, date and tags in plain text. Anyone who can read the chosen "
-           "folder can read them. Posts that are not downloaded, the forum passphrase, your credentials and "
-           "the sealed files stay in the sealed store.";
+           "folder can read them. Posts not downloaded on this computer are left out; the forum passphrase, your "
+           "credentials and the sealed files are never written.";
 }
 
 }  // namespace corvada
