@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libmicrohttpd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  wrk nginx-light python3
+  wrk nginx-light python3 poppler-utils
   xvfb xauth fonts-dejavu-core
   chromium chromium-driver
   clang libclang-rt-14-dev llvm

@@ -8,6 +8,7 @@
 #include "app/corvadaMain.h"
 #include "app/layouthelpers.h"
 #include "app/uitext.h"
+#include "app/posts/exportaction.h"
 
 using corvada::link;
 using corvada::LinkLabel;
@@ -92,6 +93,7 @@ QWidget* TForm1::buildListsColumn() {
 
     postsList = named(new QListWidget(column), "postsList");
     postsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    corvada::addExportAction(this, postsList);
     setHint(postsList, "Double click to download post from IPFS cloud");
     postsList->hide();
     draftsList = named(new QListWidget(column), "draftsList");

@@ -4,9 +4,9 @@
 #include <QFile>
 
 #include "app/corvadaMain.h"
-#include "app/linksafety.h"
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
+#include "platform/linksafety.h"
 
 void TForm1::loadRtfIntoView(int view, const std::string& path) {
     QCoreApplication::processEvents();

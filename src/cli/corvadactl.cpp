@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cidcommands.h"
+#include "cli/exportcommand.h"
 #include "cli/sampleforum.h"
 #include "corvada_version.h"
 #include "platform/machineidentity.h"
@@ -51,6 +52,10 @@ const char kUsage[] =
     "  corvadactl verify CID FILE\n"
     "      Check that FILE, the file itself or a CAR archive of it, is the content CID names,\n"
     "      within the sizes a post can have. Exit status 0 when it is, 1 when it is not.\n"
+    "  corvadactl export --forum ID --to DIR [--pdf FILE]\n"
+    "      Write the downloaded posts of forum ID (in this program folder) unsealed to the\n"
+    "      folder DIR: index.html, and in DIR/posts each post's RTF document, HTML page and\n"
+    "      pictures; with --pdf also one PDF of the whole forum.\n"
     "  corvadactl --help\n"
     "      Print this text.\n"
     "  corvadactl --version\n"
@@ -66,6 +71,7 @@ struct Command {
     bool hasPassphraseFile = false;
     std::string creatorHome, credentialsOut;
     std::string cidVersion = "0";
+    std::string forum, to, pdf;
     std::vector<std::string> operands;
 };
 
@@ -97,6 +103,9 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
         } else if (!optionsEnded && (a == "--creator-home" || a == "--credentials-out")) {
             if (i + 1 >= args.size()) return a + " needs a path";
             (a == "--creator-home" ? cmd->creatorHome : cmd->credentialsOut) = args[++i];
+        } else if (!optionsEnded && (a == "--forum" || a == "--to" || a == "--pdf")) {
+            if (i + 1 >= args.size()) return a + " needs a value";
+            (a == "--forum" ? cmd->forum : a == "--to" ? cmd->to : cmd->pdf) = args[++i];
         } else if (!optionsEnded && a == "--cid-version") {
             if (i + 1 >= args.size()) return "--cid-version needs 0 or 1";
             cmd->cidVersion = args[++i];
@@ -185,6 +194,11 @@ int run(const Command& cmd) {
         if (cmd.operands.size() != 1) return usageError("cid needs one FILE");
         if (cmd.cidVersion != "0" && cmd.cidVersion != "1") return usageError("--cid-version is 0 or 1");
         return corvada::cli::cidCommand(cmd.operands[0], cmd.cidVersion == "1" ? 1 : 0);
+    }
+    if (cmd.name == "export") {
+        if (cmd.forum.empty() || cmd.to.empty() || !cmd.operands.empty())
+            return usageError("export needs --forum ID and --to DIR");
+        return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
     }
     if (cmd.name == "verify") {
         if (cmd.operands.size() != 2) return usageError("verify needs CID and FILE");

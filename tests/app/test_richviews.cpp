@@ -4,7 +4,7 @@
 #include <QTextCursor>
 
 #include "app/corvadaMain.h"
-#include "app/linksafety.h"
+#include "platform/linksafety.h"
 #include "appfixture.h"
 
 using namespace corvada::test;

@@ -1,4 +1,4 @@
-#include "app/linksafety.h"
+#include "platform/linksafety.h"
 
 #include <QUrl>
 

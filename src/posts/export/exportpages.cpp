@@ -1,0 +1,83 @@
+#include "posts/export/exportpages.h"
+
+#include <QStringList>
+
+#include "posts/export/htmltext.h"
+
+namespace corvada {
+namespace {
+
+QString esc(const QString& text) { return htmlEscaped(text); }
+QString esc(const std::string& text) { return htmlEscaped(QString::fromStdString(text)); }
+
+QString pageStart(const QString& title) {
+    return QLatin1String("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>") +
+           esc(title) +
+           QLatin1String("</title>\n<style>body{font-family:sans-serif;max-width:60em;margin:auto;padding:1em}"
+                         "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.3em .6em;"
+                         "text-align:left}.about{color:#555}</style>\n</head>\n<body>\n");
+}
+
+const QLatin1String kPageEnd("</body>\n</html>\n");
+
+QString dateElement(const ExportedPost& post) {
+    if (post.isoDate.isEmpty()) return QStringLiteral("<span class=\"date\">no date</span>");
+    return QLatin1String("<time datetime=\"") + esc(post.isoDate) + QLatin1String("\">") + esc(post.dateText) +
+           QLatin1String("</time>");
+}
+
+}  // namespace
+
+QString shownTitle(const TMyRec& rec) {
+    const QString title = QString::fromStdString(rec.title).trimmed();
+    return title.isEmpty() ? QStringLiteral("(untitled)") : title;
+}
+
+QString shownAuthor(const TMyRec& rec) {
+    if (rec.author.empty() || rec.author.find("--") != std::string::npos) return QStringLiteral("(not named)");
+    return QString::fromStdString(rec.author);
+}
+
+QString shownTags(const TMyRec& rec) {
+    QStringList tags;
+    for (const QString& tag : QString::fromStdString(rec.tags).split(u','))
+        if (!tag.trimmed().isEmpty()) tags.push_back(tag.trimmed());
+    return tags.join(QLatin1String(", "));
+}
+
+QString postPage(const std::string& forumId, const ExportedPost& post, const QString& bodyHtml) {
+    const QString cid = QString::fromStdString(post.rec.cid);
+    QString page = pageStart(shownTitle(post.rec));
+    page += QLatin1String("<p><a href=\"../index.html\">Forum ") + esc(forumId) + QLatin1String("</a></p>\n");
+    page += QLatin1String("<h1>") + esc(shownTitle(post.rec)) + QLatin1String("</h1>\n");
+    page += QLatin1String("<p class=\"about\">By <span class=\"author\">") + esc(shownAuthor(post.rec)) +
+            QLatin1String("</span>, ") + dateElement(post) + QLatin1String(". Tags: <span class=\"tags\">") +
+            esc(shownTags(post.rec)) + QLatin1String("</span></p>\n");
+    page += QLatin1String("<p><a href=\"") + esc(cid) + QLatin1String(".rtf\">RTF document</a></p>\n<hr/>\n");
+    page += QLatin1String("<div class=\"post\">\n") + bodyHtml + QLatin1String("</div>\n");
+    return page + kPageEnd;
+}
+
+QString indexPage(const std::string& forumId, const ForumPosts& forum) {
+    QString page = pageStart(QLatin1String("Forum ") + QString::fromStdString(forumId));
+    page += QLatin1String("<h1>Forum ") + esc(forumId) + QLatin1String("</h1>\n");
+    page += QLatin1String("<p>") + QString::number(forum.posts.size()) +
+            QLatin1String(" downloaded posts, oldest first.");
+    if (forum.notDownloaded > 0)
+        page += QLatin1String(" ") + QString::number(forum.notDownloaded) +
+                QLatin1String(" more posts of the index are not downloaded on this computer and are not included.");
+    page += QLatin1String("</p>\n<table>\n<thead><tr><th>Title</th><th>Author</th><th>Date</th><th>Tags</th>"
+                          "<th>Document</th></tr></thead>\n<tbody>\n");
+    for (const ExportedPost& post : forum.posts) {
+        const QString cid = esc(post.rec.cid);
+        page += QLatin1String("<tr><td><a href=\"posts/") + cid + QLatin1String(".html\">") +
+                esc(shownTitle(post.rec)) + QLatin1String("</a></td><td>") + esc(shownAuthor(post.rec)) +
+                QLatin1String("</td><td>") + dateElement(post) + QLatin1String("</td><td>") +
+                esc(shownTags(post.rec)) + QLatin1String("</td><td><a href=\"posts/") + cid +
+                QLatin1String(".rtf\">RTF</a></td></tr>\n");
+    }
+    page += QLatin1String("</tbody>\n</table>\n");
+    return page + kPageEnd;
+}
+
+}  // namespace corvada
