@@ -19,8 +19,10 @@ namespace {
 // The open forum with one downloaded post.
 struct OpenForum {
     OpenForum() {
-        writeTextFile(w.forumPath("index.txt"), "5,0\n" + indexPost("ann", "tag", "Kept words", "QmKept"));
-        writeTextFile(w.forumPath("downloaded/QmKept.rtf"), "{\\rtf1\\ansi heron\\par}");
+        EXPECT_TRUE(writeTextFile(w.forumPath("index.txt"),
+                                  "5,0\n" + indexPost("ann", "tag", "Kept words", "QmKept"))
+                        .ok());
+        EXPECT_TRUE(writeTextFile(w.forumPath("downloaded/QmKept.rtf"), "{\\rtf1\\ansi heron\\par}").ok());
     }
     PostsWindow w;
     TempDir out;
