@@ -36,7 +36,7 @@ std::string isoTimestamp(long long seconds) {
 }
 
 void storeBlob(Connection& db, const std::string& cid, const std::string& content) {
-    auto st = db.prepare("INSERT OR IGNORE INTO blobs(cid, data, stored_at) VALUES (?, ?, ?)");
+    auto st = db.prepare("INSERT INTO blobs(cid, data, stored_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
     st.bind(1, cid).bindBlob(2, content).bind(3, unixNow());
     st.step();
 }

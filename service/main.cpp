@@ -14,9 +14,9 @@ namespace {
 
 int mint(const CommandLine& command) {
     try {
-        Store store(command.options.dbPath);
+        auto store = openStore(command.options.dbPath);
         std::string code;
-        store.write([&](Connection& db) { code = mintCode(db, command.quibs); });
+        store->write([&](Connection& db) { code = mintCode(db, command.quibs); });
         std::cout << code << "\n";
         return 0;
     } catch (const std::exception& e) {

@@ -77,7 +77,7 @@ void Service::Impl::openStore() {
         privateFolder = pattern;
         path = privateFolder + "/service.db";
     }
-    store = std::make_unique<Store>(path);
+    store = corvada::service::openStore(path);
     ctx = std::make_unique<ServiceContext>(options, *store);
 }
 
