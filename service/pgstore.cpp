@@ -130,6 +130,11 @@ public:
         set(index, std::to_string(number), 0);
     }
     void bindBlob(int index, const std::string& bytes) override { set(index, bytes, 1); }
+    void bindNull(int index) override {
+        set(index, "", 0);
+        nulls_.resize(values_.size(), false);
+        nulls_[static_cast<std::size_t>(index - 1)] = true;
+    }
 
     bool step() override {
         if (!executed_) execute();
@@ -161,15 +166,16 @@ private:
         }
         values_[at] = std::move(value);
         formats_[at] = format;
+        if (at < nulls_.size()) nulls_[at] = false;
     }
 
     void execute() {
         executed_ = true;
         std::vector<const char*> values;
         std::vector<int> lengths;
-        for (const auto& v : values_) {
-            values.push_back(v.data());
-            lengths.push_back(static_cast<int>(v.size()));
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            values.push_back(i < nulls_.size() && nulls_[i] ? nullptr : values_[i].data());
+            lengths.push_back(static_cast<int>(values_[i].size()));
         }
         PGconn* conn = connection_.handle();
         result_ = PQexecPrepared(conn, name_.c_str(), static_cast<int>(values.size()),
@@ -188,6 +194,7 @@ private:
     const std::string& name_;
     std::vector<std::string> values_;
     std::vector<int> formats_;
+    std::vector<bool> nulls_;
     PGresult* result_ = nullptr;
     bool executed_ = false;
     int row_ = -1;

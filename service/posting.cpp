@@ -7,6 +7,7 @@
 #include "service/checkvalues.h"
 #include "service/cid.h"
 #include "service/ledger.h"
+#include "service/pincheck.h"
 
 namespace corvada::service {
 namespace {
@@ -156,9 +157,12 @@ std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
     if (auto codes = postingRefusals(ctx, db, *poster); !codes.empty())
         return "posting refused: " + codes.front();
     {
-        auto known = db.prepare("SELECT 1 FROM blobs WHERE cid = ?");
-        known.bind(1, cid);
-        if (!known.step()) return "the pinned content is unknown";
+        // With an IPFS node of its own, the node was asked before this transaction.
+        if (ctx.options.ipfsApiUrl.empty()) {
+            auto known = db.prepare("SELECT 1 FROM blobs WHERE cid = ?");
+            known.bind(1, cid);
+            if (!known.step()) return "the pinned content is unknown";
+        }
         auto dup = db.prepare("SELECT 1 FROM posts WHERE forum_id = ? AND cid = ?");
         dup.bind(1, poster->forum.id).bind(2, cid);
         if (dup.step()) return "this content is already registered in the forum";
@@ -265,6 +269,8 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
     if (!sameCheckValue(f["m"], expected)) return Reply::empty("check value does not match", 403);
     std::string cid = cidFromPinningAnswer(f["pnt"]);
     if (!looksLikeCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
+    if (!ctx.options.ipfsApiUrl.empty() && !pinnedAtNode(ctx.options.ipfsApiUrl, cid))
+        return Reply::empty("the pinned content is unknown", 403);
     // The answer is the cached index with the new post appended: a copy of the index, never
     // a rebuild from the store, except when the forum is not cached yet.
     const std::string& forumId = f["fid"];

@@ -25,6 +25,7 @@ struct Reply {
     std::vector<std::shared_ptr<const std::string>> sharedPieces;
     // Or a body in a file, instead of both.
     std::shared_ptr<const FileBody> file;
+    std::string location;  // sent as the Location header (redirects)
 
     static Reply text(std::string body, int status = 200) {
         Reply r;

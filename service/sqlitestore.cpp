@@ -70,6 +70,9 @@ public:
             SQLITE_OK)
             fail(db_, "bind");
     }
+    void bindNull(int index) override {
+        if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) fail(db_, "bind");
+    }
     bool step() override {
         int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;

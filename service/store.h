@@ -30,6 +30,7 @@ public:
         virtual void bindText(int index, const std::string& text) = 0;
         virtual void bindInteger(int index, long long number) = 0;
         virtual void bindBlob(int index, const std::string& bytes) = 0;
+        virtual void bindNull(int index) = 0;
         virtual bool step() = 0;
         virtual std::string bytes(int column) const = 0;
         virtual long long integer(int column) const = 0;
@@ -47,6 +48,10 @@ public:
     }
     Statement& bindBlob(int index, const std::string& bytes) {
         engine_->bindBlob(index, bytes);
+        return *this;
+    }
+    Statement& bindNull(int index) {
+        engine_->bindNull(index);
         return *this;
     }
     bool step() { return engine_->step(); }  // true while a row is available
