@@ -26,6 +26,7 @@
 #include "posts/postitem.h"
 #include "service/server.h"
 #include "service/pgtestserver.h"
+#include "ipfsnodeprocess.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
@@ -72,9 +73,9 @@ const std::string kPumpkins = rtfDocument("The pumpkins doubled in size overnigh
 const std::string kWinter = rtfDocument("Mulch everything before the first frost.");
 const std::string kViewerDraft = rtfDocument("A viewer would like to say something.");
 
-// Lines of the service's request log equal to line.
-int logged(const Service& service, const std::string& line) {
-    const std::string log = "\n" + service.requestLog();
+// Lines of a request log equal to line.
+int logged(const std::string& requestLog, const std::string& line) {
+    const std::string log = "\n" + requestLog;
     int count = 0;
     for (size_t at = log.find("\n" + line + "\n"); at != std::string::npos;
          at = log.find("\n" + line + "\n", at + 1))
@@ -84,7 +85,7 @@ int logged(const Service& service, const std::string& line) {
 
 // The journey runs against one service that holds everything, and against a deployment of
 // several hosts: two forum service instances on one PostgreSQL database (the creator talks to
-// one, the members to the other) and an IPFS node of their own.
+// one, the members to the other) and an IPFS node of their own, in a process of its own.
 class Journey : public ::testing::TestWithParam<bool> {
 protected:
     Journey() {
@@ -96,12 +97,9 @@ protected:
             auto& postgres = corvada::service::test::PgTestServer::shared();
             options.dbPath = postgres.freshSchemaUri();
             if (!postgres.running()) throw std::runtime_error(postgres.error());
-            corvada::service::Options n = options;
-            n.ipfsNode = true;
-            node = std::make_unique<Service>(n);
-            if (!node->start()) throw std::runtime_error(node->lastError());
-            options.ipfsApiUrl = node->ipfsApiUrl();
-            options.gatewayUrl = node->baseUrl();
+            node = std::make_unique<IpfsNodeProcess>(CORVADA_SERVICE_PROGRAM, options.dbPath);
+            options.ipfsApiUrl = node->apiUrl();
+            options.gatewayUrl = node->gatewayUrl();
             other = std::make_unique<Service>(options);
             if (!other->start()) throw std::runtime_error(other->lastError());
         }
@@ -114,24 +112,25 @@ protected:
     }
 
     const Service& members() const { return other ? *other : *service; }
-    const Service& ipfs() const { return node ? *node : *service; }
+    std::string ipfsGateway() const { return node ? node->gatewayUrl() : service->baseUrl(); }
+    std::string ipfsLog() const { return node ? node->requestLog() : service->requestLog(); }
 
     std::string ini(const Service& host) const {
         const std::string base = host.baseUrl();
         return makeIni({{"EXTERNALAPPS", "WordPad", StandInEditor::program()},
                         {"URLS", "ServiceHost", base},
                         {"URLS", "WebSite", base},
-                        {"URLS", "PinataAPI", ipfs().baseUrl()},
-                        {"URLS", "InfuraAPI", ipfs().ipfsApiUrl()},
-                        {"URLS", "IPFS_gateway", ipfs().gatewayPrefix()},
+                        {"URLS", "PinataAPI", ipfsGateway()},
+                        {"URLS", "InfuraAPI", node ? node->apiUrl() : service->ipfsApiUrl()},
+                        {"URLS", "IPFS_gateway", ipfsGateway() + "/ipfs/"},
                         {"URLS", "PaymentPage", kPaymentPage},
                         {"URLS", "SupportEmail", "help@gazette.test"}});
     }
 
     std::string mint(long quibs) { return service->mintQuibs(quibs); }
     long balance() const { return service->balance(kForum).value_or(-1); }
-    int pinnedThroughPinata() const { return logged(ipfs(), "POST /pinning/pinFileToIPFS 200"); }
-    int pinnedThroughKubo() const { return logged(ipfs(), "POST /api/v0/add 200"); }
+    int pinnedThroughPinata() const { return logged(ipfsLog(), "POST /pinning/pinFileToIPFS 200"); }
+    int pinnedThroughKubo() const { return logged(ipfsLog(), "POST /api/v0/add 200"); }
 
     void createForum();
     std::string readDescriptionBeforeJoining(Computer& c);
@@ -141,7 +140,8 @@ protected:
     TMyRec& record(Computer& c, const QString& title);
     void selectPost(Computer& c, const QString& title);
 
-    std::unique_ptr<Service> node, other, service;  // service last: the creator's
+    std::unique_ptr<IpfsNodeProcess> node;
+    std::unique_ptr<Service> other, service;  // service: the creator's
     TempDir editorControl;
     std::unique_ptr<StandInEditor> editor;
     std::unique_ptr<Computer> creator, member, viewer;
