@@ -52,8 +52,16 @@ mkdir "$work/pg"
 [[ $(id -u) -eq 0 ]] && chown nobody "$work/pg"
 unprivileged "$pgbin/initdb" -D "$work/pg/data" -U corvada --auth=trust --no-locale -E UTF8 \
   >"$work/pg/initdb.log" 2>&1
-unprivileged "$pgbin/postgres" -D "$work/pg/data" -k "$work/pg" -c listen_addresses= \
-  -c synchronous_commit=off -c max_connections=200 >"$work/pg/server.log" 2>&1 &
+# Started directly (not through a function) so that $! is the server itself, which the cleanup
+# stops.
+pg_args=(-D "$work/pg/data" -k "$work/pg" -c listen_addresses= -c synchronous_commit=off
+  -c max_connections=200)
+if [[ $(id -u) -eq 0 ]]; then
+  setpriv --reuid=nobody --regid=nogroup --clear-groups "$pgbin/postgres" "${pg_args[@]}" \
+    >"$work/pg/server.log" 2>&1 &
+else
+  "$pgbin/postgres" "${pg_args[@]}" >"$work/pg/server.log" 2>&1 &
+fi
 pg_pid=$!
 for _ in $(seq 100); do
   "$pgbin/pg_isready" -q -h "$work/pg" -U corvada && break
