@@ -5,9 +5,11 @@
 #include <atomic>
 #include <latch>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "pgtestserver.h"
+#include "service/store.h"
 #include "servicefixture.h"
 #include "storage/sharedsecrets.h"
 
@@ -21,7 +23,7 @@ protected:
     void SetUp() override {
         if (!testsUsePostgres()) GTEST_SKIP() << "needs a shared store: runs in test_service_postgresql";
         Options o;
-        o.dbPath = testStoreLocation();
+        o.dbPath = location = testStoreLocation();
         o.pinningChoice = "infura";
         o.minFeeRupees = "0";
         startService(o);
@@ -62,6 +64,7 @@ protected:
     }
 
     std::unique_ptr<Service> other;
+    std::string location;
 };
 
 TEST_F(CrossInstance, OneQuibCodeIsSpentOnceWhateverInstanceIsAsked) {
@@ -79,7 +82,7 @@ TEST_F(CrossInstance, OneQuibCodeIsSpentOnceWhateverInstanceIsAsked) {
     EXPECT_EQ(other->balance(forum.id), 5100);
 }
 
-TEST_F(CrossInstance, AMachineJoinsOnceAndEveryAdmittedJoinIsCreditedOnce) {
+TEST_F(CrossInstance, AMachineJoinsOnceAndMembersAreNumberedWithoutGaps) {
     TestForum forum = createForum("SharedJoinForum", 100, 14, "0");
     const std::string joined = md5(std::string(kTime) + defaults::kJoinSalt);
     std::vector<std::string> codes;
@@ -100,6 +103,16 @@ TEST_F(CrossInstance, AMachineJoinsOnceAndEveryAdmittedJoinIsCreditedOnce) {
     EXPECT_EQ(other->memberCount(forum.id), members);
     // Every spent code credited once: the creation code plus one per admitted join.
     EXPECT_EQ(service->balance(forum.id), 100 + 1000 * (members - 1));
+    // Members are numbered in joining order without gaps or repeats, across instances.
+    std::vector<long long> numbers;
+    openStore(location)->read([&](Connection& db) {
+        auto st = db.prepare("SELECT number FROM members WHERE forum_id = ? ORDER BY number");
+        st.bind(1, forum.id);
+        while (st.step()) numbers.push_back(st.integer(0));
+    });
+    std::vector<long long> expected(members);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(numbers, expected);
 }
 
 TEST_F(CrossInstance, RegistrationsNeverOverdrawAndAcknowledgedPostsAreInBothIndexes) {
