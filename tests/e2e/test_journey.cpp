@@ -25,7 +25,7 @@
 #include "posts/postfiles.h"
 #include "posts/postitem.h"
 #include "service/server.h"
-#include "service/pgtestserver.h"
+#include "support/pgtestserver.h"
 #include "ipfsnodeprocess.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"

@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include "pgtestserver.h"
+#include "support/pgtestserver.h"
 #include "storage/sharedsecrets.h"
 
 namespace corvada::service::test {

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <thread>
 
-#include "pgtestserver.h"
+#include "support/pgtestserver.h"
 #include "service/store.h"
 #include "servicefixture.h"
 #include "storage/sharedsecrets.h"

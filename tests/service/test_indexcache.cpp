@@ -4,7 +4,7 @@
 #include <latch>
 #include <thread>
 
-#include "pgtestserver.h"
+#include "support/pgtestserver.h"
 #include "service/store.h"
 #include "servicefixture.h"
 #include "storage/sharedsecrets.h"

@@ -4,7 +4,7 @@
 // the forum service keeps no content.
 #include <nlohmann/json.hpp>
 
-#include "pgtestserver.h"
+#include "support/pgtestserver.h"
 #include "service/ipfsgateway.h"
 #include "servicefixture.h"
 #include "support/tempdir.h"

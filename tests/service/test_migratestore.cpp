@@ -1,7 +1,7 @@
 // migrate-store moves a populated SQLite store into another store (PostgreSQL in the
 // PostgreSQL run), and a service on the copy answers every index, description and stored
 // block as the original did, then goes on from there.
-#include "pgtestserver.h"
+#include "support/pgtestserver.h"
 #include "service/posting.h"
 #include "service/migratestore.h"
 #include "servicefixture.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "pgtestserver.h"
+#include "support/pgtestserver.h"
 #include "net/scopedconfig.h"
 #include "net/transport.h"
 #include "service/server.h"

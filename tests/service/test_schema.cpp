@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "pgtestserver.h"
+#include "support/pgtestserver.h"
 #include "service/ledger.h"
 #include "service/schema.h"
 #include "service/store.h"

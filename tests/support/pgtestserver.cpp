@@ -1,8 +1,7 @@
-#include "pgtestserver.h"
+#include "support/pgtestserver.h"
 
 #include <fcntl.h>
 #include <grp.h>
-#include <libpq-fe.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -23,15 +22,16 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr const char* kBinaries = "/usr/lib/postgresql/15/bin/";
 
-// Runs a PostgreSQL program in a child, as nobody when we are root, its output going to log.
-// The child gets SIGQUIT (immediate stop) should this process die first.
-pid_t spawn(const std::vector<std::string>& args, const std::string& log) {
+// Runs a PostgreSQL program in a child, its output going to log. The server and initdb run as
+// nobody when we are root (PostgreSQL refuses root) and get SIGQUIT (immediate stop) should
+// this process die first.
+pid_t spawn(const std::vector<std::string>& args, const std::string& log, bool server = true) {
     pid_t child = fork();
     if (child != 0) return child;
-    if (geteuid() == 0 &&
+    if (server && geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
         _exit(126);
-    prctl(PR_SET_PDEATHSIG, SIGQUIT);
+    if (server) prctl(PR_SET_PDEATHSIG, SIGQUIT);
     int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (out >= 0) {
         dup2(out, 1);
@@ -42,6 +42,14 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& log) {
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
+}
+
+// A client program (pg_isready, psql) run to its end; its exit status, -1 when it did not run.
+int run(const std::vector<std::string>& args, const std::string& log) {
+    pid_t child = spawn(args, log, false);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 std::string tail(const std::string& path) {
@@ -104,9 +112,10 @@ bool PgTestServer::start() {
                   "listen_addresses=", "-c", "fsync=off", "-c", "synchronous_commit=off",
                   "-c", "full_page_writes=off", "-c", "max_connections=400"},
                  log);
-    const std::string ping = "host=" + folder_ + " user=corvada dbname=postgres";
     for (int i = 0; i < 300; ++i) {
-        if (PQping(ping.c_str()) == PQPING_OK) return true;
+        if (run({std::string(kBinaries) + "pg_isready", "-q", "-h", folder_, "-U", "corvada"},
+                log) == 0)
+            return true;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             error_ = "the PostgreSQL server stopped: " + tail(log);
@@ -126,12 +135,11 @@ std::string PgTestServer::freshSchemaUri() {
     const std::string unusable = "postgresql:///none?host=/nonexistent";
     if (!running()) return unusable;
     std::string schema = "t" + std::to_string(++schemas_);
-    PGconn* conn = PQconnectdb(("host=" + folder_ + " user=corvada dbname=postgres").c_str());
-    PGresult* result = PQexec(conn, ("CREATE SCHEMA " + schema).c_str());
-    bool created = PQresultStatus(result) == PGRES_COMMAND_OK;
-    if (!created) error_ = PQerrorMessage(conn);
-    PQclear(result);
-    PQfinish(conn);
+    const std::string log = folder_ + "/psql.log";
+    bool created = run({std::string(kBinaries) + "psql", "-q", "-h", folder_, "-U", "corvada",
+                        "-d", "postgres", "-v", "ON_ERROR_STOP=1", "-c", "CREATE SCHEMA " + schema},
+                       log) == 0;
+    if (!created) error_ = "cannot create a schema: " + tail(log);
     return created ? baseUri() + "&options=-csearch_path%3D" + schema : unusable;
 }
 

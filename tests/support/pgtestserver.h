@@ -8,6 +8,7 @@
 
 namespace corvada::service::test {
 
+
 class PgTestServer {
 public:
     // The program's server, started on first use. Never skips: when PostgreSQL cannot start,
