@@ -15,6 +15,7 @@ struct FileBody {
 
 struct Reply {
     int status = 200;
+    std::string location;  // sent as the Location header (redirects)
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
     // Reason of a refusal whose answer must stay empty (the client reads any text there as
@@ -25,7 +26,6 @@ struct Reply {
     std::vector<std::shared_ptr<const std::string>> sharedPieces;
     // Or a body in a file, instead of both.
     std::shared_ptr<const FileBody> file;
-    std::string location;  // sent as the Location header (redirects)
 
     static Reply text(std::string body, int status = 200) {
         Reply r;
