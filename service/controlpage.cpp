@@ -100,8 +100,6 @@ Reply forumControlAction(ServiceContext& ctx, const Fields& form) {
     std::optional<Reply> page;
     bool unknownAction = false;
     ctx.store.write([&](Connection& db) {
-        page.reset();
-        unknownAction = false;
         auto forum = verifiedForum(ctx, db, form);
         if (!forum) return;
         const char* notice = applyAction(db, forum->id, form["action"]);
