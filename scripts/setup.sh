@@ -10,6 +10,7 @@ packages=(
   libssl-dev zlib1g-dev libzip-dev libcurl4-openssl-dev
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libmicrohttpd-dev
+  libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   wrk nginx-light python3 poppler-utils
   xvfb xauth fonts-dejavu-core

@@ -189,6 +189,8 @@ MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply
     if (!reply.refusal.empty())
         MHD_add_response_header(response, "X-Corvada-Refusal", headerSafe(reply.refusal).c_str());
     // After a refusal of the head the rest of the stream cannot be trusted to be a next request.
+    if (!reply.location.empty())
+        MHD_add_response_header(response, "Location", headerSafe(reply.location).c_str());
     if (close) MHD_add_response_header(response, "Connection", "close");
     MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(reply.status), response);
     MHD_destroy_response(response);

@@ -76,9 +76,10 @@ void appendPostLines(std::vector<ForumIndex::Piece>& chunks, const std::string& 
 }
 
 IndexCache::Entry withPost(const ForumIndex& entry, const std::string& postLines,
-                           long long balance, long long offset) {
+                           long long balance, long long offset, long long version) {
     auto next = std::make_shared<ForumIndex>(entry);
     next->balance = balance;
+    next->version = version;
     next->header = std::make_shared<const std::string>(indexHeader(balance, offset));
     appendPostLines(next->chunks, postLines);
     return next;

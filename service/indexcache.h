@@ -8,8 +8,9 @@
 // reader that builds an entry from the store takes a ticket before its read transaction and
 // offers the entry afterwards; the offer is dropped when any change began meanwhile, since
 // the reader's snapshot may predate it. This relies on every change to forums going through
-// this process. A store shared by several service instances would have to add a per-forum
-// version to the forums table, keep it in ForumIndex, and compare it before trusting an entry.
+// this process. When several service instances share one store, each entry also keeps the
+// forum's index version from the store, and a fetch compares it with the store's before it
+// trusts the entry (service/posting.cpp).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ struct ForumIndex {
     std::string phash;
     std::shared_ptr<const std::unordered_set<std::string>> members;  // uhashes
     long long balance = 0;
+    long long version = 0;      // the forums row's index_version this entry shows
     Piece header;               // "balance,offset\n"
     std::vector<Piece> chunks;  // five lines per post, in order
 
@@ -75,8 +77,8 @@ std::string indexPostLines(const std::string& author, const std::string& tags,
                            const std::string& title, const std::string& cid, long long postedAt);
 // Appends post lines to chunks, opening a new chunk when the last one is full.
 void appendPostLines(std::vector<ForumIndex::Piece>& chunks, const std::string& postLines);
-// entry with one more post (none when postLines is empty) and a new balance.
+// entry with one more post (none when postLines is empty), a new balance and index version.
 IndexCache::Entry withPost(const ForumIndex& entry, const std::string& postLines,
-                           long long balance, long long offset);
+                           long long balance, long long offset, long long version);
 
 }  // namespace corvada::service

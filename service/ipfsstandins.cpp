@@ -36,7 +36,7 @@ std::string isoTimestamp(long long seconds) {
 }
 
 void storeBlob(Connection& db, const std::string& cid, const std::string& content) {
-    auto st = db.prepare("INSERT OR IGNORE INTO blobs(cid, data, stored_at) VALUES (?, ?, ?)");
+    auto st = db.prepare("INSERT INTO blobs(cid, data, stored_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
     st.bind(1, cid).bindBlob(2, content).bind(3, unixNow());
     st.step();
 }
@@ -113,6 +113,33 @@ Reply kuboAdd(ServiceContext& ctx, const std::optional<UploadedFile>& file,
                            {"Hash", cid},
                            {"Size", std::to_string(added.treeBytes)}};
     return Reply::json(dumped(body));
+}
+
+namespace {
+
+std::optional<long long> storedSize(ServiceContext& ctx, const std::string& cid) {
+    std::optional<long long> size;
+    if (!looksLikeCid(cid)) return size;
+    ctx.store.read([&](Connection& db) {
+        auto st = db.prepare("SELECT length(data) FROM blobs WHERE cid = ?");
+        st.bind(1, cid);
+        if (st.step()) size = st.integer(0);
+    });
+    return size;
+}
+
+}  // namespace
+
+Reply kuboPinLs(ServiceContext& ctx, const std::string& cid) {
+    if (!storedSize(ctx, cid)) return kuboError("path '" + cid + "' is not pinned", 500);
+    nlohmann::json body = {{"Keys", {{cid, {{"Type", "recursive"}, {"Name", ""}}}}}};
+    return Reply::json(dumped(body));
+}
+
+Reply kuboBlockStat(ServiceContext& ctx, const std::string& cid) {
+    auto size = storedSize(ctx, cid);
+    if (!size) return kuboError("block was not found locally (offline): " + cid, 500);
+    return Reply::json(dumped({{"Key", cid}, {"Size", *size}}));
 }
 
 Reply gatewayGet(ServiceContext& ctx, const std::string& cid, const std::string& formatParam,

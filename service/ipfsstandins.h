@@ -25,6 +25,10 @@ Reply pinataPin(ServiceContext& ctx, const std::string& authorization,
 // the default CIDv0, "0" or "1").
 Reply kuboAdd(ServiceContext& ctx, const std::optional<UploadedFile>& file,
               const std::string& cidVersion = "");
+// POST /api/v0/pin/ls?arg=CID and /api/v0/block/stat?arg=CID as Kubo answers them: every
+// stored CID counts as pinned (recursively, for a file's root) and as a local block.
+Reply kuboPinLs(ServiceContext& ctx, const std::string& cid);
+Reply kuboBlockStat(ServiceContext& ctx, const std::string& cid);
 // GET /ipfs/<cid>: the file, or with ?format=raw|car (or the Accept header of those types)
 // one block or a CAR archive of the file's DAG.
 Reply gatewayGet(ServiceContext& ctx, const std::string& cid, const std::string& formatParam = "",

@@ -9,7 +9,7 @@ namespace corvada::service {
 std::optional<ForumRecord> findForum(Connection& db, const std::string& id) {
     auto st = db.prepare(
         "SELECT id, phash, description, creator_uhash, min_fee_rupees, hide_limit, balance, "
-        "setup_due, membership_stopped, paused FROM forums WHERE id = ?");
+        "setup_due, membership_stopped, paused, index_version FROM forums WHERE id = ?");
     st.bind(1, id);
     if (!st.step()) return std::nullopt;
     ForumRecord f;
@@ -23,11 +23,12 @@ std::optional<ForumRecord> findForum(Connection& db, const std::string& id) {
     f.setupDue = st.integer(7);
     f.membershipStopped = st.integer(8) != 0;
     f.paused = st.integer(9) != 0;
+    f.indexVersion = st.integer(10);
     return f;
 }
 
 bool forumIdTaken(Connection& db, const std::string& id) {
-    auto st = db.prepare("SELECT 1 FROM forums WHERE id = ? COLLATE NOCASE");
+    auto st = db.prepare("SELECT 1 FROM forums WHERE lower(id) = lower(CAST(? AS TEXT))");
     st.bind(1, id);
     return st.step();
 }
@@ -59,6 +60,7 @@ long long addMember(Connection& db, const std::string& forumId, const std::strin
     st.bind(1, forumId).bind(2, uhash).bind(3, number).bind(4, role).bind(5, email);
     st.bind(6, unixNow());
     st.step();
+    bumpIndexVersion(db, forumId);
     return number;
 }
 
@@ -87,11 +89,24 @@ void spendCode(Connection& db, const std::string& code, const std::string& spent
 
 void creditForum(Connection& db, const std::string& forumId, long long quibs) {
     auto st = db.prepare(
-        "UPDATE forums SET setup_due = MAX(setup_due - ?1, 0), "
-        "balance = balance + ?1 - MIN(setup_due, ?1) WHERE id = ?2");
+        "UPDATE forums SET setup_due = CASE WHEN setup_due > ?1 THEN setup_due - ?1 ELSE 0 END, "
+        "balance = balance + ?1 - CASE WHEN setup_due < ?1 THEN setup_due ELSE ?1 END, "
+        "index_version = index_version + 1 WHERE id = ?2");
     st.bind(1, quibs).bind(2, forumId);
     st.step();
     if (db.changes() != 1) throw StoreError("no such forum to credit");
+}
+
+void bumpIndexVersion(Connection& db, const std::string& forumId) {
+    auto st = db.prepare("UPDATE forums SET index_version = index_version + 1 WHERE id = ?");
+    st.bind(1, forumId);
+    st.step();
+}
+
+long long indexVersion(Connection& db, const std::string& forumId) {
+    auto st = db.prepare("SELECT index_version FROM forums WHERE id = ?");
+    st.bind(1, forumId);
+    return st.step() ? st.integer(0) : -1;
 }
 
 }  // namespace corvada::service

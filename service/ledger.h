@@ -12,6 +12,7 @@ struct ForumRecord {
     std::string id, phash, description, creatorUhash;
     long long minFeeRupees = 0, hideLimit = 0, balance = 0, setupDue = 0;
     bool membershipStopped = false, paused = false;
+    long long indexVersion = 0;  // changes with everything the forum's index shows
 };
 
 struct MemberRecord {
@@ -35,6 +36,11 @@ std::string mintCode(Connection& db, long long quibs);
 void spendCode(Connection& db, const std::string& code, const std::string& spentFor);
 // Adds quibs to a forum: they pay any setup amount still due first, the rest is balance.
 void creditForum(Connection& db, const std::string& forumId, long long quibs);
+
+// The forum's index version (-1: no such forum), and its change: every write that changes what
+// the forum's index shows (posts, balance, members) changes it in the same transaction.
+long long indexVersion(Connection& db, const std::string& forumId);
+void bumpIndexVersion(Connection& db, const std::string& forumId);
 
 inline constexpr long long kQuibsPerRupee = 100;
 

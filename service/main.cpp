@@ -5,7 +5,9 @@
 
 #include "corvada_version.h"
 #include "service/ledger.h"
+#include "service/migratestore.h"
 #include "service/options.h"
+#include "service/pgstore.h"
 #include "service/server.h"
 #include "service/store.h"
 
@@ -15,10 +17,23 @@ namespace {
 
 int mint(const CommandLine& command) {
     try {
-        Store store(command.options.dbPath);
+        auto store = openStore(command.options.dbPath);
         std::string code;
-        store.write([&](Connection& db) { code = mintCode(db, command.quibs); });
+        store->write([&](Connection& db) { code = mintCode(db, command.quibs); });
         std::cout << code << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "corvada-service: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int migrate(const CommandLine& command) {
+    try {
+        MigrationCounts n = migrateStore(command.from, command.to);
+        std::cout << "copied " << n.codes << " Quib codes, " << n.forums << " forums, "
+                  << n.members << " members, " << n.posts << " posts, " << n.tokens
+                  << " pin tokens and " << n.blobs << " IPFS blocks\n";
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "corvada-service: " << e.what() << "\n";
@@ -39,9 +54,13 @@ int serve(const CommandLine& command) {
         std::cerr << "corvada-service: " << service.lastError() << "\n";
         return 1;
     }
-    std::cerr << "corvada-service: serving " << service.baseUrl() << " (gateway "
-              << service.gatewayPrefix() << "), IPFS API " << service.ipfsApiUrl()
-              << ", store " << command.options.dbPath << "\n";
+    const Options& o = command.options;
+    std::string ipfs = o.ipfsNode              ? "IPFS node: gateway " + service.gatewayPrefix()
+                       : o.ipfsApiUrl.empty() ? "gateway " + service.gatewayPrefix()
+                                              : "IPFS node " + o.ipfsApiUrl;
+    std::cerr << "corvada-service: serving " << service.baseUrl() << " (" << ipfs << ")"
+              << (service.ipfsApiPort() ? ", IPFS API " + service.ipfsApiUrl() : "")
+              << ", store " << displayedLocation(o.dbPath) << "\n";
     int signal = 0;
     sigwait(&stopSignals, &signal);
     std::cerr << "corvada-service: stopping\n";
@@ -63,7 +82,9 @@ int main(int argc, char** argv) {
         std::cerr << "corvada-service: " << command.message << "\n\n" << usageText();
         return 2;
     case CommandLine::Kind::MintQuibs: return mint(command);
-    case CommandLine::Kind::Serve: return serve(command);
+    case CommandLine::Kind::Serve:
+    case CommandLine::Kind::IpfsNode: return serve(command);
+    case CommandLine::Kind::MigrateStore: return migrate(command);
     }
     return 2;
 }

@@ -108,6 +108,7 @@ Reply createNewForum(ServiceContext& ctx, const Fields& f) {
     if (auto problem = checkCreateFields(ctx, f); !problem.empty()) return badRequest(problem);
     std::string refusal;
     ctx.store.write([&](Connection& db) {
+        refusal.clear();
         if (forumIdTaken(db, f["fid"])) {
             refusal = kForumIdTaken;
             return;
@@ -179,12 +180,14 @@ Reply addQuibsToForum(ServiceContext& ctx, const Fields& f) {
     if (!isLookupId(f["fid"]) || !isQuibCodeText(f["kc"]))
         return Reply::empty("malformed fid or kc", 400);
     std::string refusal, report;
-    long long balance = 0;
+    long long balance = 0, priorVersion = 0, version = 0;
     auto newBalance = [&](const IndexCache::Entry& old) -> IndexCache::Entry {
         if (!old || !refusal.empty()) return old;
-        return withPost(*old, "", balance, ctx.options.indexOffset);
+        if (old->version != priorVersion) return nullptr;  // another instance changed it
+        return withPost(*old, "", balance, ctx.options.indexOffset, version);
     };
     ctx.changeForum(f["fid"], [&](Connection& db) {
+        refusal.clear();
         auto forum = findForum(db, f["fid"]);
         if (!forum) {
             refusal = "no such forum";
@@ -199,6 +202,8 @@ Reply addQuibsToForum(ServiceContext& ctx, const Fields& f) {
         creditForum(db, forum->id, *quibs);
         auto after = findForum(db, forum->id);
         balance = after->balance;
+        priorVersion = forum->indexVersion;
+        version = after->indexVersion;
         report = std::to_string(*quibs) + " Quibs were added to the forum " + forum->id +
                  ".\nCurrent balance: " + std::to_string(after->balance) + " Quibs";
         if (after->setupDue > 0)

@@ -56,6 +56,8 @@ const std::map<std::string, Setter>& serviceKeys() {
         {"port", number(&Options::port, 0, 65535)},
         {"ipfsapiport", number(&Options::ipfsApiPort, 0, 65535)},
         {"database", text(&Options::dbPath)},
+        {"ipfsapi", text(&Options::ipfsApiUrl)},
+        {"gateway", text(&Options::gatewayUrl)},
         {"certfile", text(&Options::certFile)},
         {"keyfile", text(&Options::keyFile)},
         {"postingcostquibs", number(&Options::postingCostQuibs, 0, 1000000000000)},
@@ -126,6 +128,20 @@ CommandLine error(const std::string& message) {
     return c;
 }
 
+// migrate-store --from FILE --to URI
+CommandLine parseMigrateStore(const std::vector<std::string>& args) {
+    CommandLine c;
+    c.kind = CommandLine::Kind::MigrateStore;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if ((args[i] == "--from" || args[i] == "--to") && i + 1 < args.size())
+            (args[i] == "--from" ? c.from : c.to) = args[i + 1], ++i;
+        else
+            return error("migrate-store takes --from FILE --to URI, not " + args[i]);
+    }
+    if (c.from.empty() || c.to.empty()) return error("migrate-store needs --from FILE and --to URI");
+    return c;
+}
+
 // The flags that take a value, and where it goes.
 const std::map<std::string, Setter>& valueFlags() {
     static const std::map<std::string, Setter> flags = {
@@ -133,6 +149,10 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--port", number(&Options::port, 0, 65535)},
         {"--ipfs-api-port", number(&Options::ipfsApiPort, 0, 65535)},
         {"--db", text(&Options::dbPath)},
+        {"--ipfs-api", text(&Options::ipfsApiUrl)},
+        {"--gateway", text(&Options::gatewayUrl)},
+        {"--api-port", number(&Options::ipfsApiPort, 0, 65535)},
+        {"--gateway-port", number(&Options::port, 0, 65535)},
         {"--cert", text(&Options::certFile)},
         {"--key", text(&Options::keyFile)},
         {"--max-body-bytes", serviceKeys().at("maxbodybytes")},
@@ -186,6 +206,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "mint-quibs") {
         result.kind = CommandLine::Kind::MintQuibs;
         first = 1;
+    } else if (!args.empty() && args[0] == "ipfs-node") {
+        result.kind = CommandLine::Kind::IpfsNode;
+        result.options.port = kDefaultGatewayPort;
+        result.options.ipfsNode = true;
+        first = 1;
+    } else if (!args.empty() && args[0] == "migrate-store") {
+        return parseMigrateStore(args);
     }
     // The configuration file first, so command-line flags override it.
     for (std::size_t i = first; i + 1 < args.size(); ++i) {
@@ -218,6 +245,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (result.kind == CommandLine::Kind::MintQuibs && !haveAmount)
         return error("mint-quibs needs the amount of Quibs");
+    if (result.kind == CommandLine::Kind::IpfsNode && !result.options.ipfsApiUrl.empty())
+        return error("ipfs-node is the IPFS node: --ipfs-api names another one");
     return result;
 }
 
@@ -229,13 +258,21 @@ std::string usageText() {
            "                  [--max-connections N] [--max-connections-per-client N]\n"
            "                  [--idle-timeout S] [--head-timeout S] [--listen-backlog N]\n"
            "                  [--threads N] [--store-readers N] [--store-writers N]\n"
-           "  corvada-service mint-quibs [--db FILE] [--config FILE] AMOUNT\n"
+           "                  [--ipfs-api URL [--gateway URL]]\n"
+           "  corvada-service ipfs-node [--host H] [--api-port 5001] [--gateway-port 8080]\n"
+           "                  [--db FILE|URI] [--config FILE] [limits as above]\n"
+           "  corvada-service mint-quibs [--db FILE|URI] [--config FILE] AMOUNT\n"
+           "  corvada-service migrate-store --from FILE --to URI\n"
            "  corvada-service --help\n"
            "  corvada-service --version\n"
            "\n"
            "Serves the forum service, the product web site pages, a Pinata-compatible pinning\n"
            "endpoint and an IPFS gateway on --port, and a Kubo-compatible add endpoint on\n"
-           "--ipfs-api-port. The store is the SQLite file --db (default ./corvada-service.db).\n"
+           "--ipfs-api-port. The store is the SQLite file --db (default ./corvada-service.db)\n"
+           "or a PostgreSQL database named by a URI (postgresql://...), which several\n"
+           "instances may share. With --ipfs-api the IPFS stand-ins run elsewhere (ipfs-node):\n"
+           "registrations are checked against that node's pins. migrate-store copies a SQLite\n"
+           "store into an empty PostgreSQL one.\n"
            "mint-quibs creates a single-use Quib code worth AMOUNT Quibs (100 Quibs = 1 rupee)\n"
            "in that store and prints it. --config reads [SERVICE] and [SECRETS] from an INI\n"
            "file; see service/README.md for its keys.\n";

@@ -9,6 +9,7 @@
 #include "service/checkvalues.h"
 #include "service/cid.h"
 #include "service/ledger.h"
+#include "service/pincheck.h"
 
 namespace corvada::service {
 namespace {
@@ -60,6 +61,7 @@ IndexCache::Entry loadForumIndex(ServiceContext& ctx, Connection& db, const std:
     auto entry = std::make_shared<ForumIndex>();
     entry->phash = forum->phash;
     entry->balance = forum->balance;
+    entry->version = forum->indexVersion;
     auto members = std::make_shared<std::unordered_set<std::string>>();
     auto memberRows = db.prepare("SELECT uhash FROM members WHERE forum_id = ?");
     memberRows.bind(1, forumId);
@@ -82,13 +84,21 @@ IndexCache::Entry loadForumIndex(ServiceContext& ctx, Connection& db, const std:
     return entry;
 }
 
-// The index from the cache, or from the store (then kept) when the cache has none.
+// The index from the cache, or from the store (then kept) when the cache has none. When other
+// instances share the store, the cached entry is used only while its version is the store's:
+// an index never lags behind a post another instance has acknowledged.
 IndexCache::Entry forumIndex(ServiceContext& ctx, const std::string& forumId) {
-    if (auto entry = ctx.index.find(forumId)) return entry;
+    auto cached = ctx.index.find(forumId);
+    if (cached && !ctx.store.shared()) return cached;
     auto ticket = ctx.index.ticket(forumId);
     IndexCache::Entry entry;
-    ctx.store.read([&](Connection& db) { entry = loadForumIndex(ctx, db, forumId); });
-    if (entry) ctx.index.offer(forumId, ticket, entry);
+    ctx.store.read([&](Connection& db) {
+        if (cached && cached->version == indexVersion(db, forumId))
+            entry = cached;
+        else
+            entry = loadForumIndex(ctx, db, forumId);
+    });
+    if (entry && entry != cached) ctx.index.offer(forumId, ticket, entry);
     return entry;
 }
 
@@ -139,6 +149,7 @@ std::string issuePermit(ServiceContext& ctx, Connection& db, const Poster& p,
 struct NewPost {
     std::string lines;
     long long balance = 0;
+    long long priorVersion = 0, version = 0;  // the forum's index version before and after
 };
 
 std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
@@ -149,14 +160,19 @@ std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
     if (auto codes = postingRefusals(ctx, db, *poster); !codes.empty())
         return "posting refused: " + codes.front();
     {
-        auto known = db.prepare("SELECT 1 FROM blobs WHERE cid = ?");
-        known.bind(1, cid);
-        if (!known.step()) return "the pinned content is unknown";
+        // With an IPFS node of its own, the node was asked before this transaction.
+        if (ctx.options.ipfsApiUrl.empty()) {
+            auto known = db.prepare("SELECT 1 FROM blobs WHERE cid = ?");
+            known.bind(1, cid);
+            if (!known.step()) return "the pinned content is unknown";
+        }
         auto dup = db.prepare("SELECT 1 FROM posts WHERE forum_id = ? AND cid = ?");
         dup.bind(1, poster->forum.id).bind(2, cid);
         if (dup.step()) return "this content is already registered in the forum";
     }
-    auto pay = db.prepare("UPDATE forums SET balance = balance - ?1 WHERE id = ?2 AND balance >= ?1");
+    auto pay = db.prepare(
+        "UPDATE forums SET balance = balance - ?1, index_version = index_version + 1 "
+        "WHERE id = ?2 AND balance >= ?1");
     pay.bind(1, static_cast<long long>(ctx.options.postingCostQuibs)).bind(2, poster->forum.id);
     pay.step();
     if (db.changes() != 1) return "balance too low";
@@ -173,6 +189,8 @@ std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
     st.step();
     post.lines = indexPostLines(author, f["tags"], f["title"], cid, postedAt);
     post.balance = poster->forum.balance - ctx.options.postingCostQuibs;
+    post.priorVersion = poster->forum.indexVersion;
+    post.version = poster->forum.indexVersion + 1;
     return "";
 }
 
@@ -191,7 +209,8 @@ std::string cidFromPinningAnswer(const std::string& answer) {
 
 std::optional<Reply> cachedIndexReply(ServiceContext& ctx, const Fields& f) {
     if (auto problem = indexRequestProblem(f); !problem.empty()) return Reply::empty(problem, 400);
-    auto entry = ctx.index.find(f["fid"]);
+    // A shared store may have changed behind this instance: only the store can tell.
+    auto entry = ctx.store.shared() ? nullptr : ctx.index.find(f["fid"]);
     if (!entry) return std::nullopt;
     return indexReply(entry, f);
 }
@@ -222,6 +241,7 @@ Reply getPostingPermit(ServiceContext& ctx, const Fields& f) {
     std::string answer;
     int status = 200;
     ctx.store.write([&](Connection& db) {
+        status = 200;
         auto poster = memberWithPassword(db, f);
         if (!poster) {
             answer = protocol::refusal::kNotGiven;
@@ -254,6 +274,8 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
     if (!sameCheckValue(f["m"], expected)) return Reply::empty("check value does not match", 403);
     std::string cid = cidFromPinningAnswer(f["pnt"]);
     if (!looksLikeCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
+    if (!ctx.options.ipfsApiUrl.empty() && !pinnedAtNode(ctx.options.ipfsApiUrl, cid))
+        return Reply::empty("the pinned content is unknown", 403);
     // The answer is the cached index with the new post appended: a copy of the index, never
     // a rebuild from the store, except when the forum is not cached yet.
     const std::string& forumId = f["fid"];
@@ -263,12 +285,17 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
     auto appended = [&](const IndexCache::Entry& old) -> IndexCache::Entry {
         if (!refusal.empty()) return old;
         if (loaded) return loaded;
-        return withPost(*old, post.lines, post.balance, ctx.options.indexOffset);
+        return withPost(*old, post.lines, post.balance, ctx.options.indexOffset, post.version);
     };
     IndexCache::Entry index;
     ctx.changeForum(forumId, [&](Connection& db) {
         refusal = registerPost(ctx, db, f, cid, post);
-        if (refusal.empty() && !ctx.index.find(forumId)) loaded = loadForumIndex(ctx, db, forumId);
+        loaded = nullptr;
+        // Appending needs the cached entry to be the state this post follows; another
+        // instance's change, or no entry, means reading the index whole.
+        auto cached = ctx.index.find(forumId);
+        if (refusal.empty() && (!cached || cached->version != post.priorVersion))
+            loaded = loadForumIndex(ctx, db, forumId);
     }, [&](const IndexCache::Entry& old) { return index = appended(old); });
     if (!refusal.empty()) return Reply::empty(refusal, 403);
     return Reply::shared(index->pieces());

@@ -208,13 +208,25 @@ std::string effectiveMethod(const HttpRequest& req) {
 HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
     return [&ctx, pools](const HttpRequest& req) -> Routed {
         std::string method = effectiveMethod(req);
+        // An IPFS node serves only the stand-ins; a forum service with a node of its own
+        // serves only the forum.
+        const bool forum = !ctx.options.ipfsNode;
+        const bool ipfs = ctx.options.ipfsNode || ctx.options.ipfsApiUrl.empty();
         for (const Route& route : serviceRoutes())
-            if (req.path == route.path && method == route.method)
+            if (forum && req.path == route.path && method == route.method)
                 return routeEndpoint(ctx, pools, route, req);
         const std::string gateway = "/ipfs/";
         if (method == "GET" && req.path.rfind(gateway, 0) == 0 &&
             req.path.find('/', gateway.size()) == std::string::npos &&
-            req.path.size() > gateway.size()) {
+            req.path.size() > gateway.size() && !ipfs && !ctx.options.gatewayUrl.empty()) {
+            Reply moved = Reply::text("The content is served by the IPFS gateway", 302);
+            moved.location = ctx.options.gatewayUrl + req.path;
+            if (!req.query.empty()) moved.location += "?" + req.query;
+            return Routed::now(moved);
+        }
+        if (method == "GET" && req.path.rfind(gateway, 0) == 0 &&
+            req.path.find('/', gateway.size()) == std::string::npos &&
+            req.path.size() > gateway.size() && ipfs) {
             std::string cid = req.path.substr(gateway.size());
             std::string format = queryValue(req, "format");
             std::string accept = req.header("accept");
@@ -226,7 +238,7 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
                 return gatewayReply(ctx, cid, format, accept);
             });
         }
-        if (method == "POST" && req.path == "/pinning/pinFileToIPFS")
+        if (method == "POST" && req.path == "/pinning/pinFileToIPFS" && ipfs)
             return Routed::later(pools.writes, [&ctx, req] { return pinataReply(ctx, req); });
         return Routed::now(notFound());
     };
@@ -236,6 +248,19 @@ HttpServer::Router ipfsApiRouter(ServiceContext& ctx, StorePools pools) {
     return [&ctx, pools](const HttpRequest& req) -> Routed {
         if (effectiveMethod(req) == "POST" && req.path == "/api/v0/add")
             return Routed::later(pools.writes, [&ctx, req] { return kuboReply(ctx, req); });
+        if (effectiveMethod(req) == "POST" &&
+            (req.path == "/api/v0/pin/ls" || req.path == "/api/v0/block/stat")) {
+            std::string cid = queryValue(req, "arg");
+            bool pins = req.path == "/api/v0/pin/ls";
+            return Routed::later(pools.reads, [&ctx, cid, pins] {
+                try {
+                    return pins ? kuboPinLs(ctx, cid) : kuboBlockStat(ctx, cid);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "pin check failed: %s\n", e.what());
+                    return Reply::json(R"({"Message":"internal error","Code":0,"Type":"error"})", 500);
+                }
+            });
+        }
         return Routed::now(notFound());
     };
 }

@@ -77,7 +77,7 @@ void Service::Impl::openStore() {
         privateFolder = pattern;
         path = privateFolder + "/service.db";
     }
-    store = std::make_unique<Store>(path);
+    store = corvada::service::openStore(path);
     ctx = std::make_unique<ServiceContext>(options, *store);
 }
 
@@ -122,11 +122,15 @@ bool Service::start() {
         auto logger = [&log = d.log](const std::string& method, const std::string& path,
                                      int status) { log.record(method, path, status); };
         d.main = std::make_unique<HttpServer>(d.limits(), serviceRouter(*d.ctx, pools), logger);
-        d.ipfsApi = std::make_unique<HttpServer>(d.limits(), ipfsApiRouter(*d.ctx, pools), logger);
         d.main->start(d.options.host, d.options.port, tls);
-        d.ipfsApi->start(d.options.host, d.options.ipfsApiPort, tls);
         d.port = d.main->port();
-        d.ipfsApiPort = d.ipfsApi->port();
+        // With an IPFS node of its own, the forum service has no IPFS API port.
+        if (d.options.ipfsApiUrl.empty() || d.options.ipfsNode) {
+            d.ipfsApi =
+                std::make_unique<HttpServer>(d.limits(), ipfsApiRouter(*d.ctx, pools), logger);
+            d.ipfsApi->start(d.options.host, d.options.ipfsApiPort, tls);
+            d.ipfsApiPort = d.ipfsApi->port();
+        }
     } catch (const std::exception& e) {
         d.error = e.what();
         d.release();

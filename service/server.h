@@ -29,7 +29,13 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 0;         // 0 = ephemeral
     int ipfsApiPort = 0;  // Kubo-compatible add endpoint; 0 = ephemeral
-    std::string dbPath;   // "" = private temporary database, removed when the Service ends
+    std::string dbPath;   // "" = private temporary database, removed when the Service ends;
+                          // "postgresql://..." = a PostgreSQL store other instances may share
+    // An IPFS node of its own: the forum service then keeps no content and serves neither the
+    // IPFS API port nor the pinning endpoint; it asks the node's Kubo RPC API whether a CID to
+    // be registered is pinned, and sends gateway requests to gatewayUrl (when given).
+    std::string ipfsApiUrl, gatewayUrl;
+    bool ipfsNode = false;  // serve only the IPFS stand-ins (add API, pinning, gateway)
     std::string certFile, keyFile;  // both set = HTTPS on the main port
 
     long postingCostQuibs = 100;    // deducted per registered post

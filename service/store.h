@@ -1,18 +1,13 @@
 #pragma once
-// The service's embedded store: one SQLite file in WAL mode, a small pool of connections (one
-// per concurrently served request) and transactions. Writes run inside BEGIN IMMEDIATE and one
-// at a time in this process (SQLite admits one writer anyway), so two requests that change the
-// same rows are serialised and each sees the other's result, and what a writer does after its
-// commit happens in commit order. A connection that fails in a way a new one may not (the file
-// was read-only, an I/O error) is dropped instead of pooled, so the store recovers by itself.
-#include <sqlite3.h>
-
+// The service's store: one interface, two engines. An embedded SQLite file (the default: one
+// service process) or a PostgreSQL database that several service instances share. Endpoints
+// write their SQL once, in the subset both engines read the same way: "?" or "?N" parameters,
+// no engine-specific functions. Writes of one process run one at a time (the index cache
+// relies on it); across processes the PostgreSQL store makes them serializable.
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace corvada::service {
 
@@ -20,47 +15,61 @@ class StoreError : public std::runtime_error {
 public:
     explicit StoreError(const std::string& what, int code = 0)
         : std::runtime_error(what), code_(code) {}
-    int code() const { return code_; }  // SQLite's result code, 0 when none
+    int code() const { return code_; }  // the engine's error code (SQLite's), 0 when none
 
 private:
     int code_;
 };
 
+// One prepared statement. Columns of integer type are read with integer(), text and binary
+// ones with text() or blob() (both give the stored bytes unchanged).
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    struct Engine {
+        virtual ~Engine() = default;
+        virtual void bindText(int index, const std::string& text) = 0;
+        virtual void bindInteger(int index, long long number) = 0;
+        virtual void bindBlob(int index, const std::string& bytes) = 0;
+        virtual void bindNull(int index) = 0;
+        virtual bool step() = 0;
+        virtual std::string bytes(int column) const = 0;
+        virtual long long integer(int column) const = 0;
+        virtual bool isNull(int column) const = 0;
+    };
+    explicit Statement(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
 
-    Statement& bind(int index, const std::string& text);
-    Statement& bind(int index, long long number);
-    Statement& bindBlob(int index, const std::string& bytes);
-    bool step();  // true while a row is available; false when done
-    std::string text(int column) const;
-    std::string blob(int column) const;
-    long long integer(int column) const;
-    bool isNull(int column) const;
+    Statement& bind(int index, const std::string& text) {
+        engine_->bindText(index, text);
+        return *this;
+    }
+    Statement& bind(int index, long long number) {
+        engine_->bindInteger(index, number);
+        return *this;
+    }
+    Statement& bindBlob(int index, const std::string& bytes) {
+        engine_->bindBlob(index, bytes);
+        return *this;
+    }
+    Statement& bindNull(int index) {
+        engine_->bindNull(index);
+        return *this;
+    }
+    bool step() { return engine_->step(); }  // true while a row is available
+    std::string text(int column) const { return engine_->bytes(column); }
+    std::string blob(int column) const { return engine_->bytes(column); }
+    long long integer(int column) const { return engine_->integer(column); }
+    bool isNull(int column) const { return engine_->isNull(column); }
 
 private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<Engine> engine_;
 };
 
 class Connection {
 public:
-    explicit Connection(const std::string& path);
-    ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    void exec(const char* sql);
-    Statement prepare(const char* sql) { return Statement(db_, sql); }
-    long long changes() const { return sqlite3_changes64(db_); }
-    bool readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
-
-private:
-    sqlite3* db_ = nullptr;
+    virtual ~Connection() = default;
+    virtual void exec(const char* sql) = 0;
+    virtual Statement prepare(const char* sql) = 0;
+    virtual long long changes() const = 0;  // rows changed by the last statement
 };
 
 // Work a writer does in the same turn as its transaction: before it begins and after it ends
@@ -72,28 +81,26 @@ struct WriteHooks {
 
 class Store {
 public:
-    // Opens (creating when missing) the store at path and brings its schema up to date.
-    // Throws StoreError with a readable text naming the file when that fails.
-    explicit Store(std::string path);
-    ~Store();
-
-    // fn runs inside BEGIN IMMEDIATE ... COMMIT; an exception rolls back and propagates.
-    void write(const std::function<void(Connection&)>& fn, const WriteHooks& hooks = {});
+    virtual ~Store() = default;
+    // fn runs inside a write transaction; an exception rolls back and propagates. fn may run
+    // more than once (a PostgreSQL store retries a transaction that lost a race with another
+    // instance), so it sets every result it reports on each run.
+    virtual void write(const std::function<void(Connection&)>& fn,
+                       const WriteHooks& hooks = {}) = 0;
     // fn runs inside a read transaction: one consistent snapshot.
-    void read(const std::function<void(Connection&)>& fn);
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::unique_ptr<Connection> acquire(bool forWriting);
-    void release(std::unique_ptr<Connection> connection);
-    void transaction(const char* begin, const std::function<void(Connection&)>& fn);
-
-    std::string path_;
-    std::mutex writeMutex_;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Connection>> idle_;
+    virtual void read(const std::function<void(Connection&)>& fn) = 0;
+    // The store's name for messages: the file, or the URI without its password.
+    virtual const std::string& path() const = 0;
+    // True when other processes may change forums behind this one's back (several instances
+    // on one database), so what this process caches needs checking against the store.
+    virtual bool shared() const = 0;
 };
+
+// "postgresql://..." or "postgres://..." (any libpq connection URI) opens a PostgreSQL store;
+// anything else is a SQLite file, created when missing. Either way the schema is brought up
+// to date. Throws StoreError naming the store when that fails.
+std::unique_ptr<Store> openStore(const std::string& location);
+bool isPostgresLocation(const std::string& location);
 
 // Seconds since 1970-01-01 UTC.
 long long unixNow();

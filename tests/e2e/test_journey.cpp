@@ -25,6 +25,8 @@
 #include "posts/postfiles.h"
 #include "posts/postitem.h"
 #include "service/server.h"
+#include "support/pgtestserver.h"
+#include "ipfsnodeprocess.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
@@ -71,9 +73,9 @@ const std::string kPumpkins = rtfDocument("The pumpkins doubled in size overnigh
 const std::string kWinter = rtfDocument("Mulch everything before the first frost.");
 const std::string kViewerDraft = rtfDocument("A viewer would like to say something.");
 
-// Lines of the service's request log equal to line.
-int logged(const Service& service, const std::string& line) {
-    const std::string log = "\n" + service.requestLog();
+// Lines of a request log equal to line.
+int logged(const std::string& requestLog, const std::string& line) {
+    const std::string log = "\n" + requestLog;
     int count = 0;
     for (size_t at = log.find("\n" + line + "\n"); at != std::string::npos;
          at = log.find("\n" + line + "\n", at + 1))
@@ -81,37 +83,54 @@ int logged(const Service& service, const std::string& line) {
     return count;
 }
 
-class Journey : public ::testing::Test {
+// The journey runs against one service that holds everything, and against a deployment of
+// several hosts: two forum service instances on one PostgreSQL database (the creator talks to
+// one, the members to the other) and an IPFS node of their own, in a process of its own.
+class Journey : public ::testing::TestWithParam<bool> {
 protected:
     Journey() {
         corvada::service::Options options;
         options.logRequests = false;
         options.threads = 2;
         options.postingCostQuibs = kPostCost;
+        if (GetParam()) {
+            auto& postgres = corvada::service::test::PgTestServer::shared();
+            options.dbPath = postgres.freshSchemaUri();
+            if (!postgres.running()) throw std::runtime_error(postgres.error());
+            node = std::make_unique<IpfsNodeProcess>(CORVADA_SERVICE_PROGRAM, options.dbPath);
+            options.ipfsApiUrl = node->apiUrl();
+            options.gatewayUrl = node->gatewayUrl();
+            other = std::make_unique<Service>(options);
+            if (!other->start()) throw std::runtime_error(other->lastError());
+        }
         service = std::make_unique<Service>(options);
         if (!service->start()) throw std::runtime_error(service->lastError());
         editor = std::make_unique<StandInEditor>(editorControl);
-        creator = std::make_unique<Computer>(ini(), "creator");
-        member = std::make_unique<Computer>(ini(), "member");
-        viewer = std::make_unique<Computer>(ini(), "viewer");
+        creator = std::make_unique<Computer>(ini(*service), "creator");
+        member = std::make_unique<Computer>(ini(members()), "member");
+        viewer = std::make_unique<Computer>(ini(members()), "viewer");
     }
 
-    std::string ini() const {
-        const std::string base = service->baseUrl();
+    const Service& members() const { return other ? *other : *service; }
+    std::string ipfsGateway() const { return node ? node->gatewayUrl() : service->baseUrl(); }
+    std::string ipfsLog() const { return node ? node->requestLog() : service->requestLog(); }
+
+    std::string ini(const Service& host) const {
+        const std::string base = host.baseUrl();
         return makeIni({{"EXTERNALAPPS", "WordPad", StandInEditor::program()},
                         {"URLS", "ServiceHost", base},
                         {"URLS", "WebSite", base},
-                        {"URLS", "PinataAPI", base},
-                        {"URLS", "InfuraAPI", service->ipfsApiUrl()},
-                        {"URLS", "IPFS_gateway", service->gatewayPrefix()},
+                        {"URLS", "PinataAPI", ipfsGateway()},
+                        {"URLS", "InfuraAPI", node ? node->apiUrl() : service->ipfsApiUrl()},
+                        {"URLS", "IPFS_gateway", ipfsGateway() + "/ipfs/"},
                         {"URLS", "PaymentPage", kPaymentPage},
                         {"URLS", "SupportEmail", "help@gazette.test"}});
     }
 
     std::string mint(long quibs) { return service->mintQuibs(quibs); }
     long balance() const { return service->balance(kForum).value_or(-1); }
-    int pinnedThroughPinata() const { return logged(*service, "POST /pinning/pinFileToIPFS 200"); }
-    int pinnedThroughKubo() const { return logged(*service, "POST /api/v0/add 200"); }
+    int pinnedThroughPinata() const { return logged(ipfsLog(), "POST /pinning/pinFileToIPFS 200"); }
+    int pinnedThroughKubo() const { return logged(ipfsLog(), "POST /api/v0/add 200"); }
 
     void createForum();
     std::string readDescriptionBeforeJoining(Computer& c);
@@ -121,7 +140,8 @@ protected:
     TMyRec& record(Computer& c, const QString& title);
     void selectPost(Computer& c, const QString& title);
 
-    std::unique_ptr<Service> service;
+    std::unique_ptr<IpfsNodeProcess> node;
+    std::unique_ptr<Service> other, service;  // service: the creator's
     TempDir editorControl;
     std::unique_ptr<StandInEditor> editor;
     std::unique_ptr<Computer> creator, member, viewer;
@@ -230,7 +250,7 @@ void Journey::selectPost(Computer& c, const QString& title) {
 
 }  // namespace
 
-TEST_F(Journey, CreatorMemberAndViewerShareOneForumThroughOneService) {
+TEST_P(Journey, CreatorMemberAndViewerShareOneForum) {
     // ---- The creator creates the forum; its folder holds both credential texts.
     ASSERT_NO_FATAL_FAILURE(createForum());
     const std::string editorCredentials =
@@ -459,3 +479,9 @@ TEST_F(Journey, CreatorMemberAndViewerShareOneForumThroughOneService) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, Journey, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return info.param ? std::string("TwoInstancesPostgresAndIpfsNode")
+                                               : std::string("OneService");
+                         });

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include "support/pgtestserver.h"
 #include "storage/sharedsecrets.h"
 
 namespace corvada::service::test {
@@ -33,8 +34,12 @@ void ServiceTest::startService(Options o) {
     service.reset();
     o.logRequests = false;
     options = o;
+    // No store named: a private one of the engine this run tests (a fresh SQLite file or a
+    // fresh PostgreSQL schema).
+    if (o.dbPath.empty()) o.dbPath = testStoreLocation();
     service = std::make_unique<Service>(o);
-    ASSERT_TRUE(service->start()) << service->lastError();
+    ASSERT_TRUE(service->start()) << service->lastError()
+                                  << (testsUsePostgres() ? PgTestServer::shared().error() : "");
 }
 
 namespace {

@@ -30,7 +30,8 @@ protected:
     void SetUp() override { startService(Options{}); }
     void TearDown() override { service.reset(); }
 
-    // Replaces the running service with one started with these options (private store).
+    // Replaces the running service with one started with these options (a private store of
+    // the engine under test when options.dbPath is empty).
     void startService(Options options);
 
     httplib::Result get(const std::string& path, const httplib::Params& query = {});

@@ -1,11 +1,11 @@
 // The index held in memory always equals the index built afresh from the store: after posts,
 // top-ups and joins, and while many members register posts at once.
-#include <sqlite3.h>
-
 #include <atomic>
 #include <latch>
 #include <thread>
 
+#include "support/pgtestserver.h"
+#include "service/store.h"
 #include "servicefixture.h"
 #include "storage/sharedsecrets.h"
 #include "support/tempdir.h"
@@ -17,36 +17,30 @@ class IndexCacheTest : public ServiceTest {
 protected:
     void SetUp() override {
         Options o;
-        o.dbPath = dir.file("service.db");
+        location = testsUsePostgres() ? testStoreLocation() : dir.file("service.db");
+        o.dbPath = location;
         o.pinningChoice = "infura";
         startService(o);
     }
 
-    // The index compiled straight from the database file, independently of the service.
+    // The index compiled straight from the store, by a connection of its own that shares
+    // nothing with the service.
     std::string rebuilt(const std::string& forumId) {
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open_v2(dir.file("service.db").c_str(), &db, SQLITE_OPEN_READONLY,
-                                  nullptr),
-                  SQLITE_OK);
+        auto store = openStore(location);
         std::string text;
-        auto query = [&](const char* sql, auto row) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-            sqlite3_bind_text(st, 1, forumId.c_str(), -1, SQLITE_TRANSIENT);
-            while (sqlite3_step(st) == SQLITE_ROW) row(st);
-            sqlite3_finalize(st);
-        };
-        auto column = [](sqlite3_stmt* st, int i) {
-            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-        };
-        query("SELECT balance FROM forums WHERE id = ?",
-              [&](sqlite3_stmt* st) { text = column(st, 0) + ",0\n"; });
-        query("SELECT author, tags, title, cid, posted_at FROM posts WHERE forum_id = ? "
-              "ORDER BY seq",
-              [&](sqlite3_stmt* st) {
-                  for (int i = 0; i < 5; ++i) text += column(st, i) + "\n";
-              });
-        sqlite3_close(db);
+        store->read([&](Connection& db) {
+            auto forum = db.prepare("SELECT balance FROM forums WHERE id = ?");
+            forum.bind(1, forumId);
+            if (forum.step()) text = std::to_string(forum.integer(0)) + ",0\n";
+            auto posts = db.prepare(
+                "SELECT author, tags, title, cid, posted_at FROM posts WHERE forum_id = ? "
+                "ORDER BY seq");
+            posts.bind(1, forumId);
+            while (posts.step()) {
+                for (int i = 0; i < 4; ++i) text += posts.text(i) + "\n";
+                text += std::to_string(posts.integer(4)) + "\n";
+            }
+        });
         return text;
     }
 
@@ -58,6 +52,7 @@ protected:
     }
 
     corvada::test::TempDir dir;
+    std::string location;
 };
 
 TEST_F(IndexCacheTest, FollowsPostsTopUpsAndJoins) {

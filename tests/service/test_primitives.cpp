@@ -105,6 +105,33 @@ TEST(CommandLine, DefaultsFlagsAndMinting) {
         EXPECT_EQ(parseCommandLine(bad).kind, CommandLine::Kind::Error) << bad[0];
 }
 
+TEST(CommandLine, IpfsNodeAndStoreMigration) {
+    auto node = parseCommandLine({"ipfs-node", "--api-port", "5101", "--gateway-port", "8181",
+                                  "--db", "postgresql:///corvada"});
+    ASSERT_EQ(node.kind, CommandLine::Kind::IpfsNode) << node.message;
+    EXPECT_TRUE(node.options.ipfsNode);
+    EXPECT_EQ(node.options.ipfsApiPort, 5101);
+    EXPECT_EQ(node.options.port, 8181);
+    EXPECT_EQ(node.options.dbPath, "postgresql:///corvada");
+    EXPECT_EQ(parseCommandLine({"ipfs-node"}).options.port, 8080);
+
+    auto forum = parseCommandLine({"--ipfs-api", "http://10.0.0.5:5001", "--gateway",
+                                   "https://ipfs.example"});
+    ASSERT_EQ(forum.kind, CommandLine::Kind::Serve) << forum.message;
+    EXPECT_FALSE(forum.options.ipfsNode);
+    EXPECT_EQ(forum.options.ipfsApiUrl, "http://10.0.0.5:5001");
+    EXPECT_EQ(forum.options.gatewayUrl, "https://ipfs.example");
+
+    auto move = parseCommandLine({"migrate-store", "--from", "old.db", "--to", "postgresql://h/db"});
+    ASSERT_EQ(move.kind, CommandLine::Kind::MigrateStore) << move.message;
+    EXPECT_EQ(move.from, "old.db");
+    EXPECT_EQ(move.to, "postgresql://h/db");
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"migrate-store", "--from", "old.db"}, {"migrate-store", "--to", "x", "--db", "y"},
+             {"ipfs-node", "--ipfs-api", "http://elsewhere"}})
+        EXPECT_EQ(parseCommandLine(bad).kind, CommandLine::Kind::Error) << bad.back();
+}
+
 TEST(CommandLine, ConfigSectionsAndBadValues) {
     Options o;
     EXPECT_EQ(applyConfigText("; comment\n[Service]\n Port = 9100 \nPINNING=pinata\n"

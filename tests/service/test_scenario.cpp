@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/pgtestserver.h"
 #include "net/scopedconfig.h"
 #include "net/transport.h"
 #include "service/server.h"
@@ -45,6 +46,7 @@ protected:
             o.certFile = dir.file("cert.pem");
             o.keyFile = dir.file("key.pem");
         }
+        o.dbPath = testStoreLocation();
         service = std::make_unique<Service>(o);
         ASSERT_TRUE(service->start()) << service->lastError();
         std::string ca = o.certFile;

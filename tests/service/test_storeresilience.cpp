@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "service/ledger.h"
-#include "service/store.h"
+#include "service/sqlitestore.h"
 #include "servicefixture.h"
 #include "support/tempdir.h"
 
@@ -65,7 +65,7 @@ TEST(StoreResilience, ConnectionOpenedWhileReadOnlyIsNotReusedForWrites) {
     TempDir dir;
     std::string problem = asUnprivileged(dir, [&]() -> std::string {
         const std::string path = dir.file("store.db");
-        Store store(path);
+        SqliteStore store(path);
         chmod(path.c_str(), 0444);
         // One read holds the pooled connection, so a second read opens a new one while the
         // file is read-only; that one goes back to the pool first.
@@ -103,10 +103,10 @@ TEST(StoreResilience, FailedStartOnReadOnlyFileNamesItAndLeavesNoReadOnlySideFil
     TempDir dir;
     std::string problem = asUnprivileged(dir, [&]() -> std::string {
         const std::string path = dir.file("store.db");
-        { Store created(path); }
+        { SqliteStore created(path); }
         chmod(path.c_str(), 0444);
         try {
-            Store refused(path);
+            SqliteStore refused(path);
             return "a read-only store started";
         } catch (const StoreError& e) {
             if (std::string(e.what()).find(path) == std::string::npos)
@@ -115,7 +115,7 @@ TEST(StoreResilience, FailedStartOnReadOnlyFileNamesItAndLeavesNoReadOnlySideFil
         if (!writable(path + "-wal") || !writable(path + "-shm"))
             return "side files were left read-only";
         chmod(path.c_str(), 0644);
-        Store again(path);
+        SqliteStore again(path);
         return mintOne(again);
     });
     EXPECT_EQ(problem, "");

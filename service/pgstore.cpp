@@ -1,0 +1,309 @@
+#include "service/pgstore.h"
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <unordered_map>
+
+#include "service/schema.h"
+
+namespace corvada::service {
+namespace {
+
+// PostgreSQL type ids of the columns the service reads (pg_type.h).
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23;
+
+// SQLSTATEs after which the whole transaction may simply run again.
+bool lostRace(const std::string& state) {
+    return state == "40001" || state == "40P01" || state == "23505";
+}
+
+class PgError : public StoreError {
+public:
+    PgError(const std::string& what, std::string state)
+        : StoreError(what), state_(std::move(state)) {}
+    const std::string& state() const { return state_; }
+
+private:
+    std::string state_;
+};
+
+[[noreturn]] void fail(PGconn* conn, PGresult* result, const std::string& what) {
+    std::string state, message = PQerrorMessage(conn);
+    if (result) {
+        if (const char* s = PQresultErrorField(result, PG_DIAG_SQLSTATE)) state = s;
+        if (const char* m = PQresultErrorMessage(result); m && *m) message = m;
+        PQclear(result);
+    }
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    throw PgError(what + ": " + message, state);
+}
+
+// "?" and "?N" parameters as PostgreSQL writes them ("$k", "$N"); quoted text is left alone.
+std::string postgresParameters(const char* sql) {
+    std::string out;
+    int next = 1;
+    bool quoted = false;
+    for (const char* p = sql; *p; ++p) {
+        if (*p == '\'') quoted = !quoted;
+        if (*p != '?' || quoted) {
+            out += *p;
+            continue;
+        }
+        out += '$';
+        if (p[1] >= '0' && p[1] <= '9') {
+            while (p[1] >= '0' && p[1] <= '9') out += *++p;
+        } else {
+            out += std::to_string(next++);
+        }
+    }
+    return out;
+}
+
+long long bigEndian(const char* bytes, int length) {
+    unsigned long long value = 0;
+    for (int i = 0; i < length; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    if (length < 8 && length > 0 && (static_cast<unsigned char>(bytes[0]) & 0x80))
+        value |= ~0ULL << (8 * length);  // sign-extend int2 and int4
+    return static_cast<long long>(value);
+}
+
+}  // namespace
+
+class PgConnection : public Connection {
+public:
+    explicit PgConnection(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
+            PQfinish(conn_);
+            while (!message.empty() && message.back() == '\n') message.pop_back();
+            throw StoreError("cannot connect: " + message);
+        }
+        exec("SET client_min_messages = warning");
+    }
+    ~PgConnection() override { PQfinish(conn_); }
+
+    void exec(const char* sql) override {
+        PGresult* result = PQexec(conn_, sql);
+        auto status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, result, "exec");
+        PQclear(result);
+    }
+    Statement prepare(const char* sql) override;
+    long long changes() const override { return changes_; }
+    bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+
+    // The server-side statement for this text, prepared once per connection.
+    const std::string& prepared(const char* sql) {
+        auto it = statements_.find(sql);
+        if (it != statements_.end()) return it->second;
+        std::string name = "s" + std::to_string(statements_.size());
+        PGresult* result = PQprepare(conn_, name.c_str(), postgresParameters(sql).c_str(), 0, nullptr);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) fail(conn_, result, "prepare");
+        PQclear(result);
+        return statements_.emplace(sql, std::move(name)).first->second;
+    }
+    PGconn* handle() { return conn_; }
+    void setChanges(long long n) { changes_ = n; }
+
+private:
+    PGconn* conn_;
+    std::unordered_map<std::string, std::string> statements_;
+    long long changes_ = 0;
+};
+
+namespace {
+
+class PgStatement : public Statement::Engine {
+public:
+    PgStatement(PgConnection& connection, const char* sql)
+        : connection_(connection), name_(connection.prepared(sql)) {}
+    ~PgStatement() override { PQclear(result_); }
+
+    // Numbers go as text (PostgreSQL converts them to whatever type the parameter has);
+    // texts and blobs as their bytes, unconverted.
+    void bindText(int index, const std::string& text) override { set(index, text, 1); }
+    void bindInteger(int index, long long number) override {
+        set(index, std::to_string(number), 0);
+    }
+    void bindBlob(int index, const std::string& bytes) override { set(index, bytes, 1); }
+    void bindNull(int index) override {
+        set(index, "", 0);
+        nulls_.resize(values_.size(), false);
+        nulls_[static_cast<std::size_t>(index - 1)] = true;
+    }
+
+    bool step() override {
+        if (!executed_) execute();
+        return ++row_ < PQntuples(result_);
+    }
+    std::string bytes(int column) const override {
+        return std::string(PQgetvalue(result_, row_, column),
+                           static_cast<std::size_t>(PQgetlength(result_, row_, column)));
+    }
+    long long integer(int column) const override {
+        if (isNull(column)) return 0;
+        const char* value = PQgetvalue(result_, row_, column);
+        switch (PQftype(result_, column)) {
+        case kInt8: return bigEndian(value, 8);
+        case kInt4: return bigEndian(value, 4);
+        case kInt2: return bigEndian(value, 2);
+        case kBool: return value[0] != 0;
+        default: throw StoreError("column " + std::to_string(column) + " is not an integer");
+        }
+    }
+    bool isNull(int column) const override { return PQgetisnull(result_, row_, column) == 1; }
+
+private:
+    void set(int index, std::string value, int format) {
+        auto at = static_cast<std::size_t>(index - 1);
+        if (values_.size() <= at) {
+            values_.resize(at + 1);
+            formats_.resize(at + 1, 0);
+        }
+        values_[at] = std::move(value);
+        formats_[at] = format;
+        if (at < nulls_.size()) nulls_[at] = false;
+    }
+
+    void execute() {
+        executed_ = true;
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            values.push_back(i < nulls_.size() && nulls_[i] ? nullptr : values_[i].data());
+            lengths.push_back(static_cast<int>(values_[i].size()));
+        }
+        PGconn* conn = connection_.handle();
+        result_ = PQexecPrepared(conn, name_.c_str(), static_cast<int>(values.size()),
+                                 values.data(), lengths.data(), formats_.data(), 1);
+        auto status = PQresultStatus(result_);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            PGresult* failed = result_;
+            result_ = nullptr;
+            fail(conn, failed, "step");
+        }
+        const char* tuples = PQcmdTuples(result_);
+        connection_.setChanges(*tuples ? std::atoll(tuples) : 0);
+    }
+
+    PgConnection& connection_;
+    const std::string& name_;
+    std::vector<std::string> values_;
+    std::vector<int> formats_;
+    std::vector<bool> nulls_;
+    PGresult* result_ = nullptr;
+    bool executed_ = false;
+    int row_ = -1;
+};
+
+}  // namespace
+
+Statement PgConnection::prepare(const char* sql) {
+    return Statement(std::make_unique<PgStatement>(*this, sql));
+}
+
+std::string displayedLocation(const std::string& uri) {
+    auto scheme = uri.find("://");
+    if (scheme == std::string::npos) return uri;
+    std::string rest = uri.substr(scheme + 3);
+    rest = rest.substr(0, rest.find('?'));
+    auto at = rest.find('@');
+    if (at != std::string::npos && at < rest.find('/')) rest = rest.substr(at + 1);
+    return uri.substr(0, scheme + 3) + rest;
+}
+
+PgStore::PgStore(std::string uri) : uri_(std::move(uri)), name_(displayedLocation(uri_)) {
+    try {
+        attempt("BEGIN", [](Connection& db) { migrateSchema(db, Dialect::Postgresql); }, false);
+    } catch (const StoreError& e) {
+        idle_.clear();
+        throw StoreError("store " + name_ + ": " + e.what(), e.code());
+    }
+}
+
+PgStore::~PgStore() = default;
+
+std::unique_ptr<PgConnection> PgStore::acquire() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
+    }
+    return std::make_unique<PgConnection>(uri_);
+}
+
+void PgStore::release(std::unique_ptr<PgConnection> connection) {
+    if (connection->broken()) return;  // a new one is opened when needed
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(connection));
+}
+
+bool PgStore::attempt(const char* begin, const std::function<void(Connection&)>& fn,
+                      bool retryable) {
+    auto connection = acquire();
+    try {
+        connection->exec(begin);
+        try {
+            fn(*connection);
+            connection->exec("COMMIT");
+        } catch (...) {
+            try {
+                connection->exec("ROLLBACK");
+            } catch (const StoreError&) {
+                // The connection is gone; the first error wins.
+            }
+            throw;
+        }
+    } catch (const PgError& e) {
+        release(std::move(connection));
+        if (retryable && lostRace(e.state())) return true;
+        throw;
+    } catch (...) {
+        release(std::move(connection));
+        throw;
+    }
+    release(std::move(connection));
+    return false;
+}
+
+void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks& hooks) {
+    constexpr int kAttempts = 64;
+    std::lock_guard lock(writeMutex_);
+    if (hooks.before) hooks.before();
+    try {
+        thread_local std::minstd_rand jitter(std::random_device{}());
+        for (int i = 1;; ++i) {
+            if (!attempt("BEGIN ISOLATION LEVEL SERIALIZABLE", fn, i < kAttempts)) break;
+            {
+                std::lock_guard count(mutex_);
+                ++retries_;
+            }
+            // Instances that collided wait different times before they try again.
+            auto most = 1 << std::min(i, 6);
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                std::uniform_int_distribution<int>(0, most * 250)(jitter)));
+        }
+    } catch (...) {
+        if (hooks.after) hooks.after(false);
+        throw;
+    }
+    if (hooks.after) hooks.after(true);
+}
+
+void PgStore::read(const std::function<void(Connection&)>& fn) {
+    attempt("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", fn, false);
+}
+
+long long PgStore::retries() const {
+    std::lock_guard lock(mutex_);
+    return retries_;
+}
+
+}  // namespace corvada::service

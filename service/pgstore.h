@@ -1,0 +1,48 @@
+#pragma once
+// The shared store: a PostgreSQL database (libpq) that several service instances use at once.
+// Write transactions are SERIALIZABLE and run again when PostgreSQL reports that one lost a
+// race with another instance (serialization failure, deadlock, or a unique key that a
+// concurrent transaction took first), so the rules the SQLite store gets from its single
+// writer hold across instances. Reads are REPEATABLE READ snapshots and never wait for
+// writers. Within one process writes still run one at a time, as with SQLite.
+#include <mutex>
+#include <vector>
+
+#include "service/store.h"
+
+namespace corvada::service {
+
+class PgConnection;
+
+class PgStore : public Store {
+public:
+    // uri: any libpq connection URI ("postgresql://user@host:port/db?options"). Connects,
+    // brings the schema up to date; throws StoreError naming the store when that fails.
+    explicit PgStore(std::string uri);
+    ~PgStore() override;
+
+    void write(const std::function<void(Connection&)>& fn, const WriteHooks& hooks = {}) override;
+    void read(const std::function<void(Connection&)>& fn) override;
+    const std::string& path() const override { return name_; }
+    bool shared() const override { return true; }
+
+    // How many write transactions ran again after losing a race (for tests and benchmarks).
+    long long retries() const;
+
+private:
+    std::unique_ptr<PgConnection> acquire();
+    void release(std::unique_ptr<PgConnection> connection);
+    // One attempt; true when it lost a race and may run again.
+    bool attempt(const char* begin, const std::function<void(Connection&)>& fn, bool retryable);
+
+    std::string uri_, name_;
+    std::mutex writeMutex_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<PgConnection>> idle_;
+    long long retries_ = 0;
+};
+
+// The URI as it may be shown: without user information and query (which may hold a password).
+std::string displayedLocation(const std::string& uri);
+
+}  // namespace corvada::service

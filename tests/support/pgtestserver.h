@@ -1,0 +1,39 @@
+#pragma once
+// A throw-away PostgreSQL server for one test program: initdb into a temporary folder, a
+// server on a Unix socket in that folder (no TCP), stopped and removed when the program ends.
+// Started as root (as CI runs), the server runs as the unprivileged user "nobody"; it also
+// stops when the test program dies. Each test takes a fresh schema of its own.
+#include <string>
+#include <sys/types.h>
+
+namespace corvada::service::test {
+
+
+class PgTestServer {
+public:
+    // The program's server, started on first use. Never skips: when PostgreSQL cannot start,
+    // what went wrong is in error() and every URI it gives is unusable, so tests fail.
+    static PgTestServer& shared();
+    ~PgTestServer();
+
+    bool running() const { return pid_ > 0; }
+    const std::string& error() const { return error_; }
+    // A connection URI whose tables live in a new, empty schema.
+    std::string freshSchemaUri();
+
+private:
+    PgTestServer();
+    bool start();
+    std::string baseUri() const;
+
+    std::string folder_, error_;
+    pid_t pid_ = -1;
+    int schemas_ = 0;
+};
+
+// The store the tests' services use: "" (a private SQLite file) unless CORVADA_TEST_STORE is
+// "postgresql", then a fresh schema on the program's throw-away server.
+bool testsUsePostgres();
+std::string testStoreLocation();
+
+}  // namespace corvada::service::test
