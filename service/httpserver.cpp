@@ -52,13 +52,15 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-// A refusal reason may quote request bytes: keep the header one safe line.
-std::string headerSafe(const std::string& text) {
-    std::string out = text.substr(0, 200);
-    for (char& c : out)
+// A header value may carry request bytes (a redirect's path): keep it one line.
+std::string fieldSafe(std::string text) {
+    for (char& c : text)
         if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    return out;
+    return text;
 }
+
+// A refusal reason may quote request bytes: keep the header one short safe line.
+std::string headerSafe(const std::string& text) { return fieldSafe(text.substr(0, 200)); }
 
 // With reusePort several sockets may listen on the same address; the kernel then spreads new
 // connections over them, so each network thread accepts only its own.
@@ -185,12 +187,10 @@ MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply
     if (!response) return MHD_NO;
     MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
     for (const auto& [name, value] : reply.headers)
-        MHD_add_response_header(response, name.c_str(), value.c_str());
+        MHD_add_response_header(response, name.c_str(), fieldSafe(value).c_str());
     if (!reply.refusal.empty())
         MHD_add_response_header(response, "X-Corvada-Refusal", headerSafe(reply.refusal).c_str());
     // After a refusal of the head the rest of the stream cannot be trusted to be a next request.
-    if (!reply.location.empty())
-        MHD_add_response_header(response, "Location", headerSafe(reply.location).c_str());
     if (close) MHD_add_response_header(response, "Connection", "close");
     MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(reply.status), response);
     MHD_destroy_response(response);

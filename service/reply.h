@@ -17,7 +17,6 @@ struct FileBody {
 
 struct Reply {
     int status = 200;
-    std::string location;  // sent as the Location header (redirects)
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
     // Reason of a refusal whose answer must stay empty (the client reads any text there as

@@ -220,8 +220,9 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
             req.path.find('/', gateway.size()) == std::string::npos &&
             req.path.size() > gateway.size() && !ipfs && !ctx.options.gatewayUrl.empty()) {
             Reply moved = Reply::text("The content is served by the IPFS gateway", 302);
-            moved.location = ctx.options.gatewayUrl + req.path;
-            if (!req.query.empty()) moved.location += "?" + req.query;
+            std::string location = ctx.options.gatewayUrl + req.path;
+            if (!req.query.empty()) location += "?" + req.query;
+            moved.headers.emplace_back("Location", std::move(location));
             return Routed::now(moved);
         }
         if (method == "GET" && req.path.rfind(gateway, 0) == 0 &&
