@@ -249,18 +249,7 @@ bool PgStore::attempt(const char* begin, const std::function<void(Connection&)>&
                       bool retryable) {
     auto connection = acquire();
     try {
-        connection->exec(begin);
-        try {
-            fn(*connection);
-            connection->exec("COMMIT");
-        } catch (...) {
-            try {
-                connection->exec("ROLLBACK");
-            } catch (const StoreError&) {
-                // The connection is gone; the first error wins.
-            }
-            throw;
-        }
+        runTransaction(*connection, begin, fn);
     } catch (const PgError& e) {
         release(std::move(connection));
         if (retryable && lostRace(e.state())) return true;

@@ -179,18 +179,7 @@ void SqliteStore::release(std::unique_ptr<SqliteConnection> connection) {
 void SqliteStore::transaction(const char* begin, const std::function<void(Connection&)>& fn) {
     auto connection = acquire(begin != std::string_view("BEGIN"));
     try {
-        connection->exec(begin);
-        try {
-            fn(*connection);
-            connection->exec("COMMIT");
-        } catch (...) {
-            try {
-                connection->exec("ROLLBACK");
-            } catch (const StoreError&) {
-                // Nothing was open any more (SQLite already rolled back); the first error wins.
-            }
-            throw;
-        }
+        runTransaction(*connection, begin, fn);
     } catch (const StoreError& e) {
         if (!spoilsConnection(e.code())) release(std::move(connection));
         throw;

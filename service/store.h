@@ -72,6 +72,12 @@ public:
     virtual long long changes() const = 0;  // rows changed by the last statement
 };
 
+// Runs fn between begin and COMMIT on connection. When anything fails the transaction is rolled
+// back and the first error propagates (a rollback that fails too changes nothing: the
+// connection has no transaction open any more, or is gone).
+void runTransaction(Connection& connection, const char* begin,
+                    const std::function<void(Connection&)>& fn);
+
 // Work a writer does in the same turn as its transaction: before it begins and after it ends
 // (committed or not), with no other write of this process in between.
 struct WriteHooks {
