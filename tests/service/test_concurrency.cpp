@@ -1,9 +1,9 @@
 // Many requests at once: a Quib code is spent once, a balance never goes below zero.
 #include <atomic>
-#include <latch>
 #include <thread>
 
 #include "servicefixture.h"
+#include "together.h"
 #include "storage/sharedsecrets.h"
 
 namespace corvada::service::test {
@@ -13,18 +13,8 @@ constexpr int kThreads = 16;
 
 class Concurrency : public ServiceTest {
 protected:
-    // Runs body(i) on kThreads threads released together.
     template <class Body>
-    void together(Body body) {
-        std::latch start(kThreads);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i)
-            threads.emplace_back([&, i] {
-                start.arrive_and_wait();
-                body(i);
-            });
-        for (auto& t : threads) t.join();
-    }
+    void together(Body body) { runTogether(kThreads, body); }
 };
 
 TEST_F(Concurrency, OneQuibCodeSpentByManyRequestsCountsOnce) {

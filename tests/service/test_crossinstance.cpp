@@ -3,7 +3,6 @@
 // both instances' indexes at once, whichever instance registered it.
 #include <algorithm>
 #include <atomic>
-#include <latch>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -11,6 +10,7 @@
 #include "support/pgtestserver.h"
 #include "service/store.h"
 #include "servicefixture.h"
+#include "together.h"
 #include "storage/sharedsecrets.h"
 
 namespace corvada::service::test {
@@ -50,18 +50,8 @@ protected:
         return res ? res->body : "(no answer)";
     }
 
-    // Runs body(i) on kThreads threads released together.
     template <class Body>
-    void together(Body body) {
-        std::latch start(kThreads);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i)
-            threads.emplace_back([&, i] {
-                start.arrive_and_wait();
-                body(i);
-            });
-        for (auto& t : threads) t.join();
-    }
+    void together(Body body) { runTogether(kThreads, body); }
 
     std::unique_ptr<Service> other;
     std::string location;
