@@ -21,6 +21,7 @@
 #include "forums/createflow.h"
 #include "forums/joinflow.h"
 #include "drafts/notesmode.h"
+#include "drafts/searchscope.h"
 #include "posts/downloadflow.h"
 #include "posts/publishflow.h"
 
@@ -246,6 +247,10 @@ public slots:
     void draftsListMouseUp(Qt::MouseButton button);
     void Button1Click();
     void searchBtnClick();
+    // Selects and shows what was picked in the search window, as a click on it here would.
+    void showSearchChoice(const corvada::SearchChoice& choice);
+    // Hands the search window the scope of the forum and mode now shown.
+    void passSearchScope();
 
 public:
     void connectDraftHandlers();
