@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/linklabel.h"
+#include "app/forumviewstate.h"
 #include "app/splitterbar.h"
 #include "platform/rtf/richmemo.h"
 #include "forums/createflow.h"
@@ -42,15 +43,11 @@ public:
 
     // ---------------------------------------------------------------- window state
     std::string programFolder;       // ends in "/"
-    std::string currentForumId;      // "defaults" in scratch-pad mode
     std::string uhash;               // machine identity, 32 lowercase hex digits
     std::string gatewayPrefix;
     std::string editorPath;
     int showminimwarn = 1;
-    QStringList newTags;             // tags created since the last index load
-    int selectedPostCount = 0;
-    int timeOffset = 0;
-    bool tagFilterOn = false;
+    ForumViewState view;             // the open forum as shown
 
     // Set when start-up found no corvada.ini: main() then ends without running the event loop.
     bool terminateRequested = false;

@@ -137,10 +137,10 @@ TEST_F(SearchWindow, PostsAreListedAsThePostsListShowsThemAndSelectedByContentId
     f().tagsList->clearSelection();
     f().tagsList->findItems("news", Qt::MatchExactly)[0]->setSelected(true);
     rightClickLabel();
-    ASSERT_TRUE(f().tagFilterOn);
+    ASSERT_TRUE(f().view.tagFilterOn);
     ASSERT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title", "Twin"}));
     EXPECT_EQ(shownAfterClicking(2), "the needle of QmTwinA");
-    EXPECT_FALSE(f().tagFilterOn);
+    EXPECT_FALSE(f().view.tagFilterOn);
     EXPECT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title", "Twin", "Twin"}));
     EXPECT_EQ(f().postsList->currentRow(), 2);
 

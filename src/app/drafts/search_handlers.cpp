@@ -35,12 +35,12 @@ void TForm1::searchBtnClick() {
     // caption is only set on opening.
     connect(this, &TForm1::notesModeChanged, this, &TForm1::passSearchScope, Qt::UniqueConnection);
     Form5->openForNewSearch(
-        QString::fromStdString(corvada::searchWindowCaption(currentForumId, notesMode())),
-        corvada::searchScopeFor(programFolder, currentForumId, notesMode()));
+        QString::fromStdString(corvada::searchWindowCaption(view.currentForumId, notesMode())),
+        corvada::searchScopeFor(programFolder, view.currentForumId, notesMode()));
 }
 
 void TForm1::passSearchScope() {
-    if (Form5) Form5->setScope(corvada::searchScopeFor(programFolder, currentForumId, notesMode()));
+    if (Form5) Form5->setScope(corvada::searchScopeFor(programFolder, view.currentForumId, notesMode()));
 }
 
 void TForm1::showSearchChoice(const corvada::SearchChoice& choice) {
