@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "app/linklabel.h"
+#include "app/forumviewstate.h"
 #include "app/splitterbar.h"
 #include "platform/rtf/richmemo.h"
 #include "forums/createflow.h"
 #include "forums/joinflow.h"
 #include "drafts/notesmode.h"
+#include "drafts/searchscope.h"
 #include "posts/downloadflow.h"
 #include "posts/publishflow.h"
 
@@ -41,15 +43,11 @@ public:
 
     // ---------------------------------------------------------------- window state
     std::string programFolder;       // ends in "/"
-    std::string currentForumId;      // "defaults" in scratch-pad mode
     std::string uhash;               // machine identity, 32 lowercase hex digits
     std::string gatewayPrefix;
     std::string editorPath;
     int showminimwarn = 1;
-    QStringList newTags;             // tags created since the last index load
-    int selectedPostCount = 0;
-    int timeOffset = 0;
-    bool tagFilterOn = false;
+    ForumViewState view;             // the open forum as shown
 
     // Set when start-up found no corvada.ini: main() then ends without running the event loop.
     bool terminateRequested = false;
@@ -246,6 +244,10 @@ public slots:
     void draftsListMouseUp(Qt::MouseButton button);
     void Button1Click();
     void searchBtnClick();
+    // Selects and shows what was picked in the search window, as a click on it here would.
+    void showSearchChoice(const corvada::SearchChoice& choice);
+    // Hands the search window the scope of the forum and mode now shown.
+    void passSearchScope();
 
 public:
     void connectDraftHandlers();

@@ -18,10 +18,10 @@ void TForm1::FormCreate() {
     programFolder = corvada::programFolder();
     if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
 
-    newTags.clear();
-    currentForumId = "defaults";
+    view.newTags.clear();
+    view.currentForumId = "defaults";
 
-    tagFilterOn = false;
+    view.tagFilterOn = false;
     trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     if (trayAvailable) SysTrayIcon->setVisible(true);
 
@@ -75,4 +75,4 @@ void TForm1::deferredStartupStep() {
     show();
 }
 
-void TForm1::FormDestroy() { newTags.clear(); }
+void TForm1::FormDestroy() { view.newTags.clear(); }

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "app/corvadaMain.h"
 #include "app/failuremessage.h"
 #include "app/corvadaapplication.h"
 #include "app/layouthelpers.h"
@@ -12,7 +11,6 @@
 #include "drafts/draftslist.h"
 #include "drafts/searchscope.h"
 #include "posts/forumindex.h"
-#include "posts/postfiles.h"
 #include "storage/forumsecrets.h"
 #include "app/waitcursor.h"
 #include "storage/error.h"
@@ -79,27 +77,10 @@ namespace {
 // Where a posts result keeps the content id of its post.
 constexpr int kCidRole = Qt::UserRole + 1;
 
-// The first draft equal to text ignoring letter case. Drafts are compared without their posted
-// mark, as results name a draft by its title.
-QListWidgetItem* findDraft(QListWidget* list, const QString& text) {
-    for (int i = 0; i < list->count(); ++i) {
-        QString entry = list->item(i)->text();
-        entry.remove(QLatin1Char('*'));
-        if (entry.compare(text, Qt::CaseInsensitive) == 0) return list->item(i);
-    }
-    return nullptr;
-}
-
-// Makes item the one selected and current entry of list; null leaves none.
-void selectOnly(QListWidget* list, QListWidgetItem* item) {
-    list->clearSelection();
-    list->setCurrentItem(item, item ? QItemSelectionModel::ClearAndSelect
-                                    : QItemSelectionModel::NoUpdate);
-}
-
 }  // namespace
 
-void TForm5::openForNewSearch(const QString& caption) {
+void TForm5::openForNewSearch(const QString& caption, const corvada::SearchScope& scope) {
+    scope_ = scope;
     setWindowTitle(caption);
     searchResults->clear();
     PageControl1->setCurrentWidget(TabSheet1);
@@ -111,10 +92,7 @@ void TForm5::openForNewSearch(const QString& caption) {
 
 void TForm5::SearchClick() {
     corvada::BusyCursor busy;
-    resultsAreDrafts = false;
-    const TForm1& main = *Form1;
-    const corvada::SearchScope scope = corvada::searchScopeFor(
-        main.programFolder, main.currentForumId, main.notesMode());
+    const corvada::SearchScope& scope = scope_;
     resultsAreDrafts = scope.resultsAreDrafts;
     searchResults->clear();
     const std::vector<std::string> found = corvada::searchDocuments(
@@ -128,8 +106,7 @@ void TForm5::SearchClick() {
         if (!ok) throw corvada::Error("Unable to open file \"" + scope.titleListFile + "\"");
         if (scope.kind == corvada::SearchScope::Kind::Posts) {
             corvada::BusyCursor busy;
-            const auto passphrase = corvada::readSealedText(
-                corvada::passphraseFilePath(main.programFolder, main.currentForumId));
+            const auto passphrase = corvada::readSealedText(scope.passphraseFile);
             // Without the passphrase the results are still listed, by their file names.
             corvada::succeededOrShown(passphrase);
             listPosts(list, passphrase.ok() ? passphrase.value() : std::string(), found);
@@ -161,12 +138,11 @@ void TForm5::listPosts(const std::string& index, const std::string& passphrase,
 void TForm5::searchResultsClick() {
     const QList<QListWidgetItem*> selected = searchResults->selectedItems();
     if (selected.isEmpty()) return;
-    TForm1& main = *Form1;
-    if (resultsAreDrafts) {
-        selectOnly(main.draftsList, findDraft(main.draftsList, selected.first()->text()));
-        main.draftsListClick();
-    } else {
-        // Posts are picked by their content id: titles can be alike or hidden by the tag filter.
-        main.showPostWithCid(selected.first()->data(kCidRole).toString().toStdString());
-    }
+    corvada::SearchChoice choice;
+    choice.isDraft = resultsAreDrafts;
+    if (resultsAreDrafts)
+        choice.draftTitle = selected.first()->text().toStdString();
+    else
+        choice.postCid = selected.first()->data(kCidRole).toString().toStdString();
+    emit resultChosen(choice);
 }

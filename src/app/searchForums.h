@@ -12,8 +12,8 @@
 
 #include "drafts/searchscope.h"
 
-// The search window: a small window that stays above the others, opened by the main window's
-// search button.
+// The search window: a small window that stays above the others. Whoever opens it says what a
+// search covers; a click on a result is passed on as resultChosen, for the opener to select it.
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
@@ -31,18 +31,25 @@ public:
     QListWidget* searchResults = nullptr;
 
     // True when the last search covered notes or drafts, false when it covered posts: decides
-    // which list of the main window a click on a result selects.
+    // which kind of choice a click on a result makes.
     bool resultsAreDrafts = false;
 
-    // Brings the window up for a new search: captioned caption, on the Options tab with no
-    // results left from an earlier search (the text and options stay).
-    void openForNewSearch(const QString& caption);
+    // Brings the window up for a new search of scope: captioned caption, on the Options tab with
+    // no results left from an earlier search (the text and options stay).
+    void openForNewSearch(const QString& caption, const corvada::SearchScope& scope);
+    // What the next search covers; the caption and the results listed stay.
+    void setScope(const corvada::SearchScope& scope) { scope_ = scope; }
+
+signals:
+    void resultChosen(const corvada::SearchChoice& choice);
 
 public slots:
     void SearchClick();
     void searchResultsClick();
 
 private:
+    corvada::SearchScope scope_;
+
     void buildLayout();
     // Name the found documents (results still holding their paths) after their titles.
     void listDrafts(const corvada::SearchScope& scope, const std::vector<std::string>& titles,

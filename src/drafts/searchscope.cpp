@@ -22,6 +22,7 @@ SearchScope searchScopeFor(const std::string& programFolder, const std::string& 
         scope.kind = SearchScope::Kind::Posts;
         scope.folder = forum.downloaded();
         scope.titleListFile = forum.indexFile();
+        scope.passphraseFile = forum.passphraseFile();
         scope.resultsAreDrafts = false;
     } else {
         scope.kind = SearchScope::Kind::Drafts;

@@ -7,14 +7,24 @@
 
 namespace corvada {
 
-// What a search covers, decided from the main window when "Search" is pressed.
+// What a search covers: handed to the search window by the window that opens it, which decides
+// it from its forum and Notes mode at that moment.
 struct SearchScope {
     enum class Kind { Notes, Posts, Drafts };
     Kind kind = Kind::Notes;
-    std::string forumId;        // "defaults" for notes
-    std::string folder;         // holds the *.rtf documents, ends in "/"
-    std::string titleListFile;  // drafts list, or the forum index for posts
+    std::string forumId;         // "defaults" for notes
+    std::string folder;          // holds the *.rtf documents, ends in "/"
+    std::string titleListFile;   // drafts list, or the forum index for posts
+    std::string passphraseFile;  // posts only: opens the sealed titles of the index
     bool resultsAreDrafts = true;
+};
+
+// A result the user picked in the search window: a note or draft by the title it is listed
+// under, or a post by its content id (empty when the index lists no post with that document).
+struct SearchChoice {
+    bool isDraft = true;
+    std::string draftTitle;
+    std::string postCid;
 };
 
 // Notes in the scratch pad; in a forum, its posts or its drafts as the mode says.

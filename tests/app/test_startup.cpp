@@ -34,7 +34,7 @@ TEST(Startup, MissingIniShowsTheMessageAndEndsWithoutCreatingFolders) {
     EXPECT_TRUE(app.main().terminateRequested);
     EXPECT_FALSE(isFolder(app.path("data")));
     // Scratch-pad mode was entered before the check; nothing after it ran.
-    EXPECT_EQ(app.main().currentForumId, "defaults");
+    EXPECT_EQ(app.main().view.currentForumId, "defaults");
     EXPECT_EQ(app.main().PageControl1->currentWidget(), app.main().TabSheet1);
 }
 
@@ -73,9 +73,9 @@ TEST(Startup, PreparesTheWorkspaceStateAndTheForumsTab) {
     EXPECT_EQ(slurp(app.path("data/other.txt")), "kept");
     EXPECT_TRUE(corvada::fileExists(app.path("data/newForum.rtf")));
     EXPECT_EQ(f.programFolder, app.home.path());
-    EXPECT_EQ(f.currentForumId, "defaults");
-    EXPECT_FALSE(f.tagFilterOn);
-    EXPECT_TRUE(f.newTags.isEmpty());
+    EXPECT_EQ(f.view.currentForumId, "defaults");
+    EXPECT_FALSE(f.view.tagFilterOn);
+    EXPECT_TRUE(f.view.newTags.isEmpty());
     EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet2);
     EXPECT_EQ(f.currentPostTitleEtc->text(),
               "Scratch pad mode. Select a forum from the 'Forum tab' for actual work");

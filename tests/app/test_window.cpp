@@ -150,7 +150,7 @@ TEST(AboutButton, ClearsTheSelectionShowsTheWelcomeAndReturnsToScratchPad) {
     spit(app.path("data/newForum.rtf"), "{\\rtf1\\ansi Welcome back\\par}");
     f.joinedForumList->addItem("SomeForumOfMine");
     f.joinedForumList->setCurrentRow(0);
-    f.currentForumId = "SomeForumOfMine";
+    f.view.currentForumId = "SomeForumOfMine";
     f.setTabCaption(f.currWorkTab, "SomeForumOfMine");
     f.forumDesc->setPlainText("the forum's own description");
 
@@ -164,7 +164,7 @@ TEST(AboutButton, ClearsTheSelectionShowsTheWelcomeAndReturnsToScratchPad) {
     EXPECT_TRUE(aboutShown);
     EXPECT_TRUE(f.joinedForumList->selectedItems().isEmpty());
     EXPECT_TRUE(f.forumDesc->toPlainText().contains("Welcome back"));
-    EXPECT_EQ(f.currentForumId, "defaults");
+    EXPECT_EQ(f.view.currentForumId, "defaults");
     EXPECT_EQ(f.tabCaption(f.currWorkTab), "Notes");
 }
 

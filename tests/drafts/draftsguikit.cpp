@@ -86,7 +86,7 @@ void DraftsWindow::openForum(const std::string& id, const std::string& index) {
     makeForumFolder(*app, id);
     server.setIndex(index);
     f().enterScratchPadMode();
-    f().currentForumId = id;
+    f().view.currentForumId = id;
     f().enterForumMode();
     f().PostsOrDraftsLabelClick();
 }

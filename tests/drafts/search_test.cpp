@@ -20,12 +20,14 @@ TEST(SearchScope, FollowsTheMode) {
     EXPECT_EQ(notes.kind, SearchScope::Kind::Notes);
     EXPECT_EQ(notes.folder, "/p/data/edits/");
     EXPECT_EQ(notes.titleListFile, "/p/data/forums/drafts.txt");
+    EXPECT_EQ(notes.passphraseFile, "");
     EXPECT_TRUE(notes.resultsAreDrafts);
 
     const SearchScope posts = searchScopeFor("/p/", "F1", NotesMode::Posts);
     EXPECT_EQ(posts.kind, SearchScope::Kind::Posts);
     EXPECT_EQ(posts.folder, "/p/data/forums/F1/downloaded/");
     EXPECT_EQ(posts.titleListFile, "/p/data/forums/F1/index.txt");
+    EXPECT_EQ(posts.passphraseFile, "/p/data/forums/F1/passw.txt");
     EXPECT_FALSE(posts.resultsAreDrafts);
 
     // A forum whose id reads like a caption is still a forum.
@@ -34,6 +36,7 @@ TEST(SearchScope, FollowsTheMode) {
         EXPECT_EQ(drafts.kind, SearchScope::Kind::Drafts) << id;
         EXPECT_EQ(drafts.folder, "/p/data/forums/" + std::string(id) + "/edits/");
         EXPECT_EQ(drafts.titleListFile, "/p/data/forums/" + std::string(id) + "/drafts.txt");
+        EXPECT_EQ(drafts.passphraseFile, "") << id;
         EXPECT_TRUE(drafts.resultsAreDrafts);
     }
 }

@@ -63,6 +63,21 @@ TEST_F(SearchWindow, CaptionAndScopeFollowTheMode) {
     EXPECT_FALSE(s().resultsAreDrafts);
 }
 
+// The caption is set on opening; a search with the window left open covers what the main window
+// shows at the time of the search.
+TEST_F(SearchWindow, AWindowLeftOpenSearchesTheModeShownNow) {
+    openForum("ForumOne123", indexOf({{"alice", "news", "Orchard news", "QmOrchard", "1700000000"}}));
+    addDraft("Orchard plan", "apples everywhere");
+    spit(app->path("data/forums/ForumOne123/downloaded/QmOrchard.rtf"), rtfWithText("apples galore"));
+    ASSERT_EQ(search("apples"), (Entries{"Orchard plan"}));
+
+    f().PostsOrDraftsLabelClick();
+    QTest::mouseClick(s().Search, Qt::LeftButton);
+    EXPECT_EQ(entries(s().searchResults), (Entries{"Orchard news"}));
+    EXPECT_EQ(s().windowTitle(), "Search drafts of [ForumOne123]");
+    EXPECT_FALSE(s().resultsAreDrafts);
+}
+
 TEST_F(SearchWindow, CaseAndPatternOptionsAreReadOnEverySearch) {
     addDraft("Pie", "Apple pie");
     addDraft("Tart", "apple tart");
@@ -122,10 +137,10 @@ TEST_F(SearchWindow, PostsAreListedAsThePostsListShowsThemAndSelectedByContentId
     f().tagsList->clearSelection();
     f().tagsList->findItems("news", Qt::MatchExactly)[0]->setSelected(true);
     rightClickLabel();
-    ASSERT_TRUE(f().tagFilterOn);
+    ASSERT_TRUE(f().view.tagFilterOn);
     ASSERT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title", "Twin"}));
     EXPECT_EQ(shownAfterClicking(2), "the needle of QmTwinA");
-    EXPECT_FALSE(f().tagFilterOn);
+    EXPECT_FALSE(f().view.tagFilterOn);
     EXPECT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title", "Twin", "Twin"}));
     EXPECT_EQ(f().postsList->currentRow(), 2);
 
@@ -156,9 +171,16 @@ TEST_F(SearchWindow, ResultsSelectDraftsIgnoringCaseAndMarks) {
     ASSERT_EQ(entries(f().draftsList), (Entries{"*Published", "Working copy"}));
     f().saveDraftsList();
 
-    // A draft marked as posted is found under its title.
+    // A draft marked as posted is found under its title, which is what the window passes on.
+    std::vector<SearchChoice> chosen;
+    QObject listener;
+    QObject::connect(&s(), &TForm5::resultChosen, &listener,
+                     [&](const SearchChoice& c) { chosen.push_back(c); });
     ASSERT_EQ(search("needle"), (Entries{"Published", "Working copy"}));
     clickResult(0);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_TRUE(chosen[0].isDraft);
+    EXPECT_EQ(chosen[0].draftTitle, "Published");
     ASSERT_NE(f().draftsList->currentItem(), nullptr);
     EXPECT_EQ(f().draftsList->currentItem()->text(), "*Published");
     EXPECT_EQ(f().postTitle->text(), "Published");

@@ -50,7 +50,7 @@ void Computer::openForum(const std::string& forumId) {
     f().joinedForumList->setCurrentItem(items.first());
     f().joinedForumListClick();
     f().joinedForumListDblClick();
-    ASSERT_EQ(f().currentForumId, forumId);
+    ASSERT_EQ(f().view.currentForumId, forumId);
 }
 
 void Computer::showPosts() {

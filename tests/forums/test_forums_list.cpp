@@ -153,7 +153,7 @@ TEST(ForumList, DoubleClickWithoutADescriptionStaysInScratchPad) {
     EXPECT_EQ(messages[1], "\n\nThe Description file for [thezanyjournal] does not exist. Possibly "
                            "the forum was not fully joined/started! Please make a bug report, if "
                            "that was the case");
-    EXPECT_EQ(f.currentForumId, "defaults");
+    EXPECT_EQ(f.view.currentForumId, "defaults");
     EXPECT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
     EXPECT_EQ(f.tabCaption(f.currWorkTab), "Notes");
     // A failed fetch leaves the older local copy alone.
@@ -196,10 +196,10 @@ TEST_F(ForumsOfACreator, DoubleClickFetchesAndOpensTheForum) {
               "nonsensical parody but you can get a rough idea on how a forum works.\n\nYou can "
               "delete this forum's folder later");
     EXPECT_TRUE(corvada::folderExists(folder("TheZanyJournal") + "edits"));
-    EXPECT_EQ(f().currentForumId, "TheZanyJournal");
+    EXPECT_EQ(f().view.currentForumId, "TheZanyJournal");
     EXPECT_EQ(f().PageControl1->currentWidget(), f().currWorkTab);
     EXPECT_TRUE(f().controlForumbtn->isHidden());
-    EXPECT_TRUE(f().newTags.isEmpty());
+    EXPECT_TRUE(f().view.newTags.isEmpty());
     EXPECT_TRUE(f().tagsList->selectedItems().isEmpty());
     EXPECT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("TIP: ")));
     EXPECT_NE(f().currentPost->toPlainText().indexOf(QStringLiteral("\"Drafts\" mode  to \"Posts\"")), -1);
@@ -247,7 +247,7 @@ TEST_F(ForumsOfACreator, ControlAddressIsSignedAndStable) {
 }
 
 TEST_F(ForumsOfACreator, TopUpUsesTheOpenForumAndEmptiesTheField) {
-    f().currentForumId = "TheZanyJournal";
+    f().view.currentForumId = "TheZanyJournal";
     clickForum(f(), "JoinedElsewhere1");  // the selection on the "Forums" tab does not matter
     app->dialogs.clear();
     const long before = svc->balance("TheZanyJournal").value_or(-1);

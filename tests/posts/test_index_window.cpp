@@ -27,20 +27,20 @@ TEST(LoadIndex, HeaderOnlyShowsTheBalanceAndEmptiesBothLists) {
     EXPECT_EQ(f.tagsList->count(), 0);
     EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: 4200 Quibs");
     EXPECT_FALSE(f.balanceQuibsLabel->isHidden());
-    EXPECT_EQ(f.timeOffset, -30);
+    EXPECT_EQ(f.view.timeOffset, -30);
     EXPECT_TRUE(w.app.dialogs.shown.empty());
 }
 
 TEST(LoadIndex, HeaderWithoutCommaAndTrailingIncompleteGroup) {
     PostsWindow w;
     TForm1& f = w.form();
-    f.timeOffset = 99;
+    f.view.timeOffset = 99;
     f.loadIndex(kForumId,
                 "no figures here\n" + indexPost("a", "t", "one") + indexPost("b", "t", "two") +
                     "c\nt\nthree\nQm3\n",
                 false);
     EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: no figures here Quibs");
-    EXPECT_EQ(f.timeOffset, 0);
+    EXPECT_EQ(f.view.timeOffset, 0);
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"one", "two"}));
 }
 
@@ -94,12 +94,12 @@ TEST(LoadIndex, EveryLoadClearsMarksAndCreatedTags) {
     for (bool filter : {false, true}) {
         f.loadIndex(kForumId, index, false);
         w.record(0).ignored = w.record(1).ignored = true;
-        f.newTags = {QStringLiteral("fresh")};
+        f.view.newTags = {QStringLiteral("fresh")};
         PostsWindow::select(f.tagsList, {0});
         f.loadIndex(kForumId, index, filter);
         ASSERT_EQ(f.postsList->count(), 2);
         EXPECT_FALSE(w.record(0).ignored || w.record(1).ignored) << filter;
-        EXPECT_TRUE(f.newTags.isEmpty()) << filter;
+        EXPECT_TRUE(f.view.newTags.isEmpty()) << filter;
     }
 }
 
@@ -127,7 +127,7 @@ TEST(RefreshIndex, StoresAndLoadsTheServiceIndex) {
               std::to_string(*svc.service->balance(kForumId)));
     EXPECT_EQ(w.form().balanceQuibsLabel->text().toStdString(),
               "Current balance: " + std::to_string(*svc.service->balance(kForumId)) + " Quibs");
-    EXPECT_EQ(w.form().currentForumId, kForumId);
+    EXPECT_EQ(w.form().view.currentForumId, kForumId);
 }
 
 TEST(RefreshIndex, RefusedMemberSeesBothMessagesAndReturnsToTheScratchPad) {
@@ -140,7 +140,7 @@ TEST(RefreshIndex, RefusedMemberSeesBothMessagesAndReturnsToTheScratchPad) {
                   std::string("There is a problem accessing this Forum: [") + kForumId +
                       "]\nAre you sure, you are member of that forum?",
                   "Could not refresh the index\nPlease try again"}));
-    EXPECT_EQ(w.form().currentForumId, "defaults");
+    EXPECT_EQ(w.form().view.currentForumId, "defaults");
     EXPECT_EQ(slurp(w.forumPath("index.txt")), "old index");
 }
 

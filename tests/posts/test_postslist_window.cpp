@@ -74,7 +74,7 @@ TEST_F(PostsList, PressWithSeveralSelectedShowsTheCount) {
     PostsWindow::select(f.postsList, {0, 2});
     QTest::mousePress(f.postsList->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       PostsWindow::rowCenter(f.postsList, 1));
-    EXPECT_EQ(f.selectedPostCount, 2);
+    EXPECT_EQ(f.view.selectedPostCount, 2);
     EXPECT_EQ(f.tagCountLabel->text(), "(2)");
     EXPECT_FALSE(f.tagCountLabel->isHidden());
 
@@ -198,7 +198,7 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
 
     f.postTitle->setText("My next post");  // typed for publishing: a reload keeps it
     f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
-    ASSERT_TRUE(f.tagFilterOn);
+    ASSERT_TRUE(f.view.tagFilterOn);
     EXPECT_EQ(f.postTitle->text(), "My next post");
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Recipe"}));
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"recipes"}));
@@ -208,7 +208,7 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
 
     // Two tags picked by hand and applied with "Tags": the right clicks use both of them.
     f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
-    ASSERT_FALSE(f.tagFilterOn);
+    ASSERT_FALSE(f.view.tagFilterOn);
     PostsWindow::select(f.tagsList, {0, 1});  // islands, recipes
     f.tagsLabelClick();
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"islands", "recipes"}));

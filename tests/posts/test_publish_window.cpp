@@ -56,9 +56,9 @@ protected:
 };
 
 TEST_F(Publish, NothingIsSentWithoutAForumOrADraft) {
-    w.form().currentForumId = "defaults";
+    w.form().view.currentForumId = "defaults";
     w.form().sendPostBtnClick();
-    w.form().currentForumId = kForumId;
+    w.form().view.currentForumId = kForumId;
     w.form().postTitle->setText("Never written");
     w.form().sendPostBtnClick();
     EXPECT_EQ(w.app.dialogs.messages(),

@@ -79,7 +79,7 @@ void TForm1::draftsListMouseUp(Qt::MouseButton button) {
     int index = -1;
     if (!findListItem(draftsList, QString::fromStdString(entry), index)) return;
     if (entry.find('*') == std::string::npos) {
-        const std::string firstLine = currentForumId != corvada::kScratchPadForumId
+        const std::string firstLine = view.currentForumId != corvada::kScratchPadForumId
                                           ? "This draft does not look like it was put to use, "
                                           : "This is a personal note, ";
         if (!corvada::dialogs().askYesNo("Delete an unused draft/note?",
@@ -108,5 +108,5 @@ void TForm1::deselectAll(QListWidget* list) { list->clearSelection(); }
 void TForm1::saveDraftsList() {
     // A list that cannot be written is reported; the titles stay listed in the window.
     corvada::succeededOrShown(corvada::saveDraftsListFile(
-        corvada::draftsListPath(programFolder, currentForumId), entriesOf(draftsList)));
+        corvada::draftsListPath(programFolder, view.currentForumId), entriesOf(draftsList)));
 }

@@ -33,7 +33,7 @@ std::string TForm1::draftFileName(const std::string& title, const std::string& f
 }
 
 std::string TForm1::draftPath(const std::string& title) const {
-    return corvada::draftPath(programFolder, currentForumId, title);
+    return corvada::draftPath(programFolder, view.currentForumId, title);
 }
 
 namespace {
@@ -81,7 +81,7 @@ void TForm1::Button1Click() {
         entries.push_back(draftsList->item(i)->text().toStdString());
     const bool listedUnmarked = corvada::indexOfIgnoringCase(entries, title) >= 0;
     const bool listedMarked = corvada::indexOfIgnoringCase(entries, "*" + title) >= 0;
-    const std::string listFile = corvada::draftsListPath(programFolder, currentForumId);
+    const std::string listFile = corvada::draftsListPath(programFolder, view.currentForumId);
     const ListFileBefore listBefore = remember(listFile);
     QListWidgetItem* listedHere = nullptr;
     if (!listedUnmarked && !listedMarked) {

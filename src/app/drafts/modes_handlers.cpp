@@ -22,7 +22,7 @@ const char* const kForumLabelHint =
 // another forum's titles (or the notes) into this mode's file.
 void reloadDraftsList(TForm1& f) {
     std::vector<std::string> entries;
-    (void)corvada::loadDraftsList(corvada::draftsListPath(f.programFolder, f.currentForumId),
+    (void)corvada::loadDraftsList(corvada::draftsListPath(f.programFolder, f.view.currentForumId),
                                   entries);
     f.draftsList->clear();
     for (const std::string& entry : entries) f.draftsList->addItem(QString::fromStdString(entry));
@@ -48,7 +48,7 @@ void TForm1::setNotesMode(corvada::NotesMode mode) {
     using corvada::NotesMode;
     notesMode_ = mode;
     const bool inForum = mode != NotesMode::ScratchPad;
-    setTabCaption(currWorkTab, inForum ? QString::fromStdString(currentForumId)
+    setTabCaption(currWorkTab, inForum ? QString::fromStdString(view.currentForumId)
                                        : QStringLiteral("Notes"));
     PostsOrDraftsLabel->setText(mode == NotesMode::Posts ? QStringLiteral("Posts")
                                                           : QStringLiteral("Drafts"));
@@ -62,7 +62,7 @@ void TForm1::setNotesMode(corvada::NotesMode mode) {
 }
 
 void TForm1::enterScratchPadMode() {
-    currentForumId = corvada::kScratchPadForumId;
+    view.currentForumId = corvada::kScratchPadForumId;
     setNotesMode(corvada::NotesMode::ScratchPad);
     reloadDraftsList(*this);
     postsList->clear();
@@ -113,15 +113,15 @@ void TForm1::PostsOrDraftsLabelClick() {
 void TForm1::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
     if (notesMode_ != corvada::NotesMode::Posts || button != Qt::RightButton) return;
     const std::string text =
-        corvada::readTextFile(corvada::ProgramFolder(programFolder).forum(currentForumId).indexFile());
+        corvada::readTextFile(corvada::ProgramFolder(programFolder).forum(view.currentForumId).indexFile());
     if (tagsList->selectedItems().isEmpty()) {
-        loadIndex(currentForumId, text, false);
-        tagFilterOn = false;
-    } else if (!tagFilterOn) {
-        tagFilterOn = true;
-        loadIndex(currentForumId, text, true);
+        loadIndex(view.currentForumId, text, false);
+        view.tagFilterOn = false;
+    } else if (!view.tagFilterOn) {
+        view.tagFilterOn = true;
+        loadIndex(view.currentForumId, text, true);
     } else {
-        tagFilterOn = false;
-        loadIndex(currentForumId, text, false);
+        view.tagFilterOn = false;
+        loadIndex(view.currentForumId, text, false);
     }
 }

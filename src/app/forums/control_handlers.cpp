@@ -25,7 +25,7 @@ void TForm1::controlForumbtnClick() {
 
 void TForm1::extraQuibsDblClick() {
     const corvada::FieldList fields =
-        corvada::topUpFields(currentForumId, extraQuibs->text().toStdString());
+        corvada::topUpFields(view.currentForumId, extraQuibs->text().toStdString());
     extraQuibs->clear();
     const std::string response = [&] {
         corvada::BusyCursor busy;

@@ -79,21 +79,21 @@ void TForm1::joinedForumListDblClick() {
     const std::string descriptionPath = fetchForumDescription(folder.description(), *id);
     if (corvada::fileExists(descriptionPath)) {
         loadRtfIntoView(1, descriptionPath);
-        currentForumId = *id;
+        view.currentForumId = *id;
         if (*id == corvada::kSampleForumId) corvada::dialogs().message(corvada::sampleForumMessage());
         createFolderWhenMissing(folder.path() + corvada::ForumFolder::kDownloadedName);
         createFolderWhenMissing(folder.path() + corvada::ForumFolder::kEditsName);
         enterForumMode();
         PostsOrDraftsLabelClick();
         tagsList->clearSelection();
-        newTags.clear();
+        view.newTags.clear();
         currentPost->loadRtf(QByteArray::fromStdString(corvada::draftsTipRtf()));
     } else {
         corvada::dialogs().message(descriptionPath + "\n\n" + "The Description file for [" + *id +
                                    "] does not exist. " +
                                    "Possibly the forum was not fully joined/started! " +
                                    "Please make a bug report, if that was the case");
-        currentForumId = "defaults";
+        view.currentForumId = "defaults";
         enterScratchPadMode();
     }
     PageControl1->setCurrentWidget(currWorkTab);

@@ -48,7 +48,7 @@ void TForm1::postsListDblClick() {
 
     const QString caption = currentPostTitleEtc->text();
     // The record may go if a load runs while we wait: the request keeps what it needs.
-    const PostDownload post{programFolder, currentForumId, uhash, rec->cid,
+    const PostDownload post{programFolder, view.currentForumId, uhash, rec->cid,
                             trim(caption.toStdString()),
                             gatewayList(gatewayPrefix, config().fallbackGateways)};
     const DownloadCheck check = checkDownload(post);

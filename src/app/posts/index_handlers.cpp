@@ -26,16 +26,16 @@ void TForm1::RefreshLabelClick() {
 bool TForm1::refreshIndex() {
     const RefreshOutcome outcome = [&] {
         BusyCursor busy;
-        return fetchForumIndex(programFolder, currentForumId, uhash);
+        return fetchForumIndex(programFolder, view.currentForumId, uhash);
     }();
     if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
         dialogs().message(unreadable->error);
     if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) {
         if (!done->copyError.empty()) dialogs().message(done->copyError);
-        loadIndex(currentForumId, done->index, false);
+        loadIndex(view.currentForumId, done->index, false);
         return true;
     }
-    dialogs().message("There is a problem accessing this Forum: [" + currentForumId + "]\n" +
+    dialogs().message("There is a problem accessing this Forum: [" + view.currentForumId + "]\n" +
                       "Are you sure, you are member of that forum?");
     enterScratchPadMode();
     return false;
@@ -78,7 +78,7 @@ void TForm1::loadIndex(const std::string& forumId, const std::string& indexText,
         return;
     }
 
-    timeOffset = index.header.timeOffset;
+    view.timeOffset = index.header.timeOffset;
     balanceQuibsLabel->setText(
         QString::fromStdString("Current balance: " + index.header.balance + " Quibs"));
     balanceQuibsLabel->show();
@@ -110,5 +110,5 @@ void TForm1::loadIndex(const std::string& forumId, const std::string& indexText,
         clearShownPost();
     }
 
-    newTags.clear();
+    view.newTags.clear();
 }

@@ -36,7 +36,7 @@ bool TForm1::showPost(QListWidgetItem* item, bool withItsTags) {
     const TMyRec* rec = postRecord(item);
     if (!rec) return false;
     const QString title = item->text();
-    const auto date = postDateText(rec->timestamp, timeOffset);
+    const auto date = postDateText(rec->timestamp, view.timeOffset);
     ignoreUserChkbox->setChecked(rec->ignored);
     currentPostTitleEtc->setText(date ? title + QStringLiteral(" - ") + *date : title);
 
@@ -54,11 +54,11 @@ bool TForm1::showPost(QListWidgetItem* item, bool withItsTags) {
     postTitle->setText(title);
     // A CID that is not plain letters and digits never names a file.
     const bool onDisk = isSafeCid(rec->cid) &&
-                        fileExists(downloadedDocumentPath(programFolder, currentForumId, rec->cid));
+                        fileExists(downloadedDocumentPath(programFolder, view.currentForumId, rec->cid));
     if (rec->ignored)
         currentPost->setPlainText(QStringLiteral("This post is currently ignored"));
     else if (onDisk)
-        loadRtfIntoView(2, downloadedDocumentPath(programFolder, currentForumId, rec->cid));
+        loadRtfIntoView(2, downloadedDocumentPath(programFolder, view.currentForumId, rec->cid));
     else
         currentPost->setPlainText(QStringLiteral(
             "File not yet downloaded from IPFS cloud. Double click to download it"));
@@ -80,7 +80,7 @@ void TForm1::clearShownPost() {
 }
 
 void TForm1::postsListMouseDown() {
-    selectedPostCount = int(postsList->selectedItems().size());
+    view.selectedPostCount = int(postsList->selectedItems().size());
     updateTagCount(false);
 }
 
@@ -102,8 +102,8 @@ void TForm1::applyIgnoreToAuthor(const QString& author, bool state) {
 }
 
 void TForm1::updateTagCount(bool force) {
-    if (selectedPostCount > 1 || force) {
-        tagCountLabel->setText(QStringLiteral("(%1)").arg(selectedPostCount));
+    if (view.selectedPostCount > 1 || force) {
+        tagCountLabel->setText(QStringLiteral("(%1)").arg(view.selectedPostCount));
         tagCountLabel->show();
     } else {
         tagCountLabel->hide();
@@ -137,7 +137,7 @@ int TForm1::filterPostsByTags() {
     if (focus) {
         postsList->scrollToItem(focus);
         showPost(focus, false);
-        selectedPostCount = matches;
+        view.selectedPostCount = matches;
         updateTagCount(false);
     } else {
         clearShownPost();
@@ -154,9 +154,9 @@ bool TForm1::showPostWithCid(const std::string& cid) {
         return nullptr;
     };
     QListWidgetItem* item = cid.empty() ? nullptr : find();
-    if (!item && !cid.empty() && tagFilterOn) {
-        tagFilterOn = false;
-        loadIndex(currentForumId, "", false);
+    if (!item && !cid.empty() && view.tagFilterOn) {
+        view.tagFilterOn = false;
+        loadIndex(view.currentForumId, "", false);
         item = find();
     }
     postsList->clearSelection();

@@ -39,14 +39,14 @@ std::vector<std::string> selectedTags(const QListWidget* tagsList) {
 }  // namespace
 
 void TForm1::sendPostBtnClick() {
-    if (currentForumId.empty() || currentForumId == corvada::kScratchPadForumId) {
+    if (view.currentForumId.empty() || view.currentForumId == corvada::kScratchPadForumId) {
         dialogs().message("Currently no Forum has been selected.\nThough you can create rough RTF "
                           "files here\nNone of them can be posted to the cloud");
         return;
     }
     const std::string typedTitle = postTitle->text().toStdString();
-    const PublishDraft draft{programFolder, currentForumId, uhash,
-                             corvada::draftPath(programFolder, currentForumId, typedTitle),
+    const PublishDraft draft{programFolder, view.currentForumId, uhash,
+                             corvada::draftPath(programFolder, view.currentForumId, typedTitle),
                              typedTitle, tagText(selectedTags(tagsList))};
     if (!draftReadyToPublish(draft)) return;
     if (draft.tags.empty() &&
@@ -91,11 +91,11 @@ void TForm1::showPublishOutcome(const PublishOutcome& outcome) {
         dialogs().message("There was an error pinning to the IPFS cloud\nPlease contact " +
                           config().supportEmail);
     } else if (std::holds_alternative<publish::NotRegistered>(outcome)) {
-        dialogs().message("Could not get the index file for " + currentForumId +
+        dialogs().message("Could not get the index file for " + view.currentForumId +
                           "\nPlease contact " + config().supportEmail);
     } else if (const auto* done = std::get_if<publish::Published>(&outcome)) {
         for (const std::string& failure : done->writeFailures) dialogs().message(failure);
-        loadIndex(currentForumId, done->index, false);
+        loadIndex(view.currentForumId, done->index, false);
         showPublishedPost(done->listedBefore, done->title);
     }
 }
@@ -111,5 +111,5 @@ void TForm1::showPublishedPost(const std::vector<std::string>& listedBefore, con
         postsList->scrollToItem(postsList->currentItem());
         postsListClick();
     }
-    dialogs().message("Your post [" + title + "] was published in the forum " + currentForumId);
+    dialogs().message("Your post [" + title + "] was published in the forum " + view.currentForumId);
 }

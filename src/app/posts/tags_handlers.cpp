@@ -28,7 +28,7 @@ void TForm1::newTagBtnClick() {
                                              return list.item(row)->text().toStdString();
                                          });
         tagsList->insertItem(at, QString::fromStdString(tag));
-        newTags.push_back(QString::fromStdString(tag));
+        view.newTags.push_back(QString::fromStdString(tag));
     }
     newTag->clear();
 }
@@ -49,7 +49,7 @@ void TForm1::tagsListMouseUp(Qt::MouseButton button) {
     QListWidgetItem* focused = tagsList->currentItem();
     if (!focused) return;
     const QString tag = focused->text();
-    if (button != Qt::RightButton || !newTags.contains(tag, Qt::CaseInsensitive)) return;
+    if (button != Qt::RightButton || !view.newTags.contains(tag, Qt::CaseInsensitive)) return;
     int index = -1;
     if (findListItem(tagsList, tag, index)) delete tagsList->takeItem(index);
 }

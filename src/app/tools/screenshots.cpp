@@ -29,7 +29,7 @@ bool save(QWidget* w, const QString& path) {
 // layout of the busiest state without a service (main-notes-preview.png).
 void saveForumModePreview(const QString& dir, TForm1* main) {
     main->PageControl1->setCurrentWidget(main->currWorkTab);
-    main->currentForumId = "GardenersOfKerala2024";
+    main->view.currentForumId = "GardenersOfKerala2024";
     main->setNotesMode(corvada::NotesMode::Posts);
     for (QWidget* w : std::initializer_list<QWidget*>{main->TitlePanel, main->balanceQuibsLabel,
                                                       main->addQuibsLabel, main->extraQuibs,
