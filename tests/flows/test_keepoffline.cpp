@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/wait.h>
 #include <string>
 #include <variant>
 
@@ -18,6 +19,7 @@
 #include "forums/joinflow.h"
 #include "ipfs/cid.h"
 #include "net/transport.h"
+#include "platform/machineidentity.h"
 #include "posts/forumindex.h"
 #include "posts/indexflow.h"
 #include "posts/offline/keepforum.h"
@@ -278,4 +280,34 @@ TEST_F(KeepOffline, WithoutTheForumsFilesNothingIsTried) {
     KeepRequest r = request({service_->service->gatewayPrefix()});
     r.programFolder = folder;
     EXPECT_TRUE(std::holds_alternative<keep::IndexUnreadable>(keepForumOffline(r)));
+}
+
+TEST_F(KeepOffline, CommandKeepsTheForumAndExitsOneWhenAPostIsMissing) {
+    // corvadactl proves membership with this computer's identity.
+    const std::string role = editorRoleHash(forumPasswordHash(home_, kForum).value());
+    const JoinOutcome joined = sendJoinRequest(
+        {"", kForum, service_->mint(), role, computeMachineIdentity(), unixTimeText()});
+    // A repeated run finds it a member already; the command's outcome shows either way.
+    ASSERT_TRUE(std::holds_alternative<join::Joined>(joined) ||
+                std::holds_alternative<join::Refused>(joined));
+    const auto ctl = [&](const std::string& gateways, const std::string& args) {
+        test::spit(home_ + "corvada.ini", "[URLS]\nServiceHost=" + service_->service->baseUrl() +
+                                              "\nIPFS_gateway=" + gateways + "\n");
+        const std::string command = "CORVADA_HOME='" + home_ + "' '" CORVADACTL_PATH "' " + args +
+                                    " >'" + home_ + "stdout' 2>'" + home_ + "stderr'";
+        const int raw = std::system(command.c_str());
+        deleteFile(home_ + "corvada.ini");
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+
+    EXPECT_EQ(ctl(flaky_->prefix(), "keep-offline --forum " + kForum + " --parallel 3"), 0)
+        << test::slurp(home_ + "stderr");
+    EXPECT_NE(test::slurp(home_ + "stderr").find("200/200 posts kept"), std::string::npos);
+    EXPECT_GE(flaky_->requests(), kPosts);
+    EXPECT_EQ(keptAndGenuine(), kPosts);
+
+    deleteFile(downloadedDocumentPath(home_, kForum, cids_[3]));
+    EXPECT_EQ(ctl("http://127.0.0.1:1/ipfs/", "keep-offline --forum " + kForum), 1);
+    EXPECT_NE(test::slurp(home_ + "stderr").find("Not kept: Post "), std::string::npos);
+    EXPECT_NE(test::slurp(home_ + "stdout").find("199 of 200 posts kept"), std::string::npos);
 }
