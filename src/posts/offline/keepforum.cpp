@@ -57,8 +57,9 @@ private:
     void work() {
         for (;;) {
             if (cancel_ && cancel_->load()) {
+                // A stop after the last post was taken leaves nothing undone.
                 const std::lock_guard lock(mutex_);
-                result_.cancelled = true;
+                if (next_.load() < posts_->size()) result_.cancelled = true;
                 return;
             }
             const std::size_t i = next_.fetch_add(1);
