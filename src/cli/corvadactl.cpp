@@ -9,6 +9,7 @@
 
 #include "cli/cidcommands.h"
 #include "cli/exportcommand.h"
+#include "cli/keepofflinecommand.h"
 #include "cli/sampleforum.h"
 #include "corvada_version.h"
 #include "platform/machineidentity.h"
@@ -72,6 +73,7 @@ struct Command {
     std::string creatorHome, credentialsOut;
     std::string cidVersion = "0";
     std::string forum, to, pdf;
+    std::string parallel;  // keep-offline's --parallel, checked by the command
     std::vector<std::string> operands;
 };
 
@@ -106,6 +108,9 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
         } else if (!optionsEnded && (a == "--forum" || a == "--to" || a == "--pdf")) {
             if (i + 1 >= args.size()) return a + " needs a value";
             (a == "--forum" ? cmd->forum : a == "--to" ? cmd->to : cmd->pdf) = args[++i];
+        } else if (!optionsEnded && a == "--parallel") {
+            if (i + 1 >= args.size()) return "--parallel needs a number";
+            cmd->parallel = args[++i];
         } else if (!optionsEnded && a == "--cid-version") {
             if (i + 1 >= args.size()) return "--cid-version needs 0 or 1";
             cmd->cidVersion = args[++i];
@@ -199,6 +204,18 @@ int run(const Command& cmd) {
         if (cmd.forum.empty() || cmd.to.empty() || !cmd.operands.empty())
             return usageError("export needs --forum ID and --to DIR");
         return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
+    }
+    if (cmd.name == "keep-offline") {
+        if (cmd.forum.empty() || !cmd.operands.empty())
+            return usageError("keep-offline needs --forum ID");
+        int parallel = 0;
+        if (!cmd.parallel.empty()) {
+            const bool digits = cmd.parallel.size() <= 2 &&
+                                cmd.parallel.find_first_not_of("0123456789") == std::string::npos;
+            parallel = digits ? std::stoi(cmd.parallel) : 0;
+            if (parallel < 1 || parallel > 32) return usageError("--parallel is a number from 1 to 32");
+        }
+        return corvada::cli::keepOfflineCommand(cmd.forum, parallel);
     }
     if (cmd.name == "verify") {
         if (cmd.operands.size() != 2) return usageError("verify needs CID and FILE");

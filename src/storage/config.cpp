@@ -110,6 +110,7 @@ Config defaultConfig() {
     c.showminimwarn = 1;
     c.caFile = "";
     c.readTimeoutSeconds = 120;
+    c.parallelDownloads = 4;
     Secrets& s = c.secrets;
     s.secretFilePassphrase = defaults::kSecretFilePassphrase;
     s.credentialsPassphrase = defaults::kCredentialsPassphrase;
@@ -149,6 +150,9 @@ Config parseConfig(const std::string& iniText) {
     take(e, "NETWORK", "CAFile", c.caFile);
     takeInt(e, "NETWORK", "ReadTimeout", 120, c.readTimeoutSeconds);
     if (c.readTimeoutSeconds < 0) c.readTimeoutSeconds = 120;  // 0 means "wait forever"
+    takeInt(e, "NETWORK", "ParallelDownloads", 4, c.parallelDownloads);
+    // Beyond a few dozen the gateways only slow every download down.
+    if (c.parallelDownloads < 1 || c.parallelDownloads > 32) c.parallelDownloads = 4;
     Secrets& s = c.secrets;
     take(e, "SECRETS", "SecretFilePassphrase", s.secretFilePassphrase);
     take(e, "SECRETS", "CredentialsPassphrase", s.credentialsPassphrase);

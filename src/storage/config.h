@@ -33,6 +33,7 @@ struct Config {
     // [NETWORK]
     std::string caFile;            // CAFile: extra certificate authorities for TLS ("" = system's)
     int readTimeoutSeconds = 120;  // ReadTimeout: wait for an answer once connected
+    int parallelDownloads = 4;     // ParallelDownloads: posts fetched at once when keeping a forum
     // [SECRETS]
     Secrets secrets;
 };

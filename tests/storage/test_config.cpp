@@ -14,6 +14,7 @@ TEST(Config, EmptyFileGivesEveryDefault) {
     EXPECT_EQ(c.serviceHost, "https://service.corvada.example");
     EXPECT_EQ(c.showminimwarn, 1);
     EXPECT_EQ(c.readTimeoutSeconds, 120);
+    EXPECT_EQ(c.parallelDownloads, 4);
     EXPECT_EQ(c.caFile, "");
     EXPECT_EQ(c.secrets.secretFilePassphrase, "k79mu7pliy$]{?$mujooomh685mt98675?");
     EXPECT_EQ(c.secrets.passwordHashSalt, "m786mhjkhhmypujkhbmu7m679");
@@ -33,7 +34,7 @@ TEST(Config, NamesIgnoreCaseAndBlanksValuesKeptAsWritten) {
         "servicehost = https://svc.example ; not a comment\n"
         "[MinimDialog]\n"
         "ShowMinimWarn = 0\n"
-        "[NETWORK]\nCAFile=/etc/ssl/x.pem\nreadtimeout=7\n"
+        "[NETWORK]\nCAFile=/etc/ssl/x.pem\nreadtimeout=7\nparalleldownloads = 9\n"
         "[secrets]\nPasswordHashSalt=pepper\n");
     EXPECT_EQ(c.editorPath, "C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe");
     EXPECT_EQ(c.gatewayPrefix, "\"https://g.example/ipfs/\"");
@@ -42,6 +43,7 @@ TEST(Config, NamesIgnoreCaseAndBlanksValuesKeptAsWritten) {
     EXPECT_EQ(c.showminimwarn, 0);
     EXPECT_EQ(c.caFile, "/etc/ssl/x.pem");
     EXPECT_EQ(c.readTimeoutSeconds, 7);
+    EXPECT_EQ(c.parallelDownloads, 9);
     EXPECT_EQ(c.secrets.passwordHashSalt, "pepper");
     EXPECT_EQ(c.secrets.joinSalt, defaults::kJoinSalt);
 }

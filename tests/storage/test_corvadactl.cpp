@@ -175,6 +175,12 @@ TEST(Corvadactl, HelpAndBadArguments) {
         {"unseal", "--passphrase-file"},
         {"uhash", "extra"},
         {"seal", "--verbose", "--passphrase-file", dir.file("pass"), "a", "b"},
+        {"keep-offline"},
+        {"keep-offline", "--forum", "Forum1", "extra"},
+        {"keep-offline", "--forum", "Forum1", "--parallel"},
+        {"keep-offline", "--forum", "Forum1", "--parallel", "0"},
+        {"keep-offline", "--forum", "Forum1", "--parallel", "33"},
+        {"keep-offline", "--forum", "Forum1", "--parallel", "four"},
     };
     for (const auto& args : bad) {
         const Outcome o = ctl(dir, args);

@@ -1,0 +1,65 @@
+#include "posts/offline/postkeeping.h"
+
+#include <cstdio>
+#include <exception>
+#include <variant>
+
+#include "posts/downloadflow.h"
+#include "storage/textfile.h"
+
+namespace corvada {
+namespace {
+
+struct ReasonOf {
+    std::string operator()(const download::PassphraseUnreadable& e) const {
+        return "The forum's passphrase could not be read: " + e.error;
+    }
+    std::string operator()(const download::NotMember&) const {
+        return "The service did not confirm membership of the forum";
+    }
+    std::string operator()(const download::Unavailable& e) const { return e.lastReason; }
+    std::string operator()(const download::TempNotWritten& e) const {
+        return "A scratch file could not be written: " + e.error;
+    }
+    std::string operator()(const download::NotUnsealed&) const {
+        return "The post could not be unsealed with the forum's passphrase";
+    }
+    std::string operator()(const download::Downloaded&) const { return ""; }
+};
+
+}  // namespace
+
+PostKept keepPost(const std::string& programFolder, const std::string& forumId,
+                  const std::string& uhash, const std::vector<std::string>& gateways,
+                  const TMyRec& post) {
+    const PostDownload request{programFolder, forumId, uhash, post.cid, post.title, gateways};
+    const DownloadCheck check = checkDownload(request);
+    const auto* ready = std::get_if<download::Ready>(&check);
+    if (!ready) return {false, 0, "The index names no valid content id for this post"};
+
+    // The unsealing keeps an existing file when the document is not in the archive, so a
+    // leftover of an interrupted run must not be there to be mistaken for this one's.
+    download::Ready scratch = *ready;
+    scratch.localPath = ready->localPath + kPartSuffix;
+    deleteFile(scratch.localPath);
+
+    DownloadOutcome outcome;
+    try {
+        outcome = downloadPost(request, scratch);
+    } catch (const std::exception& e) {
+        deleteFile(scratch.localPath);
+        return {false, 0, e.what()};
+    }
+    if (const auto* kept = std::get_if<download::NotUnsealed>(&outcome)) deleteFile(kept->tempPath);
+    if (!std::holds_alternative<download::Downloaded>(outcome)) {
+        deleteFile(scratch.localPath);
+        return {false, 0, std::visit(ReasonOf{}, outcome)};
+    }
+    if (std::rename(scratch.localPath.c_str(), ready->localPath.c_str()) != 0) {
+        deleteFile(scratch.localPath);
+        return {false, 0, "The post could not be moved into the downloaded folder"};
+    }
+    return {true, fileSize(ready->localPath), ""};
+}
+
+}  // namespace corvada
