@@ -3,7 +3,6 @@
 #include <charconv>
 
 namespace corvada::service {
-namespace {
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -11,6 +10,8 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 std::optional<std::string> percentDecode(const std::string& text) {
     std::string out;

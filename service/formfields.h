@@ -42,6 +42,9 @@ bool isTimeValue(const std::string& text);           // 1 to 20 decimal digits
 bool isSingleLine(const std::string& text);          // no CR and no LF
 bool hasNoControlCharacters(const std::string& text);
 // A whole decimal number within [low, high].
+// The value of one hexadecimal digit (either case), or -1.
+int hexValue(char c);
+
 std::optional<long long> wholeNumber(const std::string& text, long long low, long long high);
 
 }  // namespace corvada::service

@@ -2,15 +2,10 @@
 
 #include <charconv>
 
+#include "service/formfields.h"
+
 namespace corvada::service {
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string trimmed(const std::string& text) {
     auto begin = text.find_first_not_of(" \t");
