@@ -137,7 +137,7 @@ struct HttpServer::Impl {
 
     bool admit(const sockaddr* address, socklen_t length);
     void opened(HeadWatch& watch, MHD_Connection* c);
-    void closed(const HeadWatch& watch);
+    void closed(HeadWatch& watch);
     std::mutex sweepMutex;
     std::condition_variable sweepWake;
     bool sweeping = false;
@@ -307,9 +307,9 @@ void HttpServer::Impl::opened(HeadWatch& watch, MHD_Connection* c) {
     ++openPerClient[watch.client];
 }
 
-void HttpServer::Impl::closed(const HeadWatch& watch) {
+void HttpServer::Impl::closed(HeadWatch& watch) {
     std::lock_guard lock(watchMutex);
-    watches.erase(const_cast<HeadWatch*>(&watch));
+    watches.erase(&watch);
     --openConnections;
     auto found = openPerClient.find(watch.client);
     if (found != openPerClient.end() && --found->second == 0) openPerClient.erase(found);
