@@ -23,6 +23,8 @@
 #include "posts/forumindex.h"
 #include "posts/indexflow.h"
 #include "posts/offline/keepforum.h"
+#include "drafts/documentsearch.h"
+#include "drafts/searchscope.h"
 #include "posts/postfiles.h"
 #include "posts/publishedpost.h"
 #include "posts/publishflow.h"
@@ -214,6 +216,24 @@ TEST_F(KeepOffline, StoppedHalfwayResumesThenASecondRunDownloadsNothing) {
     EXPECT_EQ(folderNames().size(), std::size_t(kPosts));
     // The flaky gateway was asked for every post and failed on some, which the next one served.
     EXPECT_GE(flaky_->requests(), kPosts);
+
+    // Searching the forum's posts now covers every post, each found under its own title.
+    const SearchScope scope = searchScopeFor(home_, kForum, NotesMode::Posts);
+    const std::vector<std::string> found = searchDocuments(scope.folder, "offline POST number", {});
+    EXPECT_EQ(found.size(), std::size_t(kPosts));
+    bool read = false;
+    const std::string indexText = readFileBytes(scope.titleListFile, &read);
+    ASSERT_TRUE(read);
+    const std::vector<std::string_view> indexLines = splitIndexLines(indexText);
+    const std::string passphrase = readSealedText(scope.passphraseFile).value();
+    std::set<std::string> titles;
+    for (const std::string& name : found) {
+        const PostResult result = postResult(indexLines, passphrase, name);
+        EXPECT_EQ(result.cid + ".rtf", name);
+        titles.insert(result.title);
+    }
+    EXPECT_EQ(titles.size(), std::size_t(kPosts));
+    EXPECT_EQ(titles.count("Post 7"), 1u);
 
     const int asked = flaky_->requests();
     const keep::Finished again = finished(keepForumOffline(request(flakyThenService())));
