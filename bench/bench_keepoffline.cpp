@@ -48,8 +48,9 @@ std::string postDocument(int number) {
                                         "weather", "island", "recipe", "toast", "chair"};
     std::mt19937 rng(number);
     std::uniform_int_distribution<int> pick(0, std::size(words) - 1);
-    std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\n"
-                      "\\pard\\f0\\fs22 Post number " + std::to_string(number) + ". ";
+    std::string doc =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\n"
+        "\\pard\\f0\\fs22 Post number " + std::to_string(number) + ". ";
     const std::string end = "\\par\n}\n";
     for (int n = 1;; ++n) {
         const std::string word = words[pick(rng)] + std::string(n % 12 == 0 ? "\\par\n" : " ");
@@ -202,9 +203,9 @@ int main(int argc, char** argv) {
     try {
         const auto start = std::chrono::steady_clock::now();
         publishedForum();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::fprintf(stderr, "published %d posts of %zu bytes in %.1f s (not measured)\n", kPosts,
-                     kPostBytes,
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                     kPostBytes, took.count());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,6 +1,7 @@
 #include "service/posting.h"
 
 #include <nlohmann/json.hpp>
+
 #include <vector>
 
 #include "protocol/checkvalues.h"

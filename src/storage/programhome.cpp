@@ -125,7 +125,8 @@ std::string prepareUserProgramFolder(const std::string& folder, const std::strin
     const std::string tmpl = readFileBytes(defaultsFolder + "welcome.rtf", &readable);
     // Without the installed document the program writes its placeholder, which says so.
     if (!readable) return "";
-    if (std::string problem = makeFolders(withoutClosingSlash(program.data())); !problem.empty()) return problem;
+    if (std::string problem = makeFolders(withoutClosingSlash(program.data())); !problem.empty())
+        return problem;
     std::string site = readConfigFile(ini).webSite;
     while (!site.empty() && site.back() == '/') site.pop_back();
     return writeNewPrivateFile(welcome, replaceAll(tmpl, "@WEBSITE@", site));
