@@ -42,13 +42,10 @@ std::string pageAddress(const ForumRecord& forum, const Fields& f) {
 // no form field ever holds them.
 std::string actionForm(const std::string& address, const char* action, const char* label,
                        bool grave) {
-    return "<form method=\"post\" action=\"" + htmlEscape(address) +
-           "\">"
-           "<input type=\"hidden\" name=\"" +
-           field::kControlAction + "\" value=\"" + action +
-           "\">"
-           "<button type=\"submit\"" +
-           (grave ? " class=\"danger\"" : "") + ">" + label + "</button></form>\n";
+    return "<form method=\"post\" action=\"" + htmlEscape(address) + "\">" +
+           "<input type=\"hidden\" name=\"" + field::kControlAction + "\" value=\"" + action +
+           "\"><button type=\"submit\"" + (grave ? " class=\"danger\"" : "") + ">" + label +
+           "</button></form>\n";
 }
 
 // An action that shuts members out is asked twice: the first button only opens the question.
