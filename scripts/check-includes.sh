@@ -47,12 +47,11 @@ while read -r file; do
   breach "$file: window handlers belong under src/app"
 done < <(find src -name '*_handlers.cpp' -not -path 'src/app/*' | sort)
 
-# Each target lists its sources: no glob in src/ reaches beyond its own folder.
-while IFS=: read -r file _ text; do
-  if [[ "$text" == *CMAKE_SOURCE_DIR* || "$text" == *'../'* || "$text" =~ CURRENT_SOURCE_DIR\}/[^*] ]]; then
-    breach "$file: a glob reaching beyond its folder: $text"
-  fi
-done < <(find src -name CMakeLists.txt -print0 | xargs -0 grep -nA2 'GLOB' || true)
+# Each target lists its sources: no CMakeLists gathers files with a glob.
+while IFS=: read -r file line _; do
+  breach "$file:$line: a glob; list the sources instead"
+done < <(find CMakeLists.txt src service tests bench fuzz packaging -name CMakeLists.txt -print0 |
+           xargs -0 grep -niE 'file[[:space:]]*\([[:space:]]*GLOB' || true)
 
 if [ "$breaches" -gt 0 ]; then
   echo "$breaches breach(es) of the include rules"

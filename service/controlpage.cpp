@@ -2,12 +2,14 @@
 
 #include "protocol/checkvalues.h"
 #include "protocol/endpoints.h"
+#include "protocol/fields.h"
 #include "service/checkvalues.h"
 #include "service/html.h"
 #include "service/ledger.h"
 
 namespace corvada::service {
 namespace {
+namespace field = protocol::field;
 
 Reply notAllowed() {
     return Reply::html(htmlPage("Forum control",
@@ -19,27 +21,30 @@ Reply notAllowed() {
 }
 
 std::optional<ForumRecord> verifiedForum(ServiceContext& ctx, Connection& db, const Fields& f) {
-    if (!isLookupId(f["fid"])) return std::nullopt;
-    auto forum = findForum(db, f["fid"]);
-    if (!forum || !sameCheckValue(f["ph"], forum->phash)) return std::nullopt;
+    if (!isLookupId(f[field::kForumId])) return std::nullopt;
+    auto forum = findForum(db, f[field::kForumId]);
+    if (!forum || !sameCheckValue(f[field::kPasswordHash], forum->phash)) return std::nullopt;
     auto signature = protocol::controlSignature(forum->creatorUhash, forum->id,
                                                 ctx.options.secrets.controlSalt);
-    if (!sameCheckValue(f["ss"], signature)) return std::nullopt;
+    if (!sameCheckValue(f[field::kControlSignature], signature)) return std::nullopt;
     return forum;
 }
 
 // The page's own address. Only values that passed verifiedForum go in: letters and digits.
 std::string pageAddress(const ForumRecord& forum, const Fields& f) {
-    return std::string(protocol::endpoint::kForumControl) + "?fid=" + forum.id + "&ph=" + f["ph"] + "&ss=" + f["ss"];
+    return std::string(protocol::endpoint::kForumControl) + "?" +
+           field::entry(field::kForumId, forum.id) + "&" +
+           field::entry(field::kPasswordHash, f[field::kPasswordHash]) + "&" +
+           field::entry(field::kControlSignature, f[field::kControlSignature]);
 }
 
 // A form posts only the chosen action; the check values stay in the page's own address, so
 // no form field ever holds them.
 std::string actionForm(const std::string& address, const char* action, const char* label,
                        bool grave) {
-    return "<form method=\"post\" action=\"" + htmlEscape(address) + "\">"
-           "<input type=\"hidden\" name=\"action\" value=\"" + action + "\">"
-           "<button type=\"submit\"" + (grave ? " class=\"danger\"" : "") + ">" + label +
+    return "<form method=\"post\" action=\"" + htmlEscape(address) + "\">" +
+           "<input type=\"hidden\" name=\"" + field::kControlAction + "\" value=\"" + action +
+           "\"><button type=\"submit\"" + (grave ? " class=\"danger\"" : "") + ">" + label +
            "</button></form>\n";
 }
 
@@ -70,7 +75,7 @@ Reply render(const ServiceContext& ctx, const ForumRecord& forum, long long memb
              const Fields& f) {
     const std::string address = pageAddress(forum, f);
     std::string body;
-    if (const char* notice = doneNotice(f["done"]); *notice)
+    if (const char* notice = doneNotice(f[field::kControlDone]); *notice)
         body += "<p class=\"notice\" role=\"status\">" + std::string(notice) + "</p>\n";
     body += card(
         "Forum state",
@@ -146,7 +151,9 @@ Reply malformed(const std::string& missing) {
 }  // namespace
 
 Reply forumControlPage(ServiceContext& ctx, const Fields& query) {
-    if (auto missing = requireFields(query, {"fid", "ph", "ss"}); !missing.empty())
+    if (auto missing =
+            requireFields(query, {field::kForumId, field::kPasswordHash, field::kControlSignature});
+        !missing.empty())
         return malformed(missing);
     std::optional<Reply> page;
     ctx.store.read([&](Connection& db) {
@@ -157,18 +164,21 @@ Reply forumControlPage(ServiceContext& ctx, const Fields& query) {
 }
 
 Reply forumControlAction(ServiceContext& ctx, const Fields& form) {
-    if (auto missing = requireFields(form, {"fid", "ph", "ss", "action"}); !missing.empty())
+    if (auto missing = requireFields(form, {field::kForumId, field::kPasswordHash,
+                                            field::kControlSignature, field::kControlAction});
+        !missing.empty())
         return malformed(missing);
     std::optional<Reply> answer;
     bool unknownAction = false;
     ctx.store.write([&](Connection& db) {
         auto forum = verifiedForum(ctx, db, form);
         if (!forum) return;
-        if (!applyAction(db, forum->id, form["action"])) {
+        if (!applyAction(db, forum->id, form[field::kControlAction])) {
             unknownAction = true;
             return;
         }
-        answer = Reply::redirect(pageAddress(*forum, form) + "&done=" + form["action"]);
+        answer = Reply::redirect(pageAddress(*forum, form) + "&" +
+                                 field::entry(field::kControlDone, form[field::kControlAction]));
     });
     if (unknownAction)
         return Reply::html(htmlPage("Forum control", card("", "<p>Unknown action.</p>")), 400);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/checkvalues.h"
+#include "protocol/fields.h"
 #include "protocol/refusals.h"
 #include "service/checkvalues.h"
 #include "service/cid.h"
@@ -13,6 +14,7 @@
 
 namespace corvada::service {
 namespace {
+namespace field = protocol::field;
 
 struct Poster {
     ForumRecord forum;
@@ -21,17 +23,17 @@ struct Poster {
 
 // The forum and the member behind u when ph is the forum's password hash.
 std::optional<Poster> memberWithPassword(Connection& db, const Fields& f) {
-    auto forum = findForum(db, f["fid"]);
-    if (!forum || !sameCheckValue(f["ph"], forum->phash)) return std::nullopt;
-    auto member = findMember(db, forum->id, f["u"]);
+    auto forum = findForum(db, f[field::kForumId]);
+    if (!forum || !sameCheckValue(f[field::kPasswordHash], forum->phash)) return std::nullopt;
+    auto member = findMember(db, forum->id, f[field::kUser]);
     if (!member) return std::nullopt;
     return Poster{*forum, *member};
 }
 
 std::optional<Poster> memberOnly(Connection& db, const Fields& f) {
-    auto forum = findForum(db, f["fid"]);
+    auto forum = findForum(db, f[field::kForumId]);
     if (!forum) return std::nullopt;
-    auto member = findMember(db, forum->id, f["u"]);
+    auto member = findMember(db, forum->id, f[field::kUser]);
     if (!member) return std::nullopt;
     return Poster{*forum, *member};
 }
@@ -105,25 +107,31 @@ IndexCache::Entry forumIndex(ServiceContext& ctx, const std::string& forumId) {
 // "now" is the client's local time in the user's own date and time formats, which the service
 // cannot read as a time; it is only held to one line of printable text.
 bool acceptableClientTime(const Fields& f) {
-    return !f.has("now") || (f["now"].size() <= kMaxClientTimeBytes &&
-                             hasNoControlCharacters(f["now"]));
+    return !f.has(field::kNow) ||
+           (f[field::kNow].size() <= kMaxClientTimeBytes && hasNoControlCharacters(f[field::kNow]));
 }
 
 // Why an index request is malformed, or "".
 std::string indexRequestProblem(const Fields& f) {
-    if (auto missing = requireFields(f, {"u", "ph", "fid"}); !missing.empty()) return missing;
-    if (!isLowerHex32(f["u"]) || !isLookupId(f["fid"])) return "malformed u or fid";
+    if (auto missing = requireFields(f, {field::kUser, field::kPasswordHash, field::kForumId});
+        !missing.empty())
+        return missing;
+    if (!isLowerHex32(f[field::kUser]) || !isLookupId(f[field::kForumId]))
+        return "malformed u or fid";
     if (!acceptableClientTime(f)) return "malformed now";
     return "";
 }
 
 Reply indexReply(const IndexCache::Entry& entry, const Fields& f) {
-    if (!entry || !sameCheckValue(f["ph"], entry->phash) || !entry->members->count(f["u"]))
+    if (!entry || !sameCheckValue(f[field::kPasswordHash], entry->phash) ||
+        !entry->members->count(f[field::kUser]))
         return Reply::empty("no access to this forum");
     return Reply::shared(entry->pieces());
 }
 
-bool hasUserAndForum(const Fields& f) { return isLowerHex32(f["u"]) && isLookupId(f["fid"]); }
+bool hasUserAndForum(const Fields& f) {
+    return isLowerHex32(f[field::kUser]) && isLookupId(f[field::kForumId]);
+}
 
 std::string issuePermit(ServiceContext& ctx, Connection& db, const Poster& p,
                         const std::string& uhash) {
@@ -183,11 +191,11 @@ std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
                              : "Member" + std::to_string(poster->member.number);
     auto st = db.prepare(
         "INSERT INTO posts(forum_id, author, tags, title, cid, posted_at) VALUES (?,?,?,?,?,?)");
-    st.bind(1, poster->forum.id).bind(2, author).bind(3, f["tags"]).bind(4, f["title"]);
+    st.bind(1, poster->forum.id).bind(2, author).bind(3, f[field::kTags]).bind(4, f[field::kTitle]);
     long long postedAt = unixNow();
     st.bind(5, cid).bind(6, postedAt);
     st.step();
-    post.lines = indexPostLines(author, f["tags"], f["title"], cid, postedAt);
+    post.lines = indexPostLines(author, f[field::kTags], f[field::kTitle], cid, postedAt);
     post.balance = poster->forum.balance - ctx.options.postingCostQuibs;
     post.priorVersion = poster->forum.indexVersion;
     post.version = poster->forum.indexVersion + 1;
@@ -210,34 +218,42 @@ std::string cidFromPinningAnswer(const std::string& answer) {
 std::optional<Reply> cachedIndexReply(ServiceContext& ctx, const Fields& f) {
     if (auto problem = indexRequestProblem(f); !problem.empty()) return Reply::empty(problem, 400);
     // A shared store may have changed behind this instance: only the store can tell.
-    auto entry = ctx.store.shared() ? nullptr : ctx.index.find(f["fid"]);
+    auto entry = ctx.store.shared() ? nullptr : ctx.index.find(f[field::kForumId]);
     if (!entry) return std::nullopt;
     return indexReply(entry, f);
 }
 
 Reply getCompiledIndex(ServiceContext& ctx, const Fields& f) {
     if (auto problem = indexRequestProblem(f); !problem.empty()) return Reply::empty(problem, 400);
-    return indexReply(forumIndex(ctx, f["fid"]), f);
+    return indexReply(forumIndex(ctx, f[field::kForumId]), f);
 }
 
 Reply verifyUserForum(ServiceContext& ctx, const Fields& f) {
-    if (auto missing = requireFields(f, {"u", "ph", "fid", "n"}); !missing.empty())
+    if (auto missing =
+            requireFields(f, {field::kUser, field::kPasswordHash, field::kForumId, field::kNonce});
+        !missing.empty())
         return Reply::text(missing, 400);
-    if (!hasUserAndForum(f) || !isTimeValue(f["n"])) return Reply::text("Malformed request", 400);
+    if (!hasUserAndForum(f) || !isTimeValue(f[field::kNonce]))
+        return Reply::text("Malformed request", 400);
     bool member = false;
     ctx.store.read([&](Connection& db) { member = memberWithPassword(db, f).has_value(); });
     if (!member) return Reply::text(kNotVerified, 403);
-    return Reply::text(protocol::verificationAnswer(f["n"], ctx.options.secrets.verifySalt));
+    return Reply::text(
+        protocol::verificationAnswer(f[field::kNonce], ctx.options.secrets.verifySalt));
 }
 
 Reply getPostingPermit(ServiceContext& ctx, const Fields& f) {
     // "!!" is the client's "permission not given": every request we cannot verify gets it.
-    if (auto missing = requireFields(f, {"u", "fid", "n", "m", "ph"}); !missing.empty())
+    if (auto missing = requireFields(
+            f, {field::kUser, field::kForumId, field::kNonce, field::kCheck, field::kPasswordHash});
+        !missing.empty())
         return Reply::text(protocol::refusal::kNotGiven + ("\n" + missing), 400);
-    if (!hasUserAndForum(f) || !isTimeValue(f["n"]))
+    if (!hasUserAndForum(f) || !isTimeValue(f[field::kNonce]))
         return Reply::text(protocol::refusal::kNotGiven + std::string("\nMalformed request"), 400);
-    auto expected = protocol::permitCheck(f["u"], f["fid"], f["n"], ctx.options.secrets.permitSalt);
-    if (!sameCheckValue(f["m"], expected)) return Reply::text(protocol::refusal::kNotGiven, 403);
+    auto expected = protocol::permitCheck(f[field::kUser], f[field::kForumId], f[field::kNonce],
+                                          ctx.options.secrets.permitSalt);
+    if (!sameCheckValue(f[field::kCheck], expected))
+        return Reply::text(protocol::refusal::kNotGiven, 403);
     std::string answer;
     int status = 200;
     ctx.store.write([&](Connection& db) {
@@ -253,7 +269,7 @@ Reply getPostingPermit(ServiceContext& ctx, const Fields& f) {
             answer = joinLines(codes);
             status = 403;
         } else {
-            answer = issuePermit(ctx, db, *poster, f["u"]);
+            answer = issuePermit(ctx, db, *poster, f[field::kUser]);
         }
     });
     return Reply::text(answer, status);
@@ -261,24 +277,27 @@ Reply getPostingPermit(ServiceContext& ctx, const Fields& f) {
 
 Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
     // Any text here would be stored by the client as the index, so every refusal is empty.
-    if (auto missing = requireFields(f, {"u", "fid", "pnt", "title", "n", "tags", "m"});
+    if (auto missing =
+            requireFields(f, {field::kUser, field::kForumId, field::kPinningAnswer, field::kTitle,
+                              field::kNonce, field::kTags, field::kCheck});
         !missing.empty())
         return Reply::empty(missing, 400);
-    if (!hasUserAndForum(f) || !isTimeValue(f["n"]) || !acceptableClientTime(f))
+    if (!hasUserAndForum(f) || !isTimeValue(f[field::kNonce]) || !acceptableClientTime(f))
         return Reply::empty("malformed request", 400);
-    for (const char* name : {"title", "tags"})
+    for (const char* name : {field::kTitle, field::kTags})
         if (!isSingleLine(f[name]) || f[name].size() > kMaxIndexFieldBytes)
             return Reply::empty(std::string(name) + " is not one line of acceptable size", 400);
-    auto expected =
-        protocol::registrationCheck(f["u"], f["fid"], f["n"], ctx.options.secrets.registerSalt);
-    if (!sameCheckValue(f["m"], expected)) return Reply::empty("check value does not match", 403);
-    std::string cid = cidFromPinningAnswer(f["pnt"]);
+    auto expected = protocol::registrationCheck(f[field::kUser], f[field::kForumId],
+                                                f[field::kNonce], ctx.options.secrets.registerSalt);
+    if (!sameCheckValue(f[field::kCheck], expected))
+        return Reply::empty("check value does not match", 403);
+    std::string cid = cidFromPinningAnswer(f[field::kPinningAnswer]);
     if (!looksLikeCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
     if (!ctx.options.ipfsApiUrl.empty() && !pinnedAtNode(ctx.options.ipfsApiUrl, cid))
         return Reply::empty("the pinned content is unknown", 403);
     // The answer is the cached index with the new post appended: a copy of the index, never
     // a rebuild from the store, except when the forum is not cached yet.
-    const std::string& forumId = f["fid"];
+    const std::string& forumId = f[field::kForumId];
     std::string refusal;
     NewPost post;
     IndexCache::Entry loaded;

@@ -1,6 +1,9 @@
 #pragma once
 // Endpoints of a forum's members: the index, the membership check before a download, the
 // posting permit and the registration of a pinned post.
+#include <string_view>
+
+#include "protocol/refusals.h"
 #include "service/context.h"
 #include "service/formfields.h"
 #include "service/reply.h"
@@ -22,6 +25,7 @@ std::string cidFromPinningAnswer(const std::string& answer);
 inline constexpr const char* kPausedAnswer =
     "PAUSED\nThe creator of this forum has paused it. Posting is possible again once the "
     "forum is resumed.";
+static_assert(std::string_view(kPausedAnswer).starts_with(protocol::refusal::kPaused));
 inline constexpr const char* kNotVerified = "This computer is not a member of that forum";
 inline constexpr long long kMinimumMembersToPost = 3;
 inline constexpr std::size_t kMaxIndexFieldBytes = 16384;   // one title or tags line

@@ -3,10 +3,12 @@
 #include <optional>
 #include <vector>
 
+#include "protocol/fields.h"
 #include "service/html.h"
 
 namespace corvada::service {
 namespace {
+namespace field = protocol::field;
 
 // "1.0.1.0" -> {1, 0, 1, 0}; nullopt unless it is one to four dot-separated whole numbers.
 std::optional<std::vector<long>> versionNumbers(const std::string& text) {
@@ -42,12 +44,12 @@ Reply creditsPage() {
 Reply checkUpdatePage(const ServiceContext& ctx, const Fields& query) {
     const std::string& newest = ctx.options.newestBuild;
     std::string verdict;
-    if (!query.has("b") || query["b"].empty()) {
+    if (!query.has(field::kBuild) || query[field::kBuild].empty()) {
         verdict = "<p class=\"notice notice-warn\">No build was named.</p>";
     } else {
-        auto mine = versionNumbers(query["b"]);
+        auto mine = versionNumbers(query[field::kBuild]);
         auto latest = versionNumbers(newest);
-        std::string named = "<p>Your build: <b>" + htmlEscape(query["b"]) + "</b>.</p>\n";
+        std::string named = "<p>Your build: <b>" + htmlEscape(query[field::kBuild]) + "</b>.</p>\n";
         if (!mine || !latest)
             verdict = named + "<p class=\"notice notice-warn\">This build is not one we know.</p>";
         else if (*mine >= *latest)

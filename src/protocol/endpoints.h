@@ -18,5 +18,8 @@ inline constexpr const char* kRegisterPost = "/setOnePostIndex.php";     // POST
 inline constexpr const char* kCheckUpdate = "/checkupdate.php";          // GET b
 inline constexpr const char* kMinimumFee = "/minfee.txt";                // on the web site
 inline constexpr const char* kCredits = "/credits/";                     // on the web site
+inline constexpr const char* kCreditsUnslashed = "/credits";             // the same, as typed
+// The reference service's page on obtaining Quib codes (the client's payment page setting).
+inline constexpr const char* kQuibPage = "/quibs";
 
 }  // namespace corvada::protocol::endpoint

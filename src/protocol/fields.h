@@ -27,6 +27,9 @@ inline constexpr const char* kAvailabilityForum = "f";    // checkNewForum's for
 inline constexpr const char* kAvailabilityNonce = "t";    // checkNewForum's nonce
 inline constexpr const char* kControlSignature = "ss";
 inline constexpr const char* kBuild = "b";
+// The forum control page's own form: the action chosen, and the one just done (the redirect).
+inline constexpr const char* kControlAction = "action";
+inline constexpr const char* kControlDone = "done";
 
 // Sealed title and tags values start with this marker, so the index tells them from plain text.
 inline constexpr const char* kSealedValuePrefix = "!~!~!";

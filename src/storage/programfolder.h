@@ -4,6 +4,13 @@
 
 namespace corvada {
 
+// A folder path without its closing "/": how messages name it, and how a call that must see a
+// link there (not the folder it points to) is given it.
+inline std::string withoutClosingSlash(std::string folder) {
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 // One forum's folder: data/forums/<id>/. Callers pass ids that passed the letters-and-digits
 // rule or that came from the forum list, so an id never leaves the forums folder.
 class ForumFolder {

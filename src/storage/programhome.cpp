@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "storage/config.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -117,13 +118,15 @@ std::string prepareUserProgramFolder(const std::string& folder, const std::strin
             return problem;
     }
 
-    const std::string welcome = folder + "data/newForum.rtf";
+    const ProgramFolder program(folder);
+    const std::string welcome = program.welcomeDocument();
     if (fileExists(welcome)) return "";
     bool readable = false;
     const std::string tmpl = readFileBytes(defaultsFolder + "welcome.rtf", &readable);
     // Without the installed document the program writes its placeholder, which says so.
     if (!readable) return "";
-    if (std::string problem = makeFolders(folder + "data"); !problem.empty()) return problem;
+    if (std::string problem = makeFolders(withoutClosingSlash(program.data())); !problem.empty())
+        return problem;
     std::string site = readConfigFile(ini).webSite;
     while (!site.empty() && site.back() == '/') site.pop_back();
     return writeNewPrivateFile(welcome, replaceAll(tmpl, "@WEBSITE@", site));

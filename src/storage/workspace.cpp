@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "storage/programfolder.h"
 #include "storage/programhome.h"
 #include "storage/textfile.h"
 
@@ -42,7 +43,8 @@ void keepNewFilesPrivate() {
 void protectWorkspace(const std::string& programFolder) {
     namespace fs = std::filesystem;
     keepNewFilesPrivate();
-    const fs::path data = programFolder + "data";
+    // Without the slash a link named data is seen as a link, not as the folder it points to.
+    const fs::path data = withoutClosingSlash(ProgramFolder(programFolder).data());
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(data, ec))) return;
     auto tighten = [](const fs::path& path) {
@@ -61,10 +63,10 @@ void protectWorkspace(const std::string& programFolder) {
 void createWorkspace(const std::string& programFolder) {
     // Parent first, one level at a time; a folder that cannot be made is left for the
     // operations that use it to report.
-    for (const char* folder : {"data", "data/edits", "data/forums", "data/hashes"}) {
-        const std::string path = programFolder + folder;
+    const ProgramFolder folder(programFolder);
+    for (const std::string& path :
+         {folder.data(), folder.scratchEdits(), folder.forums(), folder.hashes()})
         if (!folderExists(path)) createFolder(path);
-    }
 }
 
 std::string placeholderWelcomeRtf(const std::string& site) {
@@ -82,7 +84,7 @@ std::string placeholderWelcomeRtf(const std::string& site) {
 }
 
 Status ensureWelcomeDocument(const std::string& programFolder, const std::string& site) {
-    const std::string path = programFolder + "data/newForum.rtf";
+    const std::string path = ProgramFolder(programFolder).welcomeDocument();
     if (fileExists(path)) return Status::success();
     return writeTextFile(path, placeholderWelcomeRtf(site));
 }
