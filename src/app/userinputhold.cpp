@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWindow>
 
 namespace corvada {
 
@@ -13,7 +14,24 @@ UserInputHold::~UserInputHold() {
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
 }
 
+void UserInputHold::allow(QWidget* window) { allowed_.emplace_back(window); }
+
+// Input reaches a widget through its native window first, so both must be let through.
+bool UserInputHold::allowed(QObject* watched) const {
+    for (const QPointer<QWidget>& window : allowed_) {
+        if (!window) continue;
+        if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget == window || window->isAncestorOf(widget)) return true;
+        } else if (watched->isWindowType() && watched == window->windowHandle()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool UserInputHold::eventFilter(QObject* watched, QEvent* event) {
+    if (!allowed_.empty() && allowed(watched)) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

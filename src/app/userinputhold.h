@@ -1,5 +1,9 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
 
 namespace corvada {
 
@@ -14,8 +18,16 @@ public:
     UserInputHold(const UserInputHold&) = delete;
     UserInputHold& operator=(const UserInputHold&) = delete;
 
+    // Lets input reach window and its children again (and lets it be closed), so that a
+    // progress window shown during the hold keeps a working Cancel button.
+    void allow(QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool allowed(QObject* watched) const;
+    std::vector<QPointer<QWidget>> allowed_;
 };
 
 }  // namespace corvada

@@ -7,7 +7,7 @@
 #include "platform/machineidentity.h"
 #include "posts/indexflow.h"
 #include "posts/offline/keepforum.h"
-#include "posts/verifiedfetch.h"
+#include "posts/offline/keeprequest.h"
 #include "storage/config.h"
 #include "storage/workspace.h"
 
@@ -33,12 +33,7 @@ int keepOfflineCommand(const std::string& forumId, int parallel) {
     const std::string uhash = computeMachineIdentity();
     refreshIndex(forumId, uhash);
 
-    KeepRequest request;
-    request.programFolder = programFolder();
-    request.forumId = forumId;
-    request.uhash = uhash;
-    request.gateways = gatewayList(config().gatewayPrefix, config().fallbackGateways);
-    request.parallel = parallel > 0 ? parallel : config().parallelDownloads;
+    const KeepRequest request = keepRequestFor(programFolder(), forumId, uhash, config(), parallel);
     const KeepOutcome outcome = keepForumOffline(request, nullptr, [](const KeepProgress& p) {
         std::fprintf(stderr, "%d/%d posts kept, %lld bytes downloaded\n", p.done, p.total, p.bytes);
     });

@@ -3,8 +3,9 @@
 // naming a program folder that holds a corvada.ini:
 //   corvada-screenshots OUTPUT_FOLDER
 // It writes about-window.png while the About window is up, then main-window.png and one
-// picture per tab of the main window (main-tab-N.png) and a preview of the "Notes" tab in
-// forum mode, and ends.
+// picture per tab of the main window (main-tab-N.png), a preview of the "Notes" tab in
+// forum mode, the progress display of a publication (progress-display.png) and the window
+// of keeping a forum offline (keep-offline.png), and ends.
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
@@ -13,7 +14,10 @@
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
+#include "app/backgroundwork.h"
 #include "app/corvadaapplication.h"
+#include "app/posts/keepofflinedialog.h"
+#include "app/progressdisplay.h"
 #include "app/creationDesc.h"
 #include "app/searchForums.h"
 
@@ -54,6 +58,26 @@ void saveForumModePreview(const QString& dir, TForm1* main) {
     save(main, dir + "/main-notes-preview.png");
 }
 
+// The progress displays with sample figures, as they look part way through.
+void saveProgressDisplays(const QString& dir, TForm1* main) {
+    const QString publishing = QStringLiteral("Publishing the post");
+    corvada::ProgressDisplay transfer(main, publishing, QStringLiteral("Cancel"));
+    corvada::showTransferProgress(transfer, publishing,
+                                  {"Uploading to the pinning service", 1'300'000, 3'400'000});
+    transfer.show();
+    QCoreApplication::processEvents();
+    save(&transfer, dir + "/progress-display.png");
+    transfer.finish();
+
+    corvada::ProgressDisplay keeping(main, corvada::keepOfflineTitle(), QStringLiteral("Stop"));
+    const corvada::KeepProgress kept{57, 200, 2'400'000};
+    corvada::showKeepProgress(keeping, &kept);
+    keeping.show();
+    QCoreApplication::processEvents();
+    save(&keeping, dir + "/keep-offline.png");
+    keeping.finish();
+}
+
 // Polls until the About window is shown modally, saves it and closes it; then waits for the
 // main window and saves it with each of its tabs in front.
 void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
@@ -79,6 +103,7 @@ void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
         }
         main->PageControl1->setCurrentIndex(current);
         saveForumModePreview(dir, main);
+        saveProgressDisplays(dir, main);
         QCoreApplication::quit();
     });
     timer->start(200);

@@ -1,0 +1,80 @@
+#include "app/backgroundwork.h"
+
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include "app/progressdisplay.h"
+#include "app/userinputhold.h"
+#include "app/waitcursor.h"
+
+namespace corvada {
+
+BackgroundTiming& backgroundTiming() {
+    static BackgroundTiming timing;
+    return timing;
+}
+
+void showTransferProgress(ProgressDisplay& display, const QString& what, const TransferProgress& p) {
+    display.setStep(p.step.empty() ? what : QString::fromStdString(p.step));
+    display.setAmount(p.done, p.total, ProgressDisplay::bytesText(p.done, p.total));
+}
+
+void runInBackground(QWidget* parent, const QString& what, const BackgroundWork& work,
+                     const BackgroundTiming& timing) {
+    UserInputHold hold;
+    const BusyCursor busy;
+    ProgressDisplay display(parent, what,
+                            work.stopButton.isEmpty() ? QStringLiteral("Cancel") : work.stopButton);
+    hold.allow(&display);
+    QObject::connect(&display, &ProgressDisplay::stopRequested, &display, [&] {
+        if (work.stop) work.stop();
+    });
+
+    const auto refresh = [&] {
+        if (work.refresh) work.refresh(display);
+    };
+    QTimer refreshTimer;
+    refreshTimer.setInterval(timing.refreshEvery);
+    QObject::connect(&refreshTimer, &QTimer::timeout, &display, refresh);
+    QTimer showTimer;
+    showTimer.setSingleShot(true);
+    showTimer.setInterval(timing.showAfter);
+    QObject::connect(&showTimer, &QTimer::timeout, &display, [&] {
+        refresh();
+        display.show();
+        refreshTimer.start();
+    });
+
+    QEventLoop loop;
+    QObject endings;  // lives on this thread, so the worker's "ended" is handled here
+    std::atomic<bool> ended{false};
+    std::exception_ptr failure;
+    showTimer.start();
+    std::thread worker([&] {
+        try {
+            work.run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(&endings, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    if (!ended.load(std::memory_order_acquire) && work.stop) {
+        // The loop ended early only because the program is quitting: stop the work and let it
+        // unwind before the window goes.
+        work.stop();
+    }
+    worker.join();
+    refreshTimer.stop();
+    showTimer.stop();
+    display.finish();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace corvada

@@ -1,0 +1,115 @@
+#include "app/posts/keepofflinedialog.h"
+
+#include <QListWidget>
+
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "app/backgroundwork.h"
+#include "app/progressdisplay.h"
+#include "app/userdialogs.h"
+#include "posts/postitem.h"
+
+namespace corvada {
+
+namespace {
+
+// A long list of failures is cut: the rest are tried again on the next run anyway.
+constexpr std::size_t kFailuresListed = 15;
+
+std::string sizeText(long long bytes) {
+    return ProgressDisplay::bytesText(bytes, -1).toStdString();
+}
+
+// The keeper reports from its download threads; the window reads the latest report.
+class LatestProgress {
+public:
+    void set(const KeepProgress& p) {
+        const std::lock_guard lock(mutex_);
+        progress_ = p;
+    }
+    std::optional<KeepProgress> get() const {
+        const std::lock_guard lock(mutex_);
+        return progress_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<KeepProgress> progress_;
+};
+
+}  // namespace
+
+QString keepOfflineTitle() { return QStringLiteral("Keeping the forum for offline reading"); }
+
+void showKeepProgress(ProgressDisplay& display, const KeepProgress* p) {
+    if (!p) {
+        display.setStep(QStringLiteral("Reading the forum's index..."));
+        display.setAmount(0, -1, QString());
+        return;
+    }
+    display.setStep(QStringLiteral("%1 of %2 posts kept").arg(p->done).arg(p->total));
+    const QString bytes = ProgressDisplay::bytesText(p->bytes, -1);
+    display.setAmount(p->done, p->total,
+                      bytes.isEmpty() ? QString() : QStringLiteral("%1 downloaded").arg(bytes));
+}
+
+std::set<std::string> ignoredPostCids(const QListWidget& postsList) {
+    std::set<std::string> cids;
+    for (int i = 0; i < postsList.count(); ++i) {
+        const TMyRec* rec = postRecord(postsList.item(i));
+        if (rec && rec->ignored) cids.insert(rec->cid);
+    }
+    return cids;
+}
+
+std::string keepSummaryText(const keep::Finished& f) {
+    const int kept = f.alreadyKept + f.downloaded;
+    std::string text = f.cancelled ? "Stopped. " : "";
+    text += std::to_string(kept) + " of " + std::to_string(f.total) +
+            " posts are kept for offline reading.\n\n";
+    text += "Downloaded now: " + std::to_string(f.downloaded);
+    if (f.bytes > 0) text += " (" + sizeText(f.bytes) + ")";
+    text += "\nAlready there: " + std::to_string(f.alreadyKept);
+    text += "\nSkipped for an ignore mark: " + std::to_string(f.ignored);
+    if (!f.failed.empty()) {
+        text += "\n\nNot kept (" + std::to_string(f.failed.size()) + "):";
+        for (std::size_t i = 0; i < f.failed.size() && i < kFailuresListed; ++i)
+            text += "\n" + f.failed[i].title + " [" + f.failed[i].cid + "]: " + f.failed[i].reason;
+        if (f.failed.size() > kFailuresListed)
+            text += "\n... and " + std::to_string(f.failed.size() - kFailuresListed) + " more";
+    }
+    if (f.cancelled || !f.failed.empty())
+        text += "\n\nKeeping the forum again continues from here.";
+    return text;
+}
+
+KeepOutcome keepForumOfflineWithProgress(QWidget* parent, const KeepRequest& request,
+                                         const ForumKeeper& keeper) {
+    std::atomic<bool> stop{false};
+    LatestProgress latest;
+    std::optional<KeepOutcome> outcome;
+    BackgroundWork work;
+    work.run = [&] {
+        outcome.emplace(keeper(request, &stop, [&](const KeepProgress& p) { latest.set(p); }));
+    };
+    work.refresh = [&](ProgressDisplay& display) {
+        const std::optional<KeepProgress> p = latest.get();
+        showKeepProgress(display, p ? &*p : nullptr);
+    };
+    work.stop = [&] { stop.store(true, std::memory_order_release); };
+    work.stopButton = QStringLiteral("Stop");
+    // Asked for by the member and long by nature: the window shows at once.
+    BackgroundTiming timing = backgroundTiming();
+    timing.showAfter = std::chrono::milliseconds(0);
+    runInBackground(parent, keepOfflineTitle(), work, timing);
+
+    if (const auto* unreadable = std::get_if<keep::IndexUnreadable>(&*outcome))
+        dialogs().message("The forum cannot be kept for offline reading: " + unreadable->error);
+    else
+        dialogs().message(keepSummaryText(std::get<keep::Finished>(*outcome)));
+    return std::move(*outcome);
+}
+
+}  // namespace corvada
