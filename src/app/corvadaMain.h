@@ -17,6 +17,7 @@
 
 #include "app/linklabel.h"
 #include "app/forumviewstate.h"
+#include "app/session.h"
 #include "app/splitterbar.h"
 #include "platform/rtf/richmemo.h"
 #include "forums/createflow.h"
@@ -42,18 +43,13 @@ public:
     ~TForm1() override;
 
     // ---------------------------------------------------------------- window state
-    std::string programFolder;       // ends in "/"
-    std::string uhash;               // machine identity, 32 lowercase hex digits
-    std::string gatewayPrefix;
-    std::string editorPath;
-    int showminimwarn = 1;
+    // Start-up fills the session; tests set one up with setSession.
+    const Session& session() const { return session_; }
+    void setSession(const Session& session) { session_ = session; }
     ForumViewState view;             // the open forum as shown
 
     // Set when start-up found no corvada.ini: main() then ends without running the event loop.
-    bool terminateRequested = false;
-    // Whether minimising may hide the window into the tray. Taken from the platform at start-up;
-    // without a tray the window is minimised to the taskbar instead so it can always come back.
-    bool trayAvailable = false;
+    bool terminateRequested() const { return terminateRequested_; }
 
     // ---------------------------------------------------------------- top row
     QPushButton* Button3 = nullptr;          // Documentation
@@ -289,6 +285,8 @@ private:
 
     // Set while the tray icon hides the window itself, so that path gives no minimise warning.
     bool hidingFromTray_ = false;
+    Session session_;
+    bool terminateRequested_ = false;
     corvada::NotesMode notesMode_ = corvada::NotesMode::ScratchPad;
 
 signals:

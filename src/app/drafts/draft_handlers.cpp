@@ -108,5 +108,5 @@ void TForm1::deselectAll(QListWidget* list) { list->clearSelection(); }
 void TForm1::saveDraftsList() {
     // A list that cannot be written is reported; the titles stay listed in the window.
     corvada::succeededOrShown(corvada::saveDraftsListFile(
-        corvada::draftsListPath(programFolder, view.currentForumId), entriesOf(draftsList)));
+        corvada::draftsListPath(session().programFolder, view.currentForumId), entriesOf(draftsList)));
 }

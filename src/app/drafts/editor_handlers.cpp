@@ -21,7 +21,7 @@ void reportEditorNotStarted(TForm1& f, const std::string& path, bool createdHere
     corvada::waitCursor().EndWait();
     f.currentPost->clear();
     if (createdHere && corvada::isEmptyDraft(corvada::readFileBytes(path))) corvada::deleteFile(path);
-    corvada::dialogs().message("The external editor could not be started:\n" + f.editorPath +
+    corvada::dialogs().message("The external editor could not be started:\n" + f.session().editorPath +
                                "\nSet the editor program in corvada.ini, section [EXTERNALAPPS], "
                                "key WordPad.");
 }
@@ -33,7 +33,7 @@ std::string TForm1::draftFileName(const std::string& title, const std::string& f
 }
 
 std::string TForm1::draftPath(const std::string& title) const {
-    return corvada::draftPath(programFolder, view.currentForumId, title);
+    return corvada::draftPath(session().programFolder, view.currentForumId, title);
 }
 
 namespace {
@@ -81,7 +81,7 @@ void TForm1::Button1Click() {
         entries.push_back(draftsList->item(i)->text().toStdString());
     const bool listedUnmarked = corvada::indexOfIgnoringCase(entries, title) >= 0;
     const bool listedMarked = corvada::indexOfIgnoringCase(entries, "*" + title) >= 0;
-    const std::string listFile = corvada::draftsListPath(programFolder, view.currentForumId);
+    const std::string listFile = corvada::draftsListPath(session().programFolder, view.currentForumId);
     const ListFileBefore listBefore = remember(listFile);
     QListWidgetItem* listedHere = nullptr;
     if (!listedUnmarked && !listedMarked) {
@@ -102,7 +102,7 @@ void TForm1::Button1Click() {
         // dropped, so no second action starts meanwhile. The document path is the editor's one
         // argument; no shell sees it.
         const corvada::UserInputHold hold;
-        started = corvada::runAndWaitWithEvents(editorPath, {path});
+        started = corvada::runAndWaitWithEvents(session().editorPath, {path});
     }
     if (!started) {
         reportEditorNotStarted(*this, path, createdHere);

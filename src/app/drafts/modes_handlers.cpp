@@ -22,7 +22,7 @@ const char* const kForumLabelHint =
 // another forum's titles (or the notes) into this mode's file.
 void reloadDraftsList(TForm1& f) {
     std::vector<std::string> entries;
-    (void)corvada::loadDraftsList(corvada::draftsListPath(f.programFolder, f.view.currentForumId),
+    (void)corvada::loadDraftsList(corvada::draftsListPath(f.session().programFolder, f.view.currentForumId),
                                   entries);
     f.draftsList->clear();
     for (const std::string& entry : entries) f.draftsList->addItem(QString::fromStdString(entry));
@@ -113,7 +113,7 @@ void TForm1::PostsOrDraftsLabelClick() {
 void TForm1::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
     if (notesMode_ != corvada::NotesMode::Posts || button != Qt::RightButton) return;
     const std::string text =
-        corvada::readTextFile(corvada::ProgramFolder(programFolder).forum(view.currentForumId).indexFile());
+        corvada::readTextFile(corvada::ProgramFolder(session().programFolder).forum(view.currentForumId).indexFile());
     if (tagsList->selectedItems().isEmpty()) {
         loadIndex(view.currentForumId, text, false);
         view.tagFilterOn = false;

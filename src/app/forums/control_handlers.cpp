@@ -17,10 +17,10 @@ void TForm1::controlForumbtnClick() {
         return;
     }
     // A control link with a made-up password hash would only be refused by the service.
-    const auto ph = corvada::forumPasswordHash(programFolder, *id);
+    const auto ph = corvada::forumPasswordHash(session().programFolder, *id);
     if (!corvada::succeededOrShown(ph)) return;
     corvada::dialogs().openUrl(
-        corvada::forumControlAddress(corvada::config().serviceHost, *id, ph.value(), uhash));
+        corvada::forumControlAddress(corvada::config().serviceHost, *id, ph.value(), session().uhash));
 }
 
 void TForm1::extraQuibsDblClick() {

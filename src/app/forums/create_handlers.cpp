@@ -31,8 +31,8 @@ std::string trimField(QLineEdit* edit) {
 
 void TForm1::createForumBtnClick() {
     corvada::NewForum forum;
-    forum.programFolder = programFolder;
-    forum.uhash = uhash;
+    forum.programFolder = session().programFolder;
+    forum.uhash = session().uhash;
     forum.quibCode = trimField(creationQuibCode);
     forum.forumId = trimField(newForumID);
     if (!availableForCreation(forum)) return;

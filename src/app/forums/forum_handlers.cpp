@@ -71,7 +71,7 @@ void TForm1::connectForumHandlers() {
 
 void TForm1::refreshForumList() {
     joinedForumList->clear();
-    for (const std::string& name : corvada::listForums(programFolder))
+    for (const std::string& name : corvada::listForums(session().programFolder))
         joinedForumList->addItem(QString::fromStdString(name));
 }
 
@@ -81,7 +81,7 @@ void TForm1::updateControlForumButton() {
         controlForumbtn->hide();
         return;
     }
-    controlForumbtn->setVisible(corvada::isCreatorFolder(corvada::forumFolder(programFolder, *id)));
+    controlForumbtn->setVisible(corvada::isCreatorFolder(corvada::forumFolder(session().programFolder, *id)));
 }
 
 void TForm1::PageControl1Change() { updateControlForumButton(); }
@@ -93,7 +93,7 @@ void TForm1::TabSheet2Enter() {
     refreshForumList();
     updateControlForumButton();
     QFile welcome(
-        QString::fromStdString(corvada::ProgramFolder(programFolder).welcomeDocument()));
+        QString::fromStdString(corvada::ProgramFolder(session().programFolder).welcomeDocument()));
     if (welcome.open(QIODevice::ReadOnly))
         forumDesc->loadRtf(welcome.readAll());
     else

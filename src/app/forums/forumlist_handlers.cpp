@@ -35,7 +35,7 @@ void TForm1::joinedForumListClick() {
         controlForumbtn->hide();
         return;
     }
-    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(*id);
+    const corvada::ForumFolder folder = corvada::ProgramFolder(session().programFolder).forum(*id);
     std::string descriptionPath = folder.description();
     updateControlForumButton();
     if (!corvada::fileExists(folder.passphraseFile())) {
@@ -53,7 +53,7 @@ std::string TForm1::fetchForumDescription(const std::string& path, const std::st
     std::string body;
     try {
         body = corvada::directGet(
-            corvada::descriptionAddress(corvada::config().serviceHost, uhash, forumId), false);
+            corvada::descriptionAddress(corvada::config().serviceHost, session().uhash, forumId), false);
     } catch (const corvada::Error& e) {
         corvada::dialogs().message(std::string("Sorry, Internet error: ") + e.what() +
                                    " Hopefully, you can try again");
@@ -74,7 +74,7 @@ void TForm1::joinedForumListDblClick() {
     const auto id = corvada::selectedText(joinedForumList);
     if (!id) return;
     enterScratchPadMode();
-    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(*id);
+    const corvada::ForumFolder folder = corvada::ProgramFolder(session().programFolder).forum(*id);
     // Fetched on every opening: the stored copy is replaced with the service's current one.
     const std::string descriptionPath = fetchForumDescription(folder.description(), *id);
     if (corvada::fileExists(descriptionPath)) {

@@ -30,8 +30,8 @@ std::string trimField(QPlainTextEdit* edit) {
 
 void TForm1::joinForumBtnClick() {
     corvada::JoinForum request;
-    request.programFolder = programFolder;
-    request.uhash = uhash;
+    request.programFolder = session().programFolder;
+    request.uhash = session().uhash;
     request.forumId = trimField(joinForumId);
     request.credentialText = trimField(forumCredentials);
     request.quibCode = corvada::trim(joinQuibCode->text().toStdString());

@@ -48,9 +48,9 @@ void TForm1::postsListDblClick() {
 
     const QString caption = currentPostTitleEtc->text();
     // The record may go if a load runs while we wait: the request keeps what it needs.
-    const PostDownload post{programFolder, view.currentForumId, uhash, rec->cid,
+    const PostDownload post{session().programFolder, view.currentForumId, session().uhash, rec->cid,
                             trim(caption.toStdString()),
-                            gatewayList(gatewayPrefix, config().fallbackGateways)};
+                            gatewayList(session().gatewayPrefix, config().fallbackGateways)};
     const DownloadCheck check = checkDownload(post);
     if (!std::holds_alternative<download::Ready>(check)) {
         showDownloadRefusal(check, post.cid);

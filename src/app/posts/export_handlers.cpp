@@ -48,7 +48,7 @@ void addExportAction(TForm1* form, QWidget* target) {
     target->setContextMenuPolicy(Qt::ActionsContextMenu);
     target->addAction(action);
     QObject::connect(action, &QAction::triggered, form, [form] {
-        exportOpenForum(form->programFolder, form->view.currentForumId, [form] {
+        exportOpenForum(form->session().programFolder, form->view.currentForumId, [form] {
             return QFileDialog::getExistingDirectory(form, QStringLiteral("Export the forum to")).toStdString();
         });
     });

@@ -26,7 +26,7 @@ void TForm1::RefreshLabelClick() {
 bool TForm1::refreshIndex() {
     const RefreshOutcome outcome = [&] {
         BusyCursor busy;
-        return fetchForumIndex(programFolder, view.currentForumId, uhash);
+        return fetchForumIndex(session().programFolder, view.currentForumId, session().uhash);
     }();
     if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
         dialogs().message(unreadable->error);
@@ -54,13 +54,13 @@ void TForm1::loadIndex(const std::string& forumId, const std::string& indexText,
     if (!filter) tagsList->clear();
 
     // Without the passphrase the index is still listed; its titles stay sealed.
-    const auto unsealed = readSealedText(passphraseFilePath(programFolder, forumId));
+    const auto unsealed = readSealedText(passphraseFilePath(session().programFolder, forumId));
     succeededOrShown(unsealed);
     const std::string passphrase = unsealed.ok() ? unsealed.value() : std::string();
 
     std::string stored;
     if (indexText.empty()) {
-        const std::string path = indexFilePath(programFolder, forumId);
+        const std::string path = indexFilePath(session().programFolder, forumId);
         if (!fileExists(path)) {
             clearShownPost();
             return;

@@ -54,11 +54,11 @@ bool TForm1::showPost(QListWidgetItem* item, bool withItsTags) {
     postTitle->setText(title);
     // A CID that is not plain letters and digits never names a file.
     const bool onDisk = isSafeCid(rec->cid) &&
-                        fileExists(downloadedDocumentPath(programFolder, view.currentForumId, rec->cid));
+                        fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec->cid));
     if (rec->ignored)
         currentPost->setPlainText(QStringLiteral("This post is currently ignored"));
     else if (onDisk)
-        loadRtfIntoView(2, downloadedDocumentPath(programFolder, view.currentForumId, rec->cid));
+        loadRtfIntoView(2, downloadedDocumentPath(session().programFolder, view.currentForumId, rec->cid));
     else
         currentPost->setPlainText(QStringLiteral(
             "File not yet downloaded from IPFS cloud. Double click to download it"));

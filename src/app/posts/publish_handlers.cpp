@@ -45,8 +45,8 @@ void TForm1::sendPostBtnClick() {
         return;
     }
     const std::string typedTitle = postTitle->text().toStdString();
-    const PublishDraft draft{programFolder, view.currentForumId, uhash,
-                             corvada::draftPath(programFolder, view.currentForumId, typedTitle),
+    const PublishDraft draft{session().programFolder, view.currentForumId, session().uhash,
+                             corvada::draftPath(session().programFolder, view.currentForumId, typedTitle),
                              typedTitle, tagText(selectedTags(tagsList))};
     if (!draftReadyToPublish(draft)) return;
     if (draft.tags.empty() &&
