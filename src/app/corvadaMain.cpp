@@ -6,6 +6,7 @@
 
 #include "app/busycursor.h"
 #include "app/corvadaapplication.h"
+#include "app/forums/forumscontroller.h"
 #include "app/startupevent.h"
 
 TForm1* Form1 = nullptr;
@@ -14,9 +15,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Form1 = this;
     corvada::installBusyCursorHooks();
     buildLayout();
+    buildControllers();
     createTrayIcon();
     connectShellHandlers();
-    connectForumHandlers();
+    forums_->connectHandlers(this);
     connectPostHandlers();
     connectDraftHandlers();
     corvada::runHandler([this] { FormCreate(); });

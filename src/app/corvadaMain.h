@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,6 @@
 #include "app/session.h"
 #include "app/splitterbar.h"
 #include "platform/rtf/richmemo.h"
-#include "forums/createflow.h"
-#include "forums/joinflow.h"
 #include "drafts/notesmode.h"
 #include "drafts/searchscope.h"
 #include "posts/downloadflow.h"
@@ -36,6 +35,8 @@
 //  - a component's hint is its toolTip, with each "\r\n" of the hint turned into "\n";
 //  - "hidden at start" components are hidden with hide(); test them with isHidden(), since
 //    isVisible() is false for everything while the window itself is not shown.
+class ForumsController;
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -159,7 +160,7 @@ public:
     // Counts one minimise warning in "minimCount.txt"; true while below the limit.
     bool countMinimiseWarning();
 
-    // --- Forum membership (src/app/forums/*_handlers.cpp) ---
+    // --- Forum membership: forwarded to the ForumsController (src/app/forums) ---
 public slots:
     void refreshForumList();
     void fetchMinimumFee();
@@ -173,15 +174,6 @@ public slots:
     void controlForumbtnClick();
     void extraQuibsDblClick();
 
-public:
-    void connectForumHandlers();
-    void updateControlForumButton();
-    // Asks the service whether the forum may be created, telling the user why not.
-    bool availableForCreation(const corvada::NewForum& forum);
-    // Tells the user how joining ended and empties the joining fields after success.
-    void showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId);
-    // path when the fetched description was stored there, "" otherwise.
-    std::string fetchForumDescription(const std::string& path, const std::string& forumId);
 
     // --- Posts (src/app/posts/*_handlers.cpp) ---
 public slots:
@@ -265,6 +257,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The subsystems' controllers, given the components they use and wired to each other here.
+    void buildControllers();
     void buildLayout();
     QWidget* buildTopRow();
     void buildCreateJoinTab();
@@ -287,6 +281,7 @@ private:
     bool hidingFromTray_ = false;
     Session session_;
     bool terminateRequested_ = false;
+    std::unique_ptr<ForumsController> forums_;
     corvada::NotesMode notesMode_ = corvada::NotesMode::ScratchPad;
 
 signals:

@@ -1,5 +1,5 @@
 // The creator's forum control page and adding Quibs to the open forum.
-#include "app/corvadaMain.h"
+#include "app/forums/forumscontroller.h"
 #include "app/failuremessage.h"
 #include "app/waitcursor.h"
 #include "forums/forumrequests.h"
@@ -10,7 +10,7 @@
 #include "storage/forumsecrets.h"
 #include "app/userdialogs.h"
 
-void TForm1::controlForumbtnClick() {
+void ForumsController::controlForumbtnClick() {
     const auto id = corvada::selectedText(joinedForumList);
     if (!id) {
         controlForumbtn->hide();
@@ -23,7 +23,7 @@ void TForm1::controlForumbtnClick() {
         corvada::forumControlAddress(corvada::config().serviceHost, *id, ph.value(), session().uhash));
 }
 
-void TForm1::extraQuibsDblClick() {
+void ForumsController::extraQuibsDblClick() {
     const corvada::FieldList fields =
         corvada::topUpFields(view.currentForumId, extraQuibs->text().toStdString());
     extraQuibs->clear();
