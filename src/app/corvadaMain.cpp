@@ -6,6 +6,7 @@
 
 #include "app/busycursor.h"
 #include "app/corvadaapplication.h"
+#include "app/drafts/draftscontroller.h"
 #include "app/forums/forumscontroller.h"
 #include "app/startupevent.h"
 
@@ -20,7 +21,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connectShellHandlers();
     forums_->connectHandlers(this);
     connectPostHandlers();
-    connectDraftHandlers();
+    drafts_->connectHandlers(this);
+    connect(searchBtn, &QToolButton::clicked, this, corvada::guarded([this] { searchBtnClick(); }));
     corvada::runHandler([this] { FormCreate(); });
 }
 

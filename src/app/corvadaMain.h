@@ -35,6 +35,7 @@
 //  - a component's hint is its toolTip, with each "\r\n" of the hint turned into "\n";
 //  - "hidden at start" components are hidden with hide(); test them with isHidden(), since
 //    isVisible() is false for everything while the window itself is not shown.
+class DraftsController;
 class ForumsController;
 
 class TForm1 : public QWidget {
@@ -222,7 +223,8 @@ public:
     // false and -1 when there is none.
     static bool findListItem(const QListWidget* list, const QString& text, int& index);
 
-    // --- Drafts, notes and search (src/app/drafts/*_handlers.cpp) ---
+    // --- Drafts and the Notes modes: forwarded to the DraftsController (src/app/drafts);
+    //     the search window is wired in corvadaMain_search.cpp ---
 public slots:
     void enterScratchPadMode();
     void enterForumMode();
@@ -238,10 +240,9 @@ public slots:
     void passSearchScope();
 
 public:
-    void connectDraftHandlers();
     // The Notes tab's mode; the setter derives the tab caption, the Posts/Drafts label (text,
     // hint, cursor) and which of the posts and drafts controls show.
-    corvada::NotesMode notesMode() const { return notesMode_; }
+    corvada::NotesMode notesMode() const;
     void setNotesMode(corvada::NotesMode mode);
     void markPostedDrafts();
     void deselectAll(QListWidget* list);
@@ -282,7 +283,7 @@ private:
     Session session_;
     bool terminateRequested_ = false;
     std::unique_ptr<ForumsController> forums_;
-    corvada::NotesMode notesMode_ = corvada::NotesMode::ScratchPad;
+    std::unique_ptr<DraftsController> drafts_;
 
 signals:
     void notesModeChanged(corvada::NotesMode mode);

@@ -2,7 +2,7 @@
 // the configured editor while the program waits, then shown and listed.
 #include <QFile>
 
-#include "app/corvadaMain.h"
+#include "app/drafts/draftscontroller.h"
 #include "app/failuremessage.h"
 #include "app/userinputhold.h"
 #include "drafts/draftdocument.h"
@@ -17,22 +17,19 @@ namespace {
 
 // The editor could not be started: undo what the run had prepared and tell the user where the
 // editor is configured.
-void reportEditorNotStarted(TForm1& f, const std::string& path, bool createdHere) {
+void reportEditorNotStarted(corvada::RichMemo* currentPost, const std::string& editorPath,
+                            const std::string& path, bool createdHere) {
     corvada::waitCursor().EndWait();
-    f.currentPost->clear();
+    currentPost->clear();
     if (createdHere && corvada::isEmptyDraft(corvada::readFileBytes(path))) corvada::deleteFile(path);
-    corvada::dialogs().message("The external editor could not be started:\n" + f.session().editorPath +
+    corvada::dialogs().message("The external editor could not be started:\n" + editorPath +
                                "\nSet the editor program in corvada.ini, section [EXTERNALAPPS], "
                                "key WordPad.");
 }
 
 }  // namespace
 
-std::string TForm1::draftFileName(const std::string& title, const std::string& forumId) const {
-    return corvada::draftFileName(title, forumId);
-}
-
-std::string TForm1::draftPath(const std::string& title) const {
+std::string DraftsController::draftPath(const std::string& title) const {
     return corvada::draftPath(session().programFolder, view.currentForumId, title);
 }
 
@@ -59,7 +56,7 @@ void restore(const std::string& path, const ListFileBefore& before) {
 
 }  // namespace
 
-void TForm1::Button1Click() {
+void DraftsController::Button1Click() {
     const std::string title = corvada::cleanDraftTitle(postTitle->text().toStdString());
     postTitle->setText(QString::fromStdString(title));
     if (title.empty()) {
@@ -105,7 +102,7 @@ void TForm1::Button1Click() {
         started = corvada::runAndWaitWithEvents(session().editorPath, {path});
     }
     if (!started) {
-        reportEditorNotStarted(*this, path, createdHere);
+        reportEditorNotStarted(currentPost, session().editorPath, path, createdHere);
         unlist();
         return;
     }
@@ -123,7 +120,7 @@ void TForm1::Button1Click() {
     if (listedMarked) saveDraftsList();
 }
 
-void TForm1::showDraft() {
+void DraftsController::showDraft() {
     const std::string path = draftPath(postTitle->text().toStdString());
     if (!corvada::fileExists(path)) return;
     corvada::BusyCursor busy;

@@ -1,6 +1,7 @@
 // The posts list: showing the focused post, counting the selected posts, ignore marks and
 // picking posts by their tags.
 #include "app/corvadaMain.h"
+#include "app/listitems.h"
 
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
@@ -168,12 +169,5 @@ bool TForm1::showPostWithCid(const std::string& cid) {
 }
 
 bool TForm1::findListItem(const QListWidget* list, const QString& text, int& index) {
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->text() == text) {
-            index = i;
-            return true;
-        }
-    }
-    index = -1;
-    return false;
+    return corvada::findListItem(list, text, index);
 }

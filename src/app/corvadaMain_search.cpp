@@ -1,5 +1,5 @@
 // The main window's side of the search window: opens it on what a search would cover now, and
-// selects the result the user picks in it.
+// selects the result the user picks in it, a draft or a post.
 #include <QListWidget>
 
 #include "app/corvadaMain.h"
