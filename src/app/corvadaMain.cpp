@@ -8,6 +8,7 @@
 #include "app/corvadaapplication.h"
 #include "app/drafts/draftscontroller.h"
 #include "app/forums/forumscontroller.h"
+#include "app/posts/postscontroller.h"
 #include "app/startupevent.h"
 
 TForm1* Form1 = nullptr;
@@ -20,7 +21,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     createTrayIcon();
     connectShellHandlers();
     forums_->connectHandlers(this);
-    connectPostHandlers();
+    posts_->connectHandlers(this);
     drafts_->connectHandlers(this);
     connect(searchBtn, &QToolButton::clicked, this, corvada::guarded([this] { searchBtnClick(); }));
     corvada::runHandler([this] { FormCreate(); });

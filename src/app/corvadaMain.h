@@ -37,6 +37,7 @@
 //    isVisible() is false for everything while the window itself is not shown.
 class DraftsController;
 class ForumsController;
+class PostsController;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -176,7 +177,7 @@ public slots:
     void extraQuibsDblClick();
 
 
-    // --- Posts (src/app/posts/*_handlers.cpp) ---
+    // --- Posts: forwarded to the PostsController (src/app/posts) ---
 public slots:
     void RefreshLabelClick();
     void postsListClick();
@@ -191,7 +192,6 @@ public slots:
     void sendPostBtnClick();
 
 public:
-    void connectPostHandlers();
     bool refreshIndex();
     // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
     // the forum's stored index.txt when indexText is empty.
@@ -284,6 +284,7 @@ private:
     bool terminateRequested_ = false;
     std::unique_ptr<ForumsController> forums_;
     std::unique_ptr<DraftsController> drafts_;
+    std::unique_ptr<PostsController> posts_;
 
 signals:
     void notesModeChanged(corvada::NotesMode mode);

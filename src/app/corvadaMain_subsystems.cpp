@@ -6,6 +6,8 @@
 #include "app/corvadaMain.h"
 #include "app/drafts/draftscontroller.h"
 #include "app/forums/forumscontroller.h"
+#include "app/listitems.h"
+#include "app/posts/postscontroller.h"
 #include "drafts/draftnames.h"
 #include "forums/draftstip.h"
 
@@ -40,6 +42,14 @@ void TForm1::buildControllers() {
     draftSteps.notesModeChanged = [this](corvada::NotesMode mode) { emit notesModeChanged(mode); };
     drafts_ = std::make_unique<DraftsController>(draftWidgets, session_, view,
                                                  std::move(draftSteps));
+
+    const PostWidgets postWidgets{
+        RefreshLabel, balanceQuibsLabel, ignoreUserChkbox, authorLabel, postsList,
+        currentPostTitleEtc, currentPost, tagsLabel, tagCountLabel, tagsList,
+        newTag,       newTagBtn,         postTitle,        sendPostBtn};
+    PostSteps postSteps;
+    postSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };
+    posts_ = std::make_unique<PostsController>(postWidgets, session_, view, std::move(postSteps));
 }
 
 void TForm1::refreshForumList() { forums_->refreshForumList(); }
@@ -73,3 +83,48 @@ std::string TForm1::draftFileName(const std::string& title, const std::string& f
 }
 std::string TForm1::draftPath(const std::string& title) const { return drafts_->draftPath(title); }
 void TForm1::showDraft() { drafts_->showDraft(); }
+
+void TForm1::RefreshLabelClick() { posts_->RefreshLabelClick(); }
+void TForm1::postsListClick() { posts_->postsListClick(); }
+void TForm1::postsListMouseDown() { posts_->postsListMouseDown(); }
+void TForm1::postsListDblClick() { posts_->postsListDblClick(); }
+void TForm1::ignoreUserChkboxClick() { posts_->ignoreUserChkboxClick(); }
+void TForm1::authorLabelClick() { posts_->authorLabelClick(); }
+void TForm1::newTagBtnClick() { posts_->newTagBtnClick(); }
+void TForm1::tagsLabelClick() { posts_->tagsLabelClick(); }
+void TForm1::tagsListDblClick() { posts_->tagsListDblClick(); }
+void TForm1::tagsListMouseUp(Qt::MouseButton button) { posts_->tagsListMouseUp(button); }
+void TForm1::sendPostBtnClick() { posts_->sendPostBtnClick(); }
+bool TForm1::refreshIndex() { return posts_->refreshIndex(); }
+void TForm1::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
+    posts_->loadIndex(forumId, indexText, filter);
+}
+void TForm1::updateTagCount(bool force) { posts_->updateTagCount(force); }
+int TForm1::filterPostsByTags() { return posts_->filterPostsByTags(); }
+void TForm1::applyIgnoreToAuthor(const QString& author, bool state) {
+    posts_->applyIgnoreToAuthor(author, state);
+}
+bool TForm1::showPost(QListWidgetItem* item, bool withItsTags) {
+    return posts_->showPost(item, withItsTags);
+}
+void TForm1::clearShownPost() { posts_->clearShownPost(); }
+bool TForm1::showPostWithCid(const std::string& cid) { return posts_->showPostWithCid(cid); }
+void TForm1::showPublishedPost(const std::vector<std::string>& listedBefore,
+                               const std::string& title) {
+    posts_->showPublishedPost(listedBefore, title);
+}
+bool TForm1::draftReadyToPublish(const corvada::PublishDraft& draft) {
+    return posts_->draftReadyToPublish(draft);
+}
+void TForm1::showDownloadRefusal(const corvada::DownloadCheck& check, const std::string& cid) {
+    posts_->showDownloadRefusal(check, cid);
+}
+void TForm1::showDownloadOutcome(const corvada::DownloadOutcome& outcome) {
+    posts_->showDownloadOutcome(outcome);
+}
+void TForm1::showPublishOutcome(const corvada::PublishOutcome& outcome) {
+    posts_->showPublishOutcome(outcome);
+}
+bool TForm1::findListItem(const QListWidget* list, const QString& text, int& index) {
+    return corvada::findListItem(list, text, index);
+}
