@@ -47,6 +47,11 @@ while read -r file; do
   breach "$file: window handlers belong under src/app"
 done < <(find src -name '*_handlers.cpp' -not -path 'src/app/*' | sort)
 
+# The subsystems' controllers are given what they use: none includes the main window.
+for folder in src/app/forums src/app/posts src/app/drafts; do
+  forbid "$folder" '^app/corvadaMain\.h$' 'a controller is given its components, not the window'
+done
+
 # Each target lists its sources: no glob in src/ reaches beyond its own folder.
 while IFS=: read -r file _ text; do
   if [[ "$text" == *CMAKE_SOURCE_DIR* || "$text" == *'../'* || "$text" =~ CURRENT_SOURCE_DIR\}/[^*] ]]; then

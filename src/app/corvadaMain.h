@@ -26,10 +26,11 @@
 #include "posts/downloadflow.h"
 #include "posts/publishflow.h"
 
-// The main window. Every component is a public member named like its objectName, so handler
-// code in src/app/<subsystem>/*_handlers.cpp and the GUI tests reach them directly.
+// The main window. Every component is a public member named like its objectName, so the GUI
+// tests reach them directly. Each subsystem's controller (src/app/<subsystem>) is given the
+// components it uses (corvadaMain_subsystems.cpp); the handler slots here forward to it.
 //
-// Conventions for code that adds handlers here:
+// Conventions for code that adds handlers:
 //  - connect signals with corvada::guarded (app/corvadaapplication.h) so an error raised in a
 //    handler ends it and shows its text in the error box;
 //  - a component's hint is its toolTip, with each "\r\n" of the hint turned into "\n";

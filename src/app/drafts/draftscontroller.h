@@ -48,7 +48,7 @@ struct DraftWidgets {
 struct DraftSteps {
     // Reloads the open forum's index; false when the forum cannot be shown.
     std::function<bool()> refreshIndex;
-    // Rebuilds the posts list from indexText (see TForm1::loadIndex).
+    // Rebuilds the posts list from indexText (see PostsController::loadIndex).
     std::function<void(const std::string& forumId, const std::string& indexText, bool filter)>
         loadIndex;
     // Empties what shows a post.
