@@ -1,5 +1,6 @@
 #include "app/corvadaMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -29,6 +30,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 TForm1::~TForm1() {
     FormDestroy();
+    // The controllers are deleted before the components: the focus leaving a component as it is
+    // deleted must not reach a controller's focus handler any more.
+    disconnect(qApp, nullptr, this, nullptr);
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -13,10 +13,14 @@
 
 void TForm1::buildControllers() {
     const ForumWidgets forumWidgets{
-        PageControl1, TabSheet2,        currWorkTab,     newForumID,     creationQuibCode,
-        minFees,      minHideMemberCount, createForumBtn, joinForumId,    Label16,
-        joinQuibCode, joinEmailAddrs,   forumCredentials, joinForumBtn,  joinedForumList,
-        forumDesc,    controlForumbtn,  balanceQuibsLabel, addQuibsLabel, extraQuibs};
+        .PageControl1 = PageControl1, .TabSheet2 = TabSheet2, .currWorkTab = currWorkTab,
+        .newForumID = newForumID, .creationQuibCode = creationQuibCode, .minFees = minFees,
+        .minHideMemberCount = minHideMemberCount, .createForumBtn = createForumBtn,
+        .joinForumId = joinForumId, .Label16 = Label16, .joinQuibCode = joinQuibCode,
+        .joinEmailAddrs = joinEmailAddrs, .forumCredentials = forumCredentials,
+        .joinForumBtn = joinForumBtn, .joinedForumList = joinedForumList, .forumDesc = forumDesc,
+        .controlForumbtn = controlForumbtn, .balanceQuibsLabel = balanceQuibsLabel,
+        .addQuibsLabel = addQuibsLabel, .extraQuibs = extraQuibs};
     ForumSteps forumSteps;
     forumSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };
     forumSteps.showOpenedForum = [this] {
@@ -30,10 +34,14 @@ void TForm1::buildControllers() {
                                                  std::move(forumSteps));
 
     const DraftWidgets draftWidgets{
-        PageControl1,     currWorkTab,  TitlePanel,   RefreshLabel,  addQuibsLabel,
-        extraQuibs,       PostsOrDraftsLabel, ignoreUserChkbox, authorLabel, postsList,
-        draftsList,       currentPostTitleEtc, currentPost, Splitter4, mainTagsPanel,
-        tagCountLabel,    tagsList,     postTitle,    editPostBtn,   sendPostBtn};
+        .PageControl1 = PageControl1, .currWorkTab = currWorkTab, .TitlePanel = TitlePanel,
+        .RefreshLabel = RefreshLabel, .addQuibsLabel = addQuibsLabel, .extraQuibs = extraQuibs,
+        .PostsOrDraftsLabel = PostsOrDraftsLabel, .ignoreUserChkbox = ignoreUserChkbox,
+        .authorLabel = authorLabel, .postsList = postsList, .draftsList = draftsList,
+        .currentPostTitleEtc = currentPostTitleEtc, .currentPost = currentPost,
+        .Splitter4 = Splitter4, .mainTagsPanel = mainTagsPanel, .tagCountLabel = tagCountLabel,
+        .tagsList = tagsList, .postTitle = postTitle, .editPostBtn = editPostBtn,
+        .sendPostBtn = sendPostBtn};
     DraftSteps draftSteps;
     draftSteps.refreshIndex = [this] { return refreshIndex(); };
     draftSteps.loadIndex = [this](const std::string& forumId, const std::string& indexText,
@@ -44,9 +52,12 @@ void TForm1::buildControllers() {
                                                  std::move(draftSteps));
 
     const PostWidgets postWidgets{
-        RefreshLabel, balanceQuibsLabel, ignoreUserChkbox, authorLabel, postsList,
-        currentPostTitleEtc, currentPost, tagsLabel, tagCountLabel, tagsList,
-        newTag,       newTagBtn,         postTitle,        sendPostBtn};
+        .RefreshLabel = RefreshLabel, .balanceQuibsLabel = balanceQuibsLabel,
+        .ignoreUserChkbox = ignoreUserChkbox, .authorLabel = authorLabel, .postsList = postsList,
+        .currentPostTitleEtc = currentPostTitleEtc, .currentPost = currentPost,
+        .tagsLabel = tagsLabel, .tagCountLabel = tagCountLabel, .tagsList = tagsList,
+        .newTag = newTag, .newTagBtn = newTagBtn, .postTitle = postTitle,
+        .sendPostBtn = sendPostBtn};
     PostSteps postSteps;
     postSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };
     posts_ = std::make_unique<PostsController>(postWidgets, session_, view, std::move(postSteps));
