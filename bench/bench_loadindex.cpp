@@ -56,7 +56,7 @@ public:
         corvada::setDialogs(&dialogs_);
         form_ = std::make_unique<TForm1>();
         corvada::writeSealedText(kPassphrase,
-                                 corvada::passphraseFilePath(form_->programFolder, kForum));
+                                 corvada::passphraseFilePath(form_->session().programFolder, kForum));
     }
     ~Workspace() {
         form_.reset();
@@ -87,7 +87,7 @@ public:
 
     void install(int posts) {
         std::filesystem::copy_file(index(posts),
-                                   corvada::indexFilePath(form_->programFolder, kForum),
+                                   corvada::indexFilePath(form_->session().programFolder, kForum),
                                    std::filesystem::copy_options::overwrite_existing);
     }
 

@@ -47,6 +47,11 @@ while read -r file; do
   breach "$file: window handlers belong under src/app"
 done < <(find src -name '*_handlers.cpp' -not -path 'src/app/*' | sort)
 
+# The subsystems' controllers are given what they use: none includes the main window.
+for folder in src/app/forums src/app/posts src/app/drafts; do
+  forbid "$folder" '^app/corvadaMain\.h$' 'a controller is given its components, not the window'
+done
+
 # Each target lists its sources: no CMakeLists gathers files with a glob.
 while IFS=: read -r file line _; do
   breach "$file:$line: a glob; list the sources instead"

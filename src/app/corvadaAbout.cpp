@@ -142,7 +142,7 @@ void TForm2::connectHandlers() {
 }
 
 void TForm2::FormCreate() {
-    const std::string gateway = Form1 ? Form1->gatewayPrefix : std::string();
+    const std::string gateway = Form1 ? Form1->session().gatewayPrefix : std::string();
     ipfslabel->setText(QString::fromStdString("IPFS Gateway: " + gateway));
     Label8->setText(QString::fromStdString(corvada::config().webSite));
 }

@@ -1,11 +1,15 @@
 #include "app/corvadaMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 
 #include "app/busycursor.h"
 #include "app/corvadaapplication.h"
+#include "app/drafts/draftscontroller.h"
+#include "app/forums/forumscontroller.h"
+#include "app/posts/postscontroller.h"
 #include "app/startupevent.h"
 
 TForm1* Form1 = nullptr;
@@ -14,16 +18,21 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Form1 = this;
     corvada::installBusyCursorHooks();
     buildLayout();
+    buildControllers();
     createTrayIcon();
     connectShellHandlers();
-    connectForumHandlers();
-    connectPostHandlers();
-    connectDraftHandlers();
+    forums_->connectHandlers(this);
+    posts_->connectHandlers(this);
+    drafts_->connectHandlers(this);
+    connect(searchBtn, &QToolButton::clicked, this, corvada::guarded([this] { searchBtnClick(); }));
     corvada::runHandler([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() {
     FormDestroy();
+    // The controllers are deleted before the components: the focus leaving a component as it is
+    // deleted must not reach a controller's focus handler any more.
+    disconnect(qApp, nullptr, this, nullptr);
     if (Form1 == this) Form1 = nullptr;
 }
 

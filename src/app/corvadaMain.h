@@ -12,29 +12,34 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/linklabel.h"
 #include "app/forumviewstate.h"
+#include "app/session.h"
 #include "app/splitterbar.h"
 #include "platform/rtf/richmemo.h"
-#include "forums/createflow.h"
-#include "forums/joinflow.h"
 #include "drafts/notesmode.h"
 #include "drafts/searchscope.h"
 #include "posts/downloadflow.h"
 #include "posts/publishflow.h"
 
-// The main window. Every component is a public member named like its objectName, so handler
-// code in src/app/<subsystem>/*_handlers.cpp and the GUI tests reach them directly.
+// The main window. Every component is a public member named like its objectName, so the GUI
+// tests reach them directly. Each subsystem's controller (src/app/<subsystem>) is given the
+// components it uses (corvadaMain_subsystems.cpp); the handler slots here forward to it.
 //
-// Conventions for code that adds handlers here:
+// Conventions for code that adds handlers:
 //  - connect signals with corvada::guarded (app/corvadaapplication.h) so an error raised in a
 //    handler ends it and shows its text in the error box;
 //  - a component's hint is its toolTip, with each "\r\n" of the hint turned into "\n";
 //  - "hidden at start" components are hidden with hide(); test them with isHidden(), since
 //    isVisible() is false for everything while the window itself is not shown.
+class DraftsController;
+class ForumsController;
+class PostsController;
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -42,18 +47,13 @@ public:
     ~TForm1() override;
 
     // ---------------------------------------------------------------- window state
-    std::string programFolder;       // ends in "/"
-    std::string uhash;               // machine identity, 32 lowercase hex digits
-    std::string gatewayPrefix;
-    std::string editorPath;
-    int showminimwarn = 1;
+    // Start-up fills the session; tests set one up with setSession.
+    const Session& session() const { return session_; }
+    void setSession(const Session& session) { session_ = session; }
     ForumViewState view;             // the open forum as shown
 
     // Set when start-up found no corvada.ini: main() then ends without running the event loop.
-    bool terminateRequested = false;
-    // Whether minimising may hide the window into the tray. Taken from the platform at start-up;
-    // without a tray the window is minimised to the taskbar instead so it can always come back.
-    bool trayAvailable = false;
+    bool terminateRequested() const { return terminateRequested_; }
 
     // ---------------------------------------------------------------- top row
     QPushButton* Button3 = nullptr;          // Documentation
@@ -163,7 +163,7 @@ public:
     // Counts one minimise warning in "minimCount.txt"; true while below the limit.
     bool countMinimiseWarning();
 
-    // --- Forum membership (src/app/forums/*_handlers.cpp) ---
+    // --- Forum membership: forwarded to the ForumsController (src/app/forums) ---
 public slots:
     void refreshForumList();
     void fetchMinimumFee();
@@ -177,17 +177,8 @@ public slots:
     void controlForumbtnClick();
     void extraQuibsDblClick();
 
-public:
-    void connectForumHandlers();
-    void updateControlForumButton();
-    // Asks the service whether the forum may be created, telling the user why not.
-    bool availableForCreation(const corvada::NewForum& forum);
-    // Tells the user how joining ended and empties the joining fields after success.
-    void showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId);
-    // path when the fetched description was stored there, "" otherwise.
-    std::string fetchForumDescription(const std::string& path, const std::string& forumId);
 
-    // --- Posts (src/app/posts/*_handlers.cpp) ---
+    // --- Posts: forwarded to the PostsController (src/app/posts) ---
 public slots:
     void RefreshLabelClick();
     void postsListClick();
@@ -202,7 +193,6 @@ public slots:
     void sendPostBtnClick();
 
 public:
-    void connectPostHandlers();
     bool refreshIndex();
     // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
     // the forum's stored index.txt when indexText is empty.
@@ -234,7 +224,8 @@ public:
     // false and -1 when there is none.
     static bool findListItem(const QListWidget* list, const QString& text, int& index);
 
-    // --- Drafts, notes and search (src/app/drafts/*_handlers.cpp) ---
+    // --- Drafts and the Notes modes: forwarded to the DraftsController (src/app/drafts);
+    //     the search window is wired in corvadaMain_search.cpp ---
 public slots:
     void enterScratchPadMode();
     void enterForumMode();
@@ -250,10 +241,9 @@ public slots:
     void passSearchScope();
 
 public:
-    void connectDraftHandlers();
     // The Notes tab's mode; the setter derives the tab caption, the Posts/Drafts label (text,
     // hint, cursor) and which of the posts and drafts controls show.
-    corvada::NotesMode notesMode() const { return notesMode_; }
+    corvada::NotesMode notesMode() const;
     void setNotesMode(corvada::NotesMode mode);
     void markPostedDrafts();
     void deselectAll(QListWidget* list);
@@ -269,6 +259,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The subsystems' controllers, given the components they use and wired to each other here.
+    void buildControllers();
     void buildLayout();
     QWidget* buildTopRow();
     void buildCreateJoinTab();
@@ -289,7 +281,11 @@ private:
 
     // Set while the tray icon hides the window itself, so that path gives no minimise warning.
     bool hidingFromTray_ = false;
-    corvada::NotesMode notesMode_ = corvada::NotesMode::ScratchPad;
+    Session session_;
+    bool terminateRequested_ = false;
+    std::unique_ptr<ForumsController> forums_;
+    std::unique_ptr<DraftsController> drafts_;
+    std::unique_ptr<PostsController> posts_;
 
 signals:
     void notesModeChanged(corvada::NotesMode mode);

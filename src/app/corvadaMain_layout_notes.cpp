@@ -93,7 +93,7 @@ QWidget* TForm1::buildListsColumn() {
 
     postsList = named(new QListWidget(column), "postsList");
     postsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    corvada::addExportAction(this, postsList);
+    corvada::addExportAction(session_, view, postsList);
     setHint(postsList, "Double click to download post from IPFS cloud");
     postsList->hide();
     draftsList = named(new QListWidget(column), "draftsList");

@@ -15,21 +15,21 @@
 #include "storage/workspace.h"
 
 void TForm1::FormCreate() {
-    programFolder = corvada::programFolder();
-    if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
+    session_.programFolder = corvada::programFolder();
+    if (session_.programFolder.empty() || session_.programFolder.back() != '/') session_.programFolder += '/';
 
     view.newTags.clear();
     view.currentForumId = "defaults";
 
     view.tagFilterOn = false;
-    trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    if (trayAvailable) SysTrayIcon->setVisible(true);
+    session_.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    if (session_.trayAvailable) SysTrayIcon->setVisible(true);
 
     enterScratchPadMode();
     currentPostTitleEtc->setText(
         QStringLiteral("Scratch pad mode. Select a forum from the 'Forum tab' for actual work"));
 
-    const std::string iniPath = programFolder + "corvada.ini";
+    const std::string iniPath = session_.programFolder + "corvada.ini";
     if (!corvada::fileExists(iniPath)) {
         // No configuration was read, so the built-in web site is the one to name.
         corvada::dialogs().message(
@@ -38,29 +38,29 @@ void TForm1::FormCreate() {
             corvada::defaultConfig().webSite);
         // main() sees this and returns without running the event loop. QCoreApplication::exit
         // is no use here: with no loop running yet it would make every later loop return at once.
-        terminateRequested = true;
+        terminateRequested_ = true;
         return;
     }
 
-    corvada::protectWorkspace(programFolder);
-    corvada::createWorkspace(programFolder);
+    corvada::protectWorkspace(session_.programFolder);
+    corvada::createWorkspace(session_.programFolder);
     // The configuration is read only in the next step, so the welcome placeholder links the
     // built-in web site.
     // A placeholder that cannot be written is reported; start-up goes on without it.
     corvada::succeededOrShown(
-        corvada::ensureWelcomeDocument(programFolder, corvada::defaultConfig().webSite));
+        corvada::ensureWelcomeDocument(session_.programFolder, corvada::defaultConfig().webSite));
 
     const corvada::Config cfg = corvada::readConfigFile(iniPath);
     corvada::setConfig(cfg);
-    editorPath = cfg.editorPath;
-    gatewayPrefix = cfg.gatewayPrefix;
-    showminimwarn = cfg.showminimwarn;
+    session_.editorPath = cfg.editorPath;
+    session_.gatewayPrefix = cfg.gatewayPrefix;
+    session_.showminimwarn = cfg.showminimwarn;
     applyConfiguredTexts();
 
-    const std::string counter = corvada::ProgramFolder(programFolder).minimiseCounter();
-    if (showminimwarn == 1 && corvada::fileExists(counter)) corvada::deleteFile(counter);
+    const std::string counter = corvada::ProgramFolder(session_.programFolder).minimiseCounter();
+    if (session_.showminimwarn == 1 && corvada::fileExists(counter)) corvada::deleteFile(counter);
 
-    uhash = corvada::computeMachineIdentity();
+    session_.uhash = corvada::computeMachineIdentity();
 
     refreshForumList();
     fetchMinimumFee();
@@ -70,7 +70,7 @@ void TForm1::FormCreate() {
 
 void TForm1::deferredStartupStep() {
     hide();
-    loadRtfIntoView(1, corvada::ProgramFolder(programFolder).welcomeDocument());
+    loadRtfIntoView(1, corvada::ProgramFolder(session_.programFolder).welcomeDocument());
     if (Form2) Form2->exec();
     show();
 }

@@ -86,18 +86,18 @@ void TForm1::limitCredentialsLength() {
 void TForm1::hideIntoTray() {
     // Without a tray there would be no way back to a hidden window, so it stays minimised in
     // the taskbar instead.
-    if (trayAvailable) hide();
+    if (session().trayAvailable) hide();
 }
 
 void TForm1::FormWindowStateChange() {
     if (!(windowState() & Qt::WindowMinimized)) return;
     hideIntoTray();
-    if (trayAvailable) SysTrayIcon->setVisible(true);
-    if (countMinimiseWarning() && showminimwarn == 1) corvada::dialogs().message(kMinimiseWarning);
+    if (session().trayAvailable) SysTrayIcon->setVisible(true);
+    if (countMinimiseWarning() && session().showminimwarn == 1) corvada::dialogs().message(kMinimiseWarning);
 }
 
 bool TForm1::countMinimiseWarning() {
-    const std::string path = corvada::ProgramFolder(programFolder).minimiseCounter();
+    const std::string path = corvada::ProgramFolder(session().programFolder).minimiseCounter();
     if (!corvada::fileExists(path)) {
         // A counter that cannot be written is reported; the warning is shown all the same.
         corvada::succeededOrShown(corvada::writeTextFile(path, "0"));
@@ -135,7 +135,7 @@ void TForm1::balanceQuibsLabelClick() { open(corvada::config().paymentPage); }
 void TForm1::Button8Click() {
     joinedForumList->clearSelection();
     joinedForumList->setCurrentRow(-1);
-    loadRtfIntoView(1, corvada::ProgramFolder(programFolder).welcomeDocument());
+    loadRtfIntoView(1, corvada::ProgramFolder(session().programFolder).welcomeDocument());
     if (Form2) Form2->exec();
     enterScratchPadMode();
 }

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     TForm2 form2;
     TForm3 form3;
     TForm5 form5;
-    const int rc = form1.terminateRequested ? 0 : app.exec();
+    const int rc = form1.terminateRequested() ? 0 : app.exec();
     corvada::setDialogs(nullptr);
     return rc;
 }

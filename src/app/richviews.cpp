@@ -3,24 +3,27 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "app/richviews.h"
+
 #include "app/corvadaMain.h"
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
 #include "platform/linksafety.h"
 
-void TForm1::loadRtfIntoView(int view, const std::string& path) {
+void corvada::loadRtfFile(RichMemo* view, const std::string& path) {
     QCoreApplication::processEvents();
-    corvada::BusyCursor busy;
+    BusyCursor busy;
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        corvada::dialogs().message("Sorry. ONLY RTF files can be loaded");
+        dialogs().message("Sorry. ONLY RTF files can be loaded");
         return;
     }
     const QByteArray content = file.readAll();
-    if (view == 1)
-        forumDesc->loadRtf(content);
-    else if (view == 2)
-        currentPost->loadRtf(content);
+    if (view) view->loadRtf(content);
+}
+
+void TForm1::loadRtfIntoView(int view, const std::string& path) {
+    corvada::loadRtfFile(view == 1 ? forumDesc : view == 2 ? currentPost : nullptr, path);
 }
 
 void TForm1::currentPostLinkAction(corvada::RichMemo* view) {

@@ -31,7 +31,7 @@ TEST(Startup, MissingIniShowsTheMessageAndEndsWithoutCreatingFolders) {
                   "Critical error. Important file: corvada.ini is missing\nDownload the full archive "
                   "of the Corvada client application\nfrom " +
                   corvada::defaultConfig().webSite});
-    EXPECT_TRUE(app.main().terminateRequested);
+    EXPECT_TRUE(app.main().terminateRequested());
     EXPECT_FALSE(isFolder(app.path("data")));
     // Scratch-pad mode was entered before the check; nothing after it ran.
     EXPECT_EQ(app.main().view.currentForumId, "defaults");
@@ -44,10 +44,10 @@ TEST(Startup, IniWithoutTheThreeKeysGivesTheirDefaults) {
 
     const corvada::Config defaults = corvada::defaultConfig();
     TForm1& f = app.main();
-    EXPECT_FALSE(f.terminateRequested);
-    EXPECT_EQ(f.editorPath, defaults.editorPath);
-    EXPECT_EQ(f.gatewayPrefix, defaults.gatewayPrefix);
-    EXPECT_EQ(f.showminimwarn, 1);
+    EXPECT_FALSE(f.terminateRequested());
+    EXPECT_EQ(f.session().editorPath, defaults.editorPath);
+    EXPECT_EQ(f.session().gatewayPrefix, defaults.gatewayPrefix);
+    EXPECT_EQ(f.session().showminimwarn, 1);
     EXPECT_TRUE(app.dialogs.shown.empty());
 }
 
@@ -56,9 +56,9 @@ TEST(Startup, ConfiguredValuesAreTakenAsWritten) {
                             {"URLS", "IPFS_gateway", ""},
                             {"MINIMDIALOG", "showminimwarn", "0"}}));
     app.createWindows();
-    EXPECT_EQ(app.main().editorPath, "/opt/editor/bin/edit");
-    EXPECT_EQ(app.main().gatewayPrefix, "");
-    EXPECT_EQ(app.main().showminimwarn, 0);
+    EXPECT_EQ(app.main().session().editorPath, "/opt/editor/bin/edit");
+    EXPECT_EQ(app.main().session().gatewayPrefix, "");
+    EXPECT_EQ(app.main().session().showminimwarn, 0);
 }
 
 TEST(Startup, PreparesTheWorkspaceStateAndTheForumsTab) {
@@ -72,7 +72,7 @@ TEST(Startup, PreparesTheWorkspaceStateAndTheForumsTab) {
         EXPECT_TRUE(isFolder(app.path(folder))) << folder;
     EXPECT_EQ(slurp(app.path("data/other.txt")), "kept");
     EXPECT_TRUE(corvada::fileExists(app.path("data/newForum.rtf")));
-    EXPECT_EQ(f.programFolder, app.home.path());
+    EXPECT_EQ(f.session().programFolder, app.home.path());
     EXPECT_EQ(f.view.currentForumId, "defaults");
     EXPECT_FALSE(f.view.tagFilterOn);
     EXPECT_TRUE(f.view.newTags.isEmpty());
@@ -80,7 +80,7 @@ TEST(Startup, PreparesTheWorkspaceStateAndTheForumsTab) {
     EXPECT_EQ(f.currentPostTitleEtc->text(),
               "Scratch pad mode. Select a forum from the 'Forum tab' for actual work");
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$")
-                    .match(QString::fromStdString(f.uhash))
+                    .match(QString::fromStdString(f.session().uhash))
                     .hasMatch());
 }
 
@@ -89,11 +89,11 @@ TEST(Startup, MachineIdentityIsTheSameOnEveryStart) {
     {
         AppFixture app;
         app.createWindows();
-        first = app.main().uhash;
+        first = app.main().session().uhash;
     }
     AppFixture again;
     again.createWindows();
-    EXPECT_EQ(again.main().uhash, first);
+    EXPECT_EQ(again.main().session().uhash, first);
 }
 
 TEST(Startup, ShowMinimWarnDecidesWhetherTheCounterStartsAfresh) {

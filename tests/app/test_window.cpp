@@ -33,7 +33,7 @@ TEST_P(Minimising, FiveMinimisationsShowFourWarnings) {
     AppFixture app;
     app.start();
     TForm1& f = app.main();
-    f.trayAvailable = GetParam();
+    app.changeSession([this](Session& s) { s.trayAvailable = GetParam(); });
     f.show();
 
     std::vector<std::string> counts;
@@ -63,7 +63,7 @@ TEST(MinimiseWarning, CounterThatIsNotANumberReportsAnErrorAndStaysUnchanged) {
     AppFixture app(makeIni({{"MINIMDIALOG", "showminimwarn", "0"}}));
     spit(app.path("minimCount.txt"), "many");
     app.start();
-    app.main().showminimwarn = 1;
+    app.changeSession([](Session& s) { s.showminimwarn = 1; });
     minimise(app.main());
     ASSERT_EQ(app.dialogs.shown.size(), 1u);
     EXPECT_EQ(app.dialogs.shown[0].kind, "error");
@@ -75,7 +75,7 @@ TEST(TrayIcon, DoubleClicksHideAndShowWithoutWarning) {
     AppFixture app;
     app.start();
     TForm1& f = app.main();
-    f.trayAvailable = true;
+    app.changeSession([](Session& s) { s.trayAvailable = true; });
     f.show();
 
     f.SysTrayIconDblClick();
@@ -94,7 +94,7 @@ TEST(TrayIcon, WithoutATrayTheWindowIsMinimisedNotHidden) {
     AppFixture app;
     app.start();
     TForm1& f = app.main();
-    f.trayAvailable = false;
+    app.changeSession([](Session& s) { s.trayAvailable = false; });
     f.show();
     f.SysTrayIconDblClick();
     EXPECT_FALSE(f.isHidden());

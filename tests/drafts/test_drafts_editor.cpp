@@ -156,11 +156,11 @@ TEST_F(EditorRun, WindowStaysAliveAndDropsInputWhileTheEditorIsOpen) {
 }
 
 TEST_F(EditorRun, EditorThatCannotStartIsReportedAndLeavesNothingBehind) {
-    f().editorPath = app->path("no such editor");
+    app->changeSession([&](Session& s) { s.editorPath = app->path("no such editor"); });
     createOrEdit("A note");
     ASSERT_EQ(app->dialogs.messages().size(), 1u);
     EXPECT_EQ(app->dialogs.messages()[0].rfind("The external editor could not be started:\n" +
-                                                    f().editorPath + "\n",
+                                                    f().session().editorPath + "\n",
                                                 0),
               0u);
     EXPECT_NE(app->dialogs.messages()[0].find("WordPad"), std::string::npos);

@@ -17,7 +17,7 @@ Computer::Computer(const std::string& iniText, const std::string& who) : app(ini
     app.start();
     // Every window of this process computes the same machine identity, which the service would
     // take for one computer joining twice; each simulated computer gets one of its own instead.
-    app.main().uhash = md5Hex("e2e computer " + who);
+    app.changeSession([&](Session& s) { s.uhash = md5Hex("e2e computer " + who); });
     app.dialogs.clear();
 }
 

@@ -64,7 +64,7 @@ bool openAndDownloadFirstPost(TForm1& f) {
     f.postsListDblClick();
     const corvada::TMyRec* rec = corvada::postRecord(f.postsList->item(0));
     return rec &&
-           corvada::fileExists(corvada::downloadedDocumentPath(f.programFolder, kForum, rec->cid));
+           corvada::fileExists(corvada::downloadedDocumentPath(f.session().programFolder, kForum, rec->cid));
 }
 
 }  // namespace
@@ -84,11 +84,11 @@ int main(int argc, char** argv) {
     TForm2 form2;
     TForm3 form3;
     TForm5 form5;
-    if (form1.terminateRequested) return fail("start-up ended the program", dialogs);
+    if (form1.terminateRequested()) return fail("start-up ended the program", dialogs);
     corvada::test::closeNextModal();  // the About window start-up shows
     QCoreApplication::sendPostedEvents(&form1, corvada::kDeferredStartupEvent);
 
-    const std::string folder = corvada::forumFolder(form1.programFolder, kForum);
+    const std::string folder = corvada::forumFolder(form1.session().programFolder, kForum);
     if (!corvada::folderExists(folder.substr(0, folder.size() - 1)) &&
         !join(form1, corvada::test::slurp(argv[1]), argv[2], dialogs))
         return fail("joining the sample forum failed", dialogs);

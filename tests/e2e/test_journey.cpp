@@ -205,7 +205,7 @@ void Journey::writeDraft(Computer& c, const std::string& title, const std::strin
     c.f().postTitle->setText(QString::fromStdString(title));
     c.f().editPostBtn->click();
     EXPECT_EQ(c.takeMessages(), kNone);
-    EXPECT_EQ(slurp(corvada::draftPath(c.f().programFolder, kForum, title)), rtf);
+    EXPECT_EQ(slurp(corvada::draftPath(c.f().session().programFolder, kForum, title)), rtf);
     EXPECT_FALSE(
         c.f().draftsList->findItems(QString::fromStdString(title), Qt::MatchExactly).isEmpty());
 }
@@ -281,7 +281,7 @@ TEST_P(Journey, CreatorMemberAndViewerShareOneForum) {
     ASSERT_NO_FATAL_FAILURE(writeDraft(*viewer, "Viewer thoughts", kViewerDraft));
     EXPECT_EQ(publish(*viewer, "Viewer thoughts", {"opinion"}), kViewerRefused);
     EXPECT_FALSE(corvada::fileExists(
-        corvada::hashFilePath(viewer->f().programFolder, corvada::md5Hex(kViewerDraft))));
+        corvada::hashFilePath(viewer->f().session().programFolder, corvada::md5Hex(kViewerDraft))));
     EXPECT_EQ(pinnedThroughPinata() + pinnedThroughKubo(), 0);
 
     // ---- With three members the member's post goes through the Pinata stand-in.
@@ -300,7 +300,7 @@ TEST_P(Journey, CreatorMemberAndViewerShareOneForum) {
         EXPECT_EQ(index.substr(0, 8), "20000,0\n");
         EXPECT_EQ(index.find("Harvest"), std::string::npos);
         EXPECT_EQ(index.find("garden"), std::string::npos);
-        EXPECT_EQ(slurp(corvada::hashFilePath(f.programFolder, corvada::md5Hex(kHarvest))),
+        EXPECT_EQ(slurp(corvada::hashFilePath(f.session().programFolder, corvada::md5Hex(kHarvest))),
                   "Title: Harvest report\nForum: " + kForum);
         ASSERT_NO_FATAL_FAILURE(member->showDrafts());
         EXPECT_EQ(
@@ -356,12 +356,12 @@ TEST_P(Journey, CreatorMemberAndViewerShareOneForum) {
     cf.postsListDblClick();
     EXPECT_EQ(creator->takeMessages(), kNone);
     // Fetched as a CAR archive and checked against the CID.
-    EXPECT_EQ(cf.currentPostTitleEtc->toolTip().toStdString(), "Served by " + cf.gatewayPrefix);
+    EXPECT_EQ(cf.currentPostTitleEtc->toolTip().toStdString(), "Served by " + cf.session().gatewayPrefix);
     EXPECT_EQ(slurp(creator->forumPath(kForum, "downloaded/" + cid + ".rtf")), kPumpkins);
     EXPECT_TRUE(cf.currentPost->toPlainText().contains(
         QStringLiteral("The pumpkins doubled in size overnight.")));
     const std::string hashRecord =
-        slurp(corvada::hashFilePath(cf.programFolder, corvada::md5Hex(kPumpkins)));
+        slurp(corvada::hashFilePath(cf.session().programFolder, corvada::md5Hex(kPumpkins)));
     EXPECT_EQ(hashRecord.rfind("Title: Pumpkin diary", 0), 0u) << hashRecord;
     EXPECT_EQ(hashRecord.substr(hashRecord.find('\n')), "\nForum: " + kForum);
 
@@ -415,8 +415,8 @@ TEST_P(Journey, CreatorMemberAndViewerShareOneForum) {
         mf.joinedForumListClick();
         EXPECT_TRUE(mf.controlForumbtn->isHidden());
         const std::string forged = corvada::forumControlAddress(
-            service->baseUrl(), kForum, corvada::forumPasswordHash(mf.programFolder, kForum).value(),
-            mf.uhash);
+            service->baseUrl(), kForum, corvada::forumPasswordHash(mf.session().programFolder, kForum).value(),
+            mf.session().uhash);
         EXPECT_THROW(corvada::directGet(forged, false), corvada::Error);
         EXPECT_EQ(member->takeMessages(), kNone);
     }

@@ -215,7 +215,7 @@ TEST(CreateForumRequests, QuibCodeIsSentTrimmedAndUpiEmptyWithYes) {
     EXPECT_EQ(c.param("e"), " me@mail ");
     EXPECT_EQ(c.param("mf"), "300");
     EXPECT_EQ(c.param("mc"), "14");
-    EXPECT_EQ(c.param("uhash"), app.main().uhash);
+    EXPECT_EQ(c.param("uhash"), app.main().session().uhash);
     EXPECT_EQ(c.param("d").rfind("{\\rtf", 0), 0u);
     // Field order as the service expects it.
     EXPECT_EQ(c.body.substr(0, 2), "e=");

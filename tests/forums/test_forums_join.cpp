@@ -55,7 +55,7 @@ protected:
     void SetUp() override {
         app = std::make_unique<AppFixture>(iniFor(svc->baseUrl()));
         app->start();
-        f().uhash = nextMemberUhash();
+        app->changeSession([](Session& s) { s.uhash = nextMemberUhash(); });
         app->dialogs.clear();
     }
     TForm1& f() { return app->main(); }

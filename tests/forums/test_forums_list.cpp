@@ -101,7 +101,7 @@ TEST(ForumList, SingleClickShowsTheLocalDescriptionOrFetchesIt) {
     clickForum(f, "NoCopyYet1234");
     const auto requests = server.requests("/getdescrip.php");
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].param("u"), f.uhash);
+    EXPECT_EQ(requests[0].param("u"), f.session().uhash);
     EXPECT_EQ(requests[0].param("fid"), "NoCopyYet1234");
     EXPECT_EQ(slurp(app.path("data/forums/NoCopyYet1234/description.rtf")),
               "{\\rtf1 Served words}\r\n");
@@ -236,7 +236,7 @@ TEST_F(ForumsOfACreator, ControlAddressIsSignedAndStable) {
     const std::string expected =
         svc->baseUrl() + "/forumControl.php?fid=TheZanyJournal&ph=" +
         corvada::passwordHashOf(created.passphrase) + "&ss=" +
-        corvada::md5Hex(f().uhash + "TheZanyJournal" + "unm67ytolkjh6758065");
+        corvada::md5Hex(f().session().uhash + "TheZanyJournal" + "unm67ytolkjh6758065");
     EXPECT_EQ(app->dialogs.urls(), (std::vector<std::string>{expected, expected}));
 
     app->dialogs.clear();

@@ -67,7 +67,7 @@ std::string PostsWindow::forumPath(const std::string& relative) const {
 }
 
 std::string PostsWindow::writeDraft(const std::string& title, const std::string& bytes) {
-    const std::string draft = draftPath(form().programFolder, kForumId, title);
+    const std::string draft = draftPath(form().session().programFolder, kForumId, title);
     spit(draft, bytes);
     return draft;
 }

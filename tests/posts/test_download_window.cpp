@@ -60,7 +60,7 @@ protected:
         return w.forumPath("downloaded/" + cid + ".rtf");
     }
     std::string hashFile() const {
-        return corvada::hashFilePath(w.form().programFolder, corvada::md5Hex(kRtf));
+        return corvada::hashFilePath(w.form().session().programFolder, corvada::md5Hex(kRtf));
     }
 
     ScriptedServer srv;
@@ -84,7 +84,7 @@ TEST_F(Download, FetchesUnsealsShowsAndRecordsTheDocument) {
     EXPECT_TRUE(w.scratchFiles("dlp").empty());
     const auto requests = srv.requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].param("u"), w.form().uhash);
+    EXPECT_EQ(requests[0].param("u"), w.form().session().uhash);
     EXPECT_EQ(requests[0].param("ph"), corvada::passwordHashOf(kPassphrase));
     EXPECT_EQ(requests[0].param("fid"), kForumId);
     EXPECT_EQ(requests[1].path, "/ipfs/" + good);
@@ -192,7 +192,7 @@ TEST_F(Download, AnotherPostOfTheForumUnderThisCidIsRefusedAndNothingIsWritten) 
         EXPECT_TRUE(w.scratchFiles("dlp").empty());
         EXPECT_FALSE(w.form().currentPost->toPlainText().contains("An older post"));
     }
-    EXPECT_FALSE(corvada::fileExists(corvada::hashFilePath(w.form().programFolder,
+    EXPECT_FALSE(corvada::fileExists(corvada::hashFilePath(w.form().session().programFolder,
                                                            corvada::md5Hex("{\\rtf1\\ansi An older post}"))));
 }
 

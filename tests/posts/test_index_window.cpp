@@ -119,7 +119,7 @@ TEST(LoadIndex, EmptyTextReadsTheStoredIndexOrLeavesTheListsEmpty) {
 TEST(RefreshIndex, StoresAndLoadsTheServiceIndex) {
     ForumService svc;
     PostsWindow w(svc.urls());
-    svc.registerForum(w.form().uhash);
+    svc.registerForum(w.form().session().uhash);
     w.form().RefreshLabel->clicked();
     EXPECT_TRUE(w.app.dialogs.shown.empty());
     const std::string stored = slurp(w.forumPath("index.txt"));

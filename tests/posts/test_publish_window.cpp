@@ -48,7 +48,7 @@ protected:
     }
     void post() { QTest::mouseClick(w.form().sendPostBtn, Qt::LeftButton); }
     std::string hashFile() const {
-        return corvada::hashFilePath(w.form().programFolder, corvada::md5Hex(kDraft));
+        return corvada::hashFilePath(w.form().session().programFolder, corvada::md5Hex(kDraft));
     }
 
     ScriptedServer srv;
@@ -98,7 +98,7 @@ TEST_F(Publish, RegistersSealedTrimmedTitleAndTagTextThenLoadsTheNewIndex) {
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].path, "/getPiPermit.php");
     EXPECT_EQ(requests[0].param("m"),
-              corvada::md5Hex(w.form().uhash + kForumId + requests[0].param("n") +
+              corvada::md5Hex(w.form().session().uhash + kForumId + requests[0].param("n") +
                               corvada::config().secrets.permitSalt));
     EXPECT_EQ(requests[0].param("ph"), corvada::passwordHashOf(kPassphrase));
     EXPECT_EQ(requests[1].path, "/pinning/pinFileToIPFS");
@@ -110,7 +110,7 @@ TEST_F(Publish, RegistersSealedTrimmedTitleAndTagTextThenLoadsTheNewIndex) {
     EXPECT_EQ(corvada::unsealString(kPassphrase, reg.param("title").substr(5)), "My post");
     ASSERT_EQ(reg.param("tags").substr(0, 5), "!~!~!");
     EXPECT_EQ(corvada::unsealString(kPassphrase, reg.param("tags").substr(5)), "news,sport,");
-    EXPECT_EQ(reg.param("m"), corvada::md5Hex(w.form().uhash + kForumId + reg.param("n") +
+    EXPECT_EQ(reg.param("m"), corvada::md5Hex(w.form().session().uhash + kForumId + reg.param("n") +
                                            corvada::config().secrets.registerSalt));
     EXPECT_FALSE(reg.param("now").empty());
 
@@ -195,7 +195,7 @@ TEST_F(Publish, FailedRegistrationRecordsNothingSoTheDraftCanBeSentAgain) {
 TEST(PublishOnService, PostsAreListedRefusedAsDuplicatesAndDownloadable) {
     ForumService svc;  // permits alternate: Pinata first, then Infura
     PostsWindow w(svc.urls());
-    svc.registerForum(w.form().uhash);
+    svc.registerForum(w.form().session().uhash);
     TForm1& f = w.form();
     f.RefreshLabelClick();
 
@@ -237,7 +237,7 @@ TEST(PublishOnService, PostsAreListedRefusedAsDuplicatesAndDownloadable) {
     f.postsListDblClick();
     EXPECT_EQ(slurp(w.forumPath("downloaded/" + w.record(1).cid + ".rtf")), kDraft + " ");
     const std::string recorded = "Title: " + caption.toStdString() + "\nForum: " + kForumId;
-    EXPECT_EQ(slurp(corvada::hashFilePath(f.programFolder, corvada::md5Hex(kDraft + " "))), recorded);
+    EXPECT_EQ(slurp(corvada::hashFilePath(f.session().programFolder, corvada::md5Hex(kDraft + " "))), recorded);
 
     // A new draft with exactly the downloaded bytes cannot be published as new.
     w.app.dialogs.clear();

@@ -101,9 +101,15 @@ void AppFixture::createWindows() {
 }
 
 void AppFixture::runDeferredStep() {
-    if (form1_->terminateRequested) return;
+    if (form1_->terminateRequested()) return;
     closeNextModal();
     QCoreApplication::sendPostedEvents(form1_.get(), kDeferredStartupEvent);
+}
+
+void AppFixture::changeSession(const std::function<void(Session&)>& change) const {
+    Session session = form1_->session();
+    change(session);
+    form1_->setSession(session);
 }
 
 }  // namespace corvada::test

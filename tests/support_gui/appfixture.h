@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "support/recordingdialogs.h"
 #include "support/tempdir.h"
 
@@ -67,6 +68,10 @@ public:
     TForm2& about() const { return *form2_; }
     TForm3& description() const { return *form3_; }
     TForm5& search() const { return *form5_; }
+
+    // Changes what start-up put in the main window's session, as another machine or
+    // configuration would have it.
+    void changeSession(const std::function<void(Session&)>& change) const;
 
     // programFolder with a relative path appended ("data/newForum.rtf").
     std::string path(const std::string& relative) const { return home.file(relative); }

@@ -1,13 +1,15 @@
-// Window handlers of the drafts subsystem on the main window: the drafts list (clicking,
-// deleting, posted marks) and the wiring of every drafts, notes and search handler.
+// Handlers of the drafts list (clicking, deleting, posted marks) and the connections of the
+// drafts and Notes-mode handlers.
 #include <QEvent>
 #include <QMouseEvent>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
-#include "app/corvadaMain.h"
+#include "app/drafts/draftscontroller.h"
 #include "app/failuremessage.h"
+#include "app/listitems.h"
 #include "app/corvadaapplication.h"
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
@@ -49,35 +51,41 @@ std::vector<std::string> entriesOf(const QListWidget* list) {
 
 }  // namespace
 
-void TForm1::connectDraftHandlers() {
-    connect(PostsOrDraftsLabel, &corvada::LinkLabel::clicked, this,
-            guarded([this] { PostsOrDraftsLabelClick(); }));
-    connect(PostsOrDraftsLabel, &corvada::LinkLabel::pressed, this,
-            [this](Qt::MouseButton button) {
-                corvada::runHandler([this, button] { PostsOrDraftsLabelMouseDown(button); });
-            });
-    connect(draftsList, &QListWidget::itemClicked, this, guarded([this] { draftsListClick(); }));
+DraftsController::DraftsController(const DraftWidgets& widgets, const Session& session,
+                                   ForumViewState& view, DraftSteps steps)
+    : DraftWidgets(widgets), session_(session), view(view), steps_(std::move(steps)) {}
+
+void DraftsController::connectHandlers(QWidget* window) {
+    QObject::connect(PostsOrDraftsLabel, &corvada::LinkLabel::clicked, window,
+                     guarded([this] { PostsOrDraftsLabelClick(); }));
+    QObject::connect(PostsOrDraftsLabel, &corvada::LinkLabel::pressed, window,
+                     [this](Qt::MouseButton button) {
+                         corvada::runHandler(
+                             [this, button] { PostsOrDraftsLabelMouseDown(button); });
+                     });
+    QObject::connect(draftsList, &QListWidget::itemClicked, window,
+                     guarded([this] { draftsListClick(); }));
     draftsList->viewport()->installEventFilter(
         new RightButtonWatcher(draftsList, [this](Qt::MouseButton button) {
             corvada::runHandler([this, button] { draftsListMouseUp(button); });
         }));
-    connect(editPostBtn, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
-    connect(searchBtn, &QToolButton::clicked, this, guarded([this] { searchBtnClick(); }));
+    QObject::connect(editPostBtn, &QPushButton::clicked, window,
+                     guarded([this] { Button1Click(); }));
 }
 
-void TForm1::draftsListClick() {
+void DraftsController::draftsListClick() {
     const QListWidgetItem* item = draftsList->currentItem();
     if (!item || !item->isSelected()) return;
     postTitle->setText(QString::fromStdString(corvada::removeMarks(item->text().toStdString())));
     showDraft();
 }
 
-void TForm1::draftsListMouseUp(Qt::MouseButton button) {
+void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
     const QList<QListWidgetItem*> selected = draftsList->selectedItems();
     if (selected.isEmpty() || button != Qt::RightButton) return;
     const std::string entry = selected.first()->text().toStdString();
     int index = -1;
-    if (!findListItem(draftsList, QString::fromStdString(entry), index)) return;
+    if (!corvada::findListItem(draftsList, QString::fromStdString(entry), index)) return;
     if (entry.find('*') == std::string::npos) {
         const std::string firstLine = view.currentForumId != corvada::kScratchPadForumId
                                           ? "This draft does not look like it was put to use, "
@@ -93,7 +101,7 @@ void TForm1::draftsListMouseUp(Qt::MouseButton button) {
     saveDraftsList();
 }
 
-void TForm1::markPostedDrafts() {
+void DraftsController::markPostedDrafts() {
     std::vector<std::string> titles;
     titles.reserve(static_cast<size_t>(postsList->count()));
     for (int i = 0; i < postsList->count(); ++i)
@@ -103,10 +111,10 @@ void TForm1::markPostedDrafts() {
         draftsList->item(i)->setText(QString::fromStdString(marked[static_cast<size_t>(i)]));
 }
 
-void TForm1::deselectAll(QListWidget* list) { list->clearSelection(); }
+void DraftsController::deselectAll(QListWidget* list) { list->clearSelection(); }
 
-void TForm1::saveDraftsList() {
+void DraftsController::saveDraftsList() {
     // A list that cannot be written is reported; the titles stay listed in the window.
     corvada::succeededOrShown(corvada::saveDraftsListFile(
-        corvada::draftsListPath(programFolder, view.currentForumId), entriesOf(draftsList)));
+        corvada::draftsListPath(session().programFolder, view.currentForumId), entriesOf(draftsList)));
 }

@@ -2,7 +2,7 @@
 // the configured editor while the program waits, then shown and listed.
 #include <QFile>
 
-#include "app/corvadaMain.h"
+#include "app/drafts/draftscontroller.h"
 #include "app/failuremessage.h"
 #include "app/userinputhold.h"
 #include "drafts/draftdocument.h"
@@ -17,23 +17,20 @@ namespace {
 
 // The editor could not be started: undo what the run had prepared and tell the user where the
 // editor is configured.
-void reportEditorNotStarted(TForm1& f, const std::string& path, bool createdHere) {
+void reportEditorNotStarted(corvada::RichMemo* currentPost, const std::string& editorPath,
+                            const std::string& path, bool createdHere) {
     corvada::waitCursor().EndWait();
-    f.currentPost->clear();
+    currentPost->clear();
     if (createdHere && corvada::isEmptyDraft(corvada::readFileBytes(path))) corvada::deleteFile(path);
-    corvada::dialogs().message("The external editor could not be started:\n" + f.editorPath +
+    corvada::dialogs().message("The external editor could not be started:\n" + editorPath +
                                "\nSet the editor program in corvada.ini, section [EXTERNALAPPS], "
                                "key WordPad.");
 }
 
 }  // namespace
 
-std::string TForm1::draftFileName(const std::string& title, const std::string& forumId) const {
-    return corvada::draftFileName(title, forumId);
-}
-
-std::string TForm1::draftPath(const std::string& title) const {
-    return corvada::draftPath(programFolder, view.currentForumId, title);
+std::string DraftsController::draftPath(const std::string& title) const {
+    return corvada::draftPath(session().programFolder, view.currentForumId, title);
 }
 
 namespace {
@@ -59,7 +56,7 @@ void restore(const std::string& path, const ListFileBefore& before) {
 
 }  // namespace
 
-void TForm1::Button1Click() {
+void DraftsController::Button1Click() {
     const std::string title = corvada::cleanDraftTitle(postTitle->text().toStdString());
     postTitle->setText(QString::fromStdString(title));
     if (title.empty()) {
@@ -81,7 +78,7 @@ void TForm1::Button1Click() {
         entries.push_back(draftsList->item(i)->text().toStdString());
     const bool listedUnmarked = corvada::indexOfIgnoringCase(entries, title) >= 0;
     const bool listedMarked = corvada::indexOfIgnoringCase(entries, "*" + title) >= 0;
-    const std::string listFile = corvada::draftsListPath(programFolder, view.currentForumId);
+    const std::string listFile = corvada::draftsListPath(session().programFolder, view.currentForumId);
     const ListFileBefore listBefore = remember(listFile);
     QListWidgetItem* listedHere = nullptr;
     if (!listedUnmarked && !listedMarked) {
@@ -102,10 +99,10 @@ void TForm1::Button1Click() {
         // dropped, so no second action starts meanwhile. The document path is the editor's one
         // argument; no shell sees it.
         const corvada::UserInputHold hold;
-        started = corvada::runAndWaitWithEvents(editorPath, {path});
+        started = corvada::runAndWaitWithEvents(session().editorPath, {path});
     }
     if (!started) {
-        reportEditorNotStarted(*this, path, createdHere);
+        reportEditorNotStarted(currentPost, session().editorPath, path, createdHere);
         unlist();
         return;
     }
@@ -123,7 +120,7 @@ void TForm1::Button1Click() {
     if (listedMarked) saveDraftsList();
 }
 
-void TForm1::showDraft() {
+void DraftsController::showDraft() {
     const std::string path = draftPath(postTitle->text().toStdString());
     if (!corvada::fileExists(path)) return;
     corvada::BusyCursor busy;

@@ -2,7 +2,7 @@
 // the control layout of each and the right-click tag filter of the Posts mode.
 #include <vector>
 
-#include "app/corvadaMain.h"
+#include "app/drafts/draftscontroller.h"
 #include "app/uitext.h"
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
@@ -17,39 +17,40 @@ const char* const kForumLabelHint =
     "Toggle between Posts and Drafts\nRight click when on \"Posts\" to toggle\nthose posts which "
     "has selected tags";
 
+}  // namespace
+
 // Replaces the drafts list with the mode's drafts list file. Without a file the mode has no
 // drafts yet: the list of the mode before must not carry over, or the next save would write
 // another forum's titles (or the notes) into this mode's file.
-void reloadDraftsList(TForm1& f) {
+void DraftsController::reloadDraftsList() {
     std::vector<std::string> entries;
-    (void)corvada::loadDraftsList(corvada::draftsListPath(f.programFolder, f.view.currentForumId),
-                                  entries);
-    f.draftsList->clear();
-    for (const std::string& entry : entries) f.draftsList->addItem(QString::fromStdString(entry));
+    (void)corvada::loadDraftsList(
+        corvada::draftsListPath(session().programFolder, view.currentForumId), entries);
+    draftsList->clear();
+    for (const std::string& entry : entries) draftsList->addItem(QString::fromStdString(entry));
 }
 
 // The posts-side controls shown in forum mode and in Posts mode, hidden otherwise.
-void showPostsControls(TForm1& f, bool on) {
-    f.postsList->setVisible(on);
-    f.mainTagsPanel->setVisible(on);
-    f.Splitter4->setVisible(on);
-    f.tagCountLabel->setVisible(on);
-    f.authorLabel->setVisible(on);
-    f.ignoreUserChkbox->setVisible(on);
-    f.currentPostTitleEtc->setVisible(on);
-    f.draftsList->setVisible(!on);
-    f.editPostBtn->setVisible(!on);
-    f.sendPostBtn->setVisible(on);
+void DraftsController::showPostsControls(bool on) {
+    postsList->setVisible(on);
+    mainTagsPanel->setVisible(on);
+    Splitter4->setVisible(on);
+    tagCountLabel->setVisible(on);
+    authorLabel->setVisible(on);
+    ignoreUserChkbox->setVisible(on);
+    currentPostTitleEtc->setVisible(on);
+    draftsList->setVisible(!on);
+    editPostBtn->setVisible(!on);
+    sendPostBtn->setVisible(on);
 }
 
-}  // namespace
-
-void TForm1::setNotesMode(corvada::NotesMode mode) {
+void DraftsController::setNotesMode(corvada::NotesMode mode) {
     using corvada::NotesMode;
     notesMode_ = mode;
     const bool inForum = mode != NotesMode::ScratchPad;
-    setTabCaption(currWorkTab, inForum ? QString::fromStdString(view.currentForumId)
-                                       : QStringLiteral("Notes"));
+    PageControl1->setTabText(PageControl1->indexOf(currWorkTab),
+                             inForum ? QString::fromStdString(view.currentForumId)
+                                     : QStringLiteral("Notes"));
     PostsOrDraftsLabel->setText(mode == NotesMode::Posts ? QStringLiteral("Posts")
                                                           : QStringLiteral("Drafts"));
     if (inForum)
@@ -57,14 +58,14 @@ void TForm1::setNotesMode(corvada::NotesMode mode) {
     else
         PostsOrDraftsLabel->setToolTip(QString());
     PostsOrDraftsLabel->setCursor(inForum ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    showPostsControls(*this, mode == NotesMode::Posts);
-    emit notesModeChanged(mode);
+    showPostsControls(mode == NotesMode::Posts);
+    steps_.notesModeChanged(mode);
 }
 
-void TForm1::enterScratchPadMode() {
+void DraftsController::enterScratchPadMode() {
     view.currentForumId = corvada::kScratchPadForumId;
     setNotesMode(corvada::NotesMode::ScratchPad);
-    reloadDraftsList(*this);
+    reloadDraftsList();
     postsList->clear();
     TitlePanel->hide();
     currentPostTitleEtc->setText(
@@ -75,10 +76,10 @@ void TForm1::enterScratchPadMode() {
     corvada::setHint(postTitle, "Title of a draft \n(not associated with any forum)");
 }
 
-void TForm1::enterForumMode() {
-    if (!refreshIndex()) return;
+void DraftsController::enterForumMode() {
+    if (!steps_.refreshIndex()) return;
     setNotesMode(corvada::NotesMode::Posts);
-    reloadDraftsList(*this);
+    reloadDraftsList();
     TitlePanel->show();
     addQuibsLabel->show();
     extraQuibs->show();
@@ -88,7 +89,7 @@ void TForm1::enterForumMode() {
     corvada::setHint(postTitle, "Title of a post");
 }
 
-void TForm1::PostsOrDraftsLabelClick() {
+void DraftsController::PostsOrDraftsLabelClick() {
     if (notesMode_ == corvada::NotesMode::Drafts) {
         setNotesMode(corvada::NotesMode::Posts);
         RefreshLabel->show();
@@ -99,7 +100,7 @@ void TForm1::PostsOrDraftsLabelClick() {
         deselectAll(tagsList);
         postsList->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
         // No post is current, so nothing of a post or of the drafts (their tip) stays in view.
-        clearShownPost();
+        steps_.clearShownPost();
     } else if (notesMode_ == corvada::NotesMode::Posts) {
         currentPost->clear();
         setNotesMode(corvada::NotesMode::Drafts);
@@ -110,18 +111,18 @@ void TForm1::PostsOrDraftsLabelClick() {
     }
 }
 
-void TForm1::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
+void DraftsController::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
     if (notesMode_ != corvada::NotesMode::Posts || button != Qt::RightButton) return;
     const std::string text =
-        corvada::readTextFile(corvada::ProgramFolder(programFolder).forum(view.currentForumId).indexFile());
+        corvada::readTextFile(corvada::ProgramFolder(session().programFolder).forum(view.currentForumId).indexFile());
     if (tagsList->selectedItems().isEmpty()) {
-        loadIndex(view.currentForumId, text, false);
+        steps_.loadIndex(view.currentForumId, text, false);
         view.tagFilterOn = false;
     } else if (!view.tagFilterOn) {
         view.tagFilterOn = true;
-        loadIndex(view.currentForumId, text, true);
+        steps_.loadIndex(view.currentForumId, text, true);
     } else {
         view.tagFilterOn = false;
-        loadIndex(view.currentForumId, text, false);
+        steps_.loadIndex(view.currentForumId, text, false);
     }
 }

@@ -1,5 +1,5 @@
 // The creator's forum control page and adding Quibs to the open forum.
-#include "app/corvadaMain.h"
+#include "app/forums/forumscontroller.h"
 #include "app/failuremessage.h"
 #include "app/waitcursor.h"
 #include "forums/forumrequests.h"
@@ -10,20 +10,20 @@
 #include "storage/forumsecrets.h"
 #include "app/userdialogs.h"
 
-void TForm1::controlForumbtnClick() {
+void ForumsController::controlForumbtnClick() {
     const auto id = corvada::selectedText(joinedForumList);
     if (!id) {
         controlForumbtn->hide();
         return;
     }
     // A control link with a made-up password hash would only be refused by the service.
-    const auto ph = corvada::forumPasswordHash(programFolder, *id);
+    const auto ph = corvada::forumPasswordHash(session().programFolder, *id);
     if (!corvada::succeededOrShown(ph)) return;
     corvada::dialogs().openUrl(
-        corvada::forumControlAddress(corvada::config().serviceHost, *id, ph.value(), uhash));
+        corvada::forumControlAddress(corvada::config().serviceHost, *id, ph.value(), session().uhash));
 }
 
-void TForm1::extraQuibsDblClick() {
+void ForumsController::extraQuibsDblClick() {
     const corvada::FieldList fields =
         corvada::topUpFields(view.currentForumId, extraQuibs->text().toStdString());
     extraQuibs->clear();

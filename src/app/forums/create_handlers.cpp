@@ -1,5 +1,5 @@
 // Creating a forum from the left half of the "Create/Join" tab, and the minimum joining fee.
-#include "app/corvadaMain.h"
+#include "app/forums/forumscontroller.h"
 #include "app/creationDesc.h"
 #include "forums/credentials.h"
 #include "forums/forumfolder.h"
@@ -29,10 +29,10 @@ std::string trimField(QLineEdit* edit) {
 
 }  // namespace
 
-void TForm1::createForumBtnClick() {
+void ForumsController::createForumBtnClick() {
     corvada::NewForum forum;
-    forum.programFolder = programFolder;
-    forum.uhash = uhash;
+    forum.programFolder = session().programFolder;
+    forum.uhash = session().uhash;
     forum.quibCode = trimField(creationQuibCode);
     forum.forumId = trimField(newForumID);
     if (!availableForCreation(forum)) return;
@@ -64,7 +64,7 @@ void TForm1::createForumBtnClick() {
     }
 }
 
-bool TForm1::availableForCreation(const corvada::NewForum& forum) {
+bool ForumsController::availableForCreation(const corvada::NewForum& forum) {
     const corvada::AvailabilityOutcome outcome = corvada::checkNewForum(forum);
     namespace create = corvada::create;
     if (std::holds_alternative<create::BadInput>(outcome))
@@ -76,7 +76,7 @@ bool TForm1::availableForCreation(const corvada::NewForum& forum) {
     return std::holds_alternative<create::Available>(outcome);
 }
 
-void TForm1::fetchMinimumFee() {
+void ForumsController::fetchMinimumFee() {
     corvada::BusyCursor busy;
     std::string feeText = "100";
     try {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/corvadaMain.h"
+#include "app/forums/forumscontroller.h"
 #include "app/corvadaapplication.h"
 #include "forums/forumfolder.h"
 #include "forums/forumselection.h"
@@ -42,58 +42,67 @@ bool isInside(const QWidget* w, const QWidget* page) {
 
 }  // namespace
 
-void TForm1::connectForumHandlers() {
-    connect(createForumBtn, &QPushButton::clicked, this, guarded([this] { createForumBtnClick(); }));
-    connect(joinForumBtn, &QPushButton::clicked, this, guarded([this] { joinForumBtnClick(); }));
-    connect(joinedForumList, &QListWidget::itemClicked, this,
-            guarded([this] { joinedForumListClick(); }));
-    connect(joinedForumList, &QListWidget::itemDoubleClicked, this,
-            guarded([this] { joinedForumListDblClick(); }));
-    connect(Label16, &corvada::LinkLabel::clicked, this, guarded([this] { Label16Click(); }));
-    connect(PageControl1, &QTabWidget::currentChanged, this, guarded([this] {
-                // Showing the "Forums" tab moves the user into it.
-                if (PageControl1->currentWidget() == TabSheet2) TabSheet2Enter();
-                PageControl1Change();
-            }));
+void ForumsController::connectHandlers(QWidget* window) {
+    QObject::connect(createForumBtn, &QPushButton::clicked, window,
+                     guarded([this] { createForumBtnClick(); }));
+    QObject::connect(joinForumBtn, &QPushButton::clicked, window,
+                     guarded([this] { joinForumBtnClick(); }));
+    QObject::connect(joinedForumList, &QListWidget::itemClicked, window,
+                     guarded([this] { joinedForumListClick(); }));
+    QObject::connect(joinedForumList, &QListWidget::itemDoubleClicked, window,
+                     guarded([this] { joinedForumListDblClick(); }));
+    QObject::connect(Label16, &corvada::LinkLabel::clicked, window,
+                     guarded([this] { Label16Click(); }));
+    QObject::connect(PageControl1, &QTabWidget::currentChanged, window, guarded([this] {
+                         // Showing the "Forums" tab moves the user into it.
+                         if (PageControl1->currentWidget() == TabSheet2) TabSheet2Enter();
+                         PageControl1Change();
+                     }));
     // The focus entering the "Forums" tab from elsewhere in this window (a message box or
     // another window handing the focus back does not count).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (!old || old->window() != this || isInside(old, TabSheet2)) return;
-        if (isInside(now, TabSheet2)) corvada::runHandler([this] { TabSheet2Enter(); });
-    });
-    connect(controlForumbtn, &QPushButton::clicked, this,
-            guarded([this] { controlForumbtnClick(); }));
-    connect(addQuibsLabel, &corvada::LinkLabel::clicked, this,
-            guarded([this] { extraQuibsDblClick(); }));
+    QObject::connect(qApp, &QApplication::focusChanged, window,
+                     [this, window](QWidget* old, QWidget* now) {
+                         if (!old || old->window() != window || isInside(old, TabSheet2)) return;
+                         if (isInside(now, TabSheet2))
+                             corvada::runHandler([this] { TabSheet2Enter(); });
+                     });
+    QObject::connect(controlForumbtn, &QPushButton::clicked, window,
+                     guarded([this] { controlForumbtnClick(); }));
+    QObject::connect(addQuibsLabel, &corvada::LinkLabel::clicked, window,
+                     guarded([this] { extraQuibsDblClick(); }));
     extraQuibs->installEventFilter(new DoubleClickFilter(
-        this, [this] { corvada::runHandler([this] { extraQuibsDblClick(); }); }));
+        window, [this] { corvada::runHandler([this] { extraQuibsDblClick(); }); }));
 }
 
-void TForm1::refreshForumList() {
+ForumsController::ForumsController(const ForumWidgets& widgets, const Session& session,
+                                   ForumViewState& view, ForumSteps steps)
+    : ForumWidgets(widgets), session_(session), view(view), steps_(std::move(steps)) {}
+
+void ForumsController::refreshForumList() {
     joinedForumList->clear();
-    for (const std::string& name : corvada::listForums(programFolder))
+    for (const std::string& name : corvada::listForums(session().programFolder))
         joinedForumList->addItem(QString::fromStdString(name));
 }
 
-void TForm1::updateControlForumButton() {
+void ForumsController::updateControlForumButton() {
     const auto id = corvada::selectedText(joinedForumList);
     if (PageControl1->currentWidget() != TabSheet2 || !id) {
         controlForumbtn->hide();
         return;
     }
-    controlForumbtn->setVisible(corvada::isCreatorFolder(corvada::forumFolder(programFolder, *id)));
+    controlForumbtn->setVisible(corvada::isCreatorFolder(corvada::forumFolder(session().programFolder, *id)));
 }
 
-void TForm1::PageControl1Change() { updateControlForumButton(); }
+void ForumsController::PageControl1Change() { updateControlForumButton(); }
 
 // Rebuilding the list drops the selection, and the "Control forum" button follows it. The view
 // follows it too: with no forum selected, the description of the last one would pass for the
 // selection's, so the welcome document takes its place, as at start-up.
-void TForm1::TabSheet2Enter() {
+void ForumsController::TabSheet2Enter() {
     refreshForumList();
     updateControlForumButton();
     QFile welcome(
-        QString::fromStdString(corvada::ProgramFolder(programFolder).welcomeDocument()));
+        QString::fromStdString(corvada::ProgramFolder(session().programFolder).welcomeDocument()));
     if (welcome.open(QIODevice::ReadOnly))
         forumDesc->loadRtf(welcome.readAll());
     else

@@ -2,9 +2,10 @@
 // description of a forum before joining it.
 #include <QTabWidget>
 
-#include "app/corvadaMain.h"
+#include "app/forums/forumscontroller.h"
 #include "app/creationDesc.h"
 #include "app/failuremessage.h"
+#include "app/richviews.h"
 #include "forums/draftstip.h"
 #include "forums/forumfolder.h"
 #include "forums/forumrequests.h"
@@ -29,13 +30,13 @@ void createFolderWhenMissing(const std::string& path) {
 
 }  // namespace
 
-void TForm1::joinedForumListClick() {
+void ForumsController::joinedForumListClick() {
     const auto id = corvada::selectedText(joinedForumList);
     if (!id) {
         controlForumbtn->hide();
         return;
     }
-    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(*id);
+    const corvada::ForumFolder folder = corvada::ProgramFolder(session().programFolder).forum(*id);
     std::string descriptionPath = folder.description();
     updateControlForumButton();
     if (!corvada::fileExists(folder.passphraseFile())) {
@@ -45,15 +46,15 @@ void TForm1::joinedForumListClick() {
     }
     if (!corvada::fileExists(descriptionPath))
         descriptionPath = fetchForumDescription(descriptionPath, *id);
-    if (!descriptionPath.empty()) loadRtfIntoView(1, descriptionPath);
+    if (!descriptionPath.empty()) corvada::loadRtfFile(forumDesc, descriptionPath);
 }
 
-std::string TForm1::fetchForumDescription(const std::string& path, const std::string& forumId) {
+std::string ForumsController::fetchForumDescription(const std::string& path, const std::string& forumId) {
     corvada::BusyCursor busy;
     std::string body;
     try {
         body = corvada::directGet(
-            corvada::descriptionAddress(corvada::config().serviceHost, uhash, forumId), false);
+            corvada::descriptionAddress(corvada::config().serviceHost, session().uhash, forumId), false);
     } catch (const corvada::Error& e) {
         corvada::dialogs().message(std::string("Sorry, Internet error: ") + e.what() +
                                    " Hopefully, you can try again");
@@ -70,37 +71,33 @@ std::string TForm1::fetchForumDescription(const std::string& path, const std::st
     return corvada::succeededOrShown(corvada::writeTextFile(path, body)) ? path : "";
 }
 
-void TForm1::joinedForumListDblClick() {
+void ForumsController::joinedForumListDblClick() {
     const auto id = corvada::selectedText(joinedForumList);
     if (!id) return;
-    enterScratchPadMode();
-    const corvada::ForumFolder folder = corvada::ProgramFolder(programFolder).forum(*id);
+    steps_.enterScratchPadMode();
+    const corvada::ForumFolder folder = corvada::ProgramFolder(session().programFolder).forum(*id);
     // Fetched on every opening: the stored copy is replaced with the service's current one.
     const std::string descriptionPath = fetchForumDescription(folder.description(), *id);
     if (corvada::fileExists(descriptionPath)) {
-        loadRtfIntoView(1, descriptionPath);
+        corvada::loadRtfFile(forumDesc, descriptionPath);
         view.currentForumId = *id;
         if (*id == corvada::kSampleForumId) corvada::dialogs().message(corvada::sampleForumMessage());
         createFolderWhenMissing(folder.path() + corvada::ForumFolder::kDownloadedName);
         createFolderWhenMissing(folder.path() + corvada::ForumFolder::kEditsName);
-        enterForumMode();
-        PostsOrDraftsLabelClick();
-        tagsList->clearSelection();
-        view.newTags.clear();
-        currentPost->loadRtf(QByteArray::fromStdString(corvada::draftsTipRtf()));
+        steps_.showOpenedForum();
     } else {
         corvada::dialogs().message(descriptionPath + "\n\n" + "The Description file for [" + *id +
                                    "] does not exist. " +
                                    "Possibly the forum was not fully joined/started! " +
                                    "Please make a bug report, if that was the case");
         view.currentForumId = "defaults";
-        enterScratchPadMode();
+        steps_.enterScratchPadMode();
     }
     PageControl1->setCurrentWidget(currWorkTab);
     updateControlForumButton();
 }
 
-void TForm1::Label16Click() {
+void ForumsController::Label16Click() {
     const std::string forumId = corvada::trim(joinForumId->text().toStdString());
     joinForumId->setText(QString::fromStdString(forumId));
     if (forumId.empty()) {

@@ -1,5 +1,5 @@
 // Joining a forum from the right half of the "Create/Join" tab.
-#include "app/corvadaMain.h"
+#include "app/forums/forumscontroller.h"
 #include "app/failuremessage.h"
 #include "forums/credentials.h"
 #include "forums/forumfolder.h"
@@ -28,10 +28,10 @@ std::string trimField(QPlainTextEdit* edit) {
 
 }  // namespace
 
-void TForm1::joinForumBtnClick() {
+void ForumsController::joinForumBtnClick() {
     corvada::JoinForum request;
-    request.programFolder = programFolder;
-    request.uhash = uhash;
+    request.programFolder = session().programFolder;
+    request.uhash = session().uhash;
     request.forumId = trimField(joinForumId);
     request.credentialText = trimField(forumCredentials);
     request.quibCode = corvada::trim(joinQuibCode->text().toStdString());
@@ -47,7 +47,7 @@ void TForm1::joinForumBtnClick() {
     showJoinOutcome(outcome, request.forumId);
 }
 
-void TForm1::showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId) {
+void ForumsController::showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId) {
     namespace join = corvada::join;
     if (std::holds_alternative<join::EmptyForumId>(outcome)) {
         corvada::dialogs().message("Forum ID cannot be empty");

@@ -1,6 +1,7 @@
 // Downloading the focused post from the IPFS gateway into the forum's "downloaded" folder.
-#include "app/corvadaMain.h"
+#include "app/posts/postscontroller.h"
 #include "app/failuremessage.h"
+#include "app/richviews.h"
 #include "app/waitcursor.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ QString servedByText(const download::Downloaded& post) {
 
 }  // namespace
 
-void TForm1::postsListDblClick() {
+void PostsController::postsListDblClick() {
     TMyRec* rec = postRecord(postsList->currentItem());
     if (!rec) return;
     if (rec->ignored) {
@@ -48,9 +49,9 @@ void TForm1::postsListDblClick() {
 
     const QString caption = currentPostTitleEtc->text();
     // The record may go if a load runs while we wait: the request keeps what it needs.
-    const PostDownload post{programFolder, view.currentForumId, uhash, rec->cid,
+    const PostDownload post{session().programFolder, view.currentForumId, session().uhash, rec->cid,
                             trim(caption.toStdString()),
-                            gatewayList(gatewayPrefix, config().fallbackGateways)};
+                            gatewayList(session().gatewayPrefix, config().fallbackGateways)};
     const DownloadCheck check = checkDownload(post);
     if (!std::holds_alternative<download::Ready>(check)) {
         showDownloadRefusal(check, post.cid);
@@ -80,7 +81,7 @@ void TForm1::postsListDblClick() {
     showDownloadOutcome(outcome);
 }
 
-void TForm1::showDownloadRefusal(const DownloadCheck& check, const std::string& cid) {
+void PostsController::showDownloadRefusal(const DownloadCheck& check, const std::string& cid) {
     if (std::holds_alternative<download::InvalidCid>(check))
         dialogs().message("This post cannot be downloaded: the index lists it with an invalid "
                           "content id\n\n[" + cid + "]");
@@ -89,7 +90,7 @@ void TForm1::showDownloadRefusal(const DownloadCheck& check, const std::string& 
                           cid + "]\n" + unchecked->error);
 }
 
-void TForm1::showDownloadOutcome(const DownloadOutcome& outcome) {
+void PostsController::showDownloadOutcome(const DownloadOutcome& outcome) {
     if (const auto* unreadable = std::get_if<download::PassphraseUnreadable>(&outcome)) {
         dialogs().message(unreadable->error);
     } else if (std::holds_alternative<download::NotMember>(outcome)) {
@@ -104,7 +105,7 @@ void TForm1::showDownloadOutcome(const DownloadOutcome& outcome) {
         dialogs().message("Sorry, the RTF file could not be found\nMaybe there is a temporary "
                           "Internet glitch?\n\nCheck: [" + sealed->tempPath + "]");
     } else if (const auto* done = std::get_if<download::Downloaded>(&outcome)) {
-        loadRtfIntoView(2, done->localPath);
+        loadRtfFile(currentPost, done->localPath);
         // Names the gateway until another post is chosen.
         currentPostTitleEtc->setToolTip(servedByText(*done));
         QLabel* status = currentPostTitleEtc;

@@ -6,7 +6,6 @@
 
 #include <variant>
 
-#include "app/corvadaMain.h"
 #include "posts/export/exportforum.h"
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
@@ -42,14 +41,16 @@ void exportOpenForum(const std::string& programFolder, const std::string& forumI
     dialogs().message(text);
 }
 
-void addExportAction(TForm1* form, QWidget* target) {
+void addExportAction(const Session& session, const ForumViewState& view, QWidget* target) {
     auto* action = new QAction(QStringLiteral("Export…"), target);
     action->setObjectName(QStringLiteral("exportForumAction"));
     target->setContextMenuPolicy(Qt::ActionsContextMenu);
     target->addAction(action);
-    QObject::connect(action, &QAction::triggered, form, [form] {
-        exportOpenForum(form->programFolder, form->view.currentForumId, [form] {
-            return QFileDialog::getExistingDirectory(form, QStringLiteral("Export the forum to")).toStdString();
+    QObject::connect(action, &QAction::triggered, target, [&session, &view, target] {
+        exportOpenForum(session.programFolder, view.currentForumId, [target] {
+            return QFileDialog::getExistingDirectory(target->window(),
+                                                     QStringLiteral("Export the forum to"))
+                .toStdString();
         });
     });
 }

@@ -3,8 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "app/forumviewstate.h"
+#include "app/session.h"
+
 class QWidget;
-class TForm1;
 
 namespace corvada {
 
@@ -17,7 +19,7 @@ void exportOpenForum(const std::string& programFolder, const std::string& forumI
                      const FolderChooser& chooseFolder);
 
 // Adds "Export…" (object name exportForumAction) to the right-click menu of target; it exports
-// the forum open in form, asking for the folder with the standard folder dialog.
-void addExportAction(TForm1* form, QWidget* target);
+// the forum open in view, asking for the folder with the standard folder dialog.
+void addExportAction(const Session& session, const ForumViewState& view, QWidget* target);
 
 }  // namespace corvada

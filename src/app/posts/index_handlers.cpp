@@ -1,6 +1,6 @@
 // Fetching, storing and loading a forum's index into the posts list, the tags list and the
 // balance label.
-#include "app/corvadaMain.h"
+#include "app/posts/postscontroller.h"
 #include "app/failuremessage.h"
 
 #include "net/transport.h"
@@ -19,14 +19,14 @@
 
 using namespace corvada;
 
-void TForm1::RefreshLabelClick() {
+void PostsController::RefreshLabelClick() {
     if (!refreshIndex()) dialogs().message("Could not refresh the index\nPlease try again");
 }
 
-bool TForm1::refreshIndex() {
+bool PostsController::refreshIndex() {
     const RefreshOutcome outcome = [&] {
         BusyCursor busy;
-        return fetchForumIndex(programFolder, view.currentForumId, uhash);
+        return fetchForumIndex(session().programFolder, view.currentForumId, session().uhash);
     }();
     if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
         dialogs().message(unreadable->error);
@@ -37,11 +37,11 @@ bool TForm1::refreshIndex() {
     }
     dialogs().message("There is a problem accessing this Forum: [" + view.currentForumId + "]\n" +
                       "Are you sure, you are member of that forum?");
-    enterScratchPadMode();
+    steps_.enterScratchPadMode();
     return false;
 }
 
-void TForm1::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
+void PostsController::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
     BusyCursor busy;
     // What the user chose survives the rebuild: the selected tags (a full load lists them again)
     // and the shown post, when it is listed again.
@@ -54,13 +54,13 @@ void TForm1::loadIndex(const std::string& forumId, const std::string& indexText,
     if (!filter) tagsList->clear();
 
     // Without the passphrase the index is still listed; its titles stay sealed.
-    const auto unsealed = readSealedText(passphraseFilePath(programFolder, forumId));
+    const auto unsealed = readSealedText(passphraseFilePath(session().programFolder, forumId));
     succeededOrShown(unsealed);
     const std::string passphrase = unsealed.ok() ? unsealed.value() : std::string();
 
     std::string stored;
     if (indexText.empty()) {
-        const std::string path = indexFilePath(programFolder, forumId);
+        const std::string path = indexFilePath(session().programFolder, forumId);
         if (!fileExists(path)) {
             clearShownPost();
             return;

@@ -1,8 +1,10 @@
-// Wiring of the posts subsystem's handlers on the main window.
-#include "app/corvadaMain.h"
+// The posts controller's construction and the connections of its handlers.
+#include "app/posts/postscontroller.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <utility>
 
 #include "app/corvadaapplication.h"
 
@@ -15,16 +17,18 @@ namespace {
 // button released over the tags list.
 class PostsListsWatcher : public QObject {
 public:
-    explicit PostsListsWatcher(TForm1* form) : QObject(form), form_(form) {}
+    PostsListsWatcher(QObject* parent, PostsController* form, QListWidget* postsList,
+                      QListWidget* tagsList)
+        : QObject(parent), form_(form), postsList_(postsList), tagsList_(tagsList) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == form_->postsList->viewport() && e->type() == QEvent::MouseButtonPress)
+        if (watched == postsList_->viewport() && e->type() == QEvent::MouseButtonPress)
             runHandler([this] { form_->postsListMouseDown(); });
-        else if (watched == form_->postsList && e->type() == QEvent::KeyRelease &&
+        else if (watched == postsList_ && e->type() == QEvent::KeyRelease &&
                  movesFocus(static_cast<QKeyEvent*>(e)->key()))
             runHandler([this] { form_->postsListClick(); });
-        else if (watched == form_->tagsList->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        else if (watched == tagsList_->viewport() && e->type() == QEvent::MouseButtonRelease) {
             const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
             runHandler([this, button] { form_->tagsListMouseUp(button); });
         }
@@ -42,31 +46,45 @@ private:
         }
     }
 
-    TForm1* form_;
+    PostsController* form_;
+    QListWidget* postsList_;
+    QListWidget* tagsList_;
 };
 
 }  // namespace
 
-void TForm1::connectPostHandlers() {
+PostsController::PostsController(const PostWidgets& widgets, const Session& session,
+                                 ForumViewState& view, PostSteps steps)
+    : PostWidgets(widgets), session_(session), view(view), steps_(std::move(steps)) {}
+
+void PostsController::connectHandlers(QWidget* window) {
     // The tags list keeps its own order (ignoring letter case), which Qt's sorting would not.
     tagsList->setSortingEnabled(false);
     // All entries are one line high: lets a list of many thousand posts lay out at once.
     postsList->setUniformItemSizes(true);
 
-    auto* watcher = new PostsListsWatcher(this);
+    auto* watcher = new PostsListsWatcher(window, this, postsList, tagsList);
     postsList->viewport()->installEventFilter(watcher);
     postsList->installEventFilter(watcher);
     tagsList->viewport()->installEventFilter(watcher);
 
-    connect(RefreshLabel, &LinkLabel::clicked, this, guarded([this] { RefreshLabelClick(); }));
-    connect(postsList, &QListWidget::itemClicked, this, guarded([this] { postsListClick(); }));
-    connect(postsList, &QListWidget::itemDoubleClicked, this,
-            guarded([this] { postsListDblClick(); }));
+    QObject::connect(RefreshLabel, &LinkLabel::clicked, window,
+                     guarded([this] { RefreshLabelClick(); }));
+    QObject::connect(postsList, &QListWidget::itemClicked, window,
+                     guarded([this] { postsListClick(); }));
+    QObject::connect(postsList, &QListWidget::itemDoubleClicked, window,
+                     guarded([this] { postsListDblClick(); }));
     // clicked() is the user's click only: setting the box while showing a post copies no marks.
-    connect(ignoreUserChkbox, &QCheckBox::clicked, this, guarded([this] { ignoreUserChkboxClick(); }));
-    connect(authorLabel, &LinkLabel::doubleClicked, this, guarded([this] { authorLabelClick(); }));
-    connect(newTagBtn, &QPushButton::clicked, this, guarded([this] { newTagBtnClick(); }));
-    connect(tagsLabel, &LinkLabel::clicked, this, guarded([this] { tagsLabelClick(); }));
-    connect(tagsList, &QListWidget::itemDoubleClicked, this, guarded([this] { tagsListDblClick(); }));
-    connect(sendPostBtn, &QPushButton::clicked, this, guarded([this] { sendPostBtnClick(); }));
+    QObject::connect(ignoreUserChkbox, &QCheckBox::clicked, window,
+                     guarded([this] { ignoreUserChkboxClick(); }));
+    QObject::connect(authorLabel, &LinkLabel::doubleClicked, window,
+                     guarded([this] { authorLabelClick(); }));
+    QObject::connect(newTagBtn, &QPushButton::clicked, window,
+                     guarded([this] { newTagBtnClick(); }));
+    QObject::connect(tagsLabel, &LinkLabel::clicked, window,
+                     guarded([this] { tagsLabelClick(); }));
+    QObject::connect(tagsList, &QListWidget::itemDoubleClicked, window,
+                     guarded([this] { tagsListDblClick(); }));
+    QObject::connect(sendPostBtn, &QPushButton::clicked, window,
+                     guarded([this] { sendPostBtnClick(); }));
 }

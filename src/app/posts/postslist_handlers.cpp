@@ -1,6 +1,8 @@
 // The posts list: showing the focused post, counting the selected posts, ignore marks and
 // picking posts by their tags.
-#include "app/corvadaMain.h"
+#include "app/posts/postscontroller.h"
+#include "app/listitems.h"
+#include "app/richviews.h"
 
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
@@ -23,7 +25,7 @@ bool carriesAnyTag(const TMyRec& rec, const QStringList& wanted) {
 
 }  // namespace
 
-void TForm1::postsListClick() {
+void PostsController::postsListClick() {
     tagCountLabel->setText(QString());
     postTitle->setText(QString());
     tagsList->clearSelection();
@@ -32,7 +34,7 @@ void TForm1::postsListClick() {
     updateTagCount(false);
 }
 
-bool TForm1::showPost(QListWidgetItem* item, bool withItsTags) {
+bool PostsController::showPost(QListWidgetItem* item, bool withItsTags) {
     const TMyRec* rec = postRecord(item);
     if (!rec) return false;
     const QString title = item->text();
@@ -54,11 +56,11 @@ bool TForm1::showPost(QListWidgetItem* item, bool withItsTags) {
     postTitle->setText(title);
     // A CID that is not plain letters and digits never names a file.
     const bool onDisk = isSafeCid(rec->cid) &&
-                        fileExists(downloadedDocumentPath(programFolder, view.currentForumId, rec->cid));
+                        fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec->cid));
     if (rec->ignored)
         currentPost->setPlainText(QStringLiteral("This post is currently ignored"));
     else if (onDisk)
-        loadRtfIntoView(2, downloadedDocumentPath(programFolder, view.currentForumId, rec->cid));
+        loadRtfFile(currentPost, downloadedDocumentPath(session().programFolder, view.currentForumId, rec->cid));
     else
         currentPost->setPlainText(QStringLiteral(
             "File not yet downloaded from IPFS cloud. Double click to download it"));
@@ -72,36 +74,36 @@ bool TForm1::showPost(QListWidgetItem* item, bool withItsTags) {
     return true;
 }
 
-void TForm1::clearShownPost() {
+void PostsController::clearShownPost() {
     currentPostTitleEtc->clear();
     currentPost->clear();
     authorLabel->hide();
     ignoreUserChkbox->setChecked(false);
 }
 
-void TForm1::postsListMouseDown() {
+void PostsController::postsListMouseDown() {
     view.selectedPostCount = int(postsList->selectedItems().size());
     updateTagCount(false);
 }
 
-void TForm1::ignoreUserChkboxClick() {
+void PostsController::ignoreUserChkboxClick() {
     const bool state = ignoreUserChkbox->isChecked();
     for (QListWidgetItem* item : postsList->selectedItems())
         if (PostItem* post = postItem(item)) post->setIgnored(state);
 }
 
-void TForm1::authorLabelClick() {
+void PostsController::authorLabelClick() {
     applyIgnoreToAuthor(authorLabel->text(), ignoreUserChkbox->isChecked());
 }
 
-void TForm1::applyIgnoreToAuthor(const QString& author, bool state) {
+void PostsController::applyIgnoreToAuthor(const QString& author, bool state) {
     const std::string wanted = author.toStdString();
     for (int i = 0; i < postsList->count(); ++i)
         if (PostItem* post = postItem(postsList->item(i)); post && post->rec.author == wanted)
             post->setIgnored(state);
 }
 
-void TForm1::updateTagCount(bool force) {
+void PostsController::updateTagCount(bool force) {
     if (view.selectedPostCount > 1 || force) {
         tagCountLabel->setText(QStringLiteral("(%1)").arg(view.selectedPostCount));
         tagCountLabel->show();
@@ -110,7 +112,7 @@ void TForm1::updateTagCount(bool force) {
     }
 }
 
-int TForm1::filterPostsByTags() {
+int PostsController::filterPostsByTags() {
     tagCountLabel->setText(QString());
     QStringList wanted;
     for (int i = 0; i < tagsList->count(); ++i)
@@ -146,7 +148,7 @@ int TForm1::filterPostsByTags() {
     return matches;
 }
 
-bool TForm1::showPostWithCid(const std::string& cid) {
+bool PostsController::showPostWithCid(const std::string& cid) {
     const auto find = [this, &cid]() -> QListWidgetItem* {
         for (int i = 0; i < postsList->count(); ++i)
             if (const TMyRec* rec = postRecord(postsList->item(i)); rec && rec->cid == cid)
@@ -165,15 +167,4 @@ bool TForm1::showPostWithCid(const std::string& cid) {
     if (item) postsList->scrollToItem(item);
     postsListClick();
     return item != nullptr;
-}
-
-bool TForm1::findListItem(const QListWidget* list, const QString& text, int& index) {
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->text() == text) {
-            index = i;
-            return true;
-        }
-    }
-    index = -1;
-    return false;
 }

@@ -1,6 +1,6 @@
 // Publishing the draft named by the title box: local checks, posting permit, pinning the sealed
 // document, registering it and loading the index the service returns.
-#include "app/corvadaMain.h"
+#include "app/posts/postscontroller.h"
 #include "app/failuremessage.h"
 #include "app/waitcursor.h"
 
@@ -38,15 +38,15 @@ std::vector<std::string> selectedTags(const QListWidget* tagsList) {
 
 }  // namespace
 
-void TForm1::sendPostBtnClick() {
+void PostsController::sendPostBtnClick() {
     if (view.currentForumId.empty() || view.currentForumId == corvada::kScratchPadForumId) {
         dialogs().message("Currently no Forum has been selected.\nThough you can create rough RTF "
                           "files here\nNone of them can be posted to the cloud");
         return;
     }
     const std::string typedTitle = postTitle->text().toStdString();
-    const PublishDraft draft{programFolder, view.currentForumId, uhash,
-                             corvada::draftPath(programFolder, view.currentForumId, typedTitle),
+    const PublishDraft draft{session().programFolder, view.currentForumId, session().uhash,
+                             corvada::draftPath(session().programFolder, view.currentForumId, typedTitle),
                              typedTitle, tagText(selectedTags(tagsList))};
     if (!draftReadyToPublish(draft)) return;
     if (draft.tags.empty() &&
@@ -59,7 +59,7 @@ void TForm1::sendPostBtnClick() {
     showPublishOutcome(outcome);
 }
 
-bool TForm1::draftReadyToPublish(const PublishDraft& draft) {
+bool PostsController::draftReadyToPublish(const PublishDraft& draft) {
     const DraftCheck check = checkDraft(draft.draftPath);
     if (std::holds_alternative<publish::DraftMissing>(check)) {
         dialogs().message("Sorry, but the following draft is not available: \n\n[" +
@@ -77,7 +77,7 @@ bool TForm1::draftReadyToPublish(const PublishDraft& draft) {
     return true;
 }
 
-void TForm1::showPublishOutcome(const PublishOutcome& outcome) {
+void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
     if (const auto* earlier = std::get_if<publish::AlreadyUploaded>(&outcome)) {
         dialogs().message("The same content was previously uploaded:\n[" + earlier->record +
                           "]\n\nIf you still want to upload, please make some changes and try "
@@ -100,7 +100,7 @@ void TForm1::showPublishOutcome(const PublishOutcome& outcome) {
     }
 }
 
-void TForm1::showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title) {
+void PostsController::showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title) {
     std::vector<const TMyRec*> listed;
     listed.reserve(size_t(postsList->count()));
     for (int i = 0; i < postsList->count(); ++i) listed.push_back(postRecord(postsList->item(i)));

@@ -1,6 +1,7 @@
 // The tags list: creating tags for the next post, picking posts by tags and deleting tags
 // created since the last load.
-#include "app/corvadaMain.h"
+#include "app/posts/postscontroller.h"
+#include "app/listitems.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@
 
 using namespace corvada;
 
-void TForm1::newTagBtnClick() {
+void PostsController::newTagBtnClick() {
     std::string tag = trim(newTag->text().toStdString());
     std::replace(tag.begin(), tag.end(), ',', ' ');
     newTag->setText(QString::fromStdString(tag));
@@ -33,11 +34,11 @@ void TForm1::newTagBtnClick() {
     newTag->clear();
 }
 
-void TForm1::tagsLabelClick() {
+void PostsController::tagsLabelClick() {
     if (filterPostsByTags() > 0) updateTagCount(true);
 }
 
-void TForm1::tagsListDblClick() {
+void PostsController::tagsListDblClick() {
     QListWidgetItem* focused = tagsList->currentItem();
     if (!focused) return;
     tagsList->clearSelection();
@@ -45,11 +46,11 @@ void TForm1::tagsListDblClick() {
     if (filterPostsByTags() > 0) updateTagCount(true);
 }
 
-void TForm1::tagsListMouseUp(Qt::MouseButton button) {
+void PostsController::tagsListMouseUp(Qt::MouseButton button) {
     QListWidgetItem* focused = tagsList->currentItem();
     if (!focused) return;
     const QString tag = focused->text();
     if (button != Qt::RightButton || !view.newTags.contains(tag, Qt::CaseInsensitive)) return;
     int index = -1;
-    if (findListItem(tagsList, tag, index)) delete tagsList->takeItem(index);
+    if (corvada::findListItem(tagsList, tag, index)) delete tagsList->takeItem(index);
 }

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     TForm2 form2;
     TForm3 form3;
     TForm5 form5;
-    if (form1.terminateRequested) return 1;
+    if (form1.terminateRequested()) return 1;
     scheduleCaptures(dir, &form1, &form2);
     return app.exec();
 }

@@ -1,5 +1,5 @@
 // The main window's side of the search window: opens it on what a search would cover now, and
-// selects the result the user picks in it.
+// selects the result the user picks in it, a draft or a post.
 #include <QListWidget>
 
 #include "app/corvadaMain.h"
@@ -36,11 +36,11 @@ void TForm1::searchBtnClick() {
     connect(this, &TForm1::notesModeChanged, this, &TForm1::passSearchScope, Qt::UniqueConnection);
     Form5->openForNewSearch(
         QString::fromStdString(corvada::searchWindowCaption(view.currentForumId, notesMode())),
-        corvada::searchScopeFor(programFolder, view.currentForumId, notesMode()));
+        corvada::searchScopeFor(session().programFolder, view.currentForumId, notesMode()));
 }
 
 void TForm1::passSearchScope() {
-    if (Form5) Form5->setScope(corvada::searchScopeFor(programFolder, view.currentForumId, notesMode()));
+    if (Form5) Form5->setScope(corvada::searchScopeFor(session().programFolder, view.currentForumId, notesMode()));
 }
 
 void TForm1::showSearchChoice(const corvada::SearchChoice& choice) {

@@ -1,0 +1,98 @@
+#pragma once
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QString>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "app/forumviewstate.h"
+#include "app/linklabel.h"
+#include "app/session.h"
+#include "app/splitterbar.h"
+#include "drafts/notesmode.h"
+#include "platform/rtf/richmemo.h"
+
+// The main window's components the drafts subsystem works with, named as in the window. The
+// Notes tab's mode decides which of the posts-side controls show, so those are here too.
+struct DraftWidgets {
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* currWorkTab = nullptr;            // Notes
+    QWidget* TitlePanel = nullptr;
+    corvada::LinkLabel* RefreshLabel = nullptr;
+    corvada::LinkLabel* addQuibsLabel = nullptr;
+    QLineEdit* extraQuibs = nullptr;
+    corvada::LinkLabel* PostsOrDraftsLabel = nullptr;
+    QCheckBox* ignoreUserChkbox = nullptr;
+    corvada::LinkLabel* authorLabel = nullptr;
+    QListWidget* postsList = nullptr;
+    QListWidget* draftsList = nullptr;
+    QLabel* currentPostTitleEtc = nullptr;
+    corvada::RichMemo* currentPost = nullptr;
+    corvada::SplitterBar* Splitter4 = nullptr;
+    QWidget* mainTagsPanel = nullptr;
+    QLabel* tagCountLabel = nullptr;
+    QListWidget* tagsList = nullptr;
+    QLineEdit* postTitle = nullptr;
+    QPushButton* editPostBtn = nullptr;
+    QPushButton* sendPostBtn = nullptr;
+};
+
+// What the Notes tab's modes ask of the posts subsystem and of the window; the window wires
+// these.
+struct DraftSteps {
+    // Reloads the open forum's index; false when the forum cannot be shown.
+    std::function<bool()> refreshIndex;
+    // Rebuilds the posts list from indexText (see PostsController::loadIndex).
+    std::function<void(const std::string& forumId, const std::string& indexText, bool filter)>
+        loadIndex;
+    // Empties what shows a post.
+    std::function<void()> clearShownPost;
+    // Tells the window's listeners that the mode changed.
+    std::function<void(corvada::NotesMode)> notesModeChanged;
+};
+
+// Drafts and notes, and the Notes tab's modes (scratch pad, and in a forum Posts or Drafts): the
+// drafts list, the external editor and the mode switches.
+class DraftsController : private DraftWidgets {
+public:
+    DraftsController(const DraftWidgets& widgets, const Session& session, ForumViewState& view,
+                     DraftSteps steps);
+
+    // Connects the components' signals to the handlers; window is the context of every
+    // connection.
+    void connectHandlers(QWidget* window);
+
+    void enterScratchPadMode();
+    void enterForumMode();
+    void PostsOrDraftsLabelClick();
+    void PostsOrDraftsLabelMouseDown(Qt::MouseButton button);
+    void draftsListClick();
+    void draftsListMouseUp(Qt::MouseButton button);
+    void Button1Click();
+
+    // The Notes tab's mode; the setter derives the tab caption, the Posts/Drafts label (text,
+    // hint, cursor) and which of the posts and drafts controls show.
+    corvada::NotesMode notesMode() const { return notesMode_; }
+    void setNotesMode(corvada::NotesMode mode);
+    void markPostedDrafts();
+    void deselectAll(QListWidget* list);
+    void saveDraftsList();
+    std::string draftPath(const std::string& title) const;
+    void showDraft();
+
+private:
+    const Session& session() const { return session_; }
+    void reloadDraftsList();
+    void showPostsControls(bool on);
+
+    const Session& session_;
+    ForumViewState& view;
+    DraftSteps steps_;
+    corvada::NotesMode notesMode_ = corvada::NotesMode::ScratchPad;
+};

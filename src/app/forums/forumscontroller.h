@@ -1,0 +1,88 @@
+#pragma once
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "app/forumviewstate.h"
+#include "app/linklabel.h"
+#include "app/session.h"
+#include "forums/createflow.h"
+#include "forums/joinflow.h"
+#include "platform/rtf/richmemo.h"
+
+// The main window's components the forum subsystem works with, named as in the window.
+struct ForumWidgets {
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet2 = nullptr;              // Forums
+    QWidget* currWorkTab = nullptr;            // Notes
+    QLineEdit* newForumID = nullptr;
+    QLineEdit* creationQuibCode = nullptr;
+    QSpinBox* minFees = nullptr;
+    QSpinBox* minHideMemberCount = nullptr;
+    QPushButton* createForumBtn = nullptr;
+    QLineEdit* joinForumId = nullptr;
+    corvada::LinkLabel* Label16 = nullptr;     // read the description before joining
+    QLineEdit* joinQuibCode = nullptr;
+    QLineEdit* joinEmailAddrs = nullptr;
+    QPlainTextEdit* forumCredentials = nullptr;
+    QPushButton* joinForumBtn = nullptr;
+    QListWidget* joinedForumList = nullptr;
+    corvada::RichMemo* forumDesc = nullptr;
+    QPushButton* controlForumbtn = nullptr;
+    corvada::LinkLabel* balanceQuibsLabel = nullptr;
+    corvada::LinkLabel* addQuibsLabel = nullptr;
+    QLineEdit* extraQuibs = nullptr;
+};
+
+// What opening a forum asks of the other subsystems; the window wires these.
+struct ForumSteps {
+    // The Notes tab back in scratch-pad mode.
+    std::function<void()> enterScratchPadMode;
+    // The Notes tab on the forum just opened (view.currentForumId): its posts, no tags chosen.
+    std::function<void()> showOpenedForum;
+};
+
+// Creating, joining, listing, opening and controlling forums: the handlers behind the
+// "Create/Join" and "Forums" tabs and the Quibs top-up of the Notes tab.
+class ForumsController : private ForumWidgets {
+public:
+    ForumsController(const ForumWidgets& widgets, const Session& session, ForumViewState& view,
+                     ForumSteps steps);
+
+    // Connects the components' signals to the handlers; window is the context of every
+    // connection and the window whose focus changes count.
+    void connectHandlers(QWidget* window);
+
+    void refreshForumList();
+    void fetchMinimumFee();
+    void createForumBtnClick();
+    void joinForumBtnClick();
+    void joinedForumListClick();
+    void joinedForumListDblClick();
+    void Label16Click();
+    void PageControl1Change();
+    void TabSheet2Enter();
+    void controlForumbtnClick();
+    void extraQuibsDblClick();
+
+private:
+    const Session& session() const { return session_; }
+    void updateControlForumButton();
+    // Asks the service whether the forum may be created, telling the user why not.
+    bool availableForCreation(const corvada::NewForum& forum);
+    // Tells the user how joining ended and empties the joining fields after success.
+    void showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId);
+    // path when the fetched description was stored there, "" otherwise.
+    std::string fetchForumDescription(const std::string& path, const std::string& forumId);
+
+    const Session& session_;
+    ForumViewState& view;
+    ForumSteps steps_;
+};

@@ -1,0 +1,102 @@
+#pragma once
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/forumviewstate.h"
+#include "app/linklabel.h"
+#include "app/session.h"
+#include "platform/rtf/richmemo.h"
+#include "posts/downloadflow.h"
+#include "posts/publishflow.h"
+
+// The main window's components the posts subsystem works with, named as in the window.
+struct PostWidgets {
+    corvada::LinkLabel* RefreshLabel = nullptr;
+    corvada::LinkLabel* balanceQuibsLabel = nullptr;
+    QCheckBox* ignoreUserChkbox = nullptr;
+    corvada::LinkLabel* authorLabel = nullptr;
+    QListWidget* postsList = nullptr;
+    QLabel* currentPostTitleEtc = nullptr;
+    corvada::RichMemo* currentPost = nullptr;
+    corvada::LinkLabel* tagsLabel = nullptr;
+    QLabel* tagCountLabel = nullptr;
+    QListWidget* tagsList = nullptr;
+    QLineEdit* newTag = nullptr;
+    QPushButton* newTagBtn = nullptr;
+    QLineEdit* postTitle = nullptr;
+    QPushButton* sendPostBtn = nullptr;
+};
+
+// What the posts subsystem asks of the others; the window wires these.
+struct PostSteps {
+    // The Notes tab back in scratch-pad mode (a forum whose index cannot be read).
+    std::function<void()> enterScratchPadMode;
+};
+
+// The posts of the open forum: the index and its refresh, the posts and tags lists, downloading
+// a post, publishing a draft.
+class PostsController : private PostWidgets {
+public:
+    PostsController(const PostWidgets& widgets, const Session& session, ForumViewState& view,
+                    PostSteps steps);
+
+    // Connects the components' signals and events to the handlers; window is the context of
+    // every connection.
+    void connectHandlers(QWidget* window);
+
+    void RefreshLabelClick();
+    void postsListClick();
+    void postsListMouseDown();
+    void postsListDblClick();
+    void ignoreUserChkboxClick();
+    void authorLabelClick();
+    void newTagBtnClick();
+    void tagsLabelClick();
+    void tagsListDblClick();
+    void tagsListMouseUp(Qt::MouseButton button);
+    void sendPostBtnClick();
+
+    bool refreshIndex();
+    // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
+    // the forum's stored index.txt when indexText is empty.
+    void loadIndex(const std::string& forumId, const std::string& indexText, bool filter);
+    void updateTagCount(bool force);
+    // Selects the posts that carry a selected tag; returns how many.
+    int filterPostsByTags();
+    void applyIgnoreToAuthor(const QString& author, bool state);
+    // Shows the post of item (caption, author, ignore box, document, title box); withItsTags
+    // also makes its tags the selected ones. False, showing nothing, when item is no post.
+    bool showPost(QListWidgetItem* item, bool withItsTags);
+    // Empties what shows a post: caption, document, author and the ignore box.
+    void clearShownPost();
+    // Selects and shows the post with that content id, as a click on it would. A post hidden by
+    // the tag filter is listed again by turning the filter off. False when no listed post has
+    // the id; then no post is selected.
+    bool showPostWithCid(const std::string& cid);
+    // After a publication: selects and shows the post it added (listedBefore: the content ids
+    // of the index before it) and says that it was published.
+    void showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title);
+    // The draft checks before publishing, each failure told to the user; true when it may go.
+    bool draftReadyToPublish(const corvada::PublishDraft& draft);
+    // Tells the user why a post cannot be downloaded, or how its download ended.
+    void showDownloadRefusal(const corvada::DownloadCheck& check, const std::string& cid);
+    void showDownloadOutcome(const corvada::DownloadOutcome& outcome);
+    // Tells the user how a publication ended, and shows the post it added.
+    void showPublishOutcome(const corvada::PublishOutcome& outcome);
+
+private:
+    const Session& session() const { return session_; }
+
+    const Session& session_;
+    ForumViewState& view;
+    PostSteps steps_;
+};
