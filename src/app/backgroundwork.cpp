@@ -44,17 +44,23 @@ void runInBackground(QWidget* parent, const QString& what, const BackgroundWork&
     QTimer showTimer;
     showTimer.setSingleShot(true);
     showTimer.setInterval(timing.showAfter);
-    QObject::connect(&showTimer, &QTimer::timeout, &display, [&] {
+    const auto showDisplay = [&] {
         refresh();
         display.show();
         refreshTimer.start();
-    });
+    };
+    QObject::connect(&showTimer, &QTimer::timeout, &display, showDisplay);
 
     QEventLoop loop;
     QObject endings;  // lives on this thread, so the worker's "ended" is handled here
     std::atomic<bool> ended{false};
     std::exception_ptr failure;
-    showTimer.start();
+    // Work the member asked to see (no delay) shows its window before it starts, so even a run
+    // that ends at once is seen to have run.
+    if (timing.showAfter.count() <= 0)
+        showDisplay();
+    else
+        showTimer.start();
     std::thread worker([&] {
         try {
             work.run();

@@ -99,8 +99,18 @@ std::vector<std::string> KeepOfflineWindow::cids_;
 
 TEST_F(KeepOfflineWindow, KeepsEveryPostAndSaysSo) {
     QString title;
-    whenModalOpens([&](QWidget* display) { title = display->windowTitle(); });
-    const KeepOutcome outcome = keepForumOfflineWithProgress(nullptr, request());
+    std::atomic<bool> seen{false};
+    whenModalOpens([&](QWidget* display) {
+        title = display->windowTitle();
+        seen = true;
+    });
+    // A few posts can be kept before the display is looked at: the keeper waits to be seen.
+    const ForumKeeper seenFirst = [&](const KeepRequest& r, const std::atomic<bool>* cancel,
+                                      const std::function<void(const KeepProgress&)>& report) {
+        for (int i = 0; i < 3000 && !seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return keepForumOffline(r, cancel, report);
+    };
+    const KeepOutcome outcome = keepForumOfflineWithProgress(nullptr, request(), seenFirst);
     ASSERT_TRUE(std::holds_alternative<keep::Finished>(outcome));
     EXPECT_EQ(std::get<keep::Finished>(outcome).downloaded, kPosts);
     EXPECT_EQ(kept(), kPosts);
