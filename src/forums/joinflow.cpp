@@ -5,6 +5,7 @@
 #include "forums/credentials.h"
 #include "forums/forumfolder.h"
 #include "forums/forumid.h"
+#include "net/transfercontrol.h"
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "storage/config.h"
@@ -44,15 +45,15 @@ JoinResult keepPassphrase(const ForumFolder& folder, const std::string& fieldTex
 
 }  // namespace
 
-JoinOutcome sendJoinRequest(const JoinRequest& request) {
+JoinOutcome sendJoinRequest(const JoinRequest& request, TransferControl* control) {
     const std::string answer = directPost(config().serviceHost + protocol::endpoint::kJoinForum,
-                                          joinFields(request), false);
+                                          joinFields(request), false, control);
     if (answer.empty()) return join::NoAnswer{};
     if (answer != joinConfirmation(request.n)) return join::Refused{answer};
     return join::Joined{};
 }
 
-JoinResult joinForum(const JoinForum& j) {
+JoinResult joinForum(const JoinForum& j, TransferControl* control) {
     if (j.forumId.empty()) return {join::EmptyForumId{}, std::nullopt};
     // Only an id of letters and digits is looked up on disk; any other is refused below.
     const bool wellFormed = isLettersAndDigits(j.forumId);
@@ -70,9 +71,11 @@ JoinResult joinForum(const JoinForum& j) {
                               unixTimeText()};
     JoinOutcome answer;
     try {
-        answer = sendJoinRequest(request);
+        answer = sendJoinRequest(request, control);
     } catch (const Error& e) {
         return {join::TransportFailed{e.what()}, field};
+    } catch (const TransferCancelled&) {
+        return {join::Cancelled{}, field};
     }
     if (!std::holds_alternative<join::Joined>(answer)) return {answer, field};
     return keepPassphrase(folder, field.value_or(j.credentialText));

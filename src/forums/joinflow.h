@@ -10,6 +10,8 @@
 
 namespace corvada {
 
+class TransferControl;
+
 struct JoinForum {
     std::string programFolder, uhash;
     std::string forumId, quibCode, credentialText;  // trimmed
@@ -35,13 +37,14 @@ struct PassphraseNotWritten {
     std::string error;
 };
 struct Joined {};
+struct Cancelled {};  // stopped through the TransferControl before the service answered
 
 }  // namespace join
 
 using JoinOutcome =
     std::variant<join::EmptyForumId, join::FolderTaken, join::BadInput, join::CredentialsRefused,
                  join::NoAnswer, join::Refused, join::TransportFailed, join::PassphraseNotWritten,
-                 join::Joined>;
+                 join::Joined, join::Cancelled>;
 
 struct JoinResult {
     JoinOutcome outcome;
@@ -49,10 +52,12 @@ struct JoinResult {
     std::optional<std::string> credentialText;
 };
 
-JoinResult joinForum(const JoinForum& request);
+// control, when given, sees the bytes and may cancel.
+JoinResult joinForum(const JoinForum& request, TransferControl* control = nullptr);
 
 // The request alone, for members that need no folder on this computer (corvadactl's sample
-// members). NoAnswer, Refused or Joined; transport failures are raised as corvada::Error.
-JoinOutcome sendJoinRequest(const JoinRequest& request);
+// members). NoAnswer, Refused or Joined; transport failures are raised as corvada::Error and a
+// cancel as TransferCancelled.
+JoinOutcome sendJoinRequest(const JoinRequest& request, TransferControl* control = nullptr);
 
 }  // namespace corvada

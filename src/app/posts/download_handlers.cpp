@@ -103,6 +103,8 @@ void TForm1::showDownloadOutcome(const DownloadOutcome& outcome) {
     } else if (const auto* sealed = std::get_if<download::NotUnsealed>(&outcome)) {
         dialogs().message("Sorry, the RTF file could not be found\nMaybe there is a temporary "
                           "Internet glitch?\n\nCheck: [" + sealed->tempPath + "]");
+    } else if (const auto* failed = std::get_if<download::TransportFailed>(&outcome)) {
+        dialogs().error(failed->error);
     } else if (const auto* done = std::get_if<download::Downloaded>(&outcome)) {
         loadRtfIntoView(2, done->localPath);
         // Names the gateway until another post is chosen.
