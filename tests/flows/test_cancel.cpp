@@ -45,9 +45,10 @@ class PrivateScratch {
 public:
     PrivateScratch() { setenv("TMPDIR", dir_.path().c_str(), 1); }
     ~PrivateScratch() { unsetenv("TMPDIR"); }
+    // Files in the flows' scratch folder (test folders made meanwhile lie beside it).
     int files() const {
         int n = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
+        for (const auto& entry : std::filesystem::directory_iterator(scratchFolder()))
             n += entry.is_regular_file();
         return n;
     }
@@ -127,7 +128,9 @@ TEST(TransferCancel, SingleRequestFlowsReportBytesAndStopAtOnce) {
         EXPECT_EQ(canceller.seen().total, c.announceLength ? 5000 : -1);
         EXPECT_TRUE(cancelled);
         EXPECT_LT(ended - canceller.firedAt(), kPromptly);
-        if (!c.keptFile(home).empty()) EXPECT_FALSE(fileExists(c.keptFile(home)));
+        if (!c.keptFile(home).empty()) {
+            EXPECT_FALSE(fileExists(c.keptFile(home)));
+        }
     }
 }
 
@@ -207,7 +210,9 @@ TEST(TransferCancel, PublishCancelledDuringTheUploadSpendsNothing) {
     c.infuraApi = pinning.url();
     setConfig(c);
     const std::string draft = home + "draft.rtf";
-    test::spit(draft, "{\\rtf1 " + std::string(400000, 'w') + "}");
+    const int scratchBefore = scratch.files();
+    // Random text, so that the sealed copy stays as large (sealing compresses).
+    test::spit(draft, "{\\rtf1 " + randomText(400000) + "}");
 
     TransferControl control;
     Canceller canceller(control, [](const TransferProgress& p) {
@@ -216,7 +221,7 @@ TEST(TransferCancel, PublishCancelledDuringTheUploadSpendsNothing) {
     const PublishOutcome outcome =
         publishDraft({home, kForum, machineId(1), draft, "Never", "news,"}, {}, &control);
     const auto ended = Canceller::Clock::now();
-    ASSERT_TRUE(canceller.fired());
+    ASSERT_TRUE(canceller.fired()) << outcome.index();
     EXPECT_GT(canceller.seen().total, 400000) << "the upload's size is known";
     EXPECT_TRUE(std::holds_alternative<publish::Cancelled>(outcome)) << outcome.index();
     EXPECT_LT(ended - canceller.firedAt(), kPromptly);
@@ -227,7 +232,7 @@ TEST(TransferCancel, PublishCancelledDuringTheUploadSpendsNothing) {
     ASSERT_TRUE(std::holds_alternative<refresh::Refreshed>(index));
     EXPECT_TRUE(indexContentIds(std::get<refresh::Refreshed>(index).index).empty());
     EXPECT_FALSE(fileExists(hashFilePath(home, md5FileHex(draft)))) << "nothing recorded";
-    EXPECT_EQ(scratch.files(), 0) << "the sealed copy is gone";
+    EXPECT_EQ(scratch.files(), scratchBefore) << "the sealed copy is gone";
 }
 
 TEST(TransferCancel, PublishNamesItsStepsAndCompletesOnceRegistrationIsSent) {
