@@ -246,3 +246,25 @@ TEST(TransferCancel, PublishNamesItsStepsAndCompletesOnceRegistrationIsSent) {
     ASSERT_TRUE(std::holds_alternative<publish::Published>(outcome));
     EXPECT_EQ(control.progress().step, publish::kRegisteringStep);
 }
+
+// A pinning service that cannot be reached is an outcome with the transport's text, as the
+// error box showed it, and the draft stays unpublished.
+TEST(TransferCancel, PublishWithThePinningServiceUnreachableFailsWithItsText) {
+    PrivateScratch scratch;
+    FlowService s;
+    const std::string home = s.newProgramFolder();
+    forumWithMembers(s, home);
+    const long balance = s.service->balance(kForum).value();
+    Config c = config();
+    c.pinataApi = "http://127.0.0.1:1";
+    c.infuraApi = "http://127.0.0.1:1";
+    setConfig(c);
+    const int scratchBefore = scratch.files();
+    test::spit(home + "draft.rtf", "{\\rtf1 Unpinned}");
+    const PublishOutcome outcome =
+        publishDraft({home, kForum, machineId(1), home + "draft.rtf", "Unpinned", "news,"});
+    ASSERT_TRUE(std::holds_alternative<publish::TransportFailed>(outcome)) << outcome.index();
+    EXPECT_EQ(std::get<publish::TransportFailed>(outcome).error, "Connect to 127.0.0.1:1 failed.");
+    EXPECT_EQ(s.service->balance(kForum).value(), balance);
+    EXPECT_EQ(scratch.files(), scratchBefore);
+}
