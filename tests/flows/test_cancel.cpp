@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "flows/flowservice.h"
@@ -225,7 +226,9 @@ TEST(TransferCancel, PublishCancelledDuringTheUploadSpendsNothing) {
     EXPECT_GT(canceller.seen().total, 400000) << "the upload's size is known";
     EXPECT_TRUE(std::holds_alternative<publish::Cancelled>(outcome)) << outcome.index();
     EXPECT_LT(ended - canceller.firedAt(), kPromptly);
-    EXPECT_GT(pinning.received(), 0);
+    // The server reads what was sent in its own time.
+    for (int i = 0; i < 200 && pinning.received() == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_GT(pinning.received(), 0) << "the upload was under way";
 
     EXPECT_EQ(s.service->balance(kForum).value(), balance);
     const RefreshOutcome index = fetchForumIndex(home, kForum, machineId(1));
