@@ -48,14 +48,14 @@ CreationOutcome createForum(const NewForum& forum, const ForumDescription& descr
     request.passwordHash = passwordHashOf(passphrase);
     request.uhash = forum.uhash;
     request.n = unixTimeText();
+    // Cut short, the request might have spent the code with nothing to show for it here.
+    if (control && control->cancelled()) return create::Cancelled{};
     std::string response;
     try {
         response = directPost(config().serviceHost + protocol::endpoint::kCreateNewForum,
-                              creationFields(request), false, control);
+                              creationFields(request), false);
     } catch (const Error& e) {
         return create::TransportFailed{e.what()};
-    } catch (const TransferCancelled&) {
-        return create::Cancelled{};
     }
     if (response.empty()) return create::NoAnswer{};
     if (response != creationConfirmation(request.n)) return create::Refused{response};

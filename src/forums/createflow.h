@@ -53,8 +53,8 @@ using CreationOutcome =
 // Unreachable. control, when given, sees the bytes and may cancel.
 AvailabilityOutcome checkNewForum(const NewForum& forum, TransferControl* control = nullptr);
 
-// Step two: creates it with the description. A cancel can only come before the service
-// answered; whether it took the request then is not known here.
+// Step two: creates it with the description. The request spends the Quib code, so control is
+// heeded only before it is sent (Cancelled); once sent it runs to its end.
 CreationOutcome createForum(const NewForum& forum, const ForumDescription& description,
                             TransferControl* control = nullptr);
 

@@ -45,9 +45,9 @@ JoinResult keepPassphrase(const ForumFolder& folder, const std::string& fieldTex
 
 }  // namespace
 
-JoinOutcome sendJoinRequest(const JoinRequest& request, TransferControl* control) {
+JoinOutcome sendJoinRequest(const JoinRequest& request) {
     const std::string answer = directPost(config().serviceHost + protocol::endpoint::kJoinForum,
-                                          joinFields(request), false, control);
+                                          joinFields(request), false);
     if (answer.empty()) return join::NoAnswer{};
     if (answer != joinConfirmation(request.n)) return join::Refused{answer};
     return join::Joined{};
@@ -69,13 +69,12 @@ JoinResult joinForum(const JoinForum& j, TransferControl* control) {
 
     const JoinRequest request{j.email, j.forumId, j.quibCode, reading.roleHash, j.uhash,
                               unixTimeText()};
+    if (control && control->cancelled()) return {join::Cancelled{}, field};
     JoinOutcome answer;
     try {
-        answer = sendJoinRequest(request, control);
+        answer = sendJoinRequest(request);
     } catch (const Error& e) {
         return {join::TransportFailed{e.what()}, field};
-    } catch (const TransferCancelled&) {
-        return {join::Cancelled{}, field};
     }
     if (!std::holds_alternative<join::Joined>(answer)) return {answer, field};
     return keepPassphrase(folder, field.value_or(j.credentialText));

@@ -37,7 +37,7 @@ struct PassphraseNotWritten {
     std::string error;
 };
 struct Joined {};
-struct Cancelled {};  // stopped through the TransferControl before the service answered
+struct Cancelled {};  // stopped through the TransferControl before the request was sent
 
 }  // namespace join
 
@@ -52,12 +52,12 @@ struct JoinResult {
     std::optional<std::string> credentialText;
 };
 
-// control, when given, sees the bytes and may cancel.
+// The request spends the joining fee, so control is heeded only before it is sent (Cancelled);
+// once sent it runs to its end and the member's files are written.
 JoinResult joinForum(const JoinForum& request, TransferControl* control = nullptr);
 
 // The request alone, for members that need no folder on this computer (corvadactl's sample
-// members). NoAnswer, Refused or Joined; transport failures are raised as corvada::Error and a
-// cancel as TransferCancelled.
-JoinOutcome sendJoinRequest(const JoinRequest& request, TransferControl* control = nullptr);
+// members). NoAnswer, Refused or Joined; transport failures are raised as corvada::Error.
+JoinOutcome sendJoinRequest(const JoinRequest& request);
 
 }  // namespace corvada

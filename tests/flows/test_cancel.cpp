@@ -23,6 +23,7 @@
 #include "posts/publishflow.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 #include "support/canceller.h"
 #include "support/slowserver.h"
@@ -270,4 +271,23 @@ TEST(TransferCancel, PublishWithThePinningServiceUnreachableFailsWithItsText) {
     EXPECT_EQ(std::get<publish::TransportFailed>(outcome).error, "Connect to 127.0.0.1:1 failed.");
     EXPECT_EQ(s.service->balance(kForum).value(), balance);
     EXPECT_EQ(scratch.files(), scratchBefore);
+}
+
+// Joining spends the fee: a cancel before the request is sent joins nothing and writes nothing;
+// the request itself is never cut short.
+TEST(TransferCancel, JoinCancelledBeforeTheRequestSpendsNothing) {
+    FlowService s;
+    const std::string creator = s.newProgramFolder();
+    forumWithMembers(s, creator);
+    const std::string credentials =
+        trim(readFileBytes(ProgramFolder(creator).forum(kForum).editorCredentials()));
+    const int members = s.service->memberCount(kForum);
+    const std::string home = s.newProgramFolder();
+    TransferControl control;
+    control.cancel();
+    const JoinResult result =
+        joinForum({home, machineId(9), kForum, s.mint(), credentials, ""}, &control);
+    EXPECT_TRUE(std::holds_alternative<join::Cancelled>(result.outcome)) << result.outcome.index();
+    EXPECT_EQ(s.service->memberCount(kForum), members);
+    EXPECT_FALSE(folderExists(ProgramFolder(home).forum(kForum).path()));
 }
