@@ -106,7 +106,7 @@ void TForm1::tagsLabelClick() { posts_->tagsLabelClick(); }
 void TForm1::tagsListDblClick() { posts_->tagsListDblClick(); }
 void TForm1::tagsListMouseUp(Qt::MouseButton button) { posts_->tagsListMouseUp(button); }
 void TForm1::sendPostBtnClick() { posts_->sendPostBtnClick(); }
-bool TForm1::refreshIndex() { return posts_->refreshIndex(); }
+bool TForm1::refreshIndex(bool* cancelled) { return posts_->refreshIndex(cancelled); }
 void TForm1::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
     posts_->loadIndex(forumId, indexText, filter);
 }

@@ -19,6 +19,11 @@ void refreshIndex(const std::string& forumId, const std::string& uhash) {
     try {
         const RefreshOutcome refreshed = fetchForumIndex(programFolder(), forumId, uhash);
         if (std::holds_alternative<refresh::Refreshed>(refreshed)) return;
+        if (const auto* failed = std::get_if<refresh::TransportFailed>(&refreshed)) {
+            std::fprintf(stderr, "The index could not be refreshed (%s); using the copy on this computer\n",
+                         failed->error.c_str());
+            return;
+        }
         std::fprintf(stderr, "The service gave no index of %s; using the copy on this computer\n",
                      forumId.c_str());
     } catch (const std::exception& e) {

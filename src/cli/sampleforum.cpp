@@ -95,6 +95,7 @@ void publishSamplePost(const ProgramFolder& home, const SamplePost& post) {
         throw Error("The service did not register a sample post");
     if (const auto* unreadable = std::get_if<publish::PassphraseUnreadable>(&outcome))
         throw Error(unreadable->error);
+    if (const auto* failed = std::get_if<publish::TransportFailed>(&outcome)) throw Error(failed->error);
     if (std::holds_alternative<publish::AlreadyUploaded>(outcome))
         throw Error("A sample post was already published from " + home.root());
     for (const std::string& failure : std::get<publish::Published>(outcome).writeFailures)
@@ -110,6 +111,7 @@ void createSampleForum(const NewForum& forum) {
     const CreationOutcome created = createForum(forum, {"", "", "", sampleDescription()});
     if (const auto* refused = std::get_if<create::Refused>(&created))
         throw Error("Creating the sample forum was refused by the service: " + trim(refused->answer));
+    if (const auto* failed = std::get_if<create::TransportFailed>(&created)) throw Error(failed->error);
     const auto* done = std::get_if<create::Created>(&created);
     if (!done) throw Error("Creating the sample forum got no answer from the service");
     if (Status kept = keepForumSecrets(forum, *done); !kept.ok()) throw Error(kept.error());

@@ -9,6 +9,8 @@
 
 namespace corvada {
 
+class TransferControl;
+
 struct NewForum {
     std::string programFolder, uhash;
     std::string forumId, quibCode;  // trimmed
@@ -30,6 +32,10 @@ struct Refused {
 };
 struct Available {};
 struct UpiMismatch {};
+struct TransportFailed {
+    std::string error;
+};
+struct Cancelled {};  // stopped through the TransferControl
 // The service created the forum; its secrets still have to be kept (keepForumSecrets).
 struct Created {
     std::string passphrase, passwordHash;
@@ -38,15 +44,19 @@ struct Created {
 }  // namespace create
 
 using AvailabilityOutcome = std::variant<create::BadInput, create::Unreachable, create::NoAnswer,
-                                         create::Refused, create::Available>;
+                                         create::Refused, create::Available, create::Cancelled>;
 using CreationOutcome =
-    std::variant<create::UpiMismatch, create::NoAnswer, create::Refused, create::Created>;
+    std::variant<create::UpiMismatch, create::NoAnswer, create::Refused, create::Created,
+                 create::TransportFailed, create::Cancelled>;
 
-// Step one: may a forum of this id be created with this Quib code?
-AvailabilityOutcome checkNewForum(const NewForum& forum);
+// Step one: may a forum of this id be created with this Quib code? A transport failure is
+// Unreachable. control, when given, sees the bytes and may cancel.
+AvailabilityOutcome checkNewForum(const NewForum& forum, TransferControl* control = nullptr);
 
-// Step two: creates it with the description. Transport failures are raised as corvada::Error.
-CreationOutcome createForum(const NewForum& forum, const ForumDescription& description);
+// Step two: creates it with the description. The request spends the Quib code, so control is
+// heeded only before it is sent (Cancelled); once sent it runs to its end.
+CreationOutcome createForum(const NewForum& forum, const ForumDescription& description,
+                            TransferControl* control = nullptr);
 
 // Step three, once the creator has been told: the forum's folder with its sealed passphrase
 // and both credential texts.

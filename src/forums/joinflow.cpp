@@ -5,6 +5,7 @@
 #include "forums/credentials.h"
 #include "forums/forumfolder.h"
 #include "forums/forumid.h"
+#include "net/transfercontrol.h"
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "storage/config.h"
@@ -52,7 +53,7 @@ JoinOutcome sendJoinRequest(const JoinRequest& request) {
     return join::Joined{};
 }
 
-JoinResult joinForum(const JoinForum& j) {
+JoinResult joinForum(const JoinForum& j, TransferControl* control) {
     if (j.forumId.empty()) return {join::EmptyForumId{}, std::nullopt};
     // Only an id of letters and digits is looked up on disk; any other is refused below.
     const bool wellFormed = isLettersAndDigits(j.forumId);
@@ -68,6 +69,7 @@ JoinResult joinForum(const JoinForum& j) {
 
     const JoinRequest request{j.email, j.forumId, j.quibCode, reading.roleHash, j.uhash,
                               unixTimeText()};
+    if (control && control->cancelled()) return {join::Cancelled{}, field};
     JoinOutcome answer;
     try {
         answer = sendJoinRequest(request);

@@ -10,6 +10,8 @@
 
 namespace corvada {
 
+class TransferControl;
+
 struct JoinForum {
     std::string programFolder, uhash;
     std::string forumId, quibCode, credentialText;  // trimmed
@@ -35,13 +37,14 @@ struct PassphraseNotWritten {
     std::string error;
 };
 struct Joined {};
+struct Cancelled {};  // stopped through the TransferControl before the request was sent
 
 }  // namespace join
 
 using JoinOutcome =
     std::variant<join::EmptyForumId, join::FolderTaken, join::BadInput, join::CredentialsRefused,
                  join::NoAnswer, join::Refused, join::TransportFailed, join::PassphraseNotWritten,
-                 join::Joined>;
+                 join::Joined, join::Cancelled>;
 
 struct JoinResult {
     JoinOutcome outcome;
@@ -49,7 +52,9 @@ struct JoinResult {
     std::optional<std::string> credentialText;
 };
 
-JoinResult joinForum(const JoinForum& request);
+// The request spends the joining fee, so control is heeded only before it is sent (Cancelled);
+// once sent it runs to its end and the member's files are written.
+JoinResult joinForum(const JoinForum& request, TransferControl* control = nullptr);
 
 // The request alone, for members that need no folder on this computer (corvadactl's sample
 // members). NoAnswer, Refused or Joined; transport failures are raised as corvada::Error.

@@ -4,8 +4,10 @@
 
 namespace corvada {
 
-HttpResult boundedGet(const std::string& url, const std::string& accept, std::size_t maxBytes) {
+HttpResult boundedGet(const std::string& url, const std::string& accept, std::size_t maxBytes,
+                      TransferControl* control) {
     HttpRequest request;
+    request.control = control;
     request.url = url;
     request.followRedirects = true;
     if (!accept.empty()) request.headers.emplace_back("Accept", accept);

@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 #include <strings.h>
 
+#include "net/controlledperform.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
@@ -198,7 +199,8 @@ ExchangeAnswer exchange(const ExchangeRequest& request) {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     configure(easy.get(), t, headers.get(), errorBuffer);
 
-    const CURLcode code = curl_easy_perform(easy.get());
+    const bool upload = effective.body && effective.body->file;
+    const CURLcode code = performControlled(easy.get(), effective.control, upload);
     if (code == CURLE_WRITE_ERROR && !t.sinkError.empty()) throw Error(t.sinkError);
     if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_READ_ERROR) && !t.readError.empty()) {
         throw Error(t.readError);

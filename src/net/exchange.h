@@ -14,6 +14,7 @@ struct ExchangeRequest {
     const RequestBody* body = nullptr;
     bool followRedirects = false;      // a redirect answer's body is then discarded
     const BodySink* sink = nullptr;
+    TransferControl* control = nullptr;  // nullable
 };
 
 struct ExchangeAnswer {
@@ -22,6 +23,8 @@ struct ExchangeAnswer {
     std::string body;                  // only when no sink took it
 };
 
+// Throws corvada::Error for a failed transfer and TransferCancelled for a cancelled one; a
+// request whose control is cancelled already is not sent at all.
 ExchangeAnswer exchange(const ExchangeRequest& request);
 
 bool isRedirectStatus(long status);

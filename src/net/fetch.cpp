@@ -14,8 +14,9 @@ std::string unexpectedStatus(long status) {
 }
 
 // Downloads into out; only a final 200 counts and only its body is written.
-void download(const std::string& url, std::FILE* out) {
+void download(const std::string& url, std::FILE* out, TransferControl* control) {
     HttpRequest request;
+    request.control = control;
     request.url = url;
     request.followRedirects = true;
     request.sink = [out](long status, std::string_view bytes) -> std::string {
@@ -31,7 +32,7 @@ void download(const std::string& url, std::FILE* out) {
 }  // namespace
 
 FetchResult fetchToFile(const std::string& prefix, const std::string& outputPath,
-                        const std::string& suffix) {
+                        const std::string& suffix, TransferControl* control) {
     try {
         ensureTransportReady();
     } catch (const Error&) {
@@ -41,16 +42,22 @@ FetchResult fetchToFile(const std::string& prefix, const std::string& outputPath
     if (!out) throw Error(std::strerror(errno));
     FetchResult result;
     try {
-        download(prefix + suffix, out);
+        download(prefix + suffix, out, control);
     } catch (const Error& e) {
         result = {false, e.what()};
+    } catch (const TransferCancelled&) {
+        // A cancelled download leaves no part of the file behind.
+        std::fclose(out);
+        std::remove(outputPath.c_str());
+        throw;
     }
     if (std::fclose(out) != 0 && !result.failed()) result = {false, std::strerror(errno)};
     return result;
 }
 
-std::string directGet(const std::string& url, bool followRedirects) {
+std::string directGet(const std::string& url, bool followRedirects, TransferControl* control) {
     HttpRequest request;
+    request.control = control;
     request.url = url;
     request.followRedirects = followRedirects;
     HttpResult result = sendRequest(request);

@@ -67,6 +67,7 @@ HttpResult sendRequest(const HttpRequest& request) {
     step.body = request.method == "POST" ? request.body : nullptr;
     step.followRedirects = request.followRedirects;
     step.sink = request.sink ? &request.sink : nullptr;
+    step.control = request.control;
 
     for (int redirects = 0;;) {
         step.url = &url;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "net/fieldlist.h"
+#include "net/transfercontrol.h"
 #include "net/transport.h"
 
 namespace corvada {
@@ -31,10 +32,12 @@ struct HttpRequest {
     const RequestBody* body = nullptr; // POST only
     bool followRedirects = false;
     BodySink sink;                     // when empty, the body is collected into the result
+    TransferControl* control = nullptr; // progress goes here; its cancel ends the request
 };
 
 // Sends the request (and its redirects, if it follows them) with the transport's fixed rules.
-// Any status is returned; failures throw corvada::Error with the user-facing text.
+// Any status is returned; failures throw corvada::Error with the user-facing text, and a
+// cancel through request.control throws TransferCancelled.
 HttpResult sendRequest(const HttpRequest& request);
 
 // Initialises libcurl and its TLS library once; throws when that failed.

@@ -4,7 +4,8 @@ namespace corvada {
 
 namespace {
 
-HttpResult sendForm(const std::string& url, const FieldList& fields, bool followRedirects) {
+HttpResult sendForm(const std::string& url, const FieldList& fields, bool followRedirects,
+                    TransferControl* control) {
     RequestBody body;
     body.head = formBody(fields);
     HttpRequest request;
@@ -13,17 +14,19 @@ HttpResult sendForm(const std::string& url, const FieldList& fields, bool follow
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     request.body = &body;
     request.followRedirects = followRedirects;
+    request.control = control;
     return sendRequest(request);
 }
 
 }  // namespace
 
-std::string postForm(const std::string& url, const FieldList& fields) {
-    return sendForm(url, fields, true).body;
+std::string postForm(const std::string& url, const FieldList& fields, TransferControl* control) {
+    return sendForm(url, fields, true, control).body;
 }
 
-std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects) {
-    return sendForm(url, fields, followRedirects).body;
+std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects,
+                       TransferControl* control) {
+    return sendForm(url, fields, followRedirects, control).body;
 }
 
 }  // namespace corvada

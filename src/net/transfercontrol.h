@@ -3,6 +3,7 @@
 // The work runs on one thread and the waiting window on another, so every member may be used
 // from any thread.
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,6 +38,14 @@ private:
     mutable std::mutex mutex_;
     TransferProgress progress_;
     std::function<void()> wake_;
+};
+
+// Raised by the transport when a transfer ended because its control was cancelled. It is no
+// corvada::Error on purpose: a cancel has no failure text, and code that passes over a failed
+// gateway or server must not go on to the next one.
+class TransferCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "The transfer was cancelled"; }
 };
 
 }  // namespace corvada

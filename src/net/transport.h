@@ -5,11 +5,15 @@
 
 namespace corvada {
 
+class TransferControl;
+
 // Every request makes its own connection ("Connection: close"), sends no User-Agent and no
 // Accept unless the operation asks for one (boundedGet), verifies TLS certificates and host
 // names (config().caFile adds a trusted authority), connects within 3000 ms and bounds the wait
 // for an answer (config().readTimeoutSeconds). Failures throw corvada::Error with the
-// user-facing texts ("Connect to h:p failed.", ...).
+// user-facing texts ("Connect to h:p failed.", ...). Each operation takes an optional
+// TransferControl: it receives the bytes moved (sent for an upload, received otherwise), and its
+// cancel ends the request at once with TransferCancelled (net/transfercontrol.h).
 
 using FieldList = std::vector<std::string>;   // "name=value" entries, split at the first "="
 using HeaderList = std::vector<std::string>;  // "Name:value" entries
@@ -20,11 +24,13 @@ struct HttpResult {
 };
 
 // Form post that follows redirects, accepts any status and returns the body.
-std::string postForm(const std::string& url, const FieldList& fields);
+std::string postForm(const std::string& url, const FieldList& fields,
+                     TransferControl* control = nullptr);
 
 // Multipart upload (no redirects), any status accepted, returns the body.
 std::string uploadFile(const std::string& url, const HeaderList& headers, const FieldList& fields,
-                       const std::string& fileFieldName, const std::string& filePath);
+                       const std::string& fileFieldName, const std::string& filePath,
+                       TransferControl* control = nullptr);
 
 // How a fetch into a file ended: failed() with the text for the user, or fetched.
 struct [[nodiscard]] FetchResult {
@@ -34,21 +40,24 @@ struct [[nodiscard]] FetchResult {
 };
 
 // GET of prefix + suffix into outputPath (created/truncated first; a creation failure throws).
-// Follows redirects; only 200 succeeds.
+// Follows redirects; only 200 succeeds. A cancel removes the file before TransferCancelled.
 FetchResult fetchToFile(const std::string& prefix, const std::string& outputPath,
-                 const std::string& suffix);
+                        const std::string& suffix, TransferControl* control = nullptr);
 
 // Direct GET: only a final 200 succeeds, anything else throws
 // "Unexpected response status code: N".
-std::string directGet(const std::string& url, bool followRedirects);
+std::string directGet(const std::string& url, bool followRedirects,
+                      TransferControl* control = nullptr);
 
 // GET with an Accept header (none when accept is empty), redirects followed, any final status
 // returned; the body is kept for a 200 only, and one longer than maxBytes fails the request with
 // "The gateway's answer is larger than any post can be".
-HttpResult boundedGet(const std::string& url, const std::string& accept, std::size_t maxBytes);
+HttpResult boundedGet(const std::string& url, const std::string& accept, std::size_t maxBytes,
+                      TransferControl* control = nullptr);
 
 // Direct form post: same body as postForm, any status accepted.
-std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects);
+std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects,
+                       TransferControl* control = nullptr);
 
 // Encoders.
 std::string formEncode(const std::string& text);  // form-body character set

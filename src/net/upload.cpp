@@ -30,8 +30,10 @@ File openForUpload(const std::string& path, long long& size) {
 }  // namespace
 
 std::string uploadFile(const std::string& url, const HeaderList& headers, const FieldList& fields,
-                       const std::string& fileFieldName, const std::string& filePath) {
+                       const std::string& fileFieldName, const std::string& filePath,
+                       TransferControl* control) {
     HttpRequest request;
+    request.control = control;
     request.method = "POST";
     request.url = url;
     for (const std::string& entry : headers) {

@@ -1,11 +1,13 @@
 #include "posts/downloadflow.h"
 
+#include "net/transfercontrol.h"
 #include "net/transport.h"
 #include "posts/postfiles.h"
 #include "posts/postrequests.h"
 #include "posts/verifiedfetch.h"
 #include "protocol/endpoints.h"
 #include "storage/config.h"
+#include "storage/error.h"
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -13,11 +15,12 @@
 namespace corvada {
 namespace {
 
-bool serviceConfirmsMembership(const PostDownload& post, const std::string& ph) {
+bool serviceConfirmsMembership(const PostDownload& post, const std::string& ph,
+                               TransferControl* control) {
     const std::string n = unixTimeText();
     const std::string answer =
         trim(postForm(config().serviceHost + protocol::endpoint::kVerifyMember,
-                      verifyRequestFields(post.uhash, ph, post.forumId, n)));
+                      verifyRequestFields(post.uhash, ph, post.forumId, n), control));
     return answer == verificationValue(n);
 }
 
@@ -54,18 +57,29 @@ DownloadCheck checkDownload(const PostDownload& post) {
 }
 
 DownloadOutcome downloadPost(const PostDownload& post, const download::Ready& ready,
-                             const std::function<void(download::Step)>& onStep) {
+                             const std::function<void(download::Step)>& onStep,
+                             TransferControl* control) {
     // Without the password hash membership cannot be shown to the service.
     const auto ph = forumPasswordHash(post.programFolder, post.forumId);
     if (!ph.ok()) return download::PassphraseUnreadable{ph.error()};
-    if (!serviceConfirmsMembership(post, ph.value())) return download::NotMember{};
+    PostFetchOutcome fetched;
+    try {
+        if (control) control->setStep(download::kCheckingStep);
+        if (!serviceConfirmsMembership(post, ph.value(), control)) return download::NotMember{};
 
-    if (onStep) onStep(download::Step::Fetching);
-    // Nothing reaches the disk before it has been checked against the CID.
-    const PostFetchOutcome fetched =
-        fetchVerifiedPost(ready.cid, post.gateways, networkGatewayFetch());
+        if (onStep) onStep(download::Step::Fetching);
+        if (control) control->setStep(download::kDownloadingStep);
+        // Nothing reaches the disk before it has been checked against the CID.
+        fetched = fetchVerifiedPost(ready.cid, post.gateways, networkGatewayFetch(control));
+    } catch (const Error& e) {
+        return download::TransportFailed{e.what()};
+    } catch (const TransferCancelled&) {
+        return download::Cancelled{};
+    }
     if (const auto* failed = std::get_if<PostUnavailable>(&fetched))
         return download::Unavailable{failed->lastReason};
+    // A cancel that came with the last bytes still leaves the disk as it was.
+    if (control && control->cancelled()) return download::Cancelled{};
     return unsealInto(post, std::get<VerifiedPost>(fetched), ready.localPath);
 }
 

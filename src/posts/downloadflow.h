@@ -11,6 +11,8 @@
 
 namespace corvada {
 
+class TransferControl;
+
 struct PostDownload {
     std::string programFolder, forumId, uhash;
     std::string cid;
@@ -41,6 +43,11 @@ struct TempNotWritten {
 struct NotUnsealed {
     std::string tempPath;  // the sealed copy, kept for checking
 };
+struct TransportFailed {
+    std::string error;  // the membership check's transport failure
+};
+// Stopped through the TransferControl: nothing was written.
+struct Cancelled {};
 struct Downloaded {
     std::string localPath;
     std::string gateway;
@@ -51,19 +58,25 @@ struct Downloaded {
 // The caller may show that the gateways are being asked now.
 enum class Step { Fetching };
 
+// The step names a TransferControl is given, for a progress display.
+inline constexpr const char* kCheckingStep = "Checking membership";
+inline constexpr const char* kDownloadingStep = "Downloading";
+
 }  // namespace download
 
 using DownloadCheck = std::variant<download::InvalidCid, download::UncheckableCid, download::Ready>;
 using DownloadOutcome =
     std::variant<download::PassphraseUnreadable, download::NotMember, download::Unavailable,
-                 download::TempNotWritten, download::NotUnsealed, download::Downloaded>;
+                 download::TempNotWritten, download::NotUnsealed, download::Downloaded,
+                 download::TransportFailed, download::Cancelled>;
 
 // The content id's checks, and where the post would be kept.
 DownloadCheck checkDownload(const PostDownload& post);
 
-// Downloads a post checkDownload found Ready. Transport failures of the membership check are
-// raised as corvada::Error.
+// Downloads a post checkDownload found Ready. control, when given, sees the bytes of each
+// request and may cancel; the post is then neither fetched further nor written.
 DownloadOutcome downloadPost(const PostDownload& post, const download::Ready& ready,
-                             const std::function<void(download::Step)>& onStep = {});
+                             const std::function<void(download::Step)>& onStep = {},
+                             TransferControl* control = nullptr);
 
 }  // namespace corvada

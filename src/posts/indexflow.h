@@ -6,12 +6,18 @@
 
 namespace corvada {
 
+class TransferControl;
+
 namespace refresh {
 
 struct PassphraseUnreadable {
     std::string error;
 };
 struct NoIndex {};  // the service answered nothing: not a member, or no such forum
+struct TransportFailed {
+    std::string error;
+};
+struct Cancelled {};  // stopped through the TransferControl; index.txt is as it was
 struct Refreshed {
     std::string index;
     std::string copyError;  // "" when index.txt was written
@@ -20,10 +26,11 @@ struct Refreshed {
 }  // namespace refresh
 
 using RefreshOutcome =
-    std::variant<refresh::PassphraseUnreadable, refresh::NoIndex, refresh::Refreshed>;
+    std::variant<refresh::PassphraseUnreadable, refresh::NoIndex, refresh::Refreshed,
+                 refresh::TransportFailed, refresh::Cancelled>;
 
-// Transport failures are raised as corvada::Error.
+// control, when given, sees the answer's bytes and may cancel.
 RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::string& forumId,
-                               const std::string& uhash);
+                               const std::string& uhash, TransferControl* control = nullptr);
 
 }  // namespace corvada

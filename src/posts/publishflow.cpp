@@ -1,5 +1,6 @@
 #include "posts/publishflow.h"
 
+#include "net/transfercontrol.h"
 #include "net/transport.h"
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
@@ -7,6 +8,7 @@
 #include "posts/publishedpost.h"
 #include "protocol/endpoints.h"
 #include "storage/config.h"
+#include "storage/error.h"
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -14,17 +16,25 @@
 namespace corvada {
 namespace {
 
-std::string askPermit(const PublishDraft& d, const std::string& ph) {
+void startStep(TransferControl* control, const char* step) {
+    if (control) control->setStep(step);
+}
+
+// The permit spends nothing (only a pinning token is issued), so a cancel after it is free.
+std::string askPermit(const PublishDraft& d, const std::string& ph, TransferControl* control) {
+    startStep(control, publish::kPermitStep);
     const std::string n = unixTimeText();
     return trim(postForm(config().serviceHost + protocol::endpoint::kPostingPermit,
-                         permitRequestFields(d.uhash, d.forumId, n, ph)));
+                         permitRequestFields(d.uhash, d.forumId, n, ph), control));
 }
 
 std::string pin(const std::string& permit, const std::string& sealedPath,
-                const std::function<void(publish::Step)>& onStep) {
+                const std::function<void(publish::Step)>& onStep, TransferControl* control) {
     const PinningTarget target = choosePinning(permit, config().pinataApi, config().infuraApi);
     if (onStep) onStep(publish::Step::Uploading);
-    std::string pinned = trim(uploadFile(target.url, target.headers, {}, "file", sealedPath));
+    startStep(control, publish::kUploadingStep);
+    std::string pinned =
+        trim(uploadFile(target.url, target.headers, {}, "file", sealedPath, control));
     if (onStep) onStep(publish::Step::Uploaded);
     return pinned;
 }
@@ -39,6 +49,7 @@ std::string registerPost(const PublishDraft& d, const std::string& passphrase,
     registration.n = unixTimeText();
     registration.sealedTags = sealString(passphrase, d.tags);
     registration.now = nowText();
+    // No control: once sent, the registration spends the posting cost, so it runs to its end.
     return postForm(config().serviceHost + protocol::endpoint::kRegisterPost,
                     registrationFields(registration));
 }
@@ -65,7 +76,8 @@ DraftCheck checkDraft(const std::string& draft) {
 }
 
 PublishOutcome publishDraft(const PublishDraft& d,
-                            const std::function<void(publish::Step)>& onStep) {
+                            const std::function<void(publish::Step)>& onStep,
+                            TransferControl* control) {
     const std::string& draft = d.draftPath;
     const std::string hashFile = hashFilePath(d.programFolder, md5FileHex(draft));
     if (fileExists(hashFile)) return publish::AlreadyUploaded{readTextFile(hashFile)};
@@ -75,21 +87,36 @@ PublishOutcome publishDraft(const PublishDraft& d,
     if (!unsealed.ok()) return publish::PassphraseUnreadable{unsealed.error()};
     const std::string& passphrase = unsealed.value();
 
-    // The sealed copy goes on every way out, refusals and errors included.
+    // The sealed copy goes on every way out, refusals, errors and cancels included.
+    startStep(control, publish::kSealingStep);
     ScratchFile sealed(makeTempFile("pub"));
     sealed.remove();
     sealOrUnseal("-e", draft, sealed.path(), passphrase);
 
-    const std::string permit = askPermit(d, passwordHashOf(passphrase));
-    const std::string refusal = permitRefusal(permit, config().supportEmail);
-    if (!refusal.empty()) return publish::Refused{refusal};
-
-    const std::string pinned = pin(permit, sealed.path(), onStep);
+    std::string pinned;
+    try {
+        const std::string permit = askPermit(d, passwordHashOf(passphrase), control);
+        const std::string refusal = permitRefusal(permit, config().supportEmail);
+        if (!refusal.empty()) return publish::Refused{refusal};
+        pinned = pin(permit, sealed.path(), onStep, control);
+    } catch (const Error& e) {
+        return publish::TransportFailed{e.what()};
+    } catch (const TransferCancelled&) {
+        return publish::Cancelled{};
+    }
     sealed.remove();
     if (pinningFailed(pinned)) return publish::PinningFailed{};
+    // The last moment a cancel is free: after this the posting cost is spent.
+    if (control && control->cancelled()) return publish::Cancelled{};
 
+    startStep(control, publish::kRegisteringStep);
     const std::string title = trim(d.typedTitle);
-    const std::string index = registerPost(d, passphrase, pinned, title);
+    std::string index;
+    try {
+        index = registerPost(d, passphrase, pinned, title);
+    } catch (const Error& e) {
+        return publish::TransportFailed{e.what()};
+    }
     if (index.empty()) return publish::NotRegistered{};
     return recordPublication(d, hashFile, title, index);
 }

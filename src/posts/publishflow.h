@@ -9,6 +9,8 @@
 
 namespace corvada {
 
+class TransferControl;
+
 struct PublishDraft {
     std::string programFolder, forumId, uhash;
     std::string draftPath;   // the draft document
@@ -32,6 +34,12 @@ struct Refused {
 };
 struct PinningFailed {};
 struct NotRegistered {};  // the service answered the registration with nothing
+struct TransportFailed {
+    std::string error;  // the transport's text; nothing was registered
+};
+// Stopped through the TransferControl before the registration was sent: nothing was spent and
+// the index is as it was.
+struct Cancelled {};
 struct Published {
     std::string title;                     // the trimmed title
     std::string index;                     // the service's new index
@@ -42,18 +50,28 @@ struct Published {
 // Steps the caller may want to show between (the window repaints around the upload).
 enum class Step { Uploading, Uploaded };
 
+// The step names a TransferControl is given, for a progress display.
+inline constexpr const char* kSealingStep = "Sealing";
+inline constexpr const char* kPermitStep = "Asking permission";
+inline constexpr const char* kUploadingStep = "Uploading";
+inline constexpr const char* kRegisteringStep = "Registering";
+
 }  // namespace publish
 
 using DraftCheck = std::variant<publish::DraftMissing, publish::DraftTooLarge, publish::Ready>;
 using PublishOutcome =
     std::variant<publish::AlreadyUploaded, publish::PassphraseUnreadable, publish::Refused,
-                 publish::PinningFailed, publish::NotRegistered, publish::Published>;
+                 publish::PinningFailed, publish::NotRegistered, publish::Published,
+                 publish::TransportFailed, publish::Cancelled>;
 
 // The checks made before the user is asked about missing tags.
 DraftCheck checkDraft(const std::string& draftPath);
 
-// Publishes a draft that checkDraft found Ready. Transport failures are raised as corvada::Error.
+// Publishes a draft that checkDraft found Ready. control, when given, sees the steps and bytes
+// and may cancel until the registration is sent; the registration is never cut short, so a
+// cancel after that ends as Published (or the registration's own failure).
 PublishOutcome publishDraft(const PublishDraft& draft,
-                            const std::function<void(publish::Step)>& onStep = {});
+                            const std::function<void(publish::Step)>& onStep = {},
+                            TransferControl* control = nullptr);
 
 }  // namespace corvada

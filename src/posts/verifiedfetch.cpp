@@ -94,9 +94,9 @@ Attempt fetchFrom(const ipfs::Cid& cid, const std::string& prefix, const Gateway
 
 }  // namespace
 
-GatewayFetch networkGatewayFetch() {
-    return [](const std::string& url, const std::string& accept, std::size_t maxBytes) {
-        HttpResult result = boundedGet(url, accept, maxBytes);
+GatewayFetch networkGatewayFetch(TransferControl* control) {
+    return [control](const std::string& url, const std::string& accept, std::size_t maxBytes) {
+        HttpResult result = boundedGet(url, accept, maxBytes, control);
         return GatewayReply{result.status, std::move(result.body)};
     };
 }

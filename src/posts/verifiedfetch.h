@@ -21,8 +21,11 @@ struct GatewayReply {
 using GatewayFetch =
     std::function<GatewayReply(const std::string& url, const std::string& accept, std::size_t maxBytes)>;
 
-// The fetch the client uses: boundedGet of the transport.
-GatewayFetch networkGatewayFetch();
+class TransferControl;
+
+// The fetch the client uses: boundedGet of the transport, reporting to control when given. A
+// cancel raises TransferCancelled, which passes through fetchVerifiedPost untouched.
+GatewayFetch networkGatewayFetch(TransferControl* control = nullptr);
 
 inline constexpr const char* kContentMismatchText =
     "The content did not match its address: the gateway may be faulty or hostile";

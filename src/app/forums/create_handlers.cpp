@@ -47,6 +47,8 @@ void ForumsController::createForumBtnClick() {
         corvada::dialogs().message("Both UPI fields should be have same value. Even if empty");
     } else if (const auto* refused = std::get_if<create::Refused>(&outcome)) {
         corvada::dialogs().message(refused->answer);
+    } else if (const auto* failed = std::get_if<create::TransportFailed>(&outcome)) {
+        corvada::dialogs().error(failed->error);
     } else if (const auto* created = std::get_if<create::Created>(&outcome)) {
         corvada::dialogs().message("Success. The forum is now created!");
         const corvada::Status kept = [&] {

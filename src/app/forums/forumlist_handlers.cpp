@@ -6,6 +6,7 @@
 #include "app/creationDesc.h"
 #include "app/failuremessage.h"
 #include "app/richviews.h"
+#include "forums/descriptionflow.h"
 #include "forums/draftstip.h"
 #include "forums/forumfolder.h"
 #include "forums/forumrequests.h"
@@ -50,17 +51,17 @@ void ForumsController::joinedForumListClick() {
 }
 
 std::string ForumsController::fetchForumDescription(const std::string& path, const std::string& forumId) {
-    corvada::BusyCursor busy;
-    std::string body;
-    try {
-        body = corvada::directGet(
-            corvada::descriptionAddress(corvada::config().serviceHost, session().uhash, forumId), false);
-    } catch (const corvada::Error& e) {
-        corvada::dialogs().message(std::string("Sorry, Internet error: ") + e.what() +
+    const corvada::DescriptionOutcome outcome = [&] {
+        corvada::BusyCursor busy;
+        return corvada::fetchDescription(session().uhash, forumId);
+    }();
+    if (const auto* failed = std::get_if<corvada::describe::TransportFailed>(&outcome)) {
+        corvada::dialogs().message("Sorry, Internet error: " + failed->error +
                                    " Hopefully, you can try again");
         return "";
     }
-    if (body.empty()) {
+    if (std::holds_alternative<corvada::describe::Cancelled>(outcome)) return "";
+    if (std::holds_alternative<corvada::describe::NoDescription>(outcome)) {
         corvada::dialogs().message(
             "Sorry, such a forum is not available\nOr currently Internet access to it is "
             "flaky\nYou can try again. If error persists please\nemail us at " +
@@ -68,6 +69,7 @@ std::string ForumsController::fetchForumDescription(const std::string& path, con
         return "";
     }
     // The description is stored as received: neither trimmed nor decoded.
+    const std::string& body = std::get<corvada::describe::Fetched>(outcome).rtf;
     return corvada::succeededOrShown(corvada::writeTextFile(path, body)) ? path : "";
 }
 

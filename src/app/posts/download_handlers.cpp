@@ -104,6 +104,8 @@ void PostsController::showDownloadOutcome(const DownloadOutcome& outcome) {
     } else if (const auto* sealed = std::get_if<download::NotUnsealed>(&outcome)) {
         dialogs().message("Sorry, the RTF file could not be found\nMaybe there is a temporary "
                           "Internet glitch?\n\nCheck: [" + sealed->tempPath + "]");
+    } else if (const auto* failed = std::get_if<download::TransportFailed>(&outcome)) {
+        dialogs().error(failed->error);
     } else if (const auto* done = std::get_if<download::Downloaded>(&outcome)) {
         loadRtfFile(currentPost, done->localPath);
         // Names the gateway until another post is chosen.

@@ -13,6 +13,7 @@
 #include "posts/postitem.h"
 #include "posts/postrequests.h"
 #include "storage/config.h"
+#include "storage/error.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
@@ -20,14 +21,22 @@
 using namespace corvada;
 
 void PostsController::RefreshLabelClick() {
-    if (!refreshIndex()) dialogs().message("Could not refresh the index\nPlease try again");
+    bool cancelled = false;
+    if (!refreshIndex(&cancelled) && !cancelled)
+        dialogs().message("Could not refresh the index\nPlease try again");
 }
 
-bool PostsController::refreshIndex() {
+bool PostsController::refreshIndex(bool* cancelled) {
     const RefreshOutcome outcome = [&] {
         BusyCursor busy;
         return fetchForumIndex(session().programFolder, view.currentForumId, session().uhash);
     }();
+    // A transport failure ends the action with its text in the error box, as it always has.
+    if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) throw Error(failed->error);
+    if (std::holds_alternative<refresh::Cancelled>(outcome)) {
+        if (cancelled) *cancelled = true;
+        return false;
+    }
     if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
         dialogs().message(unreadable->error);
     if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) {

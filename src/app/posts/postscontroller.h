@@ -65,7 +65,7 @@ public:
     void tagsListMouseUp(Qt::MouseButton button);
     void sendPostBtnClick();
 
-    bool refreshIndex();
+    bool refreshIndex(bool* cancelled = nullptr);  // *cancelled is set when a cancel ended it
     // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
     // the forum's stored index.txt when indexText is empty.
     void loadIndex(const std::string& forumId, const std::string& indexText, bool filter);

@@ -24,6 +24,8 @@ struct ReasonOf {
     std::string operator()(const download::NotUnsealed&) const {
         return "The post could not be unsealed with the forum's passphrase";
     }
+    std::string operator()(const download::TransportFailed& e) const { return e.error; }
+    std::string operator()(const download::Cancelled&) const { return "The download was cancelled"; }
     std::string operator()(const download::Downloaded&) const { return ""; }
 };
 

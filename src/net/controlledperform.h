@@ -1,0 +1,15 @@
+#pragma once
+// Running one libcurl transfer so that a TransferControl sees its bytes and can end it at once,
+// also while the peer sends nothing at all.
+#include <curl/curl.h>
+
+#include "net/transfercontrol.h"
+
+namespace corvada {
+
+// Performs easy to its end and returns libcurl's result, as curl_easy_perform would. With a
+// control, the bytes sent (upload) or received (otherwise) go to control->setBytes, and a cancel
+// ends the transfer and throws TransferCancelled; one cancelled before the start sends nothing.
+CURLcode performControlled(CURL* easy, TransferControl* control, bool upload);
+
+}  // namespace corvada
