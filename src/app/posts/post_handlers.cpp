@@ -87,4 +87,5 @@ void PostsController::connectHandlers(QWidget* window) {
                      guarded([this] { tagsListDblClick(); }));
     QObject::connect(sendPostBtn, &QPushButton::clicked, window,
                      guarded([this] { sendPostBtnClick(); }));
+    addKeepOfflineAction(window);
 }

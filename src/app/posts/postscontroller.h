@@ -64,6 +64,10 @@ public:
     void tagsListDblClick();
     void tagsListMouseUp(Qt::MouseButton button);
     void sendPostBtnClick();
+    // "Keep for offline reading…": refreshes the index, keeps every post not downloaded yet
+    // (ignore marks skipped) behind the progress window, and shows the document of the post in
+    // view once it is kept.
+    void keepForumOfflineClick();
 
     bool refreshIndex(bool* cancelled = nullptr);  // *cancelled is set when a cancel ended it
     // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
@@ -94,6 +98,9 @@ public:
     void showPublishOutcome(const corvada::PublishOutcome& outcome);
 
 private:
+    // Adds keepForumOfflineClick to the posts list's right-click menu, after "Export…".
+    void addKeepOfflineAction(QWidget* window);
+
     const Session& session() const { return session_; }
 
     const Session& session_;
