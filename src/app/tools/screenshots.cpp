@@ -5,12 +5,23 @@
 // It writes about-window.png while the About window is up, then main-window.png and one
 // picture per tab of the main window (main-tab-N.png), a preview of the "Notes" tab in
 // forum mode, the progress display of a publication (progress-display.png) and the window
-// of keeping a forum offline (keep-offline.png), and ends.
+// of keeping a forum offline (keep-offline.png), a small sample forum as its export shows it in
+// a browser (export.png), and ends.
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <cstdio>
+#include <string>
+#include <variant>
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
@@ -20,6 +31,9 @@
 #include "app/progressdisplay.h"
 #include "app/creationDesc.h"
 #include "app/searchForums.h"
+#include "posts/export/exportforum.h"
+#include "storage/config.h"
+#include "storage/sealed.h"
 
 namespace {
 
@@ -78,6 +92,80 @@ void saveProgressDisplays(const QString& dir, TForm1* main) {
     keeping.finish();
 }
 
+void writeFile(const std::string& path, const std::string& bytes) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+}
+
+// A picture for the sample post, as RTF carries it: PNG bytes in hexadecimal.
+std::string samplePictureHex() {
+    QImage image(180, 110, QImage::Format_RGB32);
+    image.fill(QColor(224, 238, 210));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(86, 150, 60));
+    for (int i = 0; i < 5; ++i) painter.drawEllipse(QPointF(24 + i * 33, 70 - (i % 2) * 18), 16, 26);
+    painter.setBrush(QColor(120, 84, 50));
+    painter.drawRect(0, 92, 180, 18);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toHex().toStdString();
+}
+
+// A sample forum of three downloaded posts, exported the way "Export…" does it, with index.html
+// and one post's page side by side as a browser shows them (export.png).
+void saveExportPreview(const QString& dir) {
+    QTemporaryDir home, out;
+    const std::string programFolder = home.path().toStdString() + "/";
+    const std::string forumId = "GardenersOfKerala2024";
+    const std::string forum = programFolder + "data/forums/" + forumId + "/";
+    QDir().mkpath(QString::fromStdString(forum + "downloaded"));
+    const std::string passphrase = "sample passphrase";
+    corvada::sealBytesToFile(corvada::config().secrets.secretFilePassphrase, passphrase, forum + "passw.txt");
+    writeFile(forum + "index.txt",
+              "25000,19800\n"
+              "a1b2c3\nevents, seeds\nSeed swap in Kochi\nQmSeedSwapKochi\n1718600000\n"
+              "d4e5f6\npests\nCoconut pests: what works\nQmCoconutPests\n1718100000\n"
+              "a1b2c3\nplanting\nMonsoon planting calendar\nQmMonsoonCalendar\n1717600000\n");
+    writeFile(forum + "downloaded/QmMonsoonCalendar.rtf",
+              "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b Sow in the first week of June.} "
+              "Beans and okra go in as soon as the first rains have soaked the beds; "
+              "{\\i wait} for the second week with tomatoes.\\par\\par"
+              "{\\pict\\pngblip\\picwgoal2700\\pichgoal1650 " + samplePictureHex() + "}\\par\\par "
+              "More in the {\\field{\\*\\fldinst{HYPERLINK \"https://www.corvada.example/garden\"}}"
+              "{\\fldrslt garden calendar}}.\\par}");
+    writeFile(forum + "downloaded/QmCoconutPests.rtf",
+              "{\\rtf1\\ansi Neem oil every ten days kept the mites away.\\par}");
+    writeFile(forum + "downloaded/QmSeedSwapKochi.rtf",
+              "{\\rtf1\\ansi Saturday at the library, bring labelled packets.\\par}");
+    const std::string target = out.path().toStdString();
+    if (!std::holds_alternative<corvada::ExportDone>(corvada::exportForum({programFolder, forumId, target, ""}))) {
+        std::fprintf(stderr, "could not export the sample forum\n");
+        return;
+    }
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Exported forum"));
+    auto* row = new QHBoxLayout(&window);
+    for (const QString& file : {QStringLiteral("index.html"), QStringLiteral("posts/QmMonsoonCalendar.html")}) {
+        auto* box = new QGroupBox(file, &window);
+        auto* inside = new QHBoxLayout(box);
+        auto* browser = new QTextBrowser(box);
+        browser->setSource(QUrl::fromLocalFile(out.path() + QLatin1Char('/') + file));
+        inside->addWidget(browser);
+        row->addWidget(box, 1);
+    }
+    window.resize(1120, 540);
+    window.show();
+    QCoreApplication::processEvents();
+    save(&window, dir + "/export.png");
+}
+
 // Polls until the About window is shown modally, saves it and closes it; then waits for the
 // main window and saves it with each of its tabs in front.
 void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
@@ -104,6 +192,7 @@ void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
         main->PageControl1->setCurrentIndex(current);
         saveForumModePreview(dir, main);
         saveProgressDisplays(dir, main);
+        saveExportPreview(dir);
         QCoreApplication::quit();
     });
     timer->start(200);
