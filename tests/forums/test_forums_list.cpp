@@ -11,6 +11,7 @@
 #include "app/corvadaMain.h"
 #include "app/creationDesc.h"
 #include "forumguikit.h"
+#include "progresscancel.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
 
@@ -54,6 +55,14 @@ void makeForumFolder(AppFixture& app, const std::string& id, bool withPassword =
     corvada::createFolder(app.path("data/forums"));
     corvada::createFolder(app.path("data/forums/" + id));
     if (withPassword) spit(app.path("data/forums/" + id + "/passw.txt"), "sealed\r\n");
+}
+
+// What the window shows that opening a forum would change.
+std::vector<QString> windowState(TForm1& f) {
+    return {QString::fromStdString(f.view.currentForumId), f.PageControl1->currentWidget()->objectName(),
+            QString::number(f.PageControl1->currentIndex()), f.forumDesc->toPlainText(),
+            f.currentPostTitleEtc->text(), f.currentPost->toPlainText(), f.PostsOrDraftsLabel->text(),
+            f.postTitle->text()};
 }
 
 void doubleClickWidget(QWidget* w) {
@@ -158,6 +167,42 @@ TEST(ForumList, DoubleClickWithoutADescriptionStaysInScratchPad) {
     EXPECT_EQ(f.tabCaption(f.currWorkTab), "Notes");
     // A failed fetch leaves the older local copy alone.
     EXPECT_EQ(slurp(app.path("data/forums/thezanyjournal/description.rtf")), "{\\rtf1 older}");
+}
+
+// The service holds the description until Cancel is pressed: a single click (no local copy) and
+// a double click (opening) end without a box, without a description file, and with the window
+// as before the click.
+TEST(ForumList, CancelledDescriptionFetchLeavesTheWindowAsItWas) {
+    const QuickProgress quick;
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "double click" : "single click");
+        const auto pressed = std::make_shared<CancelPress>();
+        ScriptedServer server;
+        server.on("/getdescrip.php", [pressed](const httplib::Request&, httplib::Response& res) {
+            pressed->waitPressed();
+            res.set_content("{\\rtf1 Too late}", "text/plain");
+        });
+        AppFixture app(iniFor(server.url()));
+        makeForumFolder(app, "LocalCopy1234");
+        spit(app.path("data/forums/LocalCopy1234/description.rtf"), "{\\rtf1 Local words}");
+        makeForumFolder(app, "SlowForum1234");
+        app.start();
+        TForm1& f = app.main();
+        clickForum(f, "LocalCopy1234");
+        ASSERT_EQ(f.forumDesc->toPlainText(), "Local words");
+        const std::vector<QString> before = windowState(f);
+        app.dialogs.clear();
+
+        cancelNextProgress(pressed);
+        clickForum(f, "SlowForum1234", doubleClick);
+        const auto ended = std::chrono::steady_clock::now();
+        ASSERT_TRUE(pressed->pressed);
+        EXPECT_LT(ended - pressed->at, kCancelEndsWithin);
+        EXPECT_EQ(pressed->step, "Fetching the forum's description");
+        EXPECT_TRUE(app.dialogs.shown.empty());
+        EXPECT_EQ(windowState(f), before);
+        EXPECT_FALSE(corvada::fileExists(app.path("data/forums/SlowForum1234/description.rtf")));
+    }
 }
 
 class ForumsOfACreator : public ::testing::Test {

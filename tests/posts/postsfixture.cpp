@@ -41,8 +41,7 @@ PostsWindow::PostsWindow() : PostsWindow(Urls{}) {}
 PostsWindow::PostsWindow(const Urls& urls) : app(iniFor(urls)) {
     mkdir(app.path("scratch").c_str(), 0700);
     setenv("TMPDIR", app.path("scratch").c_str(), 1);
-    app.start();
-    app.runDeferredStep();  // the window is shown, as after start-up
+    app.start();  // the window is shown, as after start-up
     const std::string folder = forumPath("");
     for (const std::string& f : {folder, folder + "edits", folder + "downloaded"})
         createFolder(f);

@@ -10,7 +10,9 @@
 #include "postsfixture.h"
 #include "posts/postfiles.h"
 #include "posts/verifiedfetch.h"
+#include "progresscancel.h"
 #include "support/scriptedserver.h"
+#include "support/slowserver.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
@@ -220,6 +222,55 @@ TEST_F(Download, CidThatIsNotLettersAndDigitsIsRefusedWithoutAnyRequest) {
     }
     EXPECT_TRUE(srv.requests().empty());
     EXPECT_TRUE(w.scratchFiles("dlp").empty());
+}
+
+// Cancel while the service checks the membership and while the gateway sends the post: no box,
+// the older copy and the caption stay, and nothing is left in the scratch folder.
+TEST(DownloadCancel, LeavesTheWindowAndTheDiskAsTheyWere) {
+    struct Stall {
+        const char* step;
+        bool atService;  // the service stalls, else the gateway does (after some bytes)
+    };
+    const QuickProgress quick;
+    for (const Stall& c : {Stall{"Checking membership", true}, Stall{"Downloading", false}}) {
+        SCOPED_TRACE(c.step);
+        ScriptedServer srv;
+        SlowServer slow({std::string(40000, 'c'), true, c.atService ? 0u : 3000u});
+        const std::string service = c.atService ? slow.url() : srv.url();
+        PostsWindow w({service, "", "", (c.atService ? srv.url() : slow.url()) + "/ipfs/"});
+        srv.on("/verifyuserforum.php", [](const ScriptedServer::Request& r) {
+            return ScriptedServer::Answer{200, corvada::md5Hex(r.param("n") + corvada::config().secrets.verifySalt)};
+        });
+        TForm1& f = w.form();
+        const std::string cid = corvada::ipfs::fileCid("served slowly", 0).text();
+        f.loadIndex(kForumId, "5,0\n" + indexPost("Member1", "t", "Slow post", cid, "0"), false);
+        f.postsList->setCurrentRow(0);
+        f.postsListClick();
+        f.currentPostTitleEtc->setToolTip(QStringLiteral("Served by an earlier gateway"));
+        const std::string local = w.forumPath("downloaded/" + cid + ".rtf");
+        spit(local, "older copy");
+        const QString caption = f.currentPostTitleEtc->text();
+        const QString shown = f.currentPost->toPlainText();
+        w.app.dialogs.clear();
+        w.app.dialogs.answerNext(true);  // fetch it again
+
+        const auto press = cancelNextProgress(QString::fromLatin1(c.step), !c.atService);
+        f.postsListDblClick();
+        const auto ended = std::chrono::steady_clock::now();
+        ASSERT_TRUE(press->pressed);
+        EXPECT_LT(ended - press->at, kCancelEndsWithin);
+        if (!c.atService) {
+            EXPECT_FALSE(press->detail.isEmpty()) << "bytes are shown";
+        }
+        ASSERT_EQ(w.app.dialogs.shown.size(), 1u) << "only the question, no error box";
+        EXPECT_EQ(w.app.dialogs.shown[0].kind, "question");
+        EXPECT_EQ(slurp(local), "older copy");
+        EXPECT_TRUE(w.scratchFiles("dlp").empty());
+        EXPECT_EQ(f.currentPostTitleEtc->text(), caption);
+        EXPECT_EQ(f.currentPostTitleEtc->toolTip(), QStringLiteral("Served by an earlier gateway"));
+        EXPECT_EQ(f.currentPost->toPlainText(), shown);
+        EXPECT_EQ(w.titles(), std::vector<std::string>{"Slow post"});
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include "app/corvadaMain.h"
 #include "postsfixture.h"
+#include "progresscancel.h"
+#include "support/scriptedserver.h"
+#include "support/slowserver.h"
 #include "posts/postfiles.h"
 #include "service/server.h"
 #include "storage/sealed.h"
@@ -142,6 +145,75 @@ TEST(RefreshIndex, RefusedMemberSeesBothMessagesAndReturnsToTheScratchPad) {
                   "Could not refresh the index\nPlease try again"}));
     EXPECT_EQ(w.form().view.currentForumId, "defaults");
     EXPECT_EQ(slurp(w.forumPath("index.txt")), "old index");
+}
+
+// The service sends part of the index and stalls: Cancel leaves the list, the chosen tag and
+// post, the balance and index.txt as they were, with no box.
+TEST(RefreshIndex, CancelLeavesTheOpenForumAsItWas) {
+    const QuickProgress quick;
+    SlowServer slow({"90,0\n" + indexPost("y", "t", "never listed") + std::string(20000, ' '), true, 40});
+    PostsWindow w({slow.url(), "", "", ""});
+    TForm1& f = w.form();
+    const std::string stored = "12,0\r\n" + indexPost("x", "news", "first") + indexPost("x", "misc", "second");
+    spit(w.forumPath("index.txt"), stored);
+    f.loadIndex(kForumId, "", false);
+    f.tagsList->item(1)->setSelected(true);
+    f.postsList->setCurrentRow(1);
+    f.postsListClick();
+    const QString caption = f.currentPostTitleEtc->text();
+    const QList<QListWidgetItem*> chosenTags = f.tagsList->selectedItems();
+    ASSERT_FALSE(chosenTags.isEmpty());
+    const QString chosenTag = chosenTags[0]->text();
+    w.app.dialogs.clear();
+
+    const auto press = cancelNextProgress(QStringLiteral("Refreshing the index"), true);
+    f.RefreshLabel->clicked();
+    const auto ended = std::chrono::steady_clock::now();
+    ASSERT_TRUE(press->pressed);
+    EXPECT_LT(ended - press->at, kCancelEndsWithin);
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    EXPECT_EQ(slurp(w.forumPath("index.txt")), stored);
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(f.postsList->currentRow(), 1);
+    EXPECT_EQ(f.currentPostTitleEtc->text(), caption);
+    ASSERT_EQ(f.tagsList->selectedItems().size(), chosenTags.size());
+    EXPECT_EQ(f.tagsList->selectedItems()[0]->text(), chosenTag);
+    EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: 12 Quibs");
+    EXPECT_EQ(f.view.currentForumId, kForumId);
+}
+
+// Opening a forum fetches its description, then its index. A cancel of the index opens the forum
+// on the index it was last given, without a box, instead of half-opening it.
+TEST(RefreshIndex, CancelWhileOpeningAForumOpensItOnItsStoredIndex) {
+    const QuickProgress quick;
+    ScriptedServer srv;
+    PostsWindow w({srv.url(), "", "", ""});
+    TForm1& f = w.form();
+    srv.on("/getdescrip.php", ScriptedServer::Answer{200, "{\\rtf1 About this forum}"});
+    const auto pressed = std::make_shared<CancelPress>();
+    srv.on("/getcompiledIndex.php", [pressed](const ScriptedServer::Request&) {
+        pressed->waitPressed();  // the answer comes too late
+        return ScriptedServer::Answer{200, "90,0\n" + indexPost("y", "t", "never listed")};
+    });
+    const std::string stored = "12,0\r\n" + indexPost("x", "news", "kept");
+    spit(w.forumPath("index.txt"), stored);
+    f.enterScratchPadMode();
+    f.refreshForumList();
+    const auto items = f.joinedForumList->findItems(QString::fromLatin1(kForumId), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    f.joinedForumList->setCurrentItem(items.first());
+    w.app.dialogs.clear();
+
+    cancelNextProgress(pressed, QStringLiteral("Refreshing the index"));
+    f.joinedForumListDblClick();
+    ASSERT_TRUE(pressed->pressed);
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    EXPECT_EQ(slurp(w.forumPath("index.txt")), stored);
+    EXPECT_EQ(f.view.currentForumId, kForumId);
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: 12 Quibs");
+    EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("About this forum")));
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 
 #include <QTest>
 
+#include <random>
+
 #include "app/corvadaMain.h"
 #include "postsfixture.h"
 #include "posts/postfiles.h"
+#include "progresscancel.h"
 #include "support/scriptedserver.h"
+#include "support/slowserver.h"
 #include "service/server.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
@@ -248,6 +252,79 @@ TEST(PublishOnService, PostsAreListedRefusedAsDuplicatesAndDownloadable) {
     ASSERT_EQ(w.app.dialogs.messages().size(), 1u);
     EXPECT_NE(w.app.dialogs.messages()[0].find("[" + recorded + "]"), std::string::npos);
     EXPECT_EQ(w.titles().size(), 2u);
+}
+
+// Once the registration is sent, Cancel cannot stop it: the post is published and said so.
+TEST_F(Publish, CancelDuringTheRegistrationStillPublishes) {
+    const QuickProgress quick;
+    const auto pressed = std::make_shared<CancelPress>();
+    srv.on("/setOnePostIndex.php", [pressed](const ScriptedServer::Request&) {
+        pressed->waitPressed();
+        return ScriptedServer::Answer{200, "9,0\n" + indexPost("Member1", "t", "Listed", "QmNew")};
+    });
+    cancelNextProgress(pressed, QStringLiteral("Registering"));
+    post();
+    ASSERT_TRUE(pressed->pressed);
+    EXPECT_EQ(w.app.dialogs.messages(),
+              std::vector<std::string>{std::string("Your post [My post] was published in the forum ") +
+                                       kForumId});
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"Listed"});
+    EXPECT_EQ(slurp(hashFile()), std::string("Title: My post\nForum: ") + kForumId);
+}
+
+// Letters that sealing cannot compress, so the upload stays as large as the draft.
+std::string randomText(std::size_t size) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::string text(size, ' ');
+    for (char& c : text) c = char(letter(random));
+    return text;
+}
+
+// The pinning service takes part of the upload and stalls; Cancel comes during the upload, before
+// the registration: nothing is spent, the service's index and the window stay as they were.
+TEST(PublishOnService, CancelDuringTheUploadSpendsNothing) {
+    const QuickProgress quick;
+    ForumService svc("pinata");
+    SlowServer pinning({"{}", true, 1000, 64 * 1024});
+    PostsWindow::Urls urls = svc.urls();
+    urls.pinata = pinning.url();
+    urls.infura = pinning.url();
+    PostsWindow w(urls);
+    svc.registerForum(w.form().session().uhash);
+    TForm1& f = w.form();
+    f.RefreshLabelClick();
+    ASSERT_TRUE(w.app.dialogs.shown.empty());
+    const long balance = svc.service->balance(kForumId).value();
+    const std::string index = slurp(w.forumPath("index.txt"));
+    const QString balanceText = f.balanceQuibsLabel->text();
+    const std::string draftText = "{\\rtf1 " + randomText(400000) + "}";
+    const std::string draft = w.writeDraft("Never sent", draftText);
+    f.postTitle->setText("Never sent");
+    selectTags(f, {"news"});
+    const auto scratchBefore = w.scratchFiles("");
+
+    const auto press = cancelNextProgress(QStringLiteral("Uploading"), true);
+    f.sendPostBtnClick();
+    const auto ended = std::chrono::steady_clock::now();
+    ASSERT_TRUE(press->pressed);
+    EXPECT_LT(ended - press->at, kCancelEndsWithin);
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    EXPECT_EQ(svc.service->balance(kForumId).value(), balance);
+    EXPECT_EQ(svc.requestLog().find("setOnePostIndex"), std::string::npos);
+    EXPECT_EQ(slurp(w.forumPath("index.txt")), index);
+    EXPECT_EQ(slurp(draft), draftText);
+    EXPECT_FALSE(corvada::fileExists(corvada::hashFilePath(f.session().programFolder, corvada::md5Hex(draftText))));
+    EXPECT_EQ(w.scratchFiles(""), scratchBefore) << "the sealed copy is gone";
+    EXPECT_EQ(f.balanceQuibsLabel->text(), balanceText);
+    EXPECT_EQ(f.postTitle->text(), "Never sent");
+    EXPECT_TRUE(w.titles().empty());
+
+    // The service lists nothing new.
+    f.RefreshLabelClick();
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    EXPECT_TRUE(w.titles().empty());
+    EXPECT_EQ(f.balanceQuibsLabel->text(), balanceText);
 }
 
 }  // namespace

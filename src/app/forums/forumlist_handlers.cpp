@@ -12,7 +12,7 @@
 #include "forums/forumrequests.h"
 #include "forums/forumselection.h"
 #include "storage/programfolder.h"
-#include "app/waitcursor.h"
+#include "app/backgroundwork.h"
 #include "net/transport.h"
 #include "storage/config.h"
 #include "storage/error.h"
@@ -45,22 +45,27 @@ void ForumsController::joinedForumListClick() {
         corvada::dialogs().message(kNotAForumFolder);
         return;
     }
-    if (!corvada::fileExists(descriptionPath))
-        descriptionPath = fetchForumDescription(descriptionPath, *id);
+    if (!corvada::fileExists(descriptionPath)) {
+        const std::optional<std::string> fetched = fetchForumDescription(descriptionPath, *id);
+        if (!fetched) return;  // cancelled: the description shown stays
+        descriptionPath = *fetched;
+    }
     if (!descriptionPath.empty()) corvada::loadRtfFile(forumDesc, descriptionPath);
 }
 
-std::string ForumsController::fetchForumDescription(const std::string& path, const std::string& forumId) {
-    const corvada::DescriptionOutcome outcome = [&] {
-        corvada::BusyCursor busy;
-        return corvada::fetchDescription(session().uhash, forumId);
-    }();
+std::optional<std::string> ForumsController::fetchForumDescription(const std::string& path,
+                                                                   const std::string& forumId) {
+    const std::string uhash = session().uhash;
+    corvada::TransferControl control;
+    const corvada::DescriptionOutcome outcome = corvada::runWithProgress(
+        joinedForumList->window(), QStringLiteral("Fetching the forum's description"), control,
+        [&](corvada::TransferControl& c) { return corvada::fetchDescription(uhash, forumId, &c); });
     if (const auto* failed = std::get_if<corvada::describe::TransportFailed>(&outcome)) {
         corvada::dialogs().message("Sorry, Internet error: " + failed->error +
                                    " Hopefully, you can try again");
         return "";
     }
-    if (std::holds_alternative<corvada::describe::Cancelled>(outcome)) return "";
+    if (std::holds_alternative<corvada::describe::Cancelled>(outcome)) return std::nullopt;
     if (std::holds_alternative<corvada::describe::NoDescription>(outcome)) {
         corvada::dialogs().message(
             "Sorry, such a forum is not available\nOr currently Internet access to it is "
@@ -76,10 +81,13 @@ std::string ForumsController::fetchForumDescription(const std::string& path, con
 void ForumsController::joinedForumListDblClick() {
     const auto id = corvada::selectedText(joinedForumList);
     if (!id) return;
-    steps_.enterScratchPadMode();
     const corvada::ForumFolder folder = corvada::ProgramFolder(session().programFolder).forum(*id);
     // Fetched on every opening: the stored copy is replaced with the service's current one.
-    const std::string descriptionPath = fetchForumDescription(folder.description(), *id);
+    // Fetched before the window changes, so a cancel leaves it as it was.
+    const std::optional<std::string> fetched = fetchForumDescription(folder.description(), *id);
+    if (!fetched) return;
+    const std::string& descriptionPath = *fetched;
+    steps_.enterScratchPadMode();
     if (corvada::fileExists(descriptionPath)) {
         corvada::loadRtfFile(forumDesc, descriptionPath);
         view.currentForumId = *id;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/forumviewstate.h"
@@ -79,8 +80,9 @@ private:
     bool availableForCreation(const corvada::NewForum& forum);
     // Tells the user how joining ended and empties the joining fields after success.
     void showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId);
-    // path when the fetched description was stored there, "" otherwise.
-    std::string fetchForumDescription(const std::string& path, const std::string& forumId);
+    // path when the fetched description was stored there, "" when that failed (and was said),
+    // nothing when the member cancelled the fetch.
+    std::optional<std::string> fetchForumDescription(const std::string& path, const std::string& forumId);
 
     const Session& session_;
     ForumViewState& view;

@@ -2,9 +2,10 @@
 #include "app/posts/postscontroller.h"
 #include "app/failuremessage.h"
 #include "app/richviews.h"
-#include "app/waitcursor.h"
+#include "app/backgroundwork.h"
 
-#include <QCoreApplication>
+#include <atomic>
+
 #include <QLabel>
 #include <QListWidget>
 
@@ -25,9 +26,12 @@ using namespace corvada;
 
 namespace {
 
-// Repaints without handling queued clicks and key presses, so a second download or publication
-// cannot start inside this one.
-void repaintPending() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// Puts a caption back when the download ends, however it ends.
+struct CaptionBack {
+    QLabel* label;
+    QString text;
+    ~CaptionBack() { label->setText(text); }
+};
 
 // Which gateway served the post, and which were passed over and why.
 QString servedByText(const download::Downloaded& post) {
@@ -65,19 +69,21 @@ void PostsController::postsListDblClick() {
                             "IPFS cloud is quite immutable (i.e always the same)"))
         return;
 
-    bool waiting = false;
+    std::atomic<bool> fetched{false};
+    TransferControl control;
     const DownloadOutcome outcome = [&] {
-        BusyCursor busy;
-        return downloadPost(post, ready, [&](download::Step) {
-            waiting = true;
-            currentPostTitleEtc->setText(QStringLiteral("Please wait... downloading from IPFS"));
-            currentPostTitleEtc->repaint();
-            repaintPending();
-            currentPostTitleEtc->setToolTip(QString());
-        });
+        // The caption says what is going on while the gateways are asked; every ending puts it
+        // back before anything is shown.
+        currentPostTitleEtc->setText(QStringLiteral("Please wait... downloading from IPFS"));
+        const CaptionBack captionBack{currentPostTitleEtc, caption};
+        return runWithProgress(postsList->window(), QStringLiteral("Downloading the post"), control,
+                               [&](TransferControl& c) {
+                                   return downloadPost(post, ready, [&](download::Step) { fetched = true; }, &c);
+                               });
     }();
-    // Whatever happened at the gateways, the caption names the post again.
-    if (waiting) currentPostTitleEtc->setText(caption);
+    if (std::holds_alternative<download::Cancelled>(outcome)) return;  // the window as it was
+    // Once the gateways were asked, the gateway named by the last download no longer applies.
+    if (fetched) currentPostTitleEtc->setToolTip(QString());
     showDownloadOutcome(outcome);
 }
 

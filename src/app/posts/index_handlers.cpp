@@ -5,6 +5,7 @@
 
 #include "net/transport.h"
 #include "protocol/endpoints.h"
+#include "app/backgroundwork.h"
 #include "app/waitcursor.h"
 #include "posts/datetext.h"
 #include "posts/forumindex.h"
@@ -27,15 +28,25 @@ void PostsController::RefreshLabelClick() {
 }
 
 bool PostsController::refreshIndex(bool* cancelled) {
-    const RefreshOutcome outcome = [&] {
-        BusyCursor busy;
-        return fetchForumIndex(session().programFolder, view.currentForumId, session().uhash);
-    }();
+    // Copies for the worker thread: the window's own state stays on this one.
+    const std::string programFolder = session().programFolder;
+    const std::string forumId = view.currentForumId;
+    const std::string uhash = session().uhash;
+    TransferControl control;
+    const RefreshOutcome outcome =
+        runWithProgress(postsList->window(), QStringLiteral("Refreshing the index"), control,
+                        [&](TransferControl& c) { return fetchForumIndex(programFolder, forumId, uhash, &c); });
     // A transport failure ends the action with its text in the error box, as it always has.
     if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) throw Error(failed->error);
     if (std::holds_alternative<refresh::Cancelled>(outcome)) {
-        if (cancelled) *cancelled = true;
-        return false;
+        // index.txt is as it was. A refresh of the open forum leaves the list alone; a forum
+        // being opened is opened on the index it was last given.
+        if (cancelled) {
+            *cancelled = true;
+            return false;
+        }
+        loadIndex(forumId, "", false);
+        return true;
     }
     if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
         dialogs().message(unreadable->error);

@@ -69,7 +69,9 @@ public:
     // view once it is kept.
     void keepForumOfflineClick();
 
-    bool refreshIndex(bool* cancelled = nullptr);  // *cancelled is set when a cancel ended it
+    // A cancel sets *cancelled and leaves the window alone; without cancelled (opening a forum)
+    // the forum's stored index is loaded instead.
+    bool refreshIndex(bool* cancelled = nullptr);
     // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
     // the forum's stored index.txt when indexText is empty.
     void loadIndex(const std::string& forumId, const std::string& indexText, bool filter);

@@ -2,9 +2,7 @@
 // document, registering it and loading the index the service returns.
 #include "app/posts/postscontroller.h"
 #include "app/failuremessage.h"
-#include "app/waitcursor.h"
-
-#include <QCoreApplication>
+#include "app/backgroundwork.h"
 
 #include "drafts/draftnames.h"
 #include "net/transport.h"
@@ -24,10 +22,6 @@
 using namespace corvada;
 
 namespace {
-
-// Repaints around the upload without handling queued clicks, so a second press of "Post!"
-// cannot publish the same draft again while this one is on its way.
-void repaintPending() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 std::vector<std::string> selectedTags(const QListWidget* tagsList) {
     std::vector<std::string> tags;
@@ -52,10 +46,13 @@ void PostsController::sendPostBtnClick() {
     if (draft.tags.empty() &&
         !dialogs().askYesNo("No tags?", "You have not set any tag!\nAre you sure you still want to post?"))
         return;
-    const PublishOutcome outcome = [&] {
-        BusyCursor busy;
-        return publishDraft(draft, [](publish::Step) { repaintPending(); });
-    }();
+    // The display names the step under way; Cancel stops it until the registration is sent,
+    // after which the post is published whatever the member does.
+    TransferControl control;
+    const PublishOutcome outcome = runWithProgress(
+        sendPostBtn->window(), QStringLiteral("Publishing the post"), control,
+        [&](TransferControl& c) { return publishDraft(draft, {}, &c); });
+    if (std::holds_alternative<publish::Cancelled>(outcome)) return;  // nothing was spent
     showPublishOutcome(outcome);
 }
 
