@@ -205,6 +205,28 @@ TEST(ForumList, CancelledDescriptionFetchLeavesTheWindowAsItWas) {
     }
 }
 
+// Reading a description before joining, held by the service until Cancel: no box, no window.
+TEST(ReadTheDescription, CancelShowsNothing) {
+    const QuickProgress quick;
+    const auto pressed = std::make_shared<CancelPress>();
+    ScriptedServer server;
+    server.on("/readDesc.php", [pressed](const httplib::Request&, httplib::Response& res) {
+        pressed->waitPressed();
+        res.set_content("{\\rtf1 Too late}", "text/plain");
+    });
+    AppFixture app(iniFor(server.url()));
+    app.start();
+    TForm1& f = app.main();
+    f.joinForumId->setText(QStringLiteral("SlowForum1234"));
+    app.dialogs.clear();
+
+    cancelNextProgress(pressed);
+    emit f.Label16->clicked();
+    ASSERT_TRUE(pressed->pressed);
+    EXPECT_EQ(pressed->step, "Fetching the forum's description");
+    EXPECT_TRUE(app.dialogs.shown.empty());
+}
+
 class ForumsOfACreator : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -115,10 +115,16 @@ void ForumsController::Label16Click() {
         return;
     }
     const std::string n = corvada::unixTimeText();
+    const std::string address =
+        corvada::readDescriptionAddress(corvada::config().serviceHost, forumId, n);
+    corvada::TransferControl control;
     std::string body;
     try {
-        body = corvada::directGet(
-            corvada::readDescriptionAddress(corvada::config().serviceHost, forumId, n), false);
+        body = corvada::runWithProgress(
+            joinForumId->window(), QStringLiteral("Fetching the forum's description"), control,
+            [&](corvada::TransferControl& c) { return corvada::directGet(address, false, &c); });
+    } catch (const corvada::TransferCancelled&) {
+        return;  // the member stopped it: nothing to say
     } catch (const corvada::Error&) {
         corvada::dialogs().message(
             "Sorry, description for this forum was not found\nor there was a temporary Internet "
