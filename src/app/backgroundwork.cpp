@@ -20,6 +20,7 @@ BackgroundTiming& backgroundTiming() {
 }
 
 void showTransferProgress(ProgressDisplay& display, const QString& what, const TransferProgress& p) {
+    display.setStoppable(p.stoppable);
     display.setStep(p.step.empty() ? what : QString::fromStdString(p.step));
     display.setAmount(p.done, p.total, ProgressDisplay::bytesText(p.done, p.total));
 }

@@ -67,6 +67,13 @@ void ProgressDisplay::showStopping() {
     stop_->setText(tr("Stopping..."));
 }
 
+void ProgressDisplay::setStoppable(bool stoppable) {
+    if (stopping_ || stoppable == stoppable_) return;
+    stoppable_ = stoppable;
+    stop_->setEnabled(stoppable);
+    stop_->setToolTip(stoppable ? QString() : tr("This step can no longer be stopped"));
+}
+
 QString ProgressDisplay::bytesText(long long done, long long total) {
     const QLocale locale;
     const auto size = [&](long long n) {
@@ -77,7 +84,7 @@ QString ProgressDisplay::bytesText(long long done, long long total) {
 }
 
 void ProgressDisplay::reject() {
-    if (stopping_) return;
+    if (stopping_ || !stoppable_) return;
     showStopping();
     emit stopRequested();
 }

@@ -22,6 +22,8 @@ public:
     void setAmount(long long done, long long total, const QString& detail);
     // After the stop button was used: the work finishes what cannot be interrupted.
     void showStopping();
+    // While work cannot be stopped, Cancel (and Escape, and closing) does nothing and says so.
+    void setStoppable(bool stoppable);
     bool stopping() const { return stopping_; }
     // Closes it for good once the work has ended.
     void finish();
@@ -45,6 +47,7 @@ private:
     QPushButton* stop_;
     bool stopping_ = false;
     bool closing_ = false;
+    bool stoppable_ = true;
 };
 
 }  // namespace corvada

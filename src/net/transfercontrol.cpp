@@ -12,9 +12,9 @@ void TransferControl::cancel() {
     if (wake) wake();
 }
 
-void TransferControl::setStep(const std::string& step) {
+void TransferControl::setStep(const std::string& step, bool stoppable) {
     std::lock_guard lock(mutex_);
-    progress_ = TransferProgress{step, 0, -1};
+    progress_ = TransferProgress{step, 0, -1, stoppable};
 }
 
 void TransferControl::setBytes(long long done, long long total) {

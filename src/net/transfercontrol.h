@@ -14,6 +14,7 @@ struct TransferProgress {
     std::string step;     // the step under way for multi-step work ("" for a single transfer)
     long long done = 0;   // bytes moved so far by the current transfer
     long long total = -1; // bytes the current transfer will move, -1 while unknown
+    bool stoppable = true; // false once the work has gone where a cancel no longer reaches
 };
 
 class TransferControl {
@@ -23,8 +24,9 @@ public:
     void cancel();
     bool cancelled() const { return cancelled_.load(std::memory_order_acquire); }
 
-    // Reports from the working thread. A new step starts with no bytes and an unknown total.
-    void setStep(const std::string& step);
+    // Reports from the working thread. A new step starts with no bytes and an unknown total;
+    // a step that is not stoppable runs to its end whatever cancel() asks, and says so.
+    void setStep(const std::string& step, bool stoppable = true);
     void setBytes(long long done, long long total);
     TransferProgress progress() const;
 

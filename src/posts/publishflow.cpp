@@ -16,8 +16,8 @@
 namespace corvada {
 namespace {
 
-void startStep(TransferControl* control, const char* step) {
-    if (control) control->setStep(step);
+void startStep(TransferControl* control, const char* step, bool stoppable = true) {
+    if (control) control->setStep(step, stoppable);
 }
 
 // The permit spends nothing (only a pinning token is issued), so a cancel after it is free.
@@ -109,7 +109,7 @@ PublishOutcome publishDraft(const PublishDraft& d,
     // The last moment a cancel is free: after this the posting cost is spent.
     if (control && control->cancelled()) return publish::Cancelled{};
 
-    startStep(control, publish::kRegisteringStep);
+    startStep(control, publish::kRegisteringStep, false);
     const std::string title = trim(d.typedTitle);
     std::string index;
     try {

@@ -254,7 +254,8 @@ TEST(PublishOnService, PostsAreListedRefusedAsDuplicatesAndDownloadable) {
     EXPECT_EQ(w.titles().size(), 2u);
 }
 
-// Once the registration is sent, Cancel cannot stop it: the post is published and said so.
+// Once the registration is sent, Cancel cannot stop it (the button says so by being disabled):
+// the post is published and said so.
 TEST_F(Publish, CancelDuringTheRegistrationStillPublishes) {
     const QuickProgress quick;
     const auto pressed = std::make_shared<CancelPress>();
@@ -265,6 +266,7 @@ TEST_F(Publish, CancelDuringTheRegistrationStillPublishes) {
     cancelNextProgress(pressed, QStringLiteral("Registering"));
     post();
     ASSERT_TRUE(pressed->pressed);
+    EXPECT_FALSE(pressed->buttonEnabled);
     EXPECT_EQ(w.app.dialogs.messages(),
               std::vector<std::string>{std::string("Your post [My post] was published in the forum ") +
                                        kForumId});

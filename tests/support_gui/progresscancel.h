@@ -15,6 +15,7 @@ struct CancelPress {
     std::atomic<bool> pressed{false};
     QString step;    // the display's step line when Cancel was pressed
     QString detail;  // its bytes line then
+    bool buttonEnabled = true;  // whether Cancel could be pressed then
     std::chrono::steady_clock::time_point at;
 
     // For a server's handler thread: waits until Cancel was pressed (or a generous limit passed).
