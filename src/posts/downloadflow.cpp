@@ -64,8 +64,10 @@ DownloadOutcome downloadPost(const PostDownload& post, const download::Ready& re
     if (!ph.ok()) return download::PassphraseUnreadable{ph.error()};
     PostFetchOutcome fetched;
     try {
-        if (control) control->setStep(download::kCheckingStep);
-        if (!serviceConfirmsMembership(post, ph.value(), control)) return download::NotMember{};
+        if (!post.membershipConfirmed) {
+            if (control) control->setStep(download::kCheckingStep);
+            if (!serviceConfirmsMembership(post, ph.value(), control)) return download::NotMember{};
+        }
 
         if (onStep) onStep(download::Step::Fetching);
         if (control) control->setStep(download::kDownloadingStep);

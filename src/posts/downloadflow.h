@@ -18,6 +18,9 @@ struct PostDownload {
     std::string cid;
     std::string title;  // recorded with the document's hash
     std::vector<std::string> gateways;
+    // Set when the service confirmed membership of the forum earlier in the same piece of work
+    // (keeping a whole forum): the download then does not ask again.
+    bool membershipConfirmed = false;
 };
 
 namespace download {

@@ -28,6 +28,8 @@
 #include "posts/postfiles.h"
 #include "posts/publishedpost.h"
 #include "posts/publishflow.h"
+#include "protocol/endpoints.h"
+#include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
 #include "support/loopbackserver.h"
@@ -293,6 +295,43 @@ TEST_F(KeepOffline, IgnoredPostsAndAuthorsAreSkipped) {
     EXPECT_EQ(none.ignored, kPosts);
     EXPECT_EQ(none.downloaded, 0);
     EXPECT_FALSE(fileExists(downloadedDocumentPath(home_, kForum, cids_[1])));
+}
+
+// The service is asked about membership until one post is kept, not once per post; a computer
+// that is no member is told so for every post.
+TEST_F(KeepOffline, MembershipIsAskedOnceNotPerPost) {
+    std::atomic<int> asked{0};
+    const std::string upstream = service_->service->baseUrl();
+    test::LoopbackServer counting([&](httplib::Server& s) {
+        s.Post(protocol::endpoint::kVerifyMember, [&](const httplib::Request& req, httplib::Response& res) {
+            ++asked;
+            httplib::Client client(upstream);
+            const auto answer = client.Post(req.path, req.body, req.get_header_value("Content-Type"));
+            res.status = answer ? answer->status : 504;
+            if (answer) res.set_content(answer->body, answer->get_header_value("Content-Type"));
+        });
+    });
+    const Config saved = config();
+    Config through = saved;
+    through.serviceHost = counting.url("");
+    setConfig(through);
+
+    KeepRequest r = request({service_->service->gatewayPrefix()});
+    r.parallel = 1;
+    const keep::Finished kept = finished(keepForumOffline(r));
+    EXPECT_EQ(kept.downloaded, kPosts);
+    EXPECT_EQ(asked.load(), 1);
+
+    for (const std::string& cid : {cids_[0], cids_[1], cids_[2]})
+        deleteFile(downloadedDocumentPath(home_, kForum, cid));
+    asked = 0;
+    r.uhash = machineId(9);  // never joined
+    const keep::Finished refused = finished(keepForumOffline(r));
+    setConfig(saved);
+    EXPECT_EQ(refused.downloaded, 0);
+    ASSERT_EQ(refused.failed.size(), 3u);
+    EXPECT_EQ(refused.failed[0].reason, "The service did not confirm membership of the forum");
+    EXPECT_EQ(asked.load(), 6);  // each post, and each once more in the retry
 }
 
 TEST_F(KeepOffline, WithoutTheForumsFilesNothingIsTried) {

@@ -66,7 +66,9 @@ private:
             if (i >= posts_->size()) return;
             const TMyRec& post = (*posts_)[i];
             const PostKept kept = keepPost(request_.programFolder, request_.forumId, request_.uhash,
-                                           request_.gateways, post);
+                                           request_.gateways, post, member_.load());
+            // One post kept shows the service confirmed membership: the rest need not ask.
+            if (kept.ok) member_.store(true);
             const std::lock_guard lock(mutex_);
             if (!kept.ok) {
                 failed_.push_back({post.cid, post.title, kept.reason});
@@ -85,6 +87,7 @@ private:
     keep::Finished& result_;
     const std::vector<TMyRec>* posts_ = nullptr;
     std::atomic<std::size_t> next_{0};
+    std::atomic<bool> member_{false};
     std::mutex mutex_;
     std::vector<FailedPost> failed_;
 };

@@ -33,8 +33,9 @@ struct ReasonOf {
 
 PostKept keepPost(const std::string& programFolder, const std::string& forumId,
                   const std::string& uhash, const std::vector<std::string>& gateways,
-                  const TMyRec& post) {
-    const PostDownload request{programFolder, forumId, uhash, post.cid, post.title, gateways};
+                  const TMyRec& post, bool membershipConfirmed) {
+    const PostDownload request{programFolder, forumId, uhash, post.cid, post.title, gateways,
+                               membershipConfirmed};
     const DownloadCheck check = checkDownload(request);
     const auto* ready = std::get_if<download::Ready>(&check);
     if (!ready) return {false, 0, "The index names no valid content id for this post"};

@@ -17,9 +17,10 @@ struct PostKept {
 // The post's place under the forum's downloaded folder plus this; never a CID's own name.
 inline constexpr const char* kPartSuffix = ".part";
 
-// Downloads, checks and unseals post into its place. Throws nothing.
+// Downloads, checks and unseals post into its place; membershipConfirmed skips asking the
+// service again. Throws nothing.
 PostKept keepPost(const std::string& programFolder, const std::string& forumId,
                   const std::string& uhash, const std::vector<std::string>& gateways,
-                  const TMyRec& post);
+                  const TMyRec& post, bool membershipConfirmed = false);
 
 }  // namespace corvada
