@@ -21,10 +21,13 @@
 
 using namespace corvada;
 
-void PostsController::RefreshLabelClick() {
+void PostsController::RefreshLabelClick() { refreshIndexOrSay(); }
+
+bool PostsController::refreshIndexOrSay() {
     bool cancelled = false;
-    if (!refreshIndex(&cancelled) && !cancelled)
-        dialogs().message("Could not refresh the index\nPlease try again");
+    if (refreshIndex(&cancelled)) return true;
+    if (!cancelled) dialogs().message("Could not refresh the index\nPlease try again");
+    return false;
 }
 
 bool PostsController::refreshIndex(bool* cancelled) {

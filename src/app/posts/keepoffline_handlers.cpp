@@ -36,11 +36,7 @@ void PostsController::keepForumOfflineClick() {
     // back after, so the marks the member set both count and stay.
     const std::set<std::string> ignored = ignoredPostCids(*postsList);
     // New posts are kept too. A failed refresh ends here as the Refresh link's does.
-    bool cancelled = false;
-    if (!refreshIndex(&cancelled)) {
-        if (!cancelled) dialogs().message("Could not refresh the index\nPlease try again");
-        return;
-    }
+    if (!refreshIndexOrSay()) return;
     for (int i = 0; i < postsList->count(); ++i)
         if (PostItem* post = postItem(postsList->item(i)); post && ignored.count(post->rec.cid))
             post->setIgnored(true);

@@ -72,6 +72,9 @@ public:
     // A cancel sets *cancelled and leaves the window alone; without cancelled (opening a forum)
     // the forum's stored index is loaded instead.
     bool refreshIndex(bool* cancelled = nullptr);
+    // The Refresh link's refresh: a failure is told to the member, a cancel is not. True when
+    // the index was refreshed.
+    bool refreshIndexOrSay();
     // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
     // the forum's stored index.txt when indexText is empty.
     void loadIndex(const std::string& forumId, const std::string& indexText, bool filter);
