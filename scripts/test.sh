@@ -10,6 +10,8 @@ cd "${CORVADA_BUILD_DIR:-$root/build}"
 # The service's pages are tried in headless Chromium (installed above): here a missing browser
 # fails those tests instead of skipping them.
 export CORVADA_REQUIRE_BROWSER=1
+# Likewise the metrics are checked by promtool and scraped by a real Prometheus.
+export CORVADA_REQUIRE_PROMETHEUS=1
 ctest --output-on-failure --timeout 900
 
 # The Debian packages, installed with dpkg into a throw-away root (a few seconds).

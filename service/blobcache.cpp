@@ -35,7 +35,13 @@ std::shared_ptr<const FileBody> memoryFile(const std::string& content) {
 std::shared_ptr<const FileBody> BlobCache::find(const std::string& cid) {
     std::shared_lock lock(mutex_);
     auto it = items_.find(cid);
+    ++(it == items_.end() ? misses_ : hits_);
     return it == items_.end() ? nullptr : it->second;
+}
+
+BlobCache::Stats BlobCache::stats() const {
+    std::shared_lock lock(mutex_);
+    return {items_.size(), used_, hits_.load(), misses_.load()};
 }
 
 void BlobCache::put(const std::string& cid, const std::string& content) {

@@ -4,6 +4,7 @@
 // answers without a store round trip. Each entry is an in-memory file, so answers are sent by
 // the kernel from it (sendfile) instead of being copied through the service. Lookups share
 // the lock.
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <shared_mutex>
@@ -21,9 +22,16 @@ public:
     std::shared_ptr<const FileBody> find(const std::string& cid);
     void put(const std::string& cid, const std::string& content);  // a no-op when it cannot
 
+    struct Stats {
+        std::size_t entries = 0, bytes = 0;
+        unsigned long long hits = 0, misses = 0;  // of find(), since the start
+    };
+    Stats stats() const;
+
 private:
     std::size_t budget_, used_ = 0;
-    std::shared_mutex mutex_;
+    mutable std::shared_mutex mutex_;
+    std::atomic<unsigned long long> hits_{0}, misses_{0};
     std::deque<std::string> order_;  // oldest first
     std::unordered_map<std::string, std::shared_ptr<const FileBody>> items_;
 };

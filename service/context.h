@@ -5,6 +5,7 @@
 
 #include "service/blobcache.h"
 #include "service/indexcache.h"
+#include "service/metrics.h"
 #include "service/server.h"
 #include "service/store.h"
 
@@ -17,6 +18,7 @@ struct ServiceContext {
     Store& store;
     IndexCache index;
     BlobCache blobs;
+    Metrics metrics;
     std::atomic<unsigned long> permitsIssued{0};  // drives the "alternate" pinning choice
 
     // A write transaction that may change what the forum's index shows; update makes the

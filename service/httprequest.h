@@ -15,6 +15,7 @@ struct HttpRequest {
     std::string query;  // raw, after the first "?"
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
+    std::string client;  // the peer's IP address as text ("127.0.0.1", "::1"); "" when unknown
 
     // The first value of a header ("" when absent); name in lower case.
     const std::string& header(const std::string& lowerName) const;

@@ -1,5 +1,6 @@
 #include "service/httpserver.h"
 
+#include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -25,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 // One request on a connection, from its request line to the end of its answer.
 struct Exchange {
+    Clock::time_point started = Clock::now();
     std::string target;  // raw request target, as the client sent it
     HttpRequest request;
     bool headSeen = false;
@@ -112,6 +114,22 @@ std::string clientKey(const sockaddr* address) {
     return {};
 }
 
+// The client's address as text, an IPv4 address mapped into IPv6 written as IPv4.
+std::string clientText(const sockaddr* address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address && address->sa_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text,
+                  sizeof text);
+    } else if (address && address->sa_family == AF_INET6) {
+        const in6_addr& in6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        if (IN6_IS_ADDR_V4MAPPED(&in6))
+            inet_ntop(AF_INET, in6.s6_addr + 12, text, sizeof text);
+        else
+            inet_ntop(AF_INET6, &in6, text, sizeof text);
+    }
+    return text;
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
@@ -126,7 +144,7 @@ struct HttpServer::Impl {
     int port = 0;
     std::atomic<bool> quiesced{false};
 
-    std::mutex watchMutex;
+    mutable std::mutex watchMutex;
     std::unordered_set<HeadWatch*> watches;
     // Open connections, in all and per client address, over every network thread. A new
     // connection is admitted against these counts and counted once libmicrohttpd has taken
@@ -212,6 +230,8 @@ MHD_Result HttpServer::Impl::readHead(MHD_Connection* c, Exchange& ex, const cha
     HttpRequest& req = ex.request;
     req.method = method;
     splitTarget(ex.target, req.path, req.query);
+    if (const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+        req.client = clientText(info->client_addr);
     MHD_get_connection_values(
         c, MHD_HEADER_KIND,
         [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
@@ -363,7 +383,8 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
         d->headArrived(c, false);  // the next head's time starts now
         if (!ex) return;
         if (ex->status != 0 && d->logger)
-            d->logger(ex->request.method, ex->request.path, ex->status);
+            d->logger(ex->request.method, ex->request.path, ex->status,
+                      std::chrono::duration<double>(Clock::now() - ex->started).count());
         delete ex;
     };
     auto connection = [](void* cls, MHD_Connection* c, void** slot,
@@ -460,5 +481,10 @@ void HttpServer::stop() {
 }
 
 int HttpServer::port() const { return impl_->port; }
+
+unsigned HttpServer::openConnections() const {
+    std::lock_guard lock(impl_->watchMutex);
+    return impl_->openConnections;
+}
 
 }  // namespace corvada::service

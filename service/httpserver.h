@@ -42,8 +42,9 @@ struct Routed {
 class HttpServer {
 public:
     using Router = std::function<Routed(const HttpRequest&)>;
+    // Hears every answered request, with the time from its first line to its answer.
     using Logger = std::function<void(const std::string& method, const std::string& path,
-                                      int status)>;
+                                      int status, double seconds)>;
     struct Tls {
         std::string certPem, keyPem;
     };
@@ -60,6 +61,7 @@ public:
     void quiesce();
     void stop();  // closes every connection; idempotent
     int port() const;
+    unsigned openConnections() const;  // over every network thread
 
 private:
     struct Impl;

@@ -5,7 +5,21 @@ namespace corvada::service {
 IndexCache::Entry IndexCache::find(const std::string& forumId) const {
     std::lock_guard lock(mutex_);
     auto it = slots_.find(forumId);
-    return it == slots_.end() ? nullptr : it->second.entry;
+    Entry entry = it == slots_.end() ? nullptr : it->second.entry;
+    ++(entry ? hits_ : misses_);
+    return entry;
+}
+
+IndexCache::Stats IndexCache::stats() const {
+    std::lock_guard lock(mutex_);
+    Stats s{0, 0, hits_.load(), misses_.load()};
+    for (const auto& [id, slot] : slots_) {
+        if (!slot.entry) continue;
+        ++s.entries;
+        if (slot.entry->header) s.bytes += slot.entry->header->size();
+        for (const auto& chunk : slot.entry->chunks) s.bytes += chunk->size();
+    }
+    return s;
 }
 
 IndexCache::Ticket IndexCache::ticket(const std::string& forumId) const {

@@ -11,6 +11,7 @@
 // this process. When several service instances share one store, each entry also keeps the
 // forum's index version from the store, and a fetch compares it with the store's before it
 // trusts the entry (service/posting.cpp).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,12 @@ public:
 
     Entry find(const std::string& forumId) const;
 
+    struct Stats {
+        std::size_t entries = 0, bytes = 0;  // bytes of index text
+        unsigned long long hits = 0, misses = 0;  // of find(), since the start
+    };
+    Stats stats() const;
+
     struct Ticket {
         bool hadSlot = false;
         std::uint64_t generation = 0, forgotten = 0;
@@ -65,6 +72,7 @@ private:
         Entry entry;
     };
     mutable std::mutex mutex_;
+    mutable std::atomic<unsigned long long> hits_{0}, misses_{0};
     std::unordered_map<std::string, Slot> slots_;
     std::uint64_t forgotten_ = 0;  // slots removed so far: an offer for a missing slot
                                    // must not follow a removal it did not see

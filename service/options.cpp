@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "service/formfields.h"
+#include "service/opsendpoints.h"
 
 namespace corvada::service {
 namespace {
@@ -26,6 +27,37 @@ std::string trimmed(const std::string& text) {
 }
 
 using Setter = std::function<bool(Options&, const std::string&)>;
+
+// "HOST:PORT" ("[::1]:9470" for IPv6): a listener of their own for health and metrics.
+bool setMetricsListen(Options& o, const std::string& v) {
+    auto colon = v.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string host = v.substr(0, colon);
+    if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    auto port = wholeNumber(v.substr(colon + 1), 0, 65535);
+    if (!port || canonicalAddress(host).empty()) return false;
+    o.metricsHost = host;
+    o.metricsPort = static_cast<int>(*port);
+    return true;
+}
+
+// Addresses separated by commas or blanks, each an IP address.
+bool setMetricsAllow(Options& o, const std::string& v) {
+    std::vector<std::string> addresses;
+    std::string item;
+    std::istringstream words(v);
+    while (std::getline(words, item, ',')) {
+        std::istringstream blanks(item);
+        std::string address;
+        while (blanks >> address) {
+            std::string canonical = canonicalAddress(address);
+            if (canonical.empty()) return false;
+            addresses.push_back(canonical);
+        }
+    }
+    o.metricsAllow = std::move(addresses);
+    return true;
+}
 
 Setter text(std::string Options::*member) {
     return [member](Options& o, const std::string& v) {
@@ -84,6 +116,8 @@ const std::map<std::string, Setter>& serviceKeys() {
         {"headtimeout", number(&Options::headTimeoutSeconds, 1, 86400)},
         {"listenbacklog", number(&Options::listenBacklog, 16, 65535)},
         {"blobcachebytes", number(&Options::blobCacheBytes, 0, 1LL << 40)},
+        {"metricslisten", setMetricsListen},
+        {"metricsallow", setMetricsAllow},
     };
     return keys;
 }
@@ -166,6 +200,8 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--threads", serviceKeys().at("threads")},
         {"--store-readers", serviceKeys().at("storereaders")},
         {"--store-writers", serviceKeys().at("storewriters")},
+        {"--metrics-listen", serviceKeys().at("metricslisten")},
+        {"--metrics-allow", serviceKeys().at("metricsallow")},
     };
     return flags;
 }
@@ -259,6 +295,7 @@ std::string usageText() {
            "                  [--idle-timeout S] [--head-timeout S] [--listen-backlog N]\n"
            "                  [--threads N] [--store-readers N] [--store-writers N]\n"
            "                  [--ipfs-api URL [--gateway URL]]\n"
+           "                  [--metrics-listen HOST:PORT] [--metrics-allow ADDRESSES]\n"
            "  corvada-service ipfs-node [--host H] [--api-port 5001] [--gateway-port 8080]\n"
            "                  [--db FILE|URI] [--config FILE] [limits as above]\n"
            "  corvada-service mint-quibs [--db FILE|URI] [--config FILE] AMOUNT\n"

@@ -202,6 +202,18 @@ std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
     return "";
 }
 
+// The pin check, counted for the metrics: a call that throws got no usable answer.
+bool askedNode(ServiceContext& ctx, const std::string& cid) {
+    try {
+        bool pinned = pinnedAtNode(ctx.options.ipfsApiUrl, cid);
+        ctx.metrics.ipfsNodeCall("pin/ls", false);
+        return pinned;
+    } catch (...) {
+        ctx.metrics.ipfsNodeCall("pin/ls", true);
+        throw;
+    }
+}
+
 }  // namespace
 
 std::string cidFromPinningAnswer(const std::string& answer) {
@@ -293,7 +305,7 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
         return Reply::empty("check value does not match", 403);
     std::string cid = cidFromPinningAnswer(f[field::kPinningAnswer]);
     if (!looksLikeCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
-    if (!ctx.options.ipfsApiUrl.empty() && !pinnedAtNode(ctx.options.ipfsApiUrl, cid))
+    if (!ctx.options.ipfsApiUrl.empty() && !askedNode(ctx, cid))
         return Reply::empty("the pinned content is unknown", 403);
     // The answer is the cached index with the new post appended: a copy of the index, never
     // a rebuild from the store, except when the forum is not cached yet.
@@ -317,6 +329,7 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
             loaded = loadForumIndex(ctx, db, forumId);
     }, [&](const IndexCache::Entry& old) { return index = appended(old); });
     if (!refusal.empty()) return Reply::empty(refusal, 403);
+    ctx.metrics.quibsSpent(ctx.options.postingCostQuibs);
     return Reply::shared(index->pieces());
 }
 

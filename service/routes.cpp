@@ -12,6 +12,7 @@
 #include "service/ipfsstandins.h"
 #include "service/membership.h"
 #include "service/multipart.h"
+#include "service/opsendpoints.h"
 #include "service/pagesecurity.h"
 #include "service/posting.h"
 #include "service/sitepages.h"
@@ -203,7 +204,24 @@ std::string effectiveMethod(const HttpRequest& req) {
     return req.method == "HEAD" ? "GET" : req.method;
 }
 
+// Paths the IPFS API port answers.
+const std::vector<std::string>& kuboPaths() {
+    static const std::vector<std::string> paths = {"/api/v0/add", "/api/v0/pin/ls",
+                                                   "/api/v0/block/stat"};
+    return paths;
+}
+
 }  // namespace
+
+std::string endpointLabel(const std::string& path) {
+    if (path.rfind("/ipfs/", 0) == 0) return "/ipfs/";
+    for (const Route& route : serviceRoutes())
+        if (path == route.path) return path;
+    for (const std::string& known : kuboPaths())
+        if (path == known) return path;
+    if (isOpsPath(path) || path == "/pinning/pinFileToIPFS") return path;
+    return "other";
+}
 
 HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
     return [&ctx, pools](const HttpRequest& req) -> Routed {

@@ -18,4 +18,8 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools);
 // The IPFS API port: Kubo stand-in.
 HttpServer::Router ipfsApiRouter(ServiceContext& ctx, StorePools pools);
 
+// The label of a request path in the metrics: the path of the endpoint that serves it,
+// "/ipfs/" for the gateway, "other" for anything else (so clients cannot mint time series).
+std::string endpointLabel(const std::string& path);
+
 }  // namespace corvada::service

@@ -8,6 +8,7 @@
 #include "service/context.h"
 #include "service/httpserver.h"
 #include "service/ledger.h"
+#include "service/opsendpoints.h"
 #include "service/requestlog.h"
 #include "service/routes.h"
 #include "service/store.h"
@@ -23,9 +24,9 @@ struct Service::Impl {
     std::string privateFolder;  // holds the temporary database when no path was given
     std::unique_ptr<Store> store;
     std::unique_ptr<ServiceContext> ctx;
-    std::unique_ptr<WorkerPool> reads, writes;
-    std::unique_ptr<HttpServer> main, ipfsApi;
-    int port = 0, ipfsApiPort = 0;
+    std::unique_ptr<WorkerPool> reads, writes, ops;
+    std::unique_ptr<HttpServer> main, ipfsApi, metricsListener;
+    int port = 0, ipfsApiPort = 0, metricsPort = 0;
     std::string error;
     bool running = false;
 
@@ -33,6 +34,10 @@ struct Service::Impl {
     std::optional<HttpServer::Tls> tlsFiles() const;
     HttpLimits limits() const;
     void openStore();
+    void startPools();
+    HttpServer::Logger loggerFor(const std::string& listener);
+    HttpServer::Router withOps(HttpServer::Router inner);
+    void startListeners(const std::optional<HttpServer::Tls>& tls);
     void release();
 };
 
@@ -81,16 +86,90 @@ void Service::Impl::openStore() {
     ctx = std::make_unique<ServiceContext>(options, *store);
 }
 
+void Service::Impl::startPools() {
+    auto observed = [this](const char* name) {
+        return [&metrics = ctx->metrics, name](double seconds) { metrics.poolWait(name, seconds); };
+    };
+    reads = std::make_unique<WorkerPool>(options.storeReaders, observed("reads"));
+    writes = std::make_unique<WorkerPool>(options.storeWriters, observed("writes"));
+    // Readiness probes wait for the store and the IPFS node: on a thread of their own, so a
+    // slow node never takes a reader from the members.
+    ops = std::make_unique<WorkerPool>(1);
+    ctx->metrics.addSampler([this](Metrics::Gauges& g) {
+        for (auto& [name, pool] : {std::pair{"reads", reads.get()}, std::pair{"writes", writes.get()}}) {
+            WorkerPool::Use use = pool->use();
+            g.pool(name, static_cast<double>(use.threads), static_cast<double>(use.busy),
+                   static_cast<double>(use.queued));
+        }
+        auto index = ctx->index.stats();
+        g.cache("index", static_cast<double>(index.entries), static_cast<double>(index.bytes),
+                index.hits, index.misses);
+        auto blobs = ctx->blobs.stats();
+        g.cache("blobs", static_cast<double>(blobs.entries), static_cast<double>(blobs.bytes),
+                blobs.hits, blobs.misses);
+        for (auto& [name, server] : {std::pair{"service", main.get()},
+                                     std::pair{"ipfs-api", ipfsApi.get()},
+                                     std::pair{"metrics", metricsListener.get()}})
+            if (server) g.openConnections(name, server->openConnections());
+    });
+}
+
+HttpServer::Logger Service::Impl::loggerFor(const std::string& listener) {
+    return [this, listener](const std::string& method, const std::string& path, int status,
+                            double seconds) {
+        log.record(method, path, status);
+        ctx->metrics.request(listener, endpointLabel(path), status, seconds);
+    };
+}
+
+// The operators' paths on a listener that also serves the public endpoints.
+HttpServer::Router Service::Impl::withOps(HttpServer::Router inner) {
+    return [this, inner = std::move(inner)](const HttpRequest& req) {
+        if (options.metricsPort < 0 && isOpsPath(req.path)) return opsRoute(*ctx, *ops, req, true);
+        return inner(req);
+    };
+}
+
+void Service::Impl::startListeners(const std::optional<HttpServer::Tls>& tls) {
+    StorePools pools{*reads, *writes};
+    main = std::make_unique<HttpServer>(limits(), withOps(serviceRouter(*ctx, pools)),
+                                        loggerFor("service"));
+    main->start(options.host, options.port, tls);
+    port = main->port();
+    // With an IPFS node of its own, the forum service has no IPFS API port.
+    if (options.ipfsApiUrl.empty() || options.ipfsNode) {
+        ipfsApi = std::make_unique<HttpServer>(limits(), ipfsApiRouter(*ctx, pools),
+                                               loggerFor("ipfs-api"));
+        ipfsApi->start(options.host, options.ipfsApiPort, tls);
+        ipfsApiPort = ipfsApi->port();
+    }
+    metricsPort = port;
+    if (options.metricsPort >= 0) {
+        // Plain HTTP: scrapers on the operator's own network rarely hold our certificate.
+        auto router = [this](const HttpRequest& req) {
+            return isOpsPath(req.path) ? opsRoute(*ctx, *ops, req, false)
+                                       : Routed::now(Reply::text("Not found", 404));
+        };
+        metricsListener = std::make_unique<HttpServer>(limits(), router, loggerFor("metrics"));
+        metricsListener->start(options.metricsHost.empty() ? options.host : options.metricsHost,
+                               options.metricsPort, std::nullopt);
+        metricsPort = metricsListener->port();
+    }
+}
+
 void Service::Impl::release() {
     // Requests still waiting for the store are answered before the connections close.
-    for (auto* server : {main.get(), ipfsApi.get()})
+    for (auto* server : {main.get(), ipfsApi.get(), metricsListener.get()})
         if (server) server->quiesce();
-    if (reads) reads->close();
-    if (writes) writes->close();
+    for (auto* pool : {reads.get(), writes.get(), ops.get()})
+        if (pool) pool->close();
+    // The one that serves metrics goes first: a scrape reads the others' counts.
+    metricsListener.reset();
     main.reset();
     ipfsApi.reset();
     reads.reset();
     writes.reset();
+    ops.reset();
     ctx.reset();
     store.reset();
     if (!privateFolder.empty()) {
@@ -116,21 +195,8 @@ bool Service::start() {
             throw std::runtime_error("a certificate needs its key and a key its certificate");
         auto tls = d.tlsFiles();
         d.openStore();
-        d.reads = std::make_unique<WorkerPool>(d.options.storeReaders);
-        d.writes = std::make_unique<WorkerPool>(d.options.storeWriters);
-        StorePools pools{*d.reads, *d.writes};
-        auto logger = [&log = d.log](const std::string& method, const std::string& path,
-                                     int status) { log.record(method, path, status); };
-        d.main = std::make_unique<HttpServer>(d.limits(), serviceRouter(*d.ctx, pools), logger);
-        d.main->start(d.options.host, d.options.port, tls);
-        d.port = d.main->port();
-        // With an IPFS node of its own, the forum service has no IPFS API port.
-        if (d.options.ipfsApiUrl.empty() || d.options.ipfsNode) {
-            d.ipfsApi =
-                std::make_unique<HttpServer>(d.limits(), ipfsApiRouter(*d.ctx, pools), logger);
-            d.ipfsApi->start(d.options.host, d.options.ipfsApiPort, tls);
-            d.ipfsApiPort = d.ipfsApi->port();
-        }
+        d.startPools();
+        d.startListeners(tls);
     } catch (const std::exception& e) {
         d.error = e.what();
         d.release();
@@ -163,6 +229,8 @@ std::string Service::ipfsApiUrl() const {
 }
 
 std::string Service::gatewayPrefix() const { return baseUrl() + "/ipfs/"; }
+
+int Service::metricsPort() const { return impl_->metricsPort; }
 
 std::string Service::mintQuibs(long quibs) {
     if (!impl_->store) throw std::logic_error("the service is not started");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "storage/sharedsecrets.h"
 
@@ -60,6 +61,11 @@ struct Options {
     unsigned headTimeoutSeconds = 10;                 // a whole request head must arrive in this
     int listenBacklog = 4096;
     std::size_t blobCacheBytes = 64u * 1024u * 1024u;  // gateway content kept in memory
+    // Health, readiness and metrics: on the main port unless metricsPort is set (a listener of
+    // their own on metricsHost), and only to loopback clients and those named here.
+    std::string metricsHost;
+    int metricsPort = -1;           // -1 = on the main port; 0 = ephemeral
+    std::vector<std::string> metricsAllow;  // further client addresses, as text
     bool logRequests = true;        // one line per request on stderr
     ServiceSecrets secrets;
 };
@@ -82,6 +88,7 @@ public:
     std::string baseUrl() const;     // "http(s)://host:port" (no trailing "/")
     std::string ipfsApiUrl() const;  // "http://host:ipfsApiPort" (no trailing "/")
     std::string gatewayPrefix() const;  // baseUrl() + "/ipfs/"
+    int metricsPort() const;   // the metrics listener's port, or port() when it has none
 
     // Operator helpers (also used by tests); work once start() succeeded.
     std::string mintQuibs(long quibs);                    // new single-use code

@@ -2,7 +2,7 @@
 
 namespace corvada::service {
 
-WorkerPool::WorkerPool(int threads) {
+WorkerPool::WorkerPool(int threads, WaitObserver onWait) : onWait_(std::move(onWait)) {
     for (int i = 0; i < (threads > 0 ? threads : 1); ++i) threads_.emplace_back([this] { run(); });
 }
 
@@ -22,7 +22,7 @@ bool WorkerPool::submit(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return false;
-        jobs_.push_back(std::move(job));
+        jobs_.push_back({std::move(job), Clock::now()});
     }
     wake_.notify_one();
     return true;
@@ -30,16 +30,26 @@ bool WorkerPool::submit(std::function<void()> job) {
 
 void WorkerPool::run() {
     for (;;) {
-        std::function<void()> job;
+        Job job;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            ++busy_;
         }
-        job();
+        if (onWait_)
+            onWait_(std::chrono::duration<double>(Clock::now() - job.queued).count());
+        job.run();
+        std::lock_guard lock(mutex_);
+        --busy_;
     }
+}
+
+WorkerPool::Use WorkerPool::use() const {
+    std::lock_guard lock(mutex_);
+    return {threads_.size(), busy_, jobs_.size()};
 }
 
 }  // namespace corvada::service
