@@ -12,4 +12,8 @@ std::string fileCid(const std::string& bytes, int cidVersion = 0);
 // content exists).
 bool looksLikeCid(const std::string& text);
 
+// The same dag-pb content's CID in the other version ("Qm..." <-> "bafy..."), or "" when there
+// is none (raw blocks have no CIDv0) or text is no CID.
+std::string otherCidVersion(const std::string& text);
+
 }  // namespace corvada::service

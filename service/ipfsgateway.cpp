@@ -42,8 +42,31 @@ const char* contentTypeOf(GatewayFormat format) {
     return "application/octet-stream";
 }
 
+namespace {
+
+// The DAG of content whose root has cid's multihash and codec, in whichever layout "ipfs add"
+// may have built it.
+std::optional<ipfs::FileDag> dagFor(const ipfs::Cid& cid, const std::string& content) {
+    std::vector<ipfs::DagLayout> layouts;
+    if (cid.codec == ipfs::kRawCodec) layouts = {{1, true}};
+    // A root's multihash is the same in either spelling: the other version's layouts last.
+    else if (cid.version == 0) layouts = {{0, false}, {0, true}, {1, false}};
+    else layouts = {{1, true}, {1, false}, {0, false}};
+    for (const ipfs::DagLayout& layout : layouts) {
+        ipfs::FileDag dag = ipfs::buildFileDag(content, layout);
+        if (dag.root.codec == cid.codec && dag.root.digest == cid.digest) return dag;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 AddedFile addFile(const std::string& bytes, int cidVersion) {
-    const ipfs::FileDag dag = ipfs::buildFileDag(bytes, cidVersion);
+    return addFile(bytes, ipfs::DagLayout{cidVersion == 0 ? 0 : 1, cidVersion != 0});
+}
+
+AddedFile addFile(const std::string& bytes, ipfs::DagLayout layout) {
+    const ipfs::FileDag dag = ipfs::buildFileDag(bytes, layout);
     AddedFile added{dag.root.text(), dag.treeBytes, {{dag.root.text(), bytes}}};
     for (const ipfs::Block& block : dag.blocks) {
         if (block.cid == dag.root) continue;
@@ -57,10 +80,11 @@ std::optional<std::string> gatewayBody(const std::string& cidText, const std::st
     if (format == GatewayFormat::File) return content;
     auto cid = ipfs::parseCid(cidText);
     if (!cid) return std::nullopt;
-    const ipfs::FileDag dag = ipfs::buildFileDag(content, cid->version);
-    if (!(dag.root == cid.value())) return std::nullopt;
-    if (format == GatewayFormat::Raw) return dag.blocks.front().data;
-    return ipfs::writeCar(dag.root, dag.blocks);
+    std::optional<ipfs::FileDag> dag = dagFor(cid.value(), content);
+    if (!dag) return std::nullopt;
+    if (format == GatewayFormat::Raw) return dag->blocks.front().data;
+    dag->blocks.front().cid = cid.value();
+    return ipfs::writeCar(cid.value(), dag->blocks);
 }
 
 }  // namespace corvada::service

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ipfs/dagbuilder.h"
+
 namespace corvada::service {
 
 enum class GatewayFormat { File, Raw, Car };
@@ -27,9 +29,11 @@ struct AddedFile {
 
 // cidVersion 0: CIDv0 with dag-pb leaves; 1: CIDv1 with raw leaves (Kubo's two defaults).
 AddedFile addFile(const std::string& bytes, int cidVersion);
+AddedFile addFile(const std::string& bytes, ipfs::DagLayout layout);
 
-// The answer for cid in format, from the file bytes stored under it; nothing when the stored
-// bytes do not make that CID.
+// The answer for cid in format, from the file bytes stored under it (or under the other
+// version's spelling of the same multihash); nothing when no layout of those bytes makes a
+// root with cid's multihash and codec. Blocks and archives name cid as it was asked.
 std::optional<std::string> gatewayBody(const std::string& cid, const std::string& content,
                                        GatewayFormat format);
 

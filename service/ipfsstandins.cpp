@@ -21,11 +21,6 @@ Reply pinataError(const std::string& reason, const std::string& details, int sta
     return Reply::json(dumped(body), status);
 }
 
-Reply kuboError(const std::string& message, int status) {
-    nlohmann::json body = {{"Message", message}, {"Code", 0}, {"Type", "error"}};
-    return Reply::json(dumped(body), status);
-}
-
 std::string isoTimestamp(long long seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm utc{};
@@ -100,48 +95,6 @@ Reply pinataPin(ServiceContext& ctx, const std::string& authorization,
     return Reply::json(dumped(body));
 }
 
-Reply kuboAdd(ServiceContext& ctx, const std::optional<UploadedFile>& file,
-              const std::string& cidVersion) {
-    if (cidVersion != "" && cidVersion != "0" && cidVersion != "1")
-        return kuboError("unknown CID version " + cidVersion, 400);
-    if (!file) return kuboError("file argument 'path' is required", 400);
-    const AddedFile added = addFile(file->content, cidVersion == "1" ? 1 : 0);
-    const std::string& cid = added.cid;
-    ctx.store.write([&](Connection& db) { storeFile(db, added); });
-    ctx.blobs.put(cid, file->content);
-    nlohmann::json body = {{"Name", file->fileName.empty() ? cid : file->fileName},
-                           {"Hash", cid},
-                           {"Size", std::to_string(added.treeBytes)}};
-    return Reply::json(dumped(body));
-}
-
-namespace {
-
-std::optional<long long> storedSize(ServiceContext& ctx, const std::string& cid) {
-    std::optional<long long> size;
-    if (!looksLikeCid(cid)) return size;
-    ctx.store.read([&](Connection& db) {
-        auto st = db.prepare("SELECT length(data) FROM blobs WHERE cid = ?");
-        st.bind(1, cid);
-        if (st.step()) size = st.integer(0);
-    });
-    return size;
-}
-
-}  // namespace
-
-Reply kuboPinLs(ServiceContext& ctx, const std::string& cid) {
-    if (!storedSize(ctx, cid)) return kuboError("path '" + cid + "' is not pinned", 500);
-    nlohmann::json body = {{"Keys", {{cid, {{"Type", "recursive"}, {"Name", ""}}}}}};
-    return Reply::json(dumped(body));
-}
-
-Reply kuboBlockStat(ServiceContext& ctx, const std::string& cid) {
-    auto size = storedSize(ctx, cid);
-    if (!size) return kuboError("block was not found locally (offline): " + cid, 500);
-    return Reply::json(dumped({{"Key", cid}, {"Size", *size}}));
-}
-
 Reply gatewayGet(ServiceContext& ctx, const std::string& cid, const std::string& formatParam,
                  const std::string& accept) {
     const std::optional<GatewayFormat> format = gatewayFormat(formatParam, accept);
@@ -149,8 +102,8 @@ Reply gatewayGet(ServiceContext& ctx, const std::string& cid, const std::string&
     std::optional<std::string> content;
     if (looksLikeCid(cid)) {
         ctx.store.read([&](Connection& db) {
-            auto st = db.prepare("SELECT data FROM blobs WHERE cid = ?");
-            st.bind(1, cid);
+            auto st = db.prepare("SELECT data FROM blobs WHERE cid = ? OR cid = ?");
+            st.bind(1, cid).bind(2, otherCidVersion(cid));
             if (st.step()) content = st.blob(0);
         });
     }

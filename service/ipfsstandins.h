@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the IPFS services the client uses: a Pinata-compatible pinning endpoint that
-// accepts only the single-use tokens our posting permits issue, a Kubo-compatible add
-// endpoint, and a gateway that returns stored content by CID, also as single blocks and CAR
+// accepts only the single-use tokens our posting permits issue (the Kubo RPC API is in
+// service/kuboapi.h), and a gateway that returns stored content by CID, also as single blocks and CAR
 // archives the way trustless gateways do. Uploads get the CIDs Kubo gives the same bytes.
 #include <optional>
 #include <string>
@@ -21,16 +21,9 @@ struct UploadedFile {
 // asks for CIDv1, anything else gives CIDv0.
 Reply pinataPin(ServiceContext& ctx, const std::string& authorization,
                 const std::optional<UploadedFile>& file, const std::string& pinataOptions = "");
-// POST /api/v0/add on the IPFS API port; cidVersion is the "cid-version" query value ("" for
-// the default CIDv0, "0" or "1").
-Reply kuboAdd(ServiceContext& ctx, const std::optional<UploadedFile>& file,
-              const std::string& cidVersion = "");
-// POST /api/v0/pin/ls?arg=CID and /api/v0/block/stat?arg=CID as Kubo answers them: every
-// stored CID counts as pinned (recursively, for a file's root) and as a local block.
-Reply kuboPinLs(ServiceContext& ctx, const std::string& cid);
-Reply kuboBlockStat(ServiceContext& ctx, const std::string& cid);
 // GET /ipfs/<cid>: the file, or with ?format=raw|car (or the Accept header of those types)
-// one block or a CAR archive of the file's DAG.
+// one block or a CAR archive of the file's DAG. Either version's spelling of a dag-pb root
+// finds the file.
 Reply gatewayGet(ServiceContext& ctx, const std::string& cid, const std::string& formatParam = "",
                  const std::string& accept = "");
 

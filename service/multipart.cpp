@@ -47,7 +47,13 @@ bool readPartHead(const std::string& head, FormPart& part) {
         start = end + 2;
         auto colon = line.find(':');
         if (colon == std::string::npos) return false;
-        if (lower(line.substr(0, colon)) != "content-disposition") continue;
+        const std::string field = lower(line.substr(0, colon));
+        if (field == "content-type") {
+            std::string type = lower(line.substr(colon + 1));
+            type.erase(0, type.find_first_not_of(" \t"));
+            part.contentType = type.substr(0, type.find_last_not_of(" \t") + 1);
+        }
+        if (field != "content-disposition") continue;
         std::string value = line.substr(colon + 1);
         if (lower(value).find("form-data") == std::string::npos) return false;
         part.name = parameter(value, "name");

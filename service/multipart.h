@@ -8,6 +8,7 @@ namespace corvada::service {
 
 struct FormPart {
     std::string name, fileName, content;
+    std::string contentType;  // the part's Content-Type in lower case, "" when absent
 };
 
 struct MultipartOrError {

@@ -10,6 +10,7 @@
 #include "service/html.h"
 #include "service/ipfsgateway.h"
 #include "service/ipfsstandins.h"
+#include "service/kuboapi.h"
 #include "service/membership.h"
 #include "service/multipart.h"
 #include "service/opsendpoints.h"
@@ -188,11 +189,11 @@ Reply gatewayReply(ServiceContext& ctx, const std::string& cid, const std::strin
     }
 }
 
-Reply kuboReply(ServiceContext& ctx, const HttpRequest& req) {
+Reply kuboReply(ServiceContext& ctx, const std::string& call, const HttpRequest& req) {
     try {
-        return kuboAdd(ctx, uploadedFile(req), queryValue(req, "cid-version"));
+        return kuboCall(ctx, call, req);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "add failed: %s\n", e.what());
+        std::fprintf(stderr, "%s failed: %s\n", call.c_str(), e.what());
         return Reply::json(R"({"Message":"internal error","Code":0,"Type":"error"})", 500);
     }
 }
@@ -204,12 +205,6 @@ std::string effectiveMethod(const HttpRequest& req) {
     return req.method == "HEAD" ? "GET" : req.method;
 }
 
-// Paths the IPFS API port answers.
-const std::vector<std::string>& kuboPaths() {
-    static const std::vector<std::string> paths = {"/api/v0/add", "/api/v0/pin/ls",
-                                                   "/api/v0/block/stat"};
-    return paths;
-}
 
 }  // namespace
 
@@ -217,8 +212,9 @@ std::string endpointLabel(const std::string& path) {
     if (path.rfind("/ipfs/", 0) == 0) return "/ipfs/";
     for (const Route& route : serviceRoutes())
         if (path == route.path) return path;
-    for (const std::string& known : kuboPaths())
-        if (path == known) return path;
+    if (path.rfind(kKuboApiPrefix, 0) == 0 &&
+        kuboCallWrites(path.substr(std::string(kKuboApiPrefix).size())))
+        return path;
     if (isOpsPath(path) || path == "/pinning/pinFileToIPFS") return path;
     return "other";
 }
@@ -265,22 +261,17 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
 
 HttpServer::Router ipfsApiRouter(ServiceContext& ctx, StorePools pools) {
     return [&ctx, pools](const HttpRequest& req) -> Routed {
-        if (effectiveMethod(req) == "POST" && req.path == "/api/v0/add")
-            return Routed::later(pools.writes, [&ctx, req] { return kuboReply(ctx, req); });
-        if (effectiveMethod(req) == "POST" &&
-            (req.path == "/api/v0/pin/ls" || req.path == "/api/v0/block/stat")) {
-            std::string cid = queryValue(req, "arg");
-            bool pins = req.path == "/api/v0/pin/ls";
-            return Routed::later(pools.reads, [&ctx, cid, pins] {
-                try {
-                    return pins ? kuboPinLs(ctx, cid) : kuboBlockStat(ctx, cid);
-                } catch (const std::exception& e) {
-                    std::fprintf(stderr, "pin check failed: %s\n", e.what());
-                    return Reply::json(R"({"Message":"internal error","Code":0,"Type":"error"})", 500);
-                }
-            });
-        }
-        return Routed::now(notFound());
+        const std::string prefix = kKuboApiPrefix;
+        if (req.path.rfind(prefix, 0) != 0) return Routed::now(notFound());
+        std::string call = req.path.substr(prefix.size());
+        auto writes = kuboCallWrites(call);
+        if (!writes) return Routed::now(notFound());
+        // Kubo takes every call as a POST (a browser cannot send one across sites unasked).
+        if (req.method != "POST")
+            return Routed::now(Reply::json(
+                R"({"Message":"405 - Method Not Allowed","Code":0,"Type":"error"})", 405));
+        return Routed::later(*writes ? pools.writes : pools.reads,
+                             [&ctx, call, req] { return kuboReply(ctx, call, req); });
     };
 }
 

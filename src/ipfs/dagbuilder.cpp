@@ -19,11 +19,12 @@ struct Built {
 
 class Builder {
 public:
-    explicit Builder(int version) : version_(version) {}
+    explicit Builder(DagLayout layout)
+        : version_(layout.cidVersion == 0 ? 0 : 1), rawLeaves_(layout.rawLeaves) {}
 
     Built leaf(std::string_view chunk) {
         std::string block;
-        if (version_ == 1) {
+        if (rawLeaves_) {
             block = std::string(chunk);
         } else {
             UnixFsData data;
@@ -32,7 +33,7 @@ public:
             const std::string meta = encodeUnixFs(data);
             block = encodePbNode(PbNode{{}, meta});
         }
-        return store(std::move(block), version_ == 1 ? kRawCodec : kDagPbCodec, chunk.size(), 0, {});
+        return store(std::move(block), rawLeaves_ ? kRawCodec : kDagPbCodec, chunk.size(), 0, {});
     }
 
     Built parent(const std::vector<Built>& children) {
@@ -63,7 +64,7 @@ public:
 private:
     Built store(std::string block, std::uint64_t codec, std::uint64_t fileBytes,
                 std::uint64_t below, std::vector<Cid> children) {
-        Cid cid = cidOfBlock(version_, codec, block);
+        Cid cid = cidOfBlock(codec == kRawCodec ? 1 : version_, codec, block);
         Built built{cid, fileBytes, block.size() + below, children};
         auto key = cid.bytes();
         if (!blocks_.count(key)) blocks_.emplace(key, Stored{std::move(block), std::move(children)});
@@ -84,6 +85,7 @@ private:
         std::vector<Cid> children;
     };
     int version_;
+    bool rawLeaves_;
     std::map<std::string, Stored> blocks_;
 };
 
@@ -107,7 +109,11 @@ Built buildTree(Builder& builder, std::string_view bytes) {
 }  // namespace
 
 FileDag buildFileDag(std::string_view bytes, int cidVersion) {
-    Builder builder(cidVersion == 0 ? 0 : 1);
+    return buildFileDag(bytes, DagLayout{cidVersion == 0 ? 0 : 1, cidVersion != 0});
+}
+
+FileDag buildFileDag(std::string_view bytes, DagLayout layout) {
+    Builder builder(layout);
     return builder.finish(buildTree(builder, bytes));
 }
 

@@ -26,6 +26,15 @@ struct FileDag {
 
 FileDag buildFileDag(std::string_view bytes, int cidVersion);
 
+// The choices "ipfs add" offers besides the defaults above: the version of dag-pb nodes' CIDs
+// and whether leaves are raw blocks (always CIDv1, as a raw block has no CIDv0) or dag-pb
+// "file" nodes. Kubo's defaults are {0, false} and {1, true}.
+struct DagLayout {
+    int cidVersion = 0;
+    bool rawLeaves = false;
+};
+FileDag buildFileDag(std::string_view bytes, DagLayout layout);
+
 // The root CID alone.
 Cid fileCid(std::string_view bytes, int cidVersion);
 
