@@ -16,7 +16,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   chromium chromium-driver
   clang libclang-rt-14-dev llvm
-  desktop-file-utils appstream librsvg2-bin groff-base systemd dpkg-dev
+  desktop-file-utils appstream librsvg2-bin groff-base systemd dpkg-dev lintian
 )
 if [[ "${1:-}" == "--run" ]]; then
   packages+=(abiword)

@@ -12,10 +12,12 @@ cd "${CORVADA_BUILD_DIR:-$root/build}"
 export CORVADA_REQUIRE_BROWSER=1
 # Likewise the metrics are checked by promtool and scraped by a real Prometheus.
 export CORVADA_REQUIRE_PROMETHEUS=1
+# And npm's Kubo RPC client is driven against the IPFS node role (installed into a cache).
+export CORVADA_REQUIRE_NPM=1
 ctest --output-on-failure --timeout 900
 
-# The Debian packages, installed with dpkg into a throw-away root (a few seconds).
-"$root/scripts/check-packages.sh"
+# The Debian packages, linted and installed with dpkg into a throw-away root (a minute).
+CORVADA_REQUIRE_LINTIAN=1 "$root/scripts/check-packages.sh"
 
 # The RTF reader takes documents from outside: its damaged-input tests also run under
 # AddressSanitizer and UBSan.
