@@ -36,7 +36,11 @@ expected="$work/expected"
   echo "644 /usr/share/corvada/corvada.ini"
   echo "644 /usr/share/corvada/welcome.rtf"
   echo "644 /usr/lib/systemd/system/corvada-service.service"
-  echo "644 /etc/corvada-service/corvada-service.ini"
+  echo "600 /etc/corvada-service/corvada-service.ini"
+  for p in corvada corvada-service; do
+    echo "644 /usr/share/doc/$p/copyright"
+    echo "644 /usr/share/doc/$p/changelog.gz"
+  done
 } | sort >"$expected"
 (cd "$dest" && find . -type f -printf '%m /%P\n' | sort) >"$work/actual"
 diff -u "$expected" "$work/actual" >&2 || fail "installed files or modes differ (- expected, + installed)"
@@ -63,7 +67,8 @@ for page in man1/corvada.1 man1/corvadactl.1 man8/corvada-service.8; do
 done
 
 unit="$dest/usr/lib/systemd/system/corvada-service.service"
-for line in "ExecStart=/usr/bin/corvada-service --config /etc/corvada-service/corvada-service.ini" \
+for line in "ExecStart=/usr/bin/corvada-service --config %d/corvada-service.ini" \
+  "LoadCredential=corvada-service.ini:/etc/corvada-service/corvada-service.ini" \
   DynamicUser=yes User=corvada-service StateDirectory=corvada-service ProtectSystem=strict \
   NoNewPrivileges=yes PrivateTmp=yes ProtectHome=yes; do
   grep -qxF "$line" "$unit" || fail "the unit lacks $line"
