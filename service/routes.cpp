@@ -16,6 +16,7 @@
 #include "service/opsendpoints.h"
 #include "service/pagesecurity.h"
 #include "service/posting.h"
+#include "service/screenshots.h"
 #include "service/sitepages.h"
 #include "service/stylesheet.h"
 
@@ -97,6 +98,8 @@ const std::vector<Route>& serviceRoutes() {
          F::Html, Runs::Inline},
         {"GET", kStylesheetPath, [](ServiceContext&, const Fields&) { return stylesheet(); },
          F::Text, Runs::Inline},
+        {"GET", kFaqPath, [](ServiceContext&, const Fields&) { return faqPage(); }, F::Html,
+         Runs::Inline},
     };
     return routes;
 }
@@ -210,6 +213,7 @@ std::string effectiveMethod(const HttpRequest& req) {
 
 std::string endpointLabel(const std::string& path) {
     if (path.rfind("/ipfs/", 0) == 0) return "/ipfs/";
+    if (path.rfind(kScreenshotsPath, 0) == 0) return kScreenshotsPath;
     for (const Route& route : serviceRoutes())
         if (path == route.path) return path;
     if (path.rfind(kKuboApiPrefix, 0) == 0 &&
@@ -229,6 +233,9 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
         for (const Route& route : serviceRoutes())
             if (forum && req.path == route.path && method == route.method)
                 return routeEndpoint(ctx, pools, route, req);
+        if (forum && method == "GET" && req.path.rfind(kScreenshotsPath, 0) == 0)
+            if (auto picture = screenshot(req.path.substr(std::string(kScreenshotsPath).size())))
+                return Routed::now(std::move(*picture));
         const std::string gateway = "/ipfs/";
         if (method == "GET" && req.path.rfind(gateway, 0) == 0 &&
             req.path.find('/', gateway.size()) == std::string::npos &&

@@ -77,4 +77,30 @@ Reply quibsPage() {
                  "Quibs); ask the operator for a code. Each code can be used exactly once.</p>")));
 }
 
+Reply faqPage() {
+    auto qa = [](const char* question, const char* answer) {
+        return card(question, std::string("<p>") + answer + "</p>");
+    };
+    return Reply::html(htmlPage(
+        "Corvada FAQ",
+        qa("What is a Corvada forum?",
+           "A private forum whose posts are rich-text documents sealed with the forum's "
+           "passphrase and kept on IPFS. Only members who know the passphrase can read them; "
+           "the service keeps the forum's index of posts, not the posts themselves.") +
+            qa("How do I join a forum?",
+               "Ask its creator for the forum's id and passphrase, then use the Create/Join tab "
+               "with a Quib code worth at least the joining fee the creator set.") +
+            qa("What are Quibs?",
+               "The service's currency: 100 Quibs are one rupee. A Quib code pays a joining "
+               "fee or tops up a forum's balance, which pays for its posts; see "
+               "<a href=\"/quibs\">Quib codes</a>.") +
+            qa("Who can post?",
+               "Editors of a forum with at least three members whose balance covers a post. "
+               "Authors are shown as a member number, or hidden while the forum has fewer "
+               "members than the limit its creator chose.") +
+            qa("I lost the passphrase. Can the service recover it?",
+               "No. The service never holds it, so nobody can open the forum's posts without "
+               "it. Keep it somewhere safe.")));
+}
+
 }  // namespace corvada::service

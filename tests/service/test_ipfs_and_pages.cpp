@@ -29,7 +29,8 @@ TEST_F(IpfsAndPages, KuboAddThenGatewayReturnsTheSameBytes) {
     EXPECT_EQ(added->status, 200);
     EXPECT_EQ(added->get_header_value("Content-Type"), "application/json");
     std::string cid = fileCid(bytes);
-    EXPECT_EQ(added->body, R"({"Hash":")" + cid + R"(","Name":"post.bin","Size":"24"})");  // its one block
+    // One line per file, as Kubo streams them; Size is its one block.
+    EXPECT_EQ(added->body, R"({"Hash":")" + cid + R"(","Name":"post.bin","Size":"24"})" "\n");
     EXPECT_EQ(addToKubo(bytes)->body, added->body);  // identical bytes, identical CID
 
     auto fetched = get("/ipfs/" + cid);

@@ -84,7 +84,10 @@ TEST_F(SeparateIpfsNode, PostsArePinnedAtTheNodeAndCheckedThere) {
     EXPECT_EQ(nlohmann::json::parse(notListed->body)["Type"], "error");
     auto stat = askNode("block/stat", cid);
     EXPECT_EQ(stat->status, 200);
-    EXPECT_EQ(nlohmann::json::parse(stat->body)["Size"], std::string("bytes kept by the node").size());
+    // The size of the block (a dag-pb leaf around the bytes), not of the file.
+    const std::string block = ipfs::buildFileDag("bytes kept by the node", 0).blocks.front().data;
+    EXPECT_EQ(nlohmann::json::parse(stat->body)["Size"], block.size());
+    EXPECT_GT(block.size(), std::string("bytes kept by the node").size());
 
     // The forum service keeps no content: no IPFS API port, no pinning endpoint, and its
     // gateway path sends clients to the node's gateway. The node serves no forum.

@@ -1,9 +1,12 @@
 // The service's HTML answers: the header fields that protect the control page's address, the
 // one stylesheet, and which form posts the control page accepts.
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 
 #include "servicefixture.h"
 #include "storage/sharedsecrets.h"
+#include "support/tempdir.h"
 
 namespace corvada::service::test {
 namespace {
@@ -118,6 +121,39 @@ TEST_F(Pages, ControlFormsCarryOnlyTheActionAndOnlyTheServicesOwnPagesMaySendThe
         EXPECT_EQ(paused(forum), c.accepted);
         send("POST", mine, "action=resume");
     }
+}
+
+// The metainfo's screenshots and FAQ are addresses of the web site: served by these pages,
+// the pictures byte for byte the ones in docs/.
+TEST_F(Pages, TheMetainfoAddressesAreServed) {
+    // CORVADA_TEST_DATA is tests/service/data of the source tree (set by CTest).
+    const char* data = std::getenv("CORVADA_TEST_DATA");
+    ASSERT_NE(data, nullptr) << "run through ctest, or set CORVADA_TEST_DATA";
+    // (Resolved by name: the data folder itself need not exist.)
+    const std::string source =
+        (std::filesystem::path(data) / "../../..").lexically_normal().string();
+    const std::string metainfo =
+        corvada::test::slurp(source + "/packaging/example.corvada.Corvada.metainfo.xml");
+    const std::regex named(R"(<(url type="faq"|image type="source"[^>]*)>https://www\.corvada\.example(/[^<]*)<)");
+    int served = 0;
+    for (std::sregex_iterator it(metainfo.begin(), metainfo.end(), named), end; it != end; ++it) {
+        const std::string path = (*it)[2];
+        SCOPED_TRACE(path);
+        auto answer = send("GET", path);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        if (path.rfind("/screenshots/", 0) == 0) {
+            EXPECT_EQ(answer->get_header_value("Content-Type"), "image/png");
+            EXPECT_EQ(answer->body, corvada::test::slurp(source + "/docs/" + path.substr(13)));
+        } else {
+            EXPECT_NE(answer->body.find("<h1>Corvada FAQ</h1>"), std::string::npos) << answer->body;
+        }
+        ++served;
+    }
+    EXPECT_EQ(served, 5) << source;  // four screenshots and the FAQ
+    auto missing = send("GET", "/screenshots/no-such-picture.png");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
 }
 
 }  // namespace
