@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -25,6 +26,9 @@ struct Service::Impl {
     std::unique_ptr<Store> store;
     std::unique_ptr<ServiceContext> ctx;
     std::unique_ptr<WorkerPool> reads, writes, ops;
+    // Set and taken under listenersMutex: a scrape on one listener counts the others'
+    // connections while they start or stop.
+    std::mutex listenersMutex;
     std::unique_ptr<HttpServer> main, ipfsApi, metricsListener;
     int port = 0, ipfsApiPort = 0, metricsPort = 0;
     std::string error;
@@ -38,6 +42,8 @@ struct Service::Impl {
     HttpServer::Logger loggerFor(const std::string& listener);
     HttpServer::Router withOps(HttpServer::Router inner);
     void startListeners(const std::optional<HttpServer::Tls>& tls);
+    void keep(std::unique_ptr<HttpServer>& slot, std::unique_ptr<HttpServer> server);
+    void close(std::unique_ptr<HttpServer>& slot);
     void release();
 };
 
@@ -107,6 +113,7 @@ void Service::Impl::startPools() {
         auto blobs = ctx->blobs.stats();
         g.cache("blobs", static_cast<double>(blobs.entries), static_cast<double>(blobs.bytes),
                 blobs.hits, blobs.misses);
+        std::lock_guard lock(listenersMutex);
         for (auto& [name, server] : {std::pair{"service", main.get()},
                                      std::pair{"ipfs-api", ipfsApi.get()},
                                      std::pair{"metrics", metricsListener.get()}})
@@ -130,18 +137,36 @@ HttpServer::Router Service::Impl::withOps(HttpServer::Router inner) {
     };
 }
 
+void Service::Impl::keep(std::unique_ptr<HttpServer>& slot, std::unique_ptr<HttpServer> server) {
+    std::lock_guard lock(listenersMutex);
+    slot = std::move(server);
+}
+
+// Stopping joins the listener's threads, which may be waiting for the lock to sample: so the
+// listener leaves its slot under the lock and stops outside it.
+void Service::Impl::close(std::unique_ptr<HttpServer>& slot) {
+    std::unique_ptr<HttpServer> closing;
+    {
+        std::lock_guard lock(listenersMutex);
+        closing = std::move(slot);
+    }
+    closing.reset();
+}
+
 void Service::Impl::startListeners(const std::optional<HttpServer::Tls>& tls) {
     StorePools pools{*reads, *writes};
-    main = std::make_unique<HttpServer>(limits(), withOps(serviceRouter(*ctx, pools)),
-                                        loggerFor("service"));
-    main->start(options.host, options.port, tls);
-    port = main->port();
+    auto service = std::make_unique<HttpServer>(limits(), withOps(serviceRouter(*ctx, pools)),
+                                                loggerFor("service"));
+    service->start(options.host, options.port, tls);
+    port = service->port();
+    keep(main, std::move(service));
     // With an IPFS node of its own, the forum service has no IPFS API port.
     if (options.ipfsApiUrl.empty() || options.ipfsNode) {
-        ipfsApi = std::make_unique<HttpServer>(limits(), ipfsApiRouter(*ctx, pools),
-                                               loggerFor("ipfs-api"));
-        ipfsApi->start(options.host, options.ipfsApiPort, tls);
-        ipfsApiPort = ipfsApi->port();
+        auto api = std::make_unique<HttpServer>(limits(), ipfsApiRouter(*ctx, pools),
+                                                loggerFor("ipfs-api"));
+        api->start(options.host, options.ipfsApiPort, tls);
+        ipfsApiPort = api->port();
+        keep(ipfsApi, std::move(api));
     }
     metricsPort = port;
     if (options.metricsPort >= 0) {
@@ -150,10 +175,11 @@ void Service::Impl::startListeners(const std::optional<HttpServer::Tls>& tls) {
             return isOpsPath(req.path) ? opsRoute(*ctx, *ops, req, false)
                                        : Routed::now(Reply::text("Not found", 404));
         };
-        metricsListener = std::make_unique<HttpServer>(limits(), router, loggerFor("metrics"));
-        metricsListener->start(options.metricsHost.empty() ? options.host : options.metricsHost,
-                               options.metricsPort, std::nullopt);
-        metricsPort = metricsListener->port();
+        auto own = std::make_unique<HttpServer>(limits(), router, loggerFor("metrics"));
+        own->start(options.metricsHost.empty() ? options.host : options.metricsHost,
+                   options.metricsPort, std::nullopt);
+        metricsPort = own->port();
+        keep(metricsListener, std::move(own));
     }
 }
 
@@ -163,10 +189,7 @@ void Service::Impl::release() {
         if (server) server->quiesce();
     for (auto* pool : {reads.get(), writes.get(), ops.get()})
         if (pool) pool->close();
-    // The one that serves metrics goes first: a scrape reads the others' counts.
-    metricsListener.reset();
-    main.reset();
-    ipfsApi.reset();
+    for (auto* slot : {&metricsListener, &main, &ipfsApi}) close(*slot);
     reads.reset();
     writes.reset();
     ops.reset();
