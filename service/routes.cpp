@@ -1,5 +1,6 @@
 #include "service/routes.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "protocol/refusals.h"
 #include "service/controlpage.h"
 #include "service/html.h"
+#include "service/gatewayredirect.h"
 #include "service/ipfsgateway.h"
 #include "service/ipfsstandins.h"
 #include "service/membership.h"
@@ -26,8 +28,10 @@ using Endpoint = std::function<Reply(ServiceContext&, const Fields&)>;
 // the client reads any text as data), or with the permit's refusal codes.
 enum class RefusalForm { Text, Empty, PermitCode, Html };
 
-// Where an endpoint's work runs.
-enum class Runs { Inline, Reads, Writes };
+// Where an endpoint's work runs. WritesAfterNode: on the writers, or, when the service has an
+// IPFS node of its own, on the pool that waits for the node (the store is then written from
+// there once the node has answered).
+enum class Runs { Inline, Reads, Writes, WritesAfterNode };
 
 struct Route {
     const char* method;
@@ -53,10 +57,13 @@ Reply failureReply(RefusalForm form, const std::string& why, int status) {
     return Reply::text(why, status);
 }
 
-// Runs an endpoint; a store failure becomes the endpoint's own "try again later" answer.
-Reply run(ServiceContext& ctx, const Route& route, const Fields& fields) {
+// Registrations queued for the IPFS node, per thread of its pool, before more are refused.
+constexpr std::size_t kNodeQueuePerThread = 16;
+
+// Runs work; a store failure becomes the endpoint's own "try again later" answer.
+Reply guarded(const Route& route, const std::function<Reply()>& work) {
     try {
-        return route.endpoint(ctx, fields);
+        return work();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "request failed: %s\n", e.what());
         return failureReply(route.form,
@@ -64,6 +71,10 @@ Reply run(ServiceContext& ctx, const Route& route, const Fields& fields) {
                             "later.",
                             500);
     }
+}
+
+Reply run(ServiceContext& ctx, const Route& route, const Fields& fields) {
+    return guarded(route, [&] { return route.endpoint(ctx, fields); });
 }
 
 const std::vector<Route>& serviceRoutes() {
@@ -81,7 +92,7 @@ const std::vector<Route>& serviceRoutes() {
         {"POST", E::kCompiledIndex, getCompiledIndex, F::Empty, Runs::Reads},
         {"POST", E::kVerifyMember, verifyUserForum, F::Text, Runs::Reads},
         {"POST", E::kPostingPermit, getPostingPermit, F::PermitCode, Runs::Writes},
-        {"POST", E::kRegisterPost, setOnePostIndex, F::Empty, Runs::Writes},
+        {"POST", E::kRegisterPost, setOnePostIndex, F::Empty, Runs::WritesAfterNode},
         {"GET", E::kCheckUpdate,
          [](ServiceContext& c, const Fields& f) { return checkUpdatePage(c, f); }, F::Html,
          Runs::Inline},
@@ -119,7 +130,8 @@ FieldsOrError pageFormFields(const HttpRequest& req) {
 Routed schedule(StorePools pools, Runs runs, std::function<Reply()> work) {
     switch (runs) {
     case Runs::Reads: return Routed::later(pools.reads, std::move(work));
-    case Runs::Writes: return Routed::later(pools.writes, std::move(work));
+    case Runs::Writes:
+    case Runs::WritesAfterNode: return Routed::later(pools.writes, std::move(work));
     case Runs::Inline: break;
     }
     return Routed::now(work());
@@ -140,6 +152,16 @@ Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
     // An index the service holds in memory needs no store: answered right here.
     if (std::string(route.path) == protocol::endpoint::kCompiledIndex)
         if (auto reply = cachedIndexReply(ctx, *parsed.fields)) return Routed::now(*reply);
+    if (route.runs == Runs::WritesAfterNode && pools.node) {
+        // Timed from arrival, so time spent queued behind a slow node counts too.
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::seconds(ctx.options.ipfsNodeDeadlineSeconds);
+        if (pools.node->pending() >= kNodeQueuePerThread * static_cast<std::size_t>(ctx.options.ipfsNodeThreads))
+            return Routed::now(failureReply(route.form, "too many registrations wait for the IPFS node", 503));
+        return Routed::later(*pools.node, [&ctx, &route, deadline, fields = std::move(*parsed.fields)] {
+            return guarded(route, [&] { return registerAfterNodeCheck(ctx, fields, deadline); });
+        });
+    }
     return schedule(pools, route.runs,
                     [&ctx, &route, fields = std::move(*parsed.fields)] {
                         return run(ctx, route, fields);
@@ -219,10 +241,11 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
         if (method == "GET" && req.path.rfind(gateway, 0) == 0 &&
             req.path.find('/', gateway.size()) == std::string::npos &&
             req.path.size() > gateway.size() && !ipfs && !ctx.options.gatewayUrl.empty()) {
+            auto location = gatewayLocation(ctx.options.gatewayUrl, req.path.substr(gateway.size()),
+                                            req.query);
+            if (!location) return Routed::now(Reply::text("Not a content id", 400));
             Reply moved = Reply::text("The content is served by the IPFS gateway", 302);
-            std::string location = ctx.options.gatewayUrl + req.path;
-            if (!req.query.empty()) location += "?" + req.query;
-            moved.headers.emplace_back("Location", std::move(location));
+            moved.headers.emplace_back("Location", std::move(*location));
             return Routed::now(moved);
         }
         if (method == "GET" && req.path.rfind(gateway, 0) == 0 &&
@@ -260,6 +283,15 @@ HttpServer::Router ipfsApiRouter(ServiceContext& ctx, StorePools pools) {
                     std::fprintf(stderr, "pin check failed: %s\n", e.what());
                     return Reply::json(R"({"Message":"internal error","Code":0,"Type":"error"})", 500);
                 }
+            });
+        }
+        // The root block, as a forum service checks a pin against its CID before spending.
+        if (effectiveMethod(req) == "POST" && req.path == "/api/v0/block/get") {
+            std::string cid = queryValue(req, "arg");
+            return Routed::later(pools.reads, [&ctx, cid] {
+                Reply block = gatewayReply(ctx, cid, "raw", "");
+                if (block.status == 200) return block;
+                return Reply::json(R"({"Message":"block not found","Code":0,"Type":"error"})", 500);
             });
         }
         return Routed::now(notFound());

@@ -23,7 +23,7 @@ struct Service::Impl {
     std::string privateFolder;  // holds the temporary database when no path was given
     std::unique_ptr<Store> store;
     std::unique_ptr<ServiceContext> ctx;
-    std::unique_ptr<WorkerPool> reads, writes;
+    std::unique_ptr<WorkerPool> reads, writes, node;
     std::unique_ptr<HttpServer> main, ipfsApi;
     int port = 0, ipfsApiPort = 0;
     std::string error;
@@ -85,10 +85,12 @@ void Service::Impl::release() {
     // Requests still waiting for the store are answered before the connections close.
     for (auto* server : {main.get(), ipfsApi.get()})
         if (server) server->quiesce();
+    if (node) node->close();
     if (reads) reads->close();
     if (writes) writes->close();
     main.reset();
     ipfsApi.reset();
+    node.reset();
     reads.reset();
     writes.reset();
     ctx.reset();
@@ -118,7 +120,9 @@ bool Service::start() {
         d.openStore();
         d.reads = std::make_unique<WorkerPool>(d.options.storeReaders);
         d.writes = std::make_unique<WorkerPool>(d.options.storeWriters);
-        StorePools pools{*d.reads, *d.writes};
+        if (!d.options.ipfsApiUrl.empty() && !d.options.ipfsNode)
+            d.node = std::make_unique<WorkerPool>(d.options.ipfsNodeThreads);
+        StorePools pools{*d.reads, *d.writes, d.node.get()};
         auto logger = [&log = d.log](const std::string& method, const std::string& path,
                                      int status) { log.record(method, path, status); };
         d.main = std::make_unique<HttpServer>(d.limits(), serviceRouter(*d.ctx, pools), logger);

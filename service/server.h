@@ -51,6 +51,10 @@ struct Options {
     int threads = 2;                // network threads per listener
     int storeReaders = 4;           // threads for requests that only read the store
     int storeWriters = 2;           // threads for requests that write it
+    // Registrations that need the IPFS node (with ipfsApiUrl) wait for it on a pool of their
+    // own, so a slow node holds neither the store's threads nor other members' requests.
+    int ipfsNodeThreads = 4;
+    unsigned ipfsNodeDeadlineSeconds = 10;  // a registration's questions to the node, in all
     std::size_t maxBodyBytes = 32u * 1024u * 1024u;   // 413 beyond
     std::size_t maxHeadBytes = 16u * 1024u;           // request line and headers; 431 beyond
     std::size_t maxHeaderCount = 100;                 // 431 beyond
