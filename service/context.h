@@ -12,7 +12,7 @@ namespace corvada::service {
 
 struct ServiceContext {
     ServiceContext(const Options& o, Store& s)
-        : options(o), store(s), blobs(o.blobCacheBytes) {}
+        : options(o), store(s), blobs(o.blobCacheBytes, o.blobCacheFiles) {}
     const Options& options;
     Store& store;
     IndexCache index;

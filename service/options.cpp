@@ -77,6 +77,7 @@ const std::map<std::string, Setter>& serviceKeys() {
         {"storereaders", number(&Options::storeReaders, 1, 256)},
         {"storewriters", number(&Options::storeWriters, 1, 256)},
         {"ipfsnodethreads", number(&Options::ipfsNodeThreads, 1, 256)},
+        {"blobcachefiles", number(&Options::blobCacheFiles, 0, 65536)},
         {"ipfsnodedeadline", number(&Options::ipfsNodeDeadlineSeconds, 1, 300)},
         {"maxbodybytes", number(&Options::maxBodyBytes, 1024, 1LL << 32)},
         {"maxheadbytes", number(&Options::maxHeadBytes, 1024, 1LL << 24)},

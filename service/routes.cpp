@@ -257,7 +257,7 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
             // The cache holds files; blocks and archives are made from the file each time.
             if (gatewayFormat(format, accept) == GatewayFormat::File)
                 if (auto cached = ctx.blobs.find(cid))
-                    return Routed::now(Reply::fromFile(std::move(cached), "application/octet-stream"));
+                    return Routed::now(cached.reply("application/octet-stream"));
             return Routed::later(pools.reads, [&ctx, cid, format, accept] {
                 return gatewayReply(ctx, cid, format, accept);
             });

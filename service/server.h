@@ -64,6 +64,7 @@ struct Options {
     unsigned headTimeoutSeconds = 10;                 // a whole request head must arrive in this
     int listenBacklog = 4096;
     std::size_t blobCacheBytes = 64u * 1024u * 1024u;  // gateway content kept in memory
+    std::size_t blobCacheFiles = 64;  // of which large items kept as files (one descriptor each)
     bool logRequests = true;        // one line per request on stderr
     ServiceSecrets secrets;
 };
