@@ -18,6 +18,7 @@ struct ServiceContext {
     IndexCache index;
     BlobCache blobs;
     std::atomic<unsigned long> permitsIssued{0};  // drives the "alternate" pinning choice
+    std::atomic<std::size_t> nodeRegistrations{0};  // waiting for the IPFS node, or asking it
 
     // A write transaction that may change what the forum's index shows; update makes the
     // cached entry that matches the committed state (a failed write forgets the entry).

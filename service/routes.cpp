@@ -156,10 +156,15 @@ Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
         // Timed from arrival, so time spent queued behind a slow node counts too.
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::seconds(ctx.options.ipfsNodeDeadlineSeconds);
-        if (pools.node->pending() >= kNodeQueuePerThread * static_cast<std::size_t>(ctx.options.ipfsNodeThreads))
+        const std::size_t room = kNodeQueuePerThread * static_cast<std::size_t>(ctx.options.ipfsNodeThreads);
+        if (ctx.nodeRegistrations.fetch_add(1) >= room) {
+            --ctx.nodeRegistrations;
             return Routed::now(failureReply(route.form, "too many registrations wait for the IPFS node", 503));
+        }
         return Routed::later(*pools.node, [&ctx, &route, deadline, fields = std::move(*parsed.fields)] {
-            return guarded(route, [&] { return registerAfterNodeCheck(ctx, fields, deadline); });
+            Reply reply = guarded(route, [&] { return registerAfterNodeCheck(ctx, fields, deadline); });
+            --ctx.nodeRegistrations;
+            return reply;
         });
     }
     return schedule(pools, route.runs,

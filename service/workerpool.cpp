@@ -37,17 +37,9 @@ void WorkerPool::run() {
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
-            ++running_;
         }
         job();
-        std::lock_guard lock(mutex_);
-        --running_;
     }
-}
-
-std::size_t WorkerPool::pending() const {
-    std::lock_guard lock(mutex_);
-    return jobs_.size() + running_;
 }
 
 }  // namespace corvada::service

@@ -22,15 +22,13 @@ public:
     // False once the pool is closing: the job was not taken.
     [[nodiscard]] bool submit(std::function<void()> job);
     void close();  // runs the jobs still queued, then joins; idempotent
-    std::size_t pending() const;  // jobs queued or running
 
 private:
     void run();
 
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
-    std::size_t running_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -1,6 +1,7 @@
 // A forum service with an IPFS node of its own, against nodes that misbehave: down, slow,
 // trickling, or lying about what they hold. Nothing is spent unless the node shows the
 // content, and a node's slowness holds only the registrations that wait for it.
+#include <algorithm>
 #include <atomic>
 #include <future>
 
@@ -135,6 +136,47 @@ TEST_F(NodeCheck, ASlowNodeHoldsOnlyTheRegistrationsThatWaitForIt) {
         registered += res->status == 200;  // the same CID: one registers, the others are duplicates
     }
     EXPECT_EQ(registered, 1);
+}
+
+TEST_F(NodeCheck, RegistrationsBeyondTheNodesQueueAreRefusedAtOnce) {
+    std::atomic<bool> released{false};
+    ScriptedNode node([&](ScriptedNode& n, int fd, const std::string& path) {
+        while (!released && n.pause(std::chrono::milliseconds(20))) {}
+        answering(pinList(kCid), kContent)(n, fd, path);
+    });
+    Options o;
+    o.ipfsApiUrl = node.url();
+    o.ipfsNodeThreads = 1;  // 16 registrations may wait in all
+    o.ipfsNodeDeadlineSeconds = 60;
+    o.pinningChoice = "infura";
+    startService(o);
+    TestForum forum = postingForum("BusyNodeForum01");
+    std::vector<std::future<httplib::Result>> sent;
+    for (int i = 0; i < 20; ++i)
+        sent.push_back(std::async(std::launch::async, [&] { return registerCid(forum, 2); }));
+    // The refused ones come back while the node still holds the first.
+    const auto answered = [&] {
+        return std::count_if(sent.begin(), sent.end(), [](auto& s) {
+            return s.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+    };
+    for (int i = 0; i < 250 && answered() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // room for a fifth, which must not come
+    ASSERT_EQ(answered(), 4);
+    for (auto& s : sent) {
+        if (s.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        auto res = s.get();
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 503);
+        EXPECT_EQ(res->get_header_value("X-Corvada-Refusal"), "too many registrations wait for the IPFS node");
+    }
+    released = true;
+    for (auto& s : sent) {
+        if (!s.valid()) continue;
+        auto res = s.get();
+        ASSERT_TRUE(res);
+        EXPECT_NE(res->status, 503);
+    }
 }
 
 TEST(NodeAnswer, PinListsMustNameTheAskedCid) {
