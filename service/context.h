@@ -13,13 +13,14 @@ namespace corvada::service {
 
 struct ServiceContext {
     ServiceContext(const Options& o, Store& s)
-        : options(o), store(s), blobs(o.blobCacheBytes) {}
+        : options(o), store(s), blobs(o.blobCacheBytes, o.blobCacheFiles) {}
     const Options& options;
     Store& store;
     IndexCache index;
     BlobCache blobs;
     Metrics metrics;
     std::atomic<unsigned long> permitsIssued{0};  // drives the "alternate" pinning choice
+    std::atomic<std::size_t> nodeRegistrations{0};  // waiting for the IPFS node, or asking it
 
     // A write transaction that may change what the forum's index shows; update makes the
     // cached entry that matches the committed state (a failed write forgets the entry).

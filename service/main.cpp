@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "corvada_version.h"
+#include "service/descriptorbudget.h"
 #include "service/ledger.h"
 #include "service/migratestore.h"
 #include "service/options.h"
@@ -49,6 +50,10 @@ int serve(const CommandLine& command) {
     // Blocked before any thread starts, so only the sigwait below sees them.
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    if (auto problem = fitDescriptorLimit(command.options); !problem.empty()) {
+        std::cerr << "corvada-service: " << problem << "\n";
+        return 1;
+    }
     Service service(command.options);
     if (!service.start()) {
         std::cerr << "corvada-service: " << service.lastError() << "\n";

@@ -14,24 +14,48 @@ std::string lower(std::string text) {
     return text;
 }
 
-// The value of parameter name (lower case) in a header value like `a; name="x"; b=y`.
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value of parameter name (lower case) in a header value like `a; name="x"; b=y`. The
+// parameters are walked in order and a quoted value is skipped whole (with its `\"` escapes),
+// so text inside one parameter's quotes is never read as another parameter. The first
+// parameter of that name wins; "" when there is none or the value is malformed.
 std::string parameter(const std::string& headerValue, const std::string& name) {
-    std::string lowered = lower(headerValue);
-    std::size_t at = 0;
-    while ((at = lowered.find(name + "=", at)) != std::string::npos) {
-        bool starts = at == 0 || lowered[at - 1] == ';' || lowered[at - 1] == ' ' ||
-                      lowered[at - 1] == '\t';
-        at += name.size() + 1;
-        if (!starts) continue;
-        if (at < headerValue.size() && headerValue[at] == '"') {
-            auto end = headerValue.find('"', at + 1);
-            if (end == std::string::npos) return "";
-            return headerValue.substr(at + 1, end - at - 1);
+    std::size_t at = headerValue.find(';');  // the media type or disposition comes first
+    while (at != std::string::npos && at < headerValue.size()) {
+        ++at;  // past ';'
+        while (at < headerValue.size() && isBlank(headerValue[at])) ++at;
+        const std::size_t nameStart = at;
+        while (at < headerValue.size() && headerValue[at] != '=' && headerValue[at] != ';') ++at;
+        std::string key = headerValue.substr(nameStart, at - nameStart);
+        while (!key.empty() && isBlank(key.back())) key.pop_back();
+        std::string value;
+        if (at < headerValue.size() && headerValue[at] == '=') {
+            ++at;
+            while (at < headerValue.size() && isBlank(headerValue[at])) ++at;
+            if (at < headerValue.size() && headerValue[at] == '"') {
+                bool closed = false;
+                for (++at; at < headerValue.size(); ++at) {
+                    if (headerValue[at] == '\\' && at + 1 < headerValue.size()) {
+                        value += headerValue[++at];
+                    } else if (headerValue[at] == '"') {
+                        closed = true;
+                        ++at;
+                        break;
+                    } else {
+                        value += headerValue[at];
+                    }
+                }
+                if (!closed) return "";
+                while (at < headerValue.size() && headerValue[at] != ';') ++at;
+            } else {
+                const std::size_t valueStart = at;
+                while (at < headerValue.size() && headerValue[at] != ';') ++at;
+                value = headerValue.substr(valueStart, at - valueStart);
+                while (!value.empty() && isBlank(value.back())) value.pop_back();
+            }
         }
-        auto end = headerValue.find(';', at);
-        std::string value = headerValue.substr(at, end == std::string::npos ? end : end - at);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-        return value;
+        if (lower(key) == name) return value;
     }
     return "";
 }
@@ -55,7 +79,10 @@ bool readPartHead(const std::string& head, FormPart& part) {
         }
         if (field != "content-disposition") continue;
         std::string value = line.substr(colon + 1);
-        if (lower(value).find("form-data") == std::string::npos) return false;
+        std::string type = lower(value.substr(0, value.find(';')));
+        type.erase(0, type.find_first_not_of(" \t"));
+        type.erase(type.find_last_not_of(" \t") + 1);
+        if (type != "form-data") return false;
         part.name = parameter(value, "name");
         part.fileName = parameter(value, "filename");
         disposition = true;

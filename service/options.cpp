@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "service/formfields.h"
+#include "service/nodeclient.h"
 #include "service/opsendpoints.h"
 
 namespace corvada::service {
@@ -107,6 +108,9 @@ const std::map<std::string, Setter>& serviceKeys() {
         {"threads", number(&Options::threads, 1, 256)},
         {"storereaders", number(&Options::storeReaders, 1, 256)},
         {"storewriters", number(&Options::storeWriters, 1, 256)},
+        {"ipfsnodethreads", number(&Options::ipfsNodeThreads, 1, 256)},
+        {"blobcachefiles", number(&Options::blobCacheFiles, 0, 65536)},
+        {"ipfsnodedeadline", number(&Options::ipfsNodeDeadlineSeconds, 1, 300)},
         {"maxbodybytes", number(&Options::maxBodyBytes, 1024, 1LL << 32)},
         {"maxheadbytes", number(&Options::maxHeadBytes, 1024, 1LL << 24)},
         {"maxheadercount", number(&Options::maxHeaderCount, 8, 10000)},
@@ -202,6 +206,8 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--store-writers", serviceKeys().at("storewriters")},
         {"--metrics-listen", serviceKeys().at("metricslisten")},
         {"--metrics-allow", serviceKeys().at("metricsallow")},
+        {"--ipfs-node-threads", serviceKeys().at("ipfsnodethreads")},
+        {"--ipfs-node-deadline", serviceKeys().at("ipfsnodedeadline")},
     };
     return flags;
 }
@@ -283,6 +289,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return error("mint-quibs needs the amount of Quibs");
     if (result.kind == CommandLine::Kind::IpfsNode && !result.options.ipfsApiUrl.empty())
         return error("ipfs-node is the IPFS node: --ipfs-api names another one");
+    if (!result.options.ipfsApiUrl.empty() && !isNodeApiUrl(result.options.ipfsApiUrl))
+        return error("--ipfs-api needs the node's RPC address as http://host:port");
     return result;
 }
 
@@ -294,7 +302,8 @@ std::string usageText() {
            "                  [--max-connections N] [--max-connections-per-client N]\n"
            "                  [--idle-timeout S] [--head-timeout S] [--listen-backlog N]\n"
            "                  [--threads N] [--store-readers N] [--store-writers N]\n"
-           "                  [--ipfs-api URL [--gateway URL]]\n"
+           "                  [--ipfs-api URL [--gateway URL] [--ipfs-node-threads N]\n"
+           "                   [--ipfs-node-deadline S]]\n"
            "                  [--metrics-listen HOST:PORT] [--metrics-allow ADDRESSES]\n"
            "  corvada-service ipfs-node [--host H] [--api-port 5001] [--gateway-port 8080]\n"
            "                  [--db FILE|URI] [--config FILE] [limits as above]\n"

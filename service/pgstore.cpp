@@ -1,6 +1,7 @@
 #include "service/pgstore.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstring>
@@ -95,6 +96,13 @@ public:
     Statement prepare(const char* sql) override;
     long long changes() const override { return changes_; }
     bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+    // An idle connection has nothing to read: anything there is the server ending the session
+    // (a restart or a crash closes it, after a FATAL message), so the connection is of no use.
+    bool stillOpen() const {
+        if (broken() || PQsocket(conn_) < 0) return false;
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        return ::poll(&p, 1, 0) == 0;
+    }
 
     // The server-side statement for this text, prepared once per connection.
     const std::string& prepared(const char* sql) {
@@ -230,10 +238,12 @@ PgStore::~PgStore() = default;
 std::unique_ptr<PgConnection> PgStore::acquire() {
     {
         std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
+        while (!idle_.empty()) {
             auto connection = std::move(idle_.back());
             idle_.pop_back();
-            return connection;
+            // Checked before use, so a database restart costs no request an error: the
+            // connections it ended are dropped here and a fresh one is opened instead.
+            if (connection->stillOpen()) return connection;
         }
     }
     return std::make_unique<PgConnection>(uri_);

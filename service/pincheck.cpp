@@ -1,27 +1,57 @@
 #include "service/pincheck.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "service/store.h"
+#include "ipfs/cid.h"
+#include "service/nodeclient.h"
 
 namespace corvada::service {
+namespace {
 
-bool pinnedAtNode(const std::string& apiUrl, const std::string& cid) {
-    httplib::Client client(apiUrl);
-    client.set_connection_timeout(5, 0);
-    client.set_read_timeout(30, 0);
-    auto res = client.Post("/api/v0/pin/ls?arg=" + cid + "&type=recursive");
-    if (!res) throw StoreError("the IPFS node at " + apiUrl + " does not answer");
-    auto json = nlohmann::json::parse(res->body, nullptr, false);
-    if (!json.is_object()) throw StoreError("the IPFS node's pin list is not JSON");
-    if (res->status == 200) {
-        auto keys = json.find("Keys");
-        return keys != json.end() && keys->is_object() && !keys->empty();
+using Verdict = PinCheck::Verdict;
+
+PinCheck notAnswered(const NodeReply& reply, const char* question) {
+    const Verdict verdict = reply.outcome == NodeReply::Outcome::Malformed ? Verdict::Untrusted
+                                                                           : Verdict::Unavailable;
+    return {verdict, std::string("the IPFS node's ") + question + ": " + reply.error};
+}
+
+}  // namespace
+
+PinCheck readPinList(const std::string& cid, int status, const std::string& body) {
+    const auto asked = ipfs::parseCid(cid);
+    if (!asked) return {Verdict::Untrusted, "the asked CID does not read"};
+    auto json = nlohmann::json::parse(body, nullptr, false);
+    if (!json.is_object()) return {Verdict::Untrusted, "the IPFS node's pin list is not JSON"};
+    if (status == 500 && json.value("Type", "") == "error") return {Verdict::NotPinned, "not pinned"};
+    if (status != 200)
+        return {Verdict::Untrusted, "the IPFS node answered " + std::to_string(status) + " to pin/ls"};
+    auto keys = json.find("Keys");
+    if (keys == json.end() || !keys->is_object())
+        return {Verdict::Untrusted, "the IPFS node's pin list has no keys"};
+    // A node may spell the CID in another base; what counts is that it is the asked CID.
+    for (const auto& [key, value] : keys->items()) {
+        const auto named = ipfs::parseCid(key);
+        if (named && *named == *asked) return {Verdict::Pinned, ""};
     }
-    // Kubo answers "not pinned" (and an unknown CID) as an error object.
-    if (res->status == 500 && json.value("Type", "") == "error") return false;
-    throw StoreError("the IPFS node answered " + std::to_string(res->status) + " to pin/ls");
+    return {Verdict::Untrusted, "the IPFS node's pin list does not name the asked CID"};
+}
+
+PinCheck checkPinnedAtNode(const std::string& apiUrl, const std::string& cid,
+                           std::chrono::steady_clock::time_point deadline) {
+    const NodeReply list =
+        postToNode(apiUrl, "/api/v0/pin/ls?arg=" + cid + "&type=recursive", deadline, kMaxPinListBytes);
+    if (list.outcome != NodeReply::Outcome::Answered) return notAnswered(list, "pin/ls");
+    if (PinCheck listed = readPinList(cid, list.status, list.body); listed.verdict != Verdict::Pinned)
+        return listed;
+    const NodeReply block = postToNode(apiUrl, "/api/v0/block/get?arg=" + cid, deadline, kMaxRootBlockBytes);
+    if (block.outcome != NodeReply::Outcome::Answered) return notAnswered(block, "block/get");
+    if (block.status != 200)
+        return {Verdict::Untrusted, "the IPFS node lists the CID as pinned but answered " +
+                                        std::to_string(block.status) + " to block/get"};
+    if (const auto asked = ipfs::parseCid(cid); !asked || !ipfs::blockMatches(*asked, block.body))
+        return {Verdict::Untrusted, "the IPFS node's block does not hash to the asked CID"};
+    return {Verdict::Pinned, ""};
 }
 
 }  // namespace corvada::service

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <vector>
 
 #include "protocol/checkvalues.h"
@@ -160,24 +161,31 @@ struct NewPost {
     long long priorVersion = 0, version = 0;  // the forum's index version before and after
 };
 
-std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
-                         const std::string& cid, NewPost& post) {
-    auto poster = memberOnly(db, f);
+// Why the store refuses this registration ("" when it does not): membership, the forum's
+// state, the posting rules, the content, a duplicate. poster is set when there is one.
+std::string registrationRefusal(ServiceContext& ctx, Connection& db, const Fields& f,
+                                const std::string& cid, std::optional<Poster>& poster) {
+    poster = memberOnly(db, f);
     if (!poster) return "not a member of this forum";
     if (poster->forum.paused) return "the forum is paused";
     if (auto codes = postingRefusals(ctx, db, *poster); !codes.empty())
         return "posting refused: " + codes.front();
-    {
-        // With an IPFS node of its own, the node was asked before this transaction.
-        if (ctx.options.ipfsApiUrl.empty()) {
-            auto known = db.prepare("SELECT 1 FROM blobs WHERE cid = ?");
-            known.bind(1, cid);
-            if (!known.step()) return "the pinned content is unknown";
-        }
-        auto dup = db.prepare("SELECT 1 FROM posts WHERE forum_id = ? AND cid = ?");
-        dup.bind(1, poster->forum.id).bind(2, cid);
-        if (dup.step()) return "this content is already registered in the forum";
+    // With an IPFS node of its own, the node is asked apart from the store.
+    if (ctx.options.ipfsApiUrl.empty()) {
+        auto known = db.prepare("SELECT 1 FROM blobs WHERE cid = ?");
+        known.bind(1, cid);
+        if (!known.step()) return "the pinned content is unknown";
     }
+    auto dup = db.prepare("SELECT 1 FROM posts WHERE forum_id = ? AND cid = ?");
+    dup.bind(1, poster->forum.id).bind(2, cid);
+    if (dup.step()) return "this content is already registered in the forum";
+    return "";
+}
+
+std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
+                         const std::string& cid, NewPost& post) {
+    std::optional<Poster> poster;
+    if (auto refusal = registrationRefusal(ctx, db, f, cid, poster); !refusal.empty()) return refusal;
     auto pay = db.prepare(
         "UPDATE forums SET balance = balance - ?1, index_version = index_version + 1 "
         "WHERE id = ?2 AND balance >= ?1");
@@ -200,18 +208,6 @@ std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
     post.priorVersion = poster->forum.indexVersion;
     post.version = poster->forum.indexVersion + 1;
     return "";
-}
-
-// The pin check, counted for the metrics: a call that throws got no usable answer.
-bool askedNode(ServiceContext& ctx, const std::string& cid) {
-    try {
-        bool pinned = pinnedAtNode(ctx.options.ipfsApiUrl, cid);
-        ctx.metrics.ipfsNodeCall("pin/ls", false);
-        return pinned;
-    } catch (...) {
-        ctx.metrics.ipfsNodeCall("pin/ls", true);
-        throw;
-    }
 }
 
 }  // namespace
@@ -287,7 +283,9 @@ Reply getPostingPermit(ServiceContext& ctx, const Fields& f) {
     return Reply::text(answer, status);
 }
 
-Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
+// The checks of a registration that need no store; cid is set when they pass.
+static std::optional<Reply> registrationRequestRefusal(ServiceContext& ctx, const Fields& f,
+                                                       std::string& cid) {
     // Any text here would be stored by the client as the index, so every refusal is empty.
     if (auto missing =
             requireFields(f, {field::kUser, field::kForumId, field::kPinningAnswer, field::kTitle,
@@ -303,10 +301,13 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
                                                 f[field::kNonce], ctx.options.secrets.registerSalt);
     if (!sameCheckValue(f[field::kCheck], expected))
         return Reply::empty("check value does not match", 403);
-    std::string cid = cidFromPinningAnswer(f[field::kPinningAnswer]);
+    cid = cidFromPinningAnswer(f[field::kPinningAnswer]);
     if (!looksLikeCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
-    if (!ctx.options.ipfsApiUrl.empty() && !askedNode(ctx, cid))
-        return Reply::empty("the pinned content is unknown", 403);
+    return std::nullopt;
+}
+
+// Appends the post in one write transaction that checks everything again.
+static Reply appendPost(ServiceContext& ctx, const Fields& f, const std::string& cid) {
     // The answer is the cached index with the new post appended: a copy of the index, never
     // a rebuild from the store, except when the forum is not cached yet.
     const std::string& forumId = f[field::kForumId];
@@ -331,6 +332,40 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
     if (!refusal.empty()) return Reply::empty(refusal, 403);
     ctx.metrics.quibsSpent(ctx.options.postingCostQuibs);
     return Reply::shared(index->pieces());
+}
+
+
+Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
+    std::string cid;
+    if (auto refused = registrationRequestRefusal(ctx, f, cid)) return *refused;
+    return appendPost(ctx, f, cid);
+}
+
+Reply registerAfterNodeCheck(ServiceContext& ctx, const Fields& f,
+                             std::chrono::steady_clock::time_point deadline) {
+    std::string cid;
+    if (auto refused = registrationRequestRefusal(ctx, f, cid)) return *refused;
+    // What the store refuses costs the node no question.
+    std::string refusal;
+    ctx.store.read([&](Connection& db) {
+        std::optional<Poster> poster;
+        refusal = registrationRefusal(ctx, db, f, cid, poster);
+    });
+    if (!refusal.empty()) return Reply::empty(refusal, 403);
+    const PinCheck check = checkPinnedAtNode(ctx.options.ipfsApiUrl, cid, deadline);
+    ctx.metrics.ipfsNodeCall("pin-check", check.verdict == PinCheck::Verdict::Unavailable ||
+                                              check.verdict == PinCheck::Verdict::Untrusted);
+    switch (check.verdict) {
+    case PinCheck::Verdict::Pinned: break;
+    case PinCheck::Verdict::NotPinned: return Reply::empty("the pinned content is unknown", 403);
+    case PinCheck::Verdict::Unavailable:
+        std::fprintf(stderr, "IPFS node unavailable: %s\n", check.why.c_str());
+        return Reply::empty("the IPFS node did not answer in time; nothing was spent", 503);
+    case PinCheck::Verdict::Untrusted:
+        std::fprintf(stderr, "IPFS node answer refused: %s\n", check.why.c_str());
+        return Reply::empty("the IPFS node's answer does not prove the content; nothing was spent", 502);
+    }
+    return appendPost(ctx, f, cid);
 }
 
 }  // namespace corvada::service

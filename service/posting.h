@@ -1,6 +1,7 @@
 #pragma once
 // Endpoints of a forum's members: the index, the membership check before a download, the
 // posting permit and the registration of a pinned post.
+#include <chrono>
 #include <string_view>
 
 #include "protocol/refusals.h"
@@ -16,6 +17,11 @@ std::optional<Reply> cachedIndexReply(ServiceContext& ctx, const Fields& fields)
 Reply verifyUserForum(ServiceContext& ctx, const Fields& fields);   // POST u ph fid n
 Reply getPostingPermit(ServiceContext& ctx, const Fields& fields);  // POST u fid n m ph
 Reply setOnePostIndex(ServiceContext& ctx, const Fields& fields);   // POST u fid pnt title n tags now m
+// The registration when the service has an IPFS node of its own: the store's checks first (a
+// refused request costs the node nothing), then the node's word, checked, by the deadline;
+// nothing is spent unless the node shows the content.
+Reply registerAfterNodeCheck(ServiceContext& ctx, const Fields& fields,
+                             std::chrono::steady_clock::time_point deadline);
 
 // The CID named by a pinning answer: Pinata's "IpfsHash" or Kubo's "Hash"; "" when the
 // text is not such an answer.

@@ -1,5 +1,6 @@
 #include "service/routes.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "protocol/refusals.h"
 #include "service/controlpage.h"
 #include "service/html.h"
+#include "service/gatewayredirect.h"
 #include "service/ipfsgateway.h"
 #include "service/ipfsstandins.h"
 #include "service/kuboapi.h"
@@ -29,8 +31,10 @@ using Endpoint = std::function<Reply(ServiceContext&, const Fields&)>;
 // the client reads any text as data), or with the permit's refusal codes.
 enum class RefusalForm { Text, Empty, PermitCode, Html };
 
-// Where an endpoint's work runs.
-enum class Runs { Inline, Reads, Writes };
+// Where an endpoint's work runs. WritesAfterNode: on the writers, or, when the service has an
+// IPFS node of its own, on the pool that waits for the node (the store is then written from
+// there once the node has answered).
+enum class Runs { Inline, Reads, Writes, WritesAfterNode };
 
 struct Route {
     const char* method;
@@ -56,10 +60,13 @@ Reply failureReply(RefusalForm form, const std::string& why, int status) {
     return Reply::text(why, status);
 }
 
-// Runs an endpoint; a store failure becomes the endpoint's own "try again later" answer.
-Reply run(ServiceContext& ctx, const Route& route, const Fields& fields) {
+// Registrations queued for the IPFS node, per thread of its pool, before more are refused.
+constexpr std::size_t kNodeQueuePerThread = 16;
+
+// Runs work; a store failure becomes the endpoint's own "try again later" answer.
+Reply guarded(const Route& route, const std::function<Reply()>& work) {
     try {
-        return route.endpoint(ctx, fields);
+        return work();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "request failed: %s\n", e.what());
         return failureReply(route.form,
@@ -67,6 +74,10 @@ Reply run(ServiceContext& ctx, const Route& route, const Fields& fields) {
                             "later.",
                             500);
     }
+}
+
+Reply run(ServiceContext& ctx, const Route& route, const Fields& fields) {
+    return guarded(route, [&] { return route.endpoint(ctx, fields); });
 }
 
 const std::vector<Route>& serviceRoutes() {
@@ -84,7 +95,7 @@ const std::vector<Route>& serviceRoutes() {
         {"POST", E::kCompiledIndex, getCompiledIndex, F::Empty, Runs::Reads},
         {"POST", E::kVerifyMember, verifyUserForum, F::Text, Runs::Reads},
         {"POST", E::kPostingPermit, getPostingPermit, F::PermitCode, Runs::Writes},
-        {"POST", E::kRegisterPost, setOnePostIndex, F::Empty, Runs::Writes},
+        {"POST", E::kRegisterPost, setOnePostIndex, F::Empty, Runs::WritesAfterNode},
         {"GET", E::kCheckUpdate,
          [](ServiceContext& c, const Fields& f) { return checkUpdatePage(c, f); }, F::Html,
          Runs::Inline},
@@ -124,7 +135,8 @@ FieldsOrError pageFormFields(const HttpRequest& req) {
 Routed schedule(StorePools pools, Runs runs, std::function<Reply()> work) {
     switch (runs) {
     case Runs::Reads: return Routed::later(pools.reads, std::move(work));
-    case Runs::Writes: return Routed::later(pools.writes, std::move(work));
+    case Runs::Writes:
+    case Runs::WritesAfterNode: return Routed::later(pools.writes, std::move(work));
     case Runs::Inline: break;
     }
     return Routed::now(work());
@@ -145,6 +157,21 @@ Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
     // An index the service holds in memory needs no store: answered right here.
     if (std::string(route.path) == protocol::endpoint::kCompiledIndex)
         if (auto reply = cachedIndexReply(ctx, *parsed.fields)) return Routed::now(*reply);
+    if (route.runs == Runs::WritesAfterNode && pools.node) {
+        // Timed from arrival, so time spent queued behind a slow node counts too.
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::seconds(ctx.options.ipfsNodeDeadlineSeconds);
+        const std::size_t room = kNodeQueuePerThread * static_cast<std::size_t>(ctx.options.ipfsNodeThreads);
+        if (ctx.nodeRegistrations.fetch_add(1) >= room) {
+            --ctx.nodeRegistrations;
+            return Routed::now(failureReply(route.form, "too many registrations wait for the IPFS node", 503));
+        }
+        return Routed::later(*pools.node, [&ctx, &route, deadline, fields = std::move(*parsed.fields)] {
+            Reply reply = guarded(route, [&] { return registerAfterNodeCheck(ctx, fields, deadline); });
+            --ctx.nodeRegistrations;
+            return reply;
+        });
+    }
     return schedule(pools, route.runs,
                     [&ctx, &route, fields = std::move(*parsed.fields)] {
                         return run(ctx, route, fields);
@@ -240,10 +267,11 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
         if (method == "GET" && req.path.rfind(gateway, 0) == 0 &&
             req.path.find('/', gateway.size()) == std::string::npos &&
             req.path.size() > gateway.size() && !ipfs && !ctx.options.gatewayUrl.empty()) {
+            auto location = gatewayLocation(ctx.options.gatewayUrl, req.path.substr(gateway.size()),
+                                            req.query);
+            if (!location) return Routed::now(Reply::text("Not a content id", 400));
             Reply moved = Reply::text("The content is served by the IPFS gateway", 302);
-            std::string location = ctx.options.gatewayUrl + req.path;
-            if (!req.query.empty()) location += "?" + req.query;
-            moved.headers.emplace_back("Location", std::move(location));
+            moved.headers.emplace_back("Location", std::move(*location));
             return Routed::now(moved);
         }
         if (method == "GET" && req.path.rfind(gateway, 0) == 0 &&
@@ -255,7 +283,7 @@ HttpServer::Router serviceRouter(ServiceContext& ctx, StorePools pools) {
             // The cache holds files; blocks and archives are made from the file each time.
             if (gatewayFormat(format, accept) == GatewayFormat::File)
                 if (auto cached = ctx.blobs.find(cid))
-                    return Routed::now(Reply::fromFile(std::move(cached), "application/octet-stream"));
+                    return Routed::now(cached.reply("application/octet-stream"));
             return Routed::later(pools.reads, [&ctx, cid, format, accept] {
                 return gatewayReply(ctx, cid, format, accept);
             });

@@ -11,6 +11,7 @@ namespace corvada::service {
 struct StorePools {
     WorkerPool& reads;
     WorkerPool& writes;
+    WorkerPool* node = nullptr;  // registrations waiting for the service's own IPFS node
 };
 
 // The service host: forum endpoints, site pages, Pinata stand-in, gateway.

@@ -25,7 +25,7 @@ struct Service::Impl {
     std::string privateFolder;  // holds the temporary database when no path was given
     std::unique_ptr<Store> store;
     std::unique_ptr<ServiceContext> ctx;
-    std::unique_ptr<WorkerPool> reads, writes, ops;
+    std::unique_ptr<WorkerPool> reads, writes, ops, node;
     // Set and taken under listenersMutex: a scrape on one listener counts the others'
     // connections while they start or stop.
     std::mutex listenersMutex;
@@ -98,6 +98,8 @@ void Service::Impl::startPools() {
     };
     reads = std::make_unique<WorkerPool>(options.storeReaders, observed("reads"));
     writes = std::make_unique<WorkerPool>(options.storeWriters, observed("writes"));
+    if (!options.ipfsApiUrl.empty() && !options.ipfsNode)
+        node = std::make_unique<WorkerPool>(options.ipfsNodeThreads);
     // Readiness probes wait for the store and the IPFS node: on a thread of their own, so a
     // slow node never takes a reader from the members.
     ops = std::make_unique<WorkerPool>(1);
@@ -154,7 +156,7 @@ void Service::Impl::close(std::unique_ptr<HttpServer>& slot) {
 }
 
 void Service::Impl::startListeners(const std::optional<HttpServer::Tls>& tls) {
-    StorePools pools{*reads, *writes};
+    StorePools pools{*reads, *writes, node.get()};
     auto service = std::make_unique<HttpServer>(limits(), withOps(serviceRouter(*ctx, pools)),
                                                 loggerFor("service"));
     service->start(options.host, options.port, tls);
@@ -187,9 +189,10 @@ void Service::Impl::release() {
     // Requests still waiting for the store are answered before the connections close.
     for (auto* server : {main.get(), ipfsApi.get(), metricsListener.get()})
         if (server) server->quiesce();
-    for (auto* pool : {reads.get(), writes.get(), ops.get()})
+    for (auto* pool : {node.get(), reads.get(), writes.get(), ops.get()})
         if (pool) pool->close();
     for (auto* slot : {&metricsListener, &main, &ipfsApi}) close(*slot);
+    node.reset();
     reads.reset();
     writes.reset();
     ops.reset();

@@ -52,6 +52,10 @@ struct Options {
     int threads = 2;                // network threads per listener
     int storeReaders = 4;           // threads for requests that only read the store
     int storeWriters = 2;           // threads for requests that write it
+    // Registrations that need the IPFS node (with ipfsApiUrl) wait for it on a pool of their
+    // own, so a slow node holds neither the store's threads nor other members' requests.
+    int ipfsNodeThreads = 4;
+    unsigned ipfsNodeDeadlineSeconds = 10;  // a registration's questions to the node, in all
     std::size_t maxBodyBytes = 32u * 1024u * 1024u;   // 413 beyond
     std::size_t maxHeadBytes = 16u * 1024u;           // request line and headers; 431 beyond
     std::size_t maxHeaderCount = 100;                 // 431 beyond
@@ -66,6 +70,7 @@ struct Options {
     std::string metricsHost;
     int metricsPort = -1;           // -1 = on the main port; 0 = ephemeral
     std::vector<std::string> metricsAllow;  // further client addresses, as text
+    std::size_t blobCacheFiles = 64;  // of which large items kept as files (one descriptor each)
     bool logRequests = true;        // one line per request on stderr
     ServiceSecrets secrets;
 };

@@ -3,6 +3,7 @@
 
 #include "ipfs/dagbuilder.h"
 #include "ipfs/verify.h"
+#include "service/gatewayredirect.h"
 #include "service/ipfsgateway.h"
 
 namespace corvada::service {
@@ -66,6 +67,28 @@ TEST(IpfsGateway, EveryStoredBlockIsAnsweredInEveryFormat) {
         }
         EXPECT_EQ(gatewayBody(dag.root.text(), "other bytes", GatewayFormat::Raw), std::nullopt);
     }
+}
+
+// What a forum service with its own node writes into Location for GET /ipfs/<cid>: the path
+// reaches us decoded, so anything but a CID is refused, and the query is encoded again.
+TEST(IpfsGateway, RedirectsOnlyContentIdsWithTheQueryEncodedAgain) {
+    const std::string v0 = ipfs::fileCid("redirected", 0).text();
+    const std::string v1 = ipfs::fileCid("redirected", 1).text();
+    const std::string node = "https://ipfs.example";
+    struct Case {
+        std::string cid, query;
+        std::optional<std::string> location;
+    } cases[] = {
+        {v0, "", node + "/ipfs/" + v0},
+        {v1, "format=car", node + "/ipfs/" + v1 + "?format=car"},
+        {v0, "a=%3F%23&b=x/y?z", node + "/ipfs/" + v0 + "?a=%3F%23&b=x/y?z"},
+        {v0, "q=\"<a b>\"\r\n#%zz", node + "/ipfs/" + v0 + "?q=%22%3Ca%20b%3E%22%0D%0A%23%25zz"},
+        {v0 + "?format=car#frag", "", std::nullopt},
+        {"QmX", "", std::nullopt},
+        {v0 + "\"<x>", "", std::nullopt},
+        {"", "", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gatewayLocation(node, c.cid, c.query), c.location) << c.cid << " " << c.query;
 }
 
 }  // namespace

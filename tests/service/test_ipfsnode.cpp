@@ -6,6 +6,7 @@
 
 #include "support/pgtestserver.h"
 #include "service/ipfsgateway.h"
+#include "rawclient.h"
 #include "servicefixture.h"
 #include "support/tempdir.h"
 
@@ -96,6 +97,11 @@ TEST_F(SeparateIpfsNode, PostsArePinnedAtTheNodeAndCheckedThere) {
     auto moved = get("/ipfs/" + cid);
     EXPECT_EQ(moved->status, 302);
     EXPECT_EQ(moved->get_header_value("Location"), node->baseUrl() + "/ipfs/" + cid);
+    EXPECT_EQ(get("/ipfs/" + cid + "%3Fformat=car%23frag")->status, 400);
+    RawConnection raw(service->port());
+    ASSERT_TRUE(raw.send("GET /ipfs/" + cid + "?f=\"<x>\"&g=%22 HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n"));
+    EXPECT_NE(raw.receiveAll().find("\r\nLocation: " + node->baseUrl() + "/ipfs/" + cid + "?f=%22%3Cx%3E%22&g=%22\r\n"),
+              std::string::npos);
     httplib::Client nodeClient(node->baseUrl());
     auto content = nodeClient.Get("/ipfs/" + cid);
     EXPECT_EQ(content->body, "bytes kept by the node");
@@ -111,7 +117,7 @@ TEST_F(SeparateIpfsNode, AnUnreachableNodeFailsTheRegistrationWithoutSpending) {
     node->stop();
     auto res = registerPost(forum, machine(3), pinned->body, "t", "g");
     ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 500);
+    EXPECT_EQ(res->status, 503);
     EXPECT_EQ(res->body, "");
     EXPECT_EQ(service->balance(forum.id), balance);
 }

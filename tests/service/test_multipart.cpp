@@ -50,5 +50,27 @@ TEST(Multipart, RefusesMalformedBodies) {
     }
 }
 
+// Parameters are read in order, and a quoted value is one value whatever it holds.
+TEST(Multipart, ReadsEachParameterOnlyWhereItStands) {
+    struct Case {
+        std::string disposition, name, fileName;
+    } cases[] = {
+        {"form-data; name=\"a; filename=x\"", "a; filename=x", ""},
+        {"form-data; filename=\"up; name=file;\"; name=\"other\"", "other", "up; name=file;"},
+        {"form-data; name=\"q\\\"; filename=y\"", "q\"; filename=y", ""},
+        {"form-data;filename=p.bin;name=file", "file", "p.bin"},
+        {"form-data; xname=\"no\"; NAME = \"yes\" ", "yes", ""},
+        {"form-data; name=\"unclosed", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto body = parseMultipart(kType, part(c.disposition, "x") + "--XyZ--");
+        ASSERT_EQ(body.error, "") << c.disposition;
+        EXPECT_EQ(body.parts.at(0).name, c.name) << c.disposition;
+        EXPECT_EQ(body.parts.at(0).fileName, c.fileName) << c.disposition;
+    }
+    // The disposition type is the value's first word, not any mention of form-data.
+    EXPECT_NE(parseMultipart(kType, part("attachment; name=\"form-data\"", "x") + "--XyZ--").error, "");
+}
+
 }  // namespace
 }  // namespace corvada::service

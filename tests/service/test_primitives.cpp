@@ -116,11 +116,14 @@ TEST(CommandLine, IpfsNodeAndStoreMigration) {
     EXPECT_EQ(parseCommandLine({"ipfs-node"}).options.port, 8080);
 
     auto forum = parseCommandLine({"--ipfs-api", "http://10.0.0.5:5001", "--gateway",
-                                   "https://ipfs.example"});
+                                   "https://ipfs.example", "--ipfs-node-threads", "8",
+                                   "--ipfs-node-deadline", "5"});
     ASSERT_EQ(forum.kind, CommandLine::Kind::Serve) << forum.message;
     EXPECT_FALSE(forum.options.ipfsNode);
     EXPECT_EQ(forum.options.ipfsApiUrl, "http://10.0.0.5:5001");
     EXPECT_EQ(forum.options.gatewayUrl, "https://ipfs.example");
+    EXPECT_EQ(forum.options.ipfsNodeThreads, 8);
+    EXPECT_EQ(forum.options.ipfsNodeDeadlineSeconds, 5u);
 
     auto move = parseCommandLine({"migrate-store", "--from", "old.db", "--to", "postgresql://h/db"});
     ASSERT_EQ(move.kind, CommandLine::Kind::MigrateStore) << move.message;
@@ -128,7 +131,8 @@ TEST(CommandLine, IpfsNodeAndStoreMigration) {
     EXPECT_EQ(move.to, "postgresql://h/db");
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"migrate-store", "--from", "old.db"}, {"migrate-store", "--to", "x", "--db", "y"},
-             {"ipfs-node", "--ipfs-api", "http://elsewhere"}})
+             {"ipfs-node", "--ipfs-api", "http://elsewhere"}, {"--ipfs-api", "https://node:5001"},
+             {"--ipfs-api", "http://node:5001", "--ipfs-node-deadline", "0"}})
         EXPECT_EQ(parseCommandLine(bad).kind, CommandLine::Kind::Error) << bad.back();
 }
 

@@ -107,6 +107,20 @@ bool PgTestServer::start() {
         error_ = "initdb failed: " + tail(log);
         return false;
     }
+    return startServer();
+}
+
+bool PgTestServer::restart() {
+    if (pid_ <= 0) return false;
+    kill(pid_, SIGINT);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return startServer();
+}
+
+bool PgTestServer::startServer() {
+    const std::string log = folder_ + "/server.log", data = folder_ + "/data";
+    int status = 0;
     // Durability is of no use to a throw-away server; without it the tests run faster.
     pid_ = spawn({std::string(kBinaries) + "postgres", "-D", data, "-k", folder_, "-c",
                   "listen_addresses=", "-c", "fsync=off", "-c", "synchronous_commit=off",

@@ -20,10 +20,14 @@ public:
     const std::string& error() const { return error_; }
     // A connection URI whose tables live in a new, empty schema.
     std::string freshSchemaUri();
+    // Stops the server (fast shutdown: every session is ended) and starts it again on the same
+    // data; false (with error()) when it does not come back.
+    bool restart();
 
 private:
     PgTestServer();
     bool start();
+    bool startServer();  // on the data folder initdb made
     std::string baseUri() const;
 
     std::string folder_, error_;
