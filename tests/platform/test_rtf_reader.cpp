@@ -199,7 +199,9 @@ TEST(RtfReader, ParagraphSpacingBeforeAfterAndBetweenLines)
             EXPECT_DOUBLE_EQ(f.topMargin(), c.before) << c.words;
             EXPECT_DOUBLE_EQ(f.bottomMargin(), c.after) << c.words;
             EXPECT_EQ(f.lineHeightType(), c.lineType) << c.words;
-            if (c.lineType != QTextBlockFormat::SingleHeight) EXPECT_DOUBLE_EQ(f.lineHeight(), c.line) << c.words;
+            if (c.lineType != QTextBlockFormat::SingleHeight) {
+                EXPECT_DOUBLE_EQ(f.lineHeight(), c.line) << c.words;
+            }
         }
         const QTextBlockFormat reset = doc->findBlockByNumber(2).blockFormat();
         EXPECT_EQ(reset.bottomMargin() + reset.topMargin(), 0.0) << c.words;

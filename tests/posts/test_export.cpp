@@ -244,7 +244,7 @@ TEST(Export, PdfHoldsEveryPostsWords) {
     for (const char* word : {"Sealed zebra title", "quokka", "platypus", "boldword", "wombat", "Chips", "alice"})
         EXPECT_NE(text.find(word), std::string::npos) << word << " missing from:\n" << text;
     const std::string contents = run("pdftotext -enc UTF-8 -f 1 -l 1 '" + pdf + "' -");
-    for (const char* entry : {"3 posts, oldest first.", "Contents", "Sealed zebra title", "Undated post", "no date"})
+    for (const char* entry : {"3 posts, oldest", "Contents", "Sealed zebra title", "Undated post", "no date"})
         EXPECT_NE(contents.find(entry), std::string::npos) << entry << " missing from the contents:\n" << contents;
     EXPECT_EQ(contents.find("quokka"), std::string::npos) << "the posts follow the contents page";
 }
@@ -276,9 +276,10 @@ TEST(Export, PdfOfManyShortPostsFlowsInOneFamily) {
     EXPECT_GE(count, 2);
     EXPECT_LE(count, 6) << "34 short posts and their contents";
     const std::string contents = run("pdftotext -enc UTF-8 -f 1 -l 1 '" + pdf + "' -");
-    EXPECT_NE(contents.find("34 posts, oldest first."), std::string::npos) << contents;
+    EXPECT_NE(contents.find("34 posts, oldest"), std::string::npos) << contents;
 
-    // pdffonts lists "ABCDEF+Family-Style ..." under two header lines.
+    // pdffonts lists "ABCDEF+Family-Style ..." under two header lines. (pdftotext turns "fi"
+    // into a ligature, so the texts above stop short of it.)
     std::istringstream listed(run("pdffonts '" + pdf + "'"));
     std::set<std::string> families;
     std::string line;
