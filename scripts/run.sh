@@ -11,7 +11,13 @@ port="${CORVADA_SERVICE_PORT:-8470}"
 ipfs_port="${CORVADA_IPFS_API_PORT:-5001}"
 
 "$root/scripts/setup.sh" --run
-"$root/scripts/build.sh"
+# Only the three programs run here are built, so the window comes up without waiting for the
+# tests and benchmarks. A build folder configured before (by scripts/test.sh, with its own
+# options) is used as it is, not configured again.
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target corvada corvada-service corvadactl
 
 service_bin="$build/service/corvada-service"
 ctl_bin="$build/src/cli/corvadactl"

@@ -43,7 +43,10 @@ std::optional<Poster> memberOnly(Connection& db, const Fields& f) {
 std::vector<std::string> postingRefusals(ServiceContext& ctx, Connection& db, const Poster& p) {
     std::vector<std::string> codes;
     namespace refusal = protocol::refusal;
-    if (memberCount(db, p.forum.id) < kMinimumMembersToPost) codes.push_back(refusal::kTooFewMembers);
+    // The counts follow the code, so that the member is told how far the forum is from posting.
+    if (const long long members = memberCount(db, p.forum.id); members < kMinimumMembersToPost)
+        codes.push_back(std::string(refusal::kTooFewMembers) + " " + std::to_string(members) + " of " +
+                        std::to_string(kMinimumMembersToPost));
     if (p.member.role != "editor") codes.push_back(refusal::kViewerOnly);
     if (p.forum.setupDue > 0) codes.push_back(refusal::kSetupDue);
     if (p.forum.balance < ctx.options.postingCostQuibs) codes.push_back(refusal::kNoQuibs);

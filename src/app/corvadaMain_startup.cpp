@@ -63,7 +63,6 @@ void TForm1::FormCreate() {
     session_.uhash = corvada::computeMachineIdentity();
 
     refreshForumList();
-    fetchMinimumFee();
     PageControl1->setCurrentWidget(TabSheet2);
     QCoreApplication::postEvent(this, new QEvent(corvada::kDeferredStartupEvent));
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The window's one way of telling the user that a file step failed: the step's own text in a
 // plain message box, as the program has always shown it.
+#include <string>
+
 #include "app/userdialogs.h"
+#include "net/transport.h"
 #include "storage/status.h"
 
 namespace corvada {
@@ -16,6 +19,15 @@ template <class T>
 bool succeededOrShown(const Result<T>& result) {
     if (!result.ok()) dialogs().message(result.error());
     return result.ok();
+}
+
+// A transport failure as the member reads it: when service (e.g. "the forum service") was not
+// reached at all, a line in plain words and what to try stands above the transport's own text.
+inline std::string unreachableText(const std::string& service, const std::string& transportText) {
+    if (!meansUnreachable(transportText)) return transportText;
+    return "Corvada could not reach " + service +
+           ". Check that this computer is online (and any proxy it needs), then try again in a "
+           "while; if it keeps failing, the service may be down.\n\n" + transportText;
 }
 
 }  // namespace corvada

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "posts/counttext.h"
 #include "posts/export/exportforum.h"
 #include "storage/workspace.h"
 
@@ -26,10 +27,12 @@ int exportCommand(const std::string& forumId, const std::string& target, const s
         return 1;
     }
     const auto& done = std::get<ExportDone>(outcome);
-    std::printf("Exported %d posts with %d pictures to %s\n", done.posts, done.pictures, target.c_str());
+    std::printf("Exported %s with %s to %s\n", postCountText(done.posts).c_str(),
+                countText(done.pictures, "picture", "pictures").c_str(), target.c_str());
     if (done.notDownloaded > 0)
-        std::printf("%d posts of the index are not downloaded on this computer and were left out\n",
-                    done.notDownloaded);
+        std::printf("%s of the index %s not downloaded on this computer and %s left out\n",
+                    postCountText(done.notDownloaded).c_str(), done.notDownloaded == 1 ? "is" : "are",
+                    done.notDownloaded == 1 ? "was" : "were");
     if (!pdf.empty()) std::printf("PDF of the forum: %s\n", pdf.c_str());
     return 0;
 }

@@ -1,7 +1,16 @@
 #include "net/controlledperform.h"
 
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/sockios.h>
+#endif
+
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "storage/error.h"
 
@@ -60,17 +69,61 @@ private:
 };
 
 struct ProgressTarget {
-    TransferControl* control;
-    bool upload;
+    TransferControl* control = nullptr;
+    bool upload = false;
+    // The sockets libcurl has open for the transfer: one once connected (while connecting it
+    // may try more than one address).
+    std::vector<curl_socket_t> sockets;
+    curl_off_t acknowledged = 0;
+    curl_socket_t socket() const { return sockets.empty() ? CURL_SOCKET_BAD : sockets.back(); }
 };
+
+int onSocket(void* data, curl_socket_t socket, curlsocktype) {
+    static_cast<ProgressTarget*>(data)->sockets.push_back(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int onClose(void* data, curl_socket_t socket) {
+    auto& sockets = static_cast<ProgressTarget*>(data)->sockets;
+    sockets.erase(std::remove(sockets.begin(), sockets.end(), socket), sockets.end());
+    return close(socket);
+}
+
+// Bytes handed to the socket still waiting in its send queue, unsent or not yet acknowledged.
+curl_off_t unsentBytes(curl_socket_t socket) {
+#ifdef SIOCOUTQ
+    int queued = 0;
+    if (socket != CURL_SOCKET_BAD && ioctl(socket, SIOCOUTQ, &queued) == 0 && queued > 0)
+        return queued;
+#else
+    (void)socket;
+#endif
+    return 0;
+}
+
+// What a cancelled upload had handed to the kernel would otherwise still go out after the
+// close, and a slow service would get the whole file after all: a reset drops it.
+void resetOnClose(const ProgressTarget& target) {
+    const linger reset{1, 0};
+    for (const curl_socket_t socket : target.sockets)
+        setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
 
 int onProgress(void* data, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
                curl_off_t upNow) {
-    const auto& target = *static_cast<ProgressTarget*>(data);
+    auto& target = *static_cast<ProgressTarget*>(data);
+    if (target.upload) {
+        // libcurl counts what it handed to the socket, which runs far ahead of a slow uplink;
+        // the member is shown what the other end has taken.
+        target.acknowledged =
+            std::max(target.acknowledged, std::max<curl_off_t>(0, upNow - unsentBytes(target.socket())));
+    }
     const curl_off_t total = target.upload ? upTotal : downTotal;
     // libcurl gives 0 for a size it does not know yet.
-    target.control->setBytes(target.upload ? upNow : downNow, total > 0 ? total : -1);
-    return target.control->cancelled() ? 1 : 0;
+    target.control->setBytes(target.upload ? target.acknowledged : downNow, total > 0 ? total : -1);
+    if (!target.control->cancelled()) return 0;
+    if (target.upload) resetOnClose(target);
+    return 1;
 }
 
 CURLcode finishedResult(CURLM* multi) {
@@ -85,11 +138,19 @@ CURLcode finishedResult(CURLM* multi) {
 
 CURLcode performControlled(CURL* easy, TransferControl* control, bool upload) {
     if (control && control->cancelled()) throw TransferCancelled();
-    ProgressTarget target{control, upload};
+    ProgressTarget target;
+    target.control = control;
+    target.upload = upload;
     if (control) {
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &target);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        if (upload) {
+            curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, onSocket);
+            curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, &target);
+            curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onClose);
+            curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &target);
+        }
     }
     Multi multi(curl_multi_init());
     if (!multi) throw Error("Out of memory");
@@ -99,7 +160,10 @@ CURLcode performControlled(CURL* easy, TransferControl* control, bool upload) {
         CURLMcode code = curl_multi_perform(multi.get(), &running);
         if (code != CURLM_OK) throw Error(curl_multi_strerror(code));
         if (running == 0) break;
-        if (control && control->cancelled()) throw TransferCancelled();
+        if (control && control->cancelled()) {
+            if (upload) resetOnClose(target);
+            throw TransferCancelled();
+        }
         code = curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
         if (code != CURLM_OK) throw Error(curl_multi_strerror(code));
     }

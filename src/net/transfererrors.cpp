@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 
 #include "net/exchange.h"
+#include "net/transport.h"
 #include "storage/config.h"
 
 namespace corvada {
@@ -33,6 +34,11 @@ std::string transferErrorText(int curlCode, const std::string& detail, const Req
         default:
             return detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(curlCode)) : detail;
     }
+}
+
+bool meansUnreachable(const std::string& text) {
+    return startsWith(text, "Host name resolution for ") || startsWith(text, "Connect to ") ||
+           startsWith(text, "Connection to ");
 }
 
 }  // namespace corvada

@@ -59,6 +59,10 @@ HttpResult boundedGet(const std::string& url, const std::string& accept, std::si
 std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects,
                        TransferControl* control = nullptr);
 
+// Whether a transport failure's text says the other end was never reached (no name, no
+// connection, no answer in time), as opposed to an answer that was wrong.
+bool meansUnreachable(const std::string& transportText);
+
 // Encoders.
 std::string formEncode(const std::string& text);  // form-body character set
 std::string formBody(const FieldList& fields);

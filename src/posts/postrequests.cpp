@@ -1,5 +1,8 @@
 #include "posts/postrequests.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "protocol/checkvalues.h"
 #include "protocol/fields.h"
 #include "protocol/refusals.h"
@@ -56,6 +59,23 @@ FieldList registrationFields(const Registration& r) {
             field::entry(field::kCheck, registrationCheckValue(r.uhash, r.forumId, r.n))};
 }
 
+namespace {
+
+// "!1! 2 of 3": the service's count of members and the number posting needs, said in words;
+// "" when the service did not give them.
+std::string memberCountText(const std::string& permit) {
+    const size_t at = permit.find(refusal::kTooFewMembers);
+    int members = 0, needed = 0;
+    const std::string rest = permit.substr(at + std::string_view(refusal::kTooFewMembers).size());
+    if (std::sscanf(rest.c_str(), " %9d of %9d", &members, &needed) != 2 || members < 0 ||
+        needed <= members)
+        return "";
+    return "This forum has " + std::to_string(members) + (members == 1 ? " member" : " members") +
+           "; posting opens at " + std::to_string(needed) + ".\n\n";
+}
+
+}  // namespace
+
 std::string permitRefusal(const std::string& permit, const std::string& supportEmail) {
     struct Code {
         const char* code;
@@ -73,8 +93,11 @@ std::string permitRefusal(const std::string& permit, const std::string& supportE
         {refusal::kSystemError, "This is a system error\nPlease inform us. Contact " + supportEmail + "\n\n"},
     };
     std::string message;
-    for (const auto& c : codes)
-        if (permit.find(c.code) != std::string::npos) message += c.text;
+    for (const auto& c : codes) {
+        if (permit.find(c.code) == std::string::npos) continue;
+        message += c.text;
+        if (c.code == std::string_view(refusal::kTooFewMembers)) message += memberCountText(permit);
+    }
     if (permit.find(refusal::kPaused) != std::string::npos) message = permit;
     return message;
 }

@@ -107,8 +107,8 @@ TEST_F(KeepOfflineDialog, ShowsPostsAndBytesThenTheSummary) {
     ASSERT_TRUE(std::holds_alternative<keep::Finished>(outcome));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     const std::string summary = dialogs.messages().front();
-    for (const char* part : {"4 of 5 posts are kept", "Downloaded now: 3", "Already there: 1",
-                             "Skipped for an ignore mark: 2", "Not kept (1)",
+    for (const char* part : {"4 of 7 posts are kept for offline reading, 2 skipped for an ignore mark.",
+                             "Downloaded now: 3", "Already there: 1", "Not kept (1)",
                              "Seed swap in Kochi [bafyfailed]: 502 Bad Gateway from every gateway"})
         EXPECT_NE(summary.find(part), std::string::npos) << part << " in\n" << summary;
     EXPECT_EQ(summary.find("Stopped"), std::string::npos);

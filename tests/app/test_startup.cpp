@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -13,6 +14,7 @@
 #include "appfixture.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
+#include "support/slowserver.h"
 
 using namespace corvada::test;
 
@@ -155,9 +157,11 @@ TEST(Startup, InstalledWelcomeDocumentExplainsTheProgramAndLinksTheSite) {
     ASSERT_EQ(std::system(install.c_str()), 0);
     app.main().loadRtfIntoView(1, app.path("data/newForum.rtf"));
     const QString shown = app.main().forumDesc->toPlainText();
-    for (const char* words : {"Welcome to Corvada", "TheZanyJournal", "Create a forum", "data"})
+    for (const char* words : {"Welcome to Corvada", "Join a forum", "Create a forum", "data"})
         EXPECT_TRUE(shown.contains(words)) << words;
-    EXPECT_FALSE(shown.contains("only partial"));
+    // The same text is installed system-wide, where there is no start script and no sample.
+    for (const char* words : {"only partial", "start script", "sample forum", "TheZanyJournal"})
+        EXPECT_FALSE(shown.contains(words)) << words;
     QStringList links;
     const QTextDocument* doc = app.main().forumDesc->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
@@ -168,4 +172,24 @@ TEST(Startup, InstalledWelcomeDocumentExplainsTheProgramAndLinksTheSite) {
     spit(app.path("data/newForum.rtf"), "{\\rtf1 my own}");
     ASSERT_EQ(std::system(install.c_str()), 0);
     EXPECT_EQ(corvada::test::slurp(app.path("data/newForum.rtf")), "{\\rtf1 my own}");
+}
+
+// A web site that takes the connection and never answers: start-up asks it nothing, and the fee
+// is fetched behind the open window once the member looks at the form that shows it.
+TEST(Startup, NoRequestBeforeTheWindowAndTheFeeFetchedBehindIt) {
+    SlowServer silent({.body = "500"});
+    AppFixture app(makeIni({{"URLS", "WebSite", silent.url()}}));
+    app.start();
+    TForm1& f = app.main();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(silent.connections(), 0);
+
+    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    QTRY_COMPARE(silent.connections(), 1);
+    // The window went on while the site keeps silent; the form keeps the usual minimum.
+    EXPECT_EQ(f.minFees->minimum(), 100);
+    f.PageControl1->setCurrentWidget(f.TabSheet2);
+    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    EXPECT_EQ(silent.connections(), 1) << "one fetch at a time";
+    EXPECT_TRUE(app.dialogs.shown.empty());
 }

@@ -53,7 +53,8 @@ constexpr int kMembersToShowAuthors = 14;
 
 const Messages kNotEnoughMembers = {
     "Currently there are not enough members in this forum\nPosting is allowed ONLY after the "
-    "forum has at\nleast the minimum members mentioned in our documentation\n\n"};
+    "forum has at\nleast the minimum members mentioned in our documentation\n\n"
+    "This forum has 2 members; posting opens at 3.\n\n"};
 const Messages kViewerRefused = {
     "You are only a viewer\nViewers cannot post anything into this forum\n\n"};
 const Messages kNoQuibs = {

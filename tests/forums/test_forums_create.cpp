@@ -11,6 +11,8 @@
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
+#include "support/slowserver.h"
+#include "app/progressdisplay.h"
 
 using namespace corvada::test;
 
@@ -424,12 +426,36 @@ TEST(MinimumFee, FeeFileSetsTheLowerBound) {
         auto svc = startService(options);
         AppFixture app(iniFor(svc->baseUrl()));
         app.start();
+        app.main().PageControl1->setCurrentWidget(app.main().TabSheet1);
+        QTRY_COMPARE(app.main().minFees->minimum(), c.minimum);
         EXPECT_EQ(app.main().minFees->minimum(), c.minimum) << c.served;
         EXPECT_EQ(app.main().minFees->maximum(), c.maximum) << c.served;
         EXPECT_EQ(app.main().minFees->value(), c.value) << c.served;
     }
     AppFixture offline;  // the web site cannot be reached
     offline.start();
+    offline.main().PageControl1->setCurrentWidget(offline.main().TabSheet1);
+    QTest::qWait(200);
     EXPECT_EQ(offline.main().minFees->minimum(), 100);
     EXPECT_TRUE(offline.dialogs.shown.empty());
+}
+
+// Creating needs the fee: with the site silent, the click waits under the progress display, and
+// its Cancel ends the creation before anything is asked of the service.
+TEST(MinimumFee, CreationWaitsForTheFeeAndItsCancelSendsNothing) {
+    SlowServer silent({.body = "500"});
+    AppFixture app(iniFor(silent.url()));
+    app.start();
+    app.main().newForumID->setText(QStringLiteral("WaitingForFee12"));
+    app.main().creationQuibCode->setText(QStringLiteral("CODE"));
+    QString shown;
+    whenModalOpens([&](QWidget* modal) {
+        if (qobject_cast<corvada::ProgressDisplay*>(modal)) shown = modal->windowTitle();
+        modal->close();
+    });
+    app.main().createForumBtn->click();
+    EXPECT_EQ(shown, "Fetching the minimum joining fee");
+    EXPECT_EQ(silent.connections(), 1) << "only the fee was asked for";
+    EXPECT_TRUE(app.dialogs.shown.empty());
+    EXPECT_FALSE(corvada::folderExists(app.path("data/forums/WaitingForFee12")));
 }

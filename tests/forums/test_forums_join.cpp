@@ -168,5 +168,11 @@ TEST_F(JoinForum, ConnectionFailureReachesTheErrorReport) {
     offline.main().joinForumBtn->click();
     EXPECT_TRUE(offline.dialogs.messages().empty());
     ASSERT_EQ(offline.dialogs.texts("error").size(), 1u);
+    // Which service was not reached and what to try, above the transport's own text.
+    const std::string error = offline.dialogs.texts("error")[0];
+    EXPECT_EQ(error.rfind("Corvada could not reach the forum service. Check that this computer is online", 0), 0u)
+        << error;
+    EXPECT_NE(error.find(".\n\nConnect to 127.0.0.1:"), std::string::npos) << error;
+    EXPECT_EQ(error.substr(error.size() - 8), " failed.") << error;
     EXPECT_FALSE(corvada::folderExists(offline.path("data/forums/JoinableForum1")));
 }

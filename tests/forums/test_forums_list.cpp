@@ -248,6 +248,8 @@ protected:
 };
 
 TEST_F(ForumsOfACreator, DoubleClickFetchesAndOpensTheForum) {
+    // In the scratch pad the "Drafts" label switches nothing, so it does not look like a link.
+    EXPECT_FALSE(f().PostsOrDraftsLabel->linkLook());
     spit(folder("TheZanyJournal") + "description.rtf", "{\\rtf1 stale}");
     ASSERT_EQ(rmdir(folder("TheZanyJournal").append("edits").c_str()), 0);
     clickForum(f(), "TheZanyJournal", true);
@@ -272,6 +274,7 @@ TEST_F(ForumsOfACreator, DoubleClickFetchesAndOpensTheForum) {
     EXPECT_NE(f().currentPost->toPlainText().indexOf(QStringLiteral("\"Drafts\" mode  to \"Posts\"")), -1);
 
     // The tip is about the drafts: in Posts mode, with no post chosen yet, the view is empty.
+    EXPECT_TRUE(f().PostsOrDraftsLabel->linkLook());
     f().PostsOrDraftsLabelClick();
     ASSERT_EQ(f().PostsOrDraftsLabel->text(), "Posts");
     EXPECT_TRUE(f().currentPost->toPlainText().isEmpty());
@@ -322,6 +325,13 @@ TEST_F(ForumsOfACreator, TopUpUsesTheOpenForumAndEmptiesTheField) {
     doubleClickWidget(f().extraQuibs);
     EXPECT_TRUE(f().extraQuibs->text().isEmpty());
     EXPECT_EQ(svc->balance("TheZanyJournal").value_or(-1), before + 5000);
+    ASSERT_EQ(app->dialogs.messages().size(), 1u);
+    // A second double click in the box the top-up emptied has no code to send.
+    for (const char* blank : {"", "  \t"}) {
+        f().extraQuibs->setText(QString::fromLatin1(blank));
+        doubleClickWidget(f().extraQuibs);
+    }
+    EXPECT_EQ(app->dialogs.shown.size(), 1u) << "no wrong-code message, no payment page";
     // The label shows the balance the service reported, without a refresh.
     EXPECT_FALSE(f().balanceQuibsLabel->isHidden());
     EXPECT_EQ(f().balanceQuibsLabel->text().toStdString(),

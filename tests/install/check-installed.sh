@@ -129,6 +129,10 @@ grep -q "https://www.corvada.example" "$folder/data/newForum.rtf" || fail "the w
 if grep -q -e "@WEBSITE@" -e "This installation was only partial" "$folder/data/newForum.rtf"; then
   fail "the welcome document is not the installed one"
 fi
+# An installed system has neither the developer's start script nor its sample forum.
+if grep -q -i -e "start script" -e "sample forum" -e "TheZanyJournal" "$folder/data/newForum.rtf"; then
+  fail "the welcome document speaks of the start script or the sample forum"
+fi
 # Nothing was written beside the programs.
 [[ "$(ls "$dest/usr/bin")" == $'corvada\ncorvada-service\ncorvadactl' ]] || fail "files appeared in /usr/bin"
 echo "installed layout checked"

@@ -170,6 +170,45 @@ TEST(RtfReader, ParagraphsLinesAlignmentAndIndents)
     EXPECT_EQ(plain("{\\rtf1 a\\\n b\\par\r\n}"), "a\n b");
 }
 
+// Spacing as the writer and common editors put it: WordPad and Word "\\sa200\\sl276\\slmult1",
+// LibreOffice "\\sb0\\sa140\\sl276\\slmult1", AbiWord "\\sb0\\sa0", exact heights as a
+// negative \\sl; \\pard forgets them all.
+TEST(RtfReader, ParagraphSpacingBeforeAfterAndBetweenLines)
+{
+    struct Case {
+        const char* words;
+        double before, after;  // pixels at 96 dpi
+        int lineType;
+        double line;
+    };
+    const Case cases[] = {
+        {"", 0, 0, QTextBlockFormat::SingleHeight, 0},
+        {"\\sa200\\sl276\\slmult1", 0, 200 / 15.0, QTextBlockFormat::ProportionalHeight, 115},
+        {"\\sb0\\sa140\\sl276\\slmult1", 0, 140 / 15.0, QTextBlockFormat::ProportionalHeight, 115},
+        {"\\sb240\\sa120", 16, 8, QTextBlockFormat::SingleHeight, 0},
+        {"\\sl480\\slmult1", 0, 0, QTextBlockFormat::ProportionalHeight, 200},
+        {"\\sl360\\slmult0", 0, 0, QTextBlockFormat::MinimumHeight, 24},
+        {"\\sl-300", 0, 0, QTextBlockFormat::FixedHeight, 20},
+        {"\\sl0\\slmult1", 0, 0, QTextBlockFormat::SingleHeight, 0},
+        {"\\sa-200\\sb99999999", 31680 / 15.0, 0, QTextBlockFormat::SingleHeight, 0},
+    };
+    for (const Case& c : cases) {
+        const auto doc = readDoc(QByteArray("{\\rtf1\\pard") + c.words + " one\\par two\\par\\pard three\\par}");
+        for (int n : {0, 1}) {
+            const QTextBlockFormat f = doc->findBlockByNumber(n).blockFormat();
+            EXPECT_DOUBLE_EQ(f.topMargin(), c.before) << c.words;
+            EXPECT_DOUBLE_EQ(f.bottomMargin(), c.after) << c.words;
+            EXPECT_EQ(f.lineHeightType(), c.lineType) << c.words;
+            if (c.lineType != QTextBlockFormat::SingleHeight) {
+                EXPECT_DOUBLE_EQ(f.lineHeight(), c.line) << c.words;
+            }
+        }
+        const QTextBlockFormat reset = doc->findBlockByNumber(2).blockFormat();
+        EXPECT_EQ(reset.bottomMargin() + reset.topMargin(), 0.0) << c.words;
+        EXPECT_EQ(reset.lineHeightType(), QTextBlockFormat::SingleHeight) << c.words;
+    }
+}
+
 TEST(RtfReader, DestinationsWithoutVisibleTextAreSkipped)
 {
     EXPECT_EQ(plain("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}{\\stylesheet{\\s0 Normal;}}"

@@ -22,11 +22,15 @@ QStringList describe(const QTextDocument& doc)
     QStringList lines;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat bf = b.blockFormat();
-        lines << QStringLiteral("paragraph align=%1 left=%2 right=%3 first=%4")
+        lines << QStringLiteral("paragraph align=%1 left=%2 right=%3 first=%4 before=%5 after=%6 line=%7/%8")
                      .arg(int(bf.alignment() & Qt::AlignHorizontal_Mask))
                      .arg(bf.leftMargin())
                      .arg(bf.rightMargin())
-                     .arg(bf.textIndent());
+                     .arg(bf.textIndent())
+                     .arg(bf.topMargin())
+                     .arg(bf.bottomMargin())
+                     .arg(bf.lineHeight())
+                     .arg(bf.lineHeightType());
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();  // sizes and fonts as shown
             QString line = QStringLiteral("  [%1] bold=%2 italic=%3 underline=%4 strike=%5 size=%6 family=%7")
@@ -151,6 +155,26 @@ const Case kCases[] = {
              c.insertText("paragraph", run());
          }
          c.insertBlock(QTextBlockFormat());  // an empty last paragraph stays
+     }},
+    {"paragraph spacing before, after and between lines",
+     [](QTextDocument&, QTextCursor& c) {
+         const struct {
+             double before, after, line;
+             int type;
+         } paras[] = {{0, 200 / 15.0, 115, QTextBlockFormat::ProportionalHeight},
+                      {16, 8, 24, QTextBlockFormat::MinimumHeight},
+                      {0, 0, 20, QTextBlockFormat::FixedHeight}};
+         bool first = true;
+         for (const auto& p : paras) {
+             if (!first) c.insertBlock();
+             first = false;
+             QTextBlockFormat bf;
+             bf.setTopMargin(p.before);
+             bf.setBottomMargin(p.after);
+             bf.setLineHeight(p.line, p.type);
+             c.setBlockFormat(bf);
+             c.insertText("spaced", run());
+         }
      }},
     {"a link address holding a tab", [](QTextDocument&, QTextCursor& c) {
          c.insertText("tabbed", link("https://a.example/x\ty"));

@@ -243,7 +243,10 @@ TEST(DownloadCancel, LeavesTheWindowAndTheDiskAsTheyWere) {
         });
         TForm1& f = w.form();
         const std::string cid = corvada::ipfs::fileCid("served slowly", 0).text();
-        f.loadIndex(kForumId, "5,0\n" + indexPost("Member1", "t", "Slow post", cid, "0"), false);
+        // A title long enough for the caption to take more than one line.
+        std::string title = "Slow post";
+        for (int i = 0; i < 12; ++i) title += " about a heron";
+        f.loadIndex(kForumId, "5,0\n" + indexPost("Member1", "t", title, cid, "0"), false);
         f.postsList->setCurrentRow(0);
         f.postsListClick();
         f.currentPostTitleEtc->setToolTip(QStringLiteral("Served by an earlier gateway"));
@@ -255,10 +258,15 @@ TEST(DownloadCancel, LeavesTheWindowAndTheDiskAsTheyWere) {
         w.app.dialogs.answerNext(true);  // fetch it again
 
         const auto press = cancelNextProgress(QString::fromLatin1(c.step), !c.atService);
+        const QPoint ignoreBoxAt = f.ignoreUserChkbox->mapTo(&f, QPoint());
+        QPoint ignoreBoxDuring;
+        press->beforePress = [&] { ignoreBoxDuring = f.ignoreUserChkbox->mapTo(&f, QPoint()); };
         f.postsListDblClick();
         const auto ended = std::chrono::steady_clock::now();
         ASSERT_TRUE(press->pressed);
         EXPECT_LT(ended - press->at, kCancelEndsWithin);
+        EXPECT_EQ(press->title.toStdString(), "Downloading \u201C" + title + "\u201D");
+        EXPECT_EQ(ignoreBoxDuring, ignoreBoxAt) << "the caption's new text moves nothing";
         if (!c.atService) {
             EXPECT_FALSE(press->detail.isEmpty()) << "bytes are shown";
         }
@@ -269,7 +277,7 @@ TEST(DownloadCancel, LeavesTheWindowAndTheDiskAsTheyWere) {
         EXPECT_EQ(f.currentPostTitleEtc->text(), caption);
         EXPECT_EQ(f.currentPostTitleEtc->toolTip(), QStringLiteral("Served by an earlier gateway"));
         EXPECT_EQ(f.currentPost->toPlainText(), shown);
-        EXPECT_EQ(w.titles(), std::vector<std::string>{"Slow post"});
+        EXPECT_EQ(w.titles(), std::vector<std::string>{title});
     }
 }
 

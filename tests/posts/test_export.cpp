@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
+#include <sstream>
 #include <variant>
 #include <vector>
 
@@ -237,10 +239,57 @@ TEST(Export, PdfHoldsEveryPostsWords) {
     const std::string info = run("pdfinfo '" + pdf + "'");
     const auto pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
-    EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 4);  // the forum's page, then one page per post
+    EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2);  // the contents, then the posts one after another
     const std::string text = run("pdftotext -enc UTF-8 '" + pdf + "' -");
     for (const char* word : {"Sealed zebra title", "quokka", "platypus", "boldword", "wombat", "Chips", "alice"})
         EXPECT_NE(text.find(word), std::string::npos) << word << " missing from:\n" << text;
+    const std::string contents = run("pdftotext -enc UTF-8 -f 1 -l 1 '" + pdf + "' -");
+    for (const char* entry : {"3 posts, oldest", "Contents", "Sealed zebra title", "Undated post", "no date"})
+        EXPECT_NE(contents.find(entry), std::string::npos) << entry << " missing from the contents:\n" << contents;
+    EXPECT_EQ(contents.find("quokka"), std::string::npos) << "the posts follow the contents page";
+}
+
+// Pages hold posts one after another, not one each, and every font is of one family (the
+// posts' bodies ask for Arial, Courier and Times).
+TEST(Export, PdfOfManyShortPostsFlowsInOneFamily) {
+    TempDir home, out;
+    const std::string forum = home.file("data/forums/" + std::string(kForum) + "/");
+    QDir().mkpath(QString::fromStdString(forum + "downloaded"));
+    sealBytesToFile(config().secrets.secretFilePassphrase, kPassphrase, forum + "passw.txt");
+    const char* fonts[] = {"Arial", "Courier New", "Times New Roman"};
+    std::string index = "25,3600\n";
+    for (int n = 0; n < 34; ++n) {
+        const std::string cid = "QmShort" + std::to_string(n);
+        index += "member" + std::to_string(n) + "\nnotes\nShort post " + std::to_string(n) + "\n" + cid + "\n" +
+                 std::to_string(1700000000 + n * 60) + "\n";
+        spit(forum + "downloaded/" + cid + ".rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 " + std::string(fonts[n % 3]) +
+                                                       ";}}\\f0 A line or two of post " + std::to_string(n) + ".\\par}");
+    }
+    spit(forum + "index.txt", index);
+    const std::string pdf = out.file("forum.pdf");
+    ASSERT_TRUE(std::holds_alternative<ExportDone>(exportForum({home.path(), kForum, out.path(), pdf})));
+
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    const auto pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    const int count = std::atoi(info.c_str() + pages + 6);
+    EXPECT_GE(count, 2);
+    EXPECT_LE(count, 6) << "34 short posts and their contents";
+    const std::string contents = run("pdftotext -enc UTF-8 -f 1 -l 1 '" + pdf + "' -");
+    EXPECT_NE(contents.find("34 posts, oldest"), std::string::npos) << contents;
+
+    // pdffonts lists "ABCDEF+Family-Style ..." under two header lines. (pdftotext turns "fi"
+    // into a ligature, so the texts above stop short of it.)
+    std::istringstream listed(run("pdffonts '" + pdf + "'"));
+    std::set<std::string> families;
+    std::string line;
+    for (int skip = 0; skip < 2 && std::getline(listed, line); ++skip) {}
+    while (std::getline(listed, line)) {
+        std::string name = line.substr(0, line.find(' '));
+        name = name.substr(name.find('+') + 1);
+        families.insert(name.substr(0, name.find('-')));
+    }
+    EXPECT_EQ(families.size(), 1u) << run("pdffonts '" + pdf + "'");
 }
 
 TEST(Export, RefusesWhatItCannotExportUnsealed) {
@@ -280,7 +329,7 @@ TEST(Export, CorvadactlExportsWithoutTheWindow) {
     };
     ASSERT_EQ(ctl("export --forum exportforum7 --to '" + target + "' --pdf '" + pdf + "'"), 0)
         << slurp(forum.home.file("stderr"));
-    EXPECT_NE(slurp(forum.home.file("stdout")).find("Exported 3 posts with 1 pictures"), std::string::npos);
+    EXPECT_NE(slurp(forum.home.file("stdout")).find("Exported 3 posts with 1 picture to"), std::string::npos);
     EXPECT_NE(slurp(forum.home.file("stderr")).find("unsealed"), std::string::npos);  // says what leaves
     QString error;
     EXPECT_EQ(named(elementsOf(target + "/index.html", &error), "tr").size(), 4u);

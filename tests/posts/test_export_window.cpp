@@ -66,7 +66,7 @@ TEST(ExportWindow, ExportsTheOpenForumToTheChosenFolder) {
         const auto messages = e.w.app.dialogs.messages();
         if (c.written) {
             ASSERT_EQ(messages.size(), 1u) << c.why;
-            EXPECT_NE(messages[0].find("Exported 1 posts to " + target), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find("Exported 1 post to " + target), std::string::npos) << messages[0];
         } else {
             EXPECT_TRUE(messages.empty()) << c.why;
         }

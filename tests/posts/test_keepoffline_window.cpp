@@ -84,7 +84,11 @@ TEST_F(KeepOfflineWindow, KeepsTheForumThenReadsAndSearchesItWithoutTheNetwork) 
     click("Post 0");
     ASSERT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("File not yet downloaded")));
 
+    QString inViewDuringSummary;
+    w.app.dialogs.onShown = [&](const auto&) { inViewDuringSummary = f().currentPost->toPlainText().trimmed(); };
     ASSERT_NO_FATAL_FAILURE(keepFromTheMenu());
+    w.app.dialogs.onShown = nullptr;
+    EXPECT_EQ(inViewDuringSummary, "heron number 0") << "the view is up to date behind the summary";
     ASSERT_EQ(f().postsList->count(), 4);
     for (int n = 0; n < 4; ++n) cids.push_back(w.record(row("Post " + std::to_string(n))).cid);
     EXPECT_TRUE(kept(0) && kept(2) && kept(3));
@@ -92,8 +96,9 @@ TEST_F(KeepOfflineWindow, KeepsTheForumThenReadsAndSearchesItWithoutTheNetwork) 
     EXPECT_TRUE(w.record(row("Post 1")).ignored);  // the mark outlives the refresh
     ASSERT_EQ(w.app.dialogs.messages().size(), 1u);
     const std::string summary = w.app.dialogs.messages()[0];
-    EXPECT_EQ(summary.rfind("3 of 3 posts are kept for offline reading.", 0), 0u) << summary;
-    EXPECT_NE(summary.find("Skipped for an ignore mark: 1"), std::string::npos) << summary;
+    // The count is of the whole list of four.
+    EXPECT_EQ(summary.rfind("3 of 4 posts are kept for offline reading, 1 skipped for an ignore mark.", 0), 0u)
+        << summary;
     EXPECT_EQ(f().currentPost->toPlainText().trimmed().toStdString(), "heron number 0");  // the post in view
 
     // With the mark lifted, a second run keeps only that post.

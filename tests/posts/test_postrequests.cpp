@@ -29,6 +29,11 @@ TEST(PermitRefusal, CodesAreGatheredInTableOrder) {
         {"pinata\ntoken", ""},
         {"!4! and !2!", kViewerText + kQuibsText},
         {"!1!!2!", permissionText() + kMembersText + kViewerText},
+        // The service's counts, when it gives them, say how far the forum is from posting.
+        {"!1! 2 of 3\n!2!", kMembersText + "This forum has 2 members; posting opens at 3.\n\n" + kViewerText},
+        {"!1! 1 of 3", kMembersText + "This forum has 1 member; posting opens at 3.\n\n"},
+        {"!1! 3 of 3", kMembersText},
+        {"!1! many of 3", kMembersText},
         {"!3!", kPausedText},
         {"!5!", "This is a system error\nPlease inform us. Contact " + kMail + "\n\n"},
         {"!!", permissionText()},

@@ -2,8 +2,14 @@
 // posts by tags.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
 
 #include "app/corvadaMain.h"
 #include "postsfixture.h"
@@ -68,6 +74,71 @@ TEST_F(PostsList, ShowingADownloadedPostLoadsItsDocument) {
     spit(w.forumPath("downloaded/QmD.rtf"), "{\\rtf1\\ansi Stored body}");
     show(3);
     EXPECT_EQ(f.currentPost->toPlainText().trimmed(), "Stored body");
+}
+
+// A post opening with a large bold heading leaves nothing of its look to the notes shown for
+// the next posts.
+TEST_F(PostsList, NotesAfterAHeadingAreInTheViewsPlainFont) {
+    spit(w.forumPath("downloaded/QmD.rtf"), "{\\rtf1\\ansi\\fs56\\b Big heading\\b0\\fs20\\par body\\par}");
+    for (int row : {0, 2}) {  // not downloaded; ignored
+        show(3);
+        ASSERT_TRUE(QTextCursor(f.currentPost->document()).charFormat().font().bold());
+        if (row == 2) {
+            f.postsList->setCurrentRow(2);
+            f.ignoreUserChkbox->click();
+        }
+        show(row);
+        const QTextCharFormat note = QTextCursor(f.currentPost->document()).block().begin().fragment().charFormat();
+        EXPECT_LT(note.fontWeight(), QFont::Bold) << row;
+        EXPECT_FALSE(note.hasProperty(QTextFormat::FontPointSize)) << row;
+        EXPECT_FALSE(f.currentPost->toPlainText().isEmpty());
+    }
+}
+
+// A right click highlights the post under it and shows it, as a left click does, before the
+// menu opens: the "ignore" box then marks the post it shows.
+TEST_F(PostsList, RightClickShowsTheHighlightedPostBeforeItsMenu) {
+    f.postsList->show();
+    show(0);
+    ASSERT_EQ(f.postTitle->text(), "First");
+    QTimer closer;  // the menu opens in a loop of its own
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+    closer.start(20);
+    const QPoint at = f.postsList->visualItemRect(f.postsList->item(2)).center();
+    QTest::mousePress(f.postsList->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, f.postsList->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(f.postsList->viewport(), &menu);
+    QTest::mouseRelease(f.postsList->viewport(), Qt::RightButton, {}, at);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(texts(f.postsList, true), (std::vector<std::string>{"Third"}));
+    EXPECT_EQ(f.postTitle->text(), "Third");
+    EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith(QStringLiteral("Third")));
+    f.ignoreUserChkbox->click();
+    EXPECT_TRUE(w.record(2).ignored);
+    EXPECT_FALSE(w.record(0).ignored);
+    EXPECT_EQ(f.currentPost->toPlainText(), "File not yet downloaded from IPFS cloud. Double click to download it");
+    show(2);
+    EXPECT_TRUE(f.ignoreUserChkbox->isChecked());
+}
+
+// Long titles, the first one too (whose size the list takes for every row): every row ends at
+// the list's edge and none makes the list scroll sideways.
+TEST_F(PostsList, LongTitlesAreAllElidedAtTheListsEdge) {
+    std::string index = "10,3600\n";
+    for (int n = 0; n < 4; ++n)
+        index += indexPost("Member1", "misc", "Title " + std::to_string(n) + std::string(size_t(40 + 30 * n), 'w'),
+                           "QmLong" + std::to_string(n), "86400");
+    for (int load = 0; load < 2; ++load) {  // a reload lays the rows out afresh
+        f.loadIndex(kForumId, index, false);
+        QCoreApplication::processEvents();
+        const int width = f.postsList->viewport()->width();
+        for (int row = 0; row < f.postsList->count(); ++row)
+            EXPECT_LE(f.postsList->visualItemRect(f.postsList->item(row)).right(), width) << row;
+        EXPECT_EQ(f.postsList->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(PostsList, PressWithSeveralSelectedShowsTheCount) {

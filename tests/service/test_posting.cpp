@@ -107,11 +107,11 @@ TEST_F(Posting, IndexAndVerificationNeedAMemberWithThePasswordHash) {
 
 TEST_F(Posting, PermitRefusalCodes) {
     TestForum alone = createForum("LonelyForum123");
-    EXPECT_EQ(permit(alone, alone.creator), "!1!");
+    EXPECT_EQ(permit(alone, alone.creator), "!1! 1 of 3");
 
     TestForum pair = createForum("PairForum12345");
     EXPECT_EQ(join(pair, machine(2), pair.viewerCred()), kJoined);
-    EXPECT_EQ(permit(pair, machine(2)), "!1!\n!2!");  // combined, and never forming "!!"
+    EXPECT_EQ(permit(pair, machine(2)), "!1! 2 of 3\n!2!");  // combined, and never forming "!!"
 
     TestForum full = postingForum("FullForum12345");
     EXPECT_EQ(join(full, machine(4), full.viewerCred()), kJoined);

@@ -5,12 +5,17 @@ namespace corvada::test {
 RecordingDialogs::RecordingDialogs() { setDialogs(this); }
 RecordingDialogs::~RecordingDialogs() { setDialogs(nullptr); }
 
-void RecordingDialogs::message(const std::string& text) { shown.push_back({"message", "", text}); }
-void RecordingDialogs::error(const std::string& text) { shown.push_back({"error", "", text}); }
-void RecordingDialogs::openUrl(const std::string& url) { shown.push_back({"url", "", url}); }
+void RecordingDialogs::record(Entry entry) {
+    shown.push_back(std::move(entry));
+    if (onShown) onShown(shown.back());
+}
+
+void RecordingDialogs::message(const std::string& text) { record({"message", "", text}); }
+void RecordingDialogs::error(const std::string& text) { record({"error", "", text}); }
+void RecordingDialogs::openUrl(const std::string& url) { record({"url", "", url}); }
 
 bool RecordingDialogs::askYesNo(const std::string& caption, const std::string& text) {
-    shown.push_back({"question", caption, text});
+    record({"question", caption, text});
     if (answers.empty()) return false;
     bool yes = answers.front();
     answers.pop_front();

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
 
     std::vector<Entry> shown;
     std::deque<bool> answers;
+    // Runs as each entry is recorded, while the real dialog would be up (to look at the window).
+    std::function<void(const Entry&)> onShown;
+
+private:
+    void record(Entry entry);
 };
 
 }  // namespace corvada::test

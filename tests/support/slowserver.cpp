@@ -41,6 +41,8 @@ SlowServer::SlowServer(Plan plan) : plan_(std::move(plan)) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
+    if (plan_.receiveBuffer > 0)
+        ::setsockopt(listenFd_, SOL_SOCKET, SO_RCVBUF, &plan_.receiveBuffer, sizeof plan_.receiveBuffer);
     if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
         ::listen(listenFd_, 16) != 0 ||
         ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
@@ -78,6 +80,11 @@ int SlowServer::connections() const {
     return connections_;
 }
 
+int SlowServer::ended() const {
+    std::lock_guard lock(mutex_);
+    return ended_;
+}
+
 bool SlowServer::waitReadable(int fd) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
     return ::poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN);
@@ -97,6 +104,8 @@ void SlowServer::acceptLoop() {
         workers_.emplace_back([this, connection] {
             serve(connection);
             ::close(connection);
+            std::lock_guard done(mutex_);
+            ++ended_;
         });
     }
 }
@@ -114,11 +123,12 @@ void SlowServer::serve(int connection) {
             if (bodyRead >= wanted) break;
         }
         if (!waitReadable(connection)) return;
-        const std::size_t room = headEnd == std::string::npos
-                                     ? sizeof buffer
-                                     : std::min(sizeof buffer, plan_.readBeforeStall - bodyRead);
+        const std::size_t room =
+            std::min(headEnd == std::string::npos ? sizeof buffer : plan_.readBeforeStall - bodyRead,
+                     std::min(sizeof buffer, plan_.readChunk));
         const ssize_t got = ::recv(connection, buffer, std::max<std::size_t>(room, 1), 0);
         if (got <= 0) return;
+        if (plan_.readPause.count() > 0) std::this_thread::sleep_for(plan_.readPause);
         request.append(buffer, static_cast<std::size_t>(got));
         if (headEnd == std::string::npos && request.find("\r\n\r\n") != std::string::npos)
             headEnd = request.find("\r\n\r\n") + 4;

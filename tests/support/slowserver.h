@@ -23,6 +23,11 @@ public:
         std::size_t sendBeforeStall = 0;  // body bytes sent before the answer stalls; the whole
                                           // body (or more) answers in full and closes
         std::size_t readBeforeStall = std::numeric_limits<std::size_t>::max();  // request body
+        // A slow reader: at most readChunk bytes per read with readPause after each, and a
+        // receive buffer of that size (0: the system's) so the kernel cannot take much ahead.
+        std::size_t readChunk = 16384;
+        std::chrono::milliseconds readPause{0};
+        int receiveBuffer = 0;
     };
 
     explicit SlowServer(Plan plan);
@@ -33,6 +38,7 @@ public:
     std::string url(const std::string& path = "") const;
     long long received() const;  // request body bytes read, over all connections
     int connections() const;
+    int ended() const;  // connections the server is done with (answered, closed or reset)
 
 private:
     void acceptLoop();
@@ -49,6 +55,7 @@ private:
     bool stopping_ = false;
     long long received_ = 0;
     int connections_ = 0;
+    int ended_ = 0;
     std::vector<std::thread> workers_;
     std::thread acceptor_;
 };

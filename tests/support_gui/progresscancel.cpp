@@ -47,6 +47,8 @@ void cancelNextProgress(const std::shared_ptr<CancelPress>& press, const QString
         }
         press->step = stepLine->text();
         press->detail = detailLine->text();
+        press->title = display->windowTitle();
+        if (press->beforePress) press->beforePress();
         press->buttonEnabled = stop->isEnabled();
         press->at = std::chrono::steady_clock::now();
         QTest::mouseClick(stop, Qt::LeftButton);

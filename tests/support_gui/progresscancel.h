@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "app/backgroundwork.h"
@@ -15,8 +16,11 @@ struct CancelPress {
     std::atomic<bool> pressed{false};
     QString step;    // the display's step line when Cancel was pressed
     QString detail;  // its bytes line then
+    QString title;   // the display's window title
     bool buttonEnabled = true;  // whether Cancel could be pressed then
     std::chrono::steady_clock::time_point at;
+    // Runs on the window's thread just before the press, to look at the windows meanwhile.
+    std::function<void()> beforePress;
 
     // For a server's handler thread: waits until Cancel was pressed (or a generous limit passed).
     void waitPressed() const;

@@ -57,6 +57,8 @@ void DraftsController::setNotesMode(corvada::NotesMode mode) {
         corvada::setHint(PostsOrDraftsLabel, kForumLabelHint);
     else
         PostsOrDraftsLabel->setToolTip(QString());
+    // In the scratch pad there is nothing to switch to: the label is plain text there.
+    PostsOrDraftsLabel->setLinkLook(inForum);
     PostsOrDraftsLabel->setCursor(inForum ? Qt::PointingHandCursor : Qt::ArrowCursor);
     showPostsControls(mode == NotesMode::Posts);
     steps_.notesModeChanged(mode);

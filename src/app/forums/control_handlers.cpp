@@ -24,6 +24,8 @@ void ForumsController::controlForumbtnClick() {
 }
 
 void ForumsController::extraQuibsDblClick() {
+    // An empty box (as a successful top-up leaves it) has no code to send.
+    if (extraQuibs->text().trimmed().isEmpty()) return;
     const corvada::FieldList fields =
         corvada::topUpFields(view.currentForumId, extraQuibs->text().toStdString());
     extraQuibs->clear();

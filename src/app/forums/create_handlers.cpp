@@ -1,12 +1,14 @@
 // Creating a forum from the left half of the "Create/Join" tab, and the minimum joining fee.
+#include <QPointer>
+
 #include "app/forums/forumscontroller.h"
+#include "app/failuremessage.h"
+#include "app/backgroundwork.h"
 #include "app/creationDesc.h"
 #include "forums/credentials.h"
 #include "forums/forumfolder.h"
 #include "forums/forumid.h"
 #include "forums/forumrequests.h"
-#include "app/waitcursor.h"
-#include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "storage/config.h"
 #include "storage/error.h"
@@ -14,6 +16,7 @@
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "app/waitcursor.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ void ForumsController::createForumBtnClick() {
     forum.uhash = session().uhash;
     forum.quibCode = trimField(creationQuibCode);
     forum.forumId = trimField(newForumID);
+    if (!awaitMinimumFee()) return;
     if (!availableForCreation(forum)) return;
 
     const auto description = Form3->askDescription();
@@ -48,7 +52,7 @@ void ForumsController::createForumBtnClick() {
     } else if (const auto* refused = std::get_if<create::Refused>(&outcome)) {
         corvada::dialogs().message(refused->answer);
     } else if (const auto* failed = std::get_if<create::TransportFailed>(&outcome)) {
-        corvada::dialogs().error(failed->error);
+        corvada::dialogs().error(corvada::unreachableText("the forum service", failed->error));
     } else if (const auto* created = std::get_if<create::Created>(&outcome)) {
         corvada::dialogs().message("Success. The forum is now created!");
         const corvada::Status kept = [&] {
@@ -79,14 +83,30 @@ bool ForumsController::availableForCreation(const corvada::NewForum& forum) {
 }
 
 void ForumsController::fetchMinimumFee() {
-    corvada::BusyCursor busy;
-    std::string feeText = "100";
-    try {
-        feeText = corvada::trim(corvada::directGet(
-            corvada::config().webSite + corvada::protocol::endpoint::kMinimumFee, true));
-    } catch (const corvada::Error&) {
-        // The form keeps the usual minimum.
+    if (feeFetch_ && (!feeFetch_->finished() || feeFetch_->fee())) return;
+    // The answer comes on the fetching thread; the form is changed on the window's.
+    QPointer<QSpinBox> form = minFees;
+    feeFetch_ = std::make_unique<corvada::MinimumFeeFetch>(
+        corvada::config().webSite + corvada::protocol::endpoint::kMinimumFee, [form](int fee) {
+            QMetaObject::invokeMethod(form, [form, fee] {
+                // A lower bound above the maximum raises the maximum; the value moves into
+                // the new range.
+                if (form) form->setMinimum(fee);
+            }, Qt::QueuedConnection);
+        });
+}
+
+bool ForumsController::awaitMinimumFee() {
+    fetchMinimumFee();
+    std::optional<int> fee = feeFetch_->fee();
+    if (!feeFetch_->finished()) {
+        corvada::MinimumFeeFetch& fetch = *feeFetch_;
+        fee = corvada::runWithProgress(createForumBtn->window(),
+                                       QStringLiteral("Fetching the minimum joining fee"),
+                                       fetch.control(),
+                                       [&fetch](corvada::TransferControl&) { return fetch.wait(); });
     }
-    // A lower bound above the maximum raises the maximum; the value moves into the new range.
-    minFees->setMinimum(corvada::minimumFeeFromText(feeText));
+    if (!fee) return false;
+    minFees->setMinimum(*fee);
+    return true;
 }

@@ -56,6 +56,9 @@ void ForumsController::connectHandlers(QWidget* window) {
     QObject::connect(PageControl1, &QTabWidget::currentChanged, window, guarded([this] {
                          // Showing the "Forums" tab moves the user into it.
                          if (PageControl1->currentWidget() == TabSheet2) TabSheet2Enter();
+                         // The fee is asked of the web site only once the member looks at the
+                         // form that shows it, never at start-up.
+                         if (PageControl1->currentWidget()->isAncestorOf(minFees)) fetchMinimumFee();
                          PageControl1Change();
                      }));
     // The focus entering the "Forums" tab from elsewhere in this window (a message box or

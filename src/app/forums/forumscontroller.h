@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "app/session.h"
 #include "forums/createflow.h"
 #include "forums/joinflow.h"
+#include "forums/minimumfeefetch.h"
 #include "platform/rtf/richmemo.h"
 
 // The main window's components the forum subsystem works with, named as in the window.
@@ -62,6 +64,8 @@ public:
     void connectHandlers(QWidget* window);
 
     void refreshForumList();
+    // Starts fetching the minimum joining fee in the background unless it is known or on its
+    // way; the form's lower bound follows when it arrives.
     void fetchMinimumFee();
     void createForumBtnClick();
     void joinForumBtnClick();
@@ -84,7 +88,12 @@ private:
     // nothing when the member cancelled the fetch.
     std::optional<std::string> fetchForumDescription(const std::string& path, const std::string& forumId);
 
+    // The fee for a new forum: waits for the fetch under the progress display when it has not
+    // arrived yet. False when the member cancelled the wait.
+    bool awaitMinimumFee();
+
     const Session& session_;
     ForumViewState& view;
+    std::unique_ptr<corvada::MinimumFeeFetch> feeFetch_;
     ForumSteps steps_;
 };

@@ -61,7 +61,7 @@ void ForumsController::showJoinOutcome(const corvada::JoinOutcome& outcome, cons
     } else if (const auto* answer = std::get_if<join::Refused>(&outcome)) {
         corvada::dialogs().message(answer->answer);
     } else if (const auto* failed = std::get_if<join::TransportFailed>(&outcome)) {
-        corvada::dialogs().error(failed->error);
+        corvada::dialogs().error(corvada::unreachableText("the forum service", failed->error));
     } else if (const auto* unwritten = std::get_if<join::PassphraseNotWritten>(&outcome)) {
         corvada::dialogs().message(unwritten->error);
     } else if (std::holds_alternative<join::Joined>(outcome)) {

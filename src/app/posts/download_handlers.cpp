@@ -5,6 +5,7 @@
 #include "app/backgroundwork.h"
 
 #include <atomic>
+#include <utility>
 
 #include <QLabel>
 #include <QListWidget>
@@ -26,12 +27,30 @@ using namespace corvada;
 
 namespace {
 
-// Puts a caption back when the download ends, however it ends.
+// Puts a caption back when the download ends, however it ends. Meanwhile the caption keeps at
+// least its height, so that a shorter text does not move what is below it up and back.
 struct CaptionBack {
     QLabel* label;
     QString text;
-    ~CaptionBack() { label->setText(text); }
+    int minimumHeight;
+    CaptionBack(QLabel* label, QString text)
+        : label(label), text(std::move(text)), minimumHeight(label->minimumHeight()) {
+        label->setMinimumHeight(label->height());
+    }
+    ~CaptionBack() {
+        label->setText(text);
+        label->setMinimumHeight(minimumHeight);
+    }
+    CaptionBack(const CaptionBack&) = delete;
+    CaptionBack& operator=(const CaptionBack&) = delete;
 };
+
+// The progress window names the post it fetches.
+QString downloadTitle(const std::string& postTitle) {
+    const std::string title = trim(postTitle);
+    return title.empty() ? QStringLiteral("Downloading the post")
+                         : QStringLiteral("Downloading \u201C%1\u201D").arg(QString::fromStdString(title));
+}
 
 // Which gateway served the post, and which were passed over and why.
 QString servedByText(const download::Downloaded& post) {
@@ -74,9 +93,9 @@ void PostsController::postsListDblClick() {
     const DownloadOutcome outcome = [&] {
         // The caption says what is going on while the gateways are asked; every ending puts it
         // back before anything is shown.
+        const CaptionBack captionBack(currentPostTitleEtc, caption);
         currentPostTitleEtc->setText(QStringLiteral("Please wait... downloading from IPFS"));
-        const CaptionBack captionBack{currentPostTitleEtc, caption};
-        return runWithProgress(postsList->window(), QStringLiteral("Downloading the post"), control,
+        return runWithProgress(postsList->window(), downloadTitle(rec->title), control,
                                [&](TransferControl& c) {
                                    return downloadPost(post, ready, [&](download::Step) { fetched = true; }, &c);
                                });
@@ -111,7 +130,7 @@ void PostsController::showDownloadOutcome(const DownloadOutcome& outcome) {
         dialogs().message("Sorry, the RTF file could not be found\nMaybe there is a temporary "
                           "Internet glitch?\n\nCheck: [" + sealed->tempPath + "]");
     } else if (const auto* failed = std::get_if<download::TransportFailed>(&outcome)) {
-        dialogs().error(failed->error);
+        dialogs().error(unreachableText("the forum service", failed->error));
     } else if (const auto* done = std::get_if<download::Downloaded>(&outcome)) {
         loadRtfFile(currentPost, done->localPath);
         // Names the gateway until another post is chosen.

@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "posts/counttext.h"
 #include "posts/export/exportforum.h"
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
@@ -34,10 +35,12 @@ void exportOpenForum(const std::string& programFolder, const std::string& forumI
         return;
     }
     const auto& done = std::get<ExportDone>(outcome);
-    std::string text = "Exported " + std::to_string(done.posts) + " posts to " + folder + "\nOpen index.html there.";
+    std::string text = "Exported " + postCountText(done.posts) + " to " + folder + "\nOpen index.html there.";
     if (done.notDownloaded > 0)
-        text += "\n\n" + std::to_string(done.notDownloaded) +
-                " posts of the forum are not downloaded on this computer and were left out.";
+        text += "\n\n" + postCountText(done.notDownloaded) + " of the forum " +
+                (done.notDownloaded == 1 ? "is" : "are") +
+                " not downloaded on this computer and " + (done.notDownloaded == 1 ? "was" : "were") +
+                " left out.";
     dialogs().message(text);
 }
 

@@ -40,7 +40,7 @@ bool PostsController::refreshIndex(bool* cancelled) {
         runWithProgress(postsList->window(), QStringLiteral("Refreshing the index"), control,
                         [&](TransferControl& c) { return fetchForumIndex(programFolder, forumId, uhash, &c); });
     // A transport failure ends the action with its text in the error box, as it always has.
-    if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) throw Error(failed->error);
+    if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) throw Error(unreachableText("the forum service", failed->error));
     if (std::holds_alternative<refresh::Cancelled>(outcome)) {
         // index.txt is as it was. A refresh of the open forum leaves the list alone; a forum
         // being opened is opened on the index it was last given.

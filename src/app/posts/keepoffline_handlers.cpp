@@ -43,10 +43,13 @@ void PostsController::keepForumOfflineClick() {
 
     KeepRequest request = keepRequestFor(session().programFolder, view.currentForumId, session().uhash, config());
     request.ignoredCids = ignored;
-    (void)keepForumOfflineWithProgress(postsList->window(), request);
+    // The post in view may have been one of those kept: it shows its document in place of the
+    // hint to download it, as a click on it would now, already while the summary is up.
+    (void)keepForumOfflineWithProgress(postsList->window(), request, keepForumOffline,
+                                       [this] { showKeptPostInView(); });
+}
 
-    // The post in view may have been one of those kept: show its document in place of the hint
-    // to download it, as a click on it would now.
+void PostsController::showKeptPostInView() {
     QListWidgetItem* current = postsList->currentItem();
     const TMyRec* rec = postRecord(current);
     if (!rec || rec->ignored || currentPostTitleEtc->text().isEmpty() || !isSafeCid(rec->cid) ||

@@ -9,6 +9,7 @@
 #include "app/backgroundwork.h"
 #include "app/progressdisplay.h"
 #include "app/userdialogs.h"
+#include "posts/counttext.h"
 #include "posts/postitem.h"
 
 namespace corvada {
@@ -49,7 +50,7 @@ void showKeepProgress(ProgressDisplay& display, const KeepProgress* p) {
         display.setAmount(0, -1, QString());
         return;
     }
-    display.setStep(QStringLiteral("%1 of %2 posts kept").arg(p->done).arg(p->total));
+    display.setStep(QStringLiteral("%1 of %2 kept").arg(p->done).arg(QString::fromStdString(postCountText(p->total))));
     const QString bytes = ProgressDisplay::bytesText(p->bytes, -1);
     display.setAmount(p->done, p->total,
                       bytes.isEmpty() ? QString() : QStringLiteral("%1 downloaded").arg(bytes));
@@ -67,12 +68,13 @@ std::set<std::string> ignoredPostCids(const QListWidget& postsList) {
 std::string keepSummaryText(const keep::Finished& f) {
     const int kept = f.alreadyKept + f.downloaded;
     std::string text = f.cancelled ? "Stopped. " : "";
-    text += std::to_string(kept) + " of " + std::to_string(f.total) +
-            " posts are kept for offline reading.\n\n";
+    // The count is of the whole list, ignored posts included, so it matches what the member sees.
+    text += std::to_string(kept) + " of " + postCountText(f.total + f.ignored) + " are kept for offline reading";
+    if (f.ignored > 0) text += ", " + std::to_string(f.ignored) + " skipped for an ignore mark";
+    text += ".\n\n";
     text += "Downloaded now: " + std::to_string(f.downloaded);
     if (f.bytes > 0) text += " (" + sizeText(f.bytes) + ")";
     text += "\nAlready there: " + std::to_string(f.alreadyKept);
-    text += "\nSkipped for an ignore mark: " + std::to_string(f.ignored);
     if (!f.failed.empty()) {
         text += "\n\nNot kept (" + std::to_string(f.failed.size()) + "):";
         for (std::size_t i = 0; i < f.failed.size() && i < kFailuresListed; ++i)
@@ -86,7 +88,8 @@ std::string keepSummaryText(const keep::Finished& f) {
 }
 
 KeepOutcome keepForumOfflineWithProgress(QWidget* parent, const KeepRequest& request,
-                                         const ForumKeeper& keeper) {
+                                         const ForumKeeper& keeper,
+                                         const std::function<void()>& beforeSummary) {
     std::atomic<bool> stop{false};
     LatestProgress latest;
     std::optional<KeepOutcome> outcome;
@@ -105,6 +108,7 @@ KeepOutcome keepForumOfflineWithProgress(QWidget* parent, const KeepRequest& req
     timing.showAfter = std::chrono::milliseconds(0);
     runInBackground(parent, keepOfflineTitle(), work, timing);
 
+    if (beforeSummary) beforeSummary();
     if (const auto* unreadable = std::get_if<keep::IndexUnreadable>(&*outcome))
         dialogs().message("The forum cannot be kept for offline reading: " + unreadable->error);
     else

@@ -29,8 +29,11 @@ std::set<std::string> ignoredPostCids(const QListWidget& postsList);
 // ends the run. The summary (kept, already there, ignored, failed posts with their reasons) or
 // the reason the index could not be read goes through dialogs(). Other input is held back
 // meanwhile. Returns the keeper's outcome.
+// beforeSummary runs once the work has ended, before the summary: the window behind it is then
+// brought up to date while the member reads it.
 KeepOutcome keepForumOfflineWithProgress(QWidget* parent, const KeepRequest& request,
-                                         const ForumKeeper& keeper = keepForumOffline);
+                                         const ForumKeeper& keeper = keepForumOffline,
+                                         const std::function<void()>& beforeSummary = {});
 
 // The progress window's title and how it shows a report (null before the first one).
 QString keepOfflineTitle();

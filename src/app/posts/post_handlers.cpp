@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include <utility>
 
@@ -13,8 +14,8 @@ using namespace corvada;
 namespace {
 
 // Mouse and key events of the two lists that their signals do not report: a press on the posts
-// list (seen before the list changes its selection), a key that moves the focused post, and a
-// button released over the tags list.
+// list (seen before the list changes its selection), its context menu, a key that moves the
+// focused post, and a button released over the tags list.
 class PostsListsWatcher : public QObject {
 public:
     PostsListsWatcher(QObject* parent, PostsController* form, QListWidget* postsList,
@@ -25,6 +26,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == postsList_->viewport() && e->type() == QEvent::MouseButtonPress)
             runHandler([this] { form_->postsListMouseDown(); });
+        // A right click has highlighted the post under it by now: it is shown, as a left click
+        // would show it, before the menu opens, so the view, the "ignore" box and the title
+        // never speak of another post than the highlighted one.
+        else if (watched == postsList_->viewport() && e->type() == QEvent::ContextMenu)
+            runHandler([this] { form_->postsListClick(); });
         else if (watched == postsList_ && e->type() == QEvent::KeyRelease &&
                  movesFocus(static_cast<QKeyEvent*>(e)->key()))
             runHandler([this] { form_->postsListClick(); });
@@ -51,6 +57,18 @@ private:
     QListWidget* tagsList_;
 };
 
+// Rows as wide as the list whatever their title's length (the view lays rows out at least as
+// wide as its viewport), so titles are elided at the list's edge.
+class NarrowRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(1);
+        return size;
+    }
+};
+
 }  // namespace
 
 PostsController::PostsController(const PostWidgets& widgets, const Session& session,
@@ -62,6 +80,11 @@ void PostsController::connectHandlers(QWidget* window) {
     tagsList->setSortingEnabled(false);
     // All entries are one line high: lets a list of many thousand posts lay out at once.
     postsList->setUniformItemSizes(true);
+    // Every title fits the list's width and a long one ends in "…": no row asks for more
+    // width than the list has, so none is cut off behind a horizontal scroll bar.
+    postsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    postsList->setTextElideMode(Qt::ElideRight);
+    postsList->setItemDelegate(new NarrowRowDelegate(postsList));
 
     auto* watcher = new PostsListsWatcher(window, this, postsList, tagsList);
     postsList->viewport()->installEventFilter(watcher);

@@ -105,6 +105,10 @@ public:
 private:
     // Adds keepForumOfflineClick to the posts list's right-click menu, after "Export…".
     void addKeepOfflineAction(QWidget* window);
+    // A note in place of a post's document, in the view's plain font.
+    void showNote(const QString& text);
+    // After keeping offline: the post in view shows its document if it was kept just now.
+    void showKeptPostInView();
 
     const Session& session() const { return session_; }
 

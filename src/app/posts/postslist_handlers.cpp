@@ -1,6 +1,9 @@
 // The posts list: showing the focused post, counting the selected posts, ignore marks and
 // picking posts by their tags.
 #include "app/posts/postscontroller.h"
+
+#include <QTextCharFormat>
+
 #include "app/listitems.h"
 #include "app/richviews.h"
 
@@ -24,6 +27,14 @@ bool carriesAnyTag(const TMyRec& rec, const QStringList& wanted) {
 }
 
 }  // namespace
+
+// Plain text takes the format at the cursor, which a post shown before may have left as a large
+// bold heading: the note starts from the view's own font.
+void PostsController::showNote(const QString& text) {
+    currentPost->clear();
+    currentPost->setCurrentCharFormat(QTextCharFormat());
+    currentPost->setPlainText(text);
+}
 
 void PostsController::postsListClick() {
     tagCountLabel->setText(QString());
@@ -58,12 +69,11 @@ bool PostsController::showPost(QListWidgetItem* item, bool withItsTags) {
     const bool onDisk = isSafeCid(rec->cid) &&
                         fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec->cid));
     if (rec->ignored)
-        currentPost->setPlainText(QStringLiteral("This post is currently ignored"));
+        showNote(QStringLiteral("This post is currently ignored"));
     else if (onDisk)
         loadRtfFile(currentPost, downloadedDocumentPath(session().programFolder, view.currentForumId, rec->cid));
     else
-        currentPost->setPlainText(QStringLiteral(
-            "File not yet downloaded from IPFS cloud. Double click to download it"));
+        showNote(QStringLiteral("File not yet downloaded from IPFS cloud. Double click to download it"));
 
     if (!withItsTags) return true;
     for (std::string_view tag : splitTagItems(rec->tags, /*trimItems=*/false)) {

@@ -91,7 +91,7 @@ void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
         dialogs().message("Could not get the index file for " + view.currentForumId +
                           "\nPlease contact " + config().supportEmail);
     } else if (const auto* failed = std::get_if<publish::TransportFailed>(&outcome)) {
-        dialogs().error(failed->error);
+        dialogs().error(unreachableText("the forum service or the pinning service", failed->error));
     } else if (const auto* done = std::get_if<publish::Published>(&outcome)) {
         for (const std::string& failure : done->writeFailures) dialogs().message(failure);
         loadIndex(view.currentForumId, done->index, false);

@@ -43,6 +43,10 @@ const Parser::WordTable& Parser::bodyWords()
             {"li", {&P::setIndent, K::Look}},
             {"ri", {&P::setIndent, K::Look}},
             {"fi", {&P::setIndent, K::Look}},
+            {"sb", {&P::setSpacing, K::Look}},
+            {"sa", {&P::setSpacing, K::Look}},
+            {"sl", {&P::setSpacing, K::Look}},
+            {"slmult", {&P::setSpacing, K::Look}},
             {"par", {&P::par, K::Format}},
             {"sect", {&P::par, K::Format}},
             {"page", {&P::par, K::Format}},
@@ -197,6 +201,17 @@ void Parser::setIndent(const Token& t)
     if (t.name == "li") p.leftIndent = twips;
     else if (t.name == "ri") p.rightIndent = twips;
     else p.firstIndent = twips;
+}
+
+void Parser::setSpacing(const Token& t)
+{
+    // Twips, at most 22 inches; a line is at most 100 times single.
+    const int twips = std::clamp(t.hasParam ? t.param : 0, -31680, 31680);
+    ParaProps& p = state().para;
+    if (t.name == "sb") p.spaceBefore = std::max(twips, 0);
+    else if (t.name == "sa") p.spaceAfter = std::max(twips, 0);
+    else if (t.name == "sl") p.lineSpacing = twips;
+    else p.lineMultiple = t.hasParam && t.param == 1;
 }
 
 void Parser::par(const Token&)

@@ -30,6 +30,14 @@ QTextBlockFormat blockFormat(const ParaProps& p)
     if (p.leftIndent != 0) f.setLeftMargin(pixels(p.leftIndent));
     if (p.rightIndent != 0) f.setRightMargin(pixels(p.rightIndent));
     if (p.firstIndent != 0) f.setTextIndent(pixels(p.firstIndent));
+    if (p.spaceBefore != 0) f.setTopMargin(pixels(p.spaceBefore));
+    if (p.spaceAfter != 0) f.setBottomMargin(pixels(p.spaceAfter));
+    if (p.lineSpacing > 0 && p.lineMultiple)
+        f.setLineHeight(std::min(p.lineSpacing * 100.0 / 240.0, 10000.0), QTextBlockFormat::ProportionalHeight);
+    else if (p.lineSpacing > 0)
+        f.setLineHeight(pixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
+    else if (p.lineSpacing < 0)
+        f.setLineHeight(pixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
     return f;
 }
 

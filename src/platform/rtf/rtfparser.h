@@ -114,6 +114,7 @@ private:
     void paragraphDefaults(const Token& t);
     void setAlignment(const Token& t);
     void setIndent(const Token& t);
+    void setSpacing(const Token& t);
     void par(const Token& t);
     void special(const Token& t);
     void unicode(const Token& t);

@@ -25,12 +25,18 @@ struct CharProps {
 
 enum class Alignment { Left, Center, Right, Justify };
 
-// Paragraph properties; indents are in twips (1/1440 inch), as RTF writes them.
+// Paragraph properties; indents and spacing are in twips (1/1440 inch), as RTF writes them.
 struct ParaProps {
     Alignment alignment = Alignment::Left;
     int leftIndent = 0;
     int rightIndent = 0;
     int firstIndent = 0;
+    int spaceBefore = 0;         // \sb
+    int spaceAfter = 0;          // \sa
+    // \sl: 0 single; with lineMultiple, in 240ths of a single line (276 = 1.15 lines); else
+    // at least this height when positive, exactly its magnitude when negative.
+    int lineSpacing = 0;
+    bool lineMultiple = false;   // \slmult1
 };
 
 struct Picture {

@@ -158,6 +158,9 @@ private:
         if (left != 0) body_ += "\\li" + number(twips(left));
         if (f.rightMargin() != 0) body_ += "\\ri" + number(twips(f.rightMargin()));
         if (f.textIndent() != 0) body_ += "\\fi" + number(twips(f.textIndent()));
+        if (f.topMargin() > 0) body_ += "\\sb" + number(twips(f.topMargin()));
+        if (f.bottomMargin() > 0) body_ += "\\sa" + number(twips(f.bottomMargin()));
+        body_ += lineSpacing(f);
         body_ += ' ';
 
         QString openLink;
@@ -176,6 +179,23 @@ private:
         }
         if (!openLink.isEmpty()) body_ += "}}}";
         body_ += "\\par\r\n";
+    }
+
+    // \sl as common editors write it: "\sl276\slmult1" for 1.15 lines, "\sl-300" for exactly 20 px.
+    QByteArray lineSpacing(const QTextBlockFormat& f)
+    {
+        const double height = f.lineHeight();
+        switch (f.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            if (height <= 0 || height == 100) return {};
+            return "\\sl" + number(static_cast<int>(std::lround(height * 240.0 / 100.0))) + "\\slmult1";
+        case QTextBlockFormat::MinimumHeight:
+            return height > 0 ? "\\sl" + number(twips(height)) + "\\slmult0" : QByteArray();
+        case QTextBlockFormat::FixedHeight:
+            return height > 0 ? "\\sl-" + number(twips(height)) + "\\slmult0" : QByteArray();
+        default:
+            return {};
+        }
     }
 
     void run(const QString& text, const QTextCharFormat& f)

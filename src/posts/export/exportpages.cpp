@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "posts/counttext.h"
 #include "posts/export/htmltext.h"
 
 namespace corvada {
@@ -61,11 +62,12 @@ QString postPage(const std::string& forumId, const ExportedPost& post, const QSt
 QString indexPage(const std::string& forumId, const ForumPosts& forum) {
     QString page = pageStart(QLatin1String("Forum ") + QString::fromStdString(forumId));
     page += QLatin1String("<h1>Forum ") + esc(forumId) + QLatin1String("</h1>\n");
-    page += QLatin1String("<p>") + QString::number(forum.posts.size()) +
-            QLatin1String(" downloaded posts, oldest first.");
+    page += QLatin1String("<p>") + QString::fromStdString(countText(qsizetype(forum.posts.size()), "downloaded post", "downloaded posts")) +
+            QLatin1String(", oldest first.");
     if (forum.notDownloaded > 0)
-        page += QLatin1String(" ") + QString::number(forum.notDownloaded) +
-                QLatin1String(" more posts of the index are not downloaded on this computer and are not included.");
+        page += QLatin1String(" ") + QString::fromStdString(countText(forum.notDownloaded, "more post", "more posts")) +
+                QLatin1String(forum.notDownloaded == 1 ? " of the index is not downloaded on this computer and is not included."
+                                                      : " of the index are not downloaded on this computer and are not included.");
     page += QLatin1String("</p>\n<table>\n<thead><tr><th>Title</th><th>Author</th><th>Date</th><th>Tags</th>"
                           "<th>Document</th></tr></thead>\n<tbody>\n");
     for (const ExportedPost& post : forum.posts) {

@@ -3,30 +3,77 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 
+#include "posts/counttext.h"
 #include "posts/export/exportpages.h"
 #include "posts/export/htmltext.h"
 
 namespace corvada {
 
+namespace {
+
+// The family every part of the PDF is set in: bodies keep their bold, italics and sizes, but
+// not the fonts their writers chose, so headings and text read as one document.
+const QString kFamily = QStringLiteral("DejaVu Sans");
+
+QString dateOf(const ExportedPost& post) {
+    return htmlEscaped(post.dateText.isEmpty() ? QStringLiteral("no date") : post.dateText);
+}
+
+// The first page(s): the forum, its count and a table of the posts, as on index.html.
+QString contentsHtml(const std::string& forumId, const ForumPosts& forum) {
+    QString html = QLatin1String("<h1>Forum ") + htmlEscaped(QString::fromStdString(forumId)) +
+                   QLatin1String("</h1><p>") + QString::fromStdString(postCountText(qsizetype(forum.posts.size()))) +
+                   QLatin1String(", oldest first.</p><h2>Contents</h2>"
+                                 "<table cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
+                                 "<tr><th align=\"left\">#</th><th align=\"left\">Title</th>"
+                                 "<th align=\"left\">Author</th><th align=\"left\">Date</th></tr>");
+    for (size_t i = 0; i < forum.posts.size(); ++i) {
+        const ExportedPost& post = forum.posts[i];
+        html += QLatin1String("<tr><td>") + QString::number(i + 1) + QLatin1String("</td><td>") +
+                htmlEscaped(shownTitle(post.rec)) + QLatin1String("</td><td>") + htmlEscaped(shownAuthor(post.rec)) +
+                QLatin1String("</td><td>") + dateOf(post) + QLatin1String("</td></tr>");
+    }
+    return html + QLatin1String("</table>");
+}
+
+// One post after another: its number and title, a by-line, the body, and a rule before the next.
+QString postHtml(size_t number, const ExportedPost& post, const PostBody& body, bool first) {
+    QString html = first ? QStringLiteral("<h2 style=\"page-break-before:always\">")
+                         : QStringLiteral("<hr/><h2 style=\"margin-top:18px\">");
+    html += QString::number(number) + QLatin1String(". ") + htmlEscaped(shownTitle(post.rec)) +
+            QLatin1String("</h2><p><i>By ") + htmlEscaped(shownAuthor(post.rec)) + QLatin1String(", ") +
+            dateOf(post) + QLatin1String(". Tags: ") + htmlEscaped(shownTags(post.rec)) +
+            QLatin1String("</i></p>");
+    return html + body.html;
+}
+
+void setOneFamily(QTextDocument& doc) {
+    QFont font = doc.defaultFont();
+    font.setFamilies({kFamily});
+    doc.setDefaultFont(font);
+    QTextCursor all(&doc);
+    all.select(QTextCursor::Document);
+    QTextCharFormat family;
+    family.setFontFamilies(QStringList{kFamily});
+    all.mergeCharFormat(family);
+}
+
+}  // namespace
+
 std::string writeForumPdf(const std::string& path, const std::string& forumId, const ForumPosts& forum,
                           const std::vector<PostBody>& bodies) {
-    const QString forumName = htmlEscaped(QString::fromStdString(forumId));
-    QString html = QLatin1String("<h1>Forum ") + forumName + QLatin1String("</h1><p>") +
-                   QString::number(forum.posts.size()) + QLatin1String(" posts, oldest first.</p>");
-    for (size_t i = 0; i < forum.posts.size() && i < bodies.size(); ++i) {
-        const ExportedPost& post = forum.posts[i];
-        html += QLatin1String("<h2 style=\"page-break-before:always\">") + htmlEscaped(shownTitle(post.rec)) +
-                QLatin1String("</h2><p>By ") + htmlEscaped(shownAuthor(post.rec)) + QLatin1String(", ") +
-                htmlEscaped(post.dateText.isEmpty() ? QStringLiteral("no date") : post.dateText) +
-                QLatin1String(". Tags: ") + htmlEscaped(shownTags(post.rec)) + QLatin1String("</p><hr/>") +
-                bodies[i].html;
-    }
+    QString html = contentsHtml(forumId, forum);
+    for (size_t i = 0; i < forum.posts.size() && i < bodies.size(); ++i)
+        html += postHtml(i + 1, forum.posts[i], bodies[i], i == 0);
     QTextDocument doc;
     doc.setHtml(html);
+    setOneFamily(doc);
     // Picture file names are unique across the forum (they start with the post's content id).
     for (const PostBody& body : bodies)
         for (const BodyPicture& picture : body.pictures)
