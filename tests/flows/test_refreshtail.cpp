@@ -15,6 +15,7 @@
 #include "posts/forumindex.h"
 #include "posts/indexflow.h"
 #include "posts/postfiles.h"
+#include "posts/publishedpost.h"
 #include "posts/postrequests.h"
 #include "posts/publishflow.h"
 #include "protocol/endpoints.h"
@@ -54,10 +55,14 @@ protected:
         for (int i = 0; i < 3; ++i) publish("early " + std::to_string(i));
     }
 
-    void publish(const std::string& title) {
+    publish::Published publish(const std::string& title) {
         test::spit(writer_ + "draft.rtf", "{\\rtf1 " + title + "}");
-        ASSERT_TRUE(std::holds_alternative<publish::Published>(publishDraft(
-            {writer_, kForum, machineId(1), writer_ + "draft.rtf", title, "misc,"})));
+        const PublishOutcome outcome =
+            publishDraft({writer_, kForum, machineId(1), writer_ + "draft.rtf", title, "misc,"});
+        EXPECT_TRUE(std::holds_alternative<publish::Published>(outcome)) << title;
+        return std::holds_alternative<publish::Published>(outcome)
+                   ? std::get<publish::Published>(outcome)
+                   : publish::Published{};
     }
 
     refresh::Refreshed refreshed() {
@@ -132,6 +137,24 @@ TEST_F(RefreshTail, NothingNewSomeNewAndABalanceChangeKeepTheIndexWhole) {
     EXPECT_TRUE(topped.newPostLines.empty());
     EXPECT_NE(stored().substr(0, 12), before.substr(0, 12));
     EXPECT_EQ(stored(), wholeAnswer());
+}
+
+TEST_F(RefreshTail, APublicationCompletesThePublishersIndexWithTheRegistrationsTail) {
+    const std::string path = indexFilePath(writer_, kForum);
+    const std::string before = test::slurp(path);
+    const publish::Published done = publish("mine");
+    EXPECT_EQ(done.listedBefore.size(), 3u);
+    EXPECT_EQ(done.index, wholeAnswer());
+    EXPECT_EQ(test::slurp(path), wholeAnswer());
+    const std::string postsBefore = before.substr(before.find('\n'));
+    EXPECT_EQ(done.index.substr(done.index.find('\n'), postsBefore.size()), postsBefore);
+    EXPECT_EQ(done.cid, indexContentIds(done.index).back());
+
+    // A stored index the service does not recognise is replaced with the whole new one.
+    test::spit(path, before.substr(0, before.size() - 2) + "7\n");
+    const publish::Published other = publish("mine again");
+    EXPECT_EQ(test::slurp(path), wholeAnswer());
+    EXPECT_EQ(other.cid, indexContentIds(other.index).back());
 }
 
 TEST_F(RefreshTail, AStoredIndexThatNoLongerMatchesGetsTheWholeIndex) {
