@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "cli/refreshcommand.h"
 #include "flows/flowservice.h"
 #include "forums/createflow.h"
 #include "forums/credentials.h"
@@ -220,6 +221,50 @@ TEST_F(RefreshTail, AServiceThatIgnoresTheFieldIsServedAsBefore) {
     EXPECT_EQ(r.heldPosts, 0u);
     EXPECT_EQ(stored(), whole);
     EXPECT_EQ(odd.requests().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A corvadactl command's exit status and what it printed.
+template <class Run>
+std::pair<int, std::string> printed(Run run) {
+    testing::internal::CaptureStdout();
+    const int status = run();
+    return {status, testing::internal::GetCapturedStdout()};
+}
+
+TEST_F(RefreshTail, CorvadactlRefreshCountsPostsNewPostsAndAnswerBytes) {
+    const auto refresh = [&] { return cli::refreshCommand(reader_, kForum, machineId(2)); };
+    const auto listNew = [&](bool markRead) {
+        return printed([&] { return cli::newPostsCommand(reader_, kForum, markRead); });
+    };
+    // The first load after joining: everything read.
+    const std::string whole = wholeAnswer();
+    EXPECT_EQ(printed(refresh), std::make_pair(0, "3 posts, 0 new, " +
+                                                      std::to_string(whole.size()) + " bytes\n"));
+    EXPECT_EQ(listNew(false), std::make_pair(0, std::string()));
+
+    publish("later one");
+    publish("later two");
+    const std::string grown = wholeAnswer();
+    const std::size_t tailBytes = grown.find('\n') + 1 + grown.size() - whole.size() -
+                                  (grown.find('\n') - whole.find('\n'));
+    EXPECT_EQ(printed(refresh), std::make_pair(0, "5 posts, 2 new, " +
+                                                      std::to_string(tailBytes) + " bytes\n"));
+    EXPECT_EQ(listNew(false), std::make_pair(0, std::string("later one\nlater two\n")));
+    EXPECT_EQ(listNew(true), std::make_pair(0, std::string("later one\nlater two\n")));
+    EXPECT_EQ(listNew(false), std::make_pair(0, std::string()));
+    EXPECT_EQ(printed(refresh),
+              std::make_pair(0, "5 posts, 0 new, " + std::to_string(grown.find('\n') + 1) +
+                                    " bytes\n"));
+
+    // Failures: exit 1, the reason on stderr, nothing on stdout.
+    EXPECT_EQ(printed([&] { return cli::refreshCommand(reader_, kForum, machineId(99)); }),
+              std::make_pair(1, std::string()));
+    EXPECT_EQ(printed([&] { return cli::newPostsCommand(reader_, "NoSuchForum1", false); }),
+              std::make_pair(1, std::string()));
 }
 
 }  // namespace
