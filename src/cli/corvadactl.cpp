@@ -9,9 +9,11 @@
 
 #include "cli/cidcommands.h"
 #include "cli/exportcommand.h"
+#include "cli/searchcommand.h"
 #include "cli/keepofflinecommand.h"
 #include "cli/sampleforum.h"
 #include "corvada_version.h"
+#include "forums/forumid.h"
 #include "platform/machineidentity.h"
 #include "posts/forumindex.h"
 #include "storage/config.h"
@@ -57,6 +59,12 @@ const char kUsage[] =
     "      Write the downloaded posts of forum ID (in this program folder) unsealed to the\n"
     "      folder DIR: index.html, and in DIR/posts each post's RTF document, HTML page and\n"
     "      pictures; with --pdf also one PDF of the whole forum.\n"
+    "  corvadactl search [--forum ID] [--posts|--drafts] QUERY\n"
+    "      Search the visible text of the downloaded posts, drafts and notes (the index is\n"
+    "      brought up to date first). One result per line, best first: forum id, title and\n"
+    "      snippet separated by tabs, matched words in [brackets]. Words in any order;\n"
+    "      \"quoted words\" as a phrase; word* for every word it begins; accents ignored.\n"
+    "      Exit status 0 with results, 1 with none.\n"
     "  corvadactl --help\n"
     "      Print this text.\n"
     "  corvadactl --version\n"
@@ -74,6 +82,7 @@ struct Command {
     std::string cidVersion = "0";
     std::string forum, to, pdf;
     std::string parallel;  // keep-offline's --parallel, checked by the command
+    bool posts = false, drafts = false;  // search's --posts and --drafts
     std::vector<std::string> operands;
 };
 
@@ -108,6 +117,8 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
         } else if (!optionsEnded && (a == "--forum" || a == "--to" || a == "--pdf")) {
             if (i + 1 >= args.size()) return a + " needs a value";
             (a == "--forum" ? cmd->forum : a == "--to" ? cmd->to : cmd->pdf) = args[++i];
+        } else if (!optionsEnded && (a == "--posts" || a == "--drafts")) {
+            (a == "--posts" ? cmd->posts : cmd->drafts) = true;
         } else if (!optionsEnded && a == "--parallel") {
             if (i + 1 >= args.size()) return "--parallel needs a number";
             cmd->parallel = args[++i];
@@ -204,6 +215,14 @@ int run(const Command& cmd) {
         if (cmd.forum.empty() || cmd.to.empty() || !cmd.operands.empty())
             return usageError("export needs --forum ID and --to DIR");
         return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
+    }
+    if (cmd.name == "search") {
+        std::string query;
+        for (const std::string& word : cmd.operands) query += (query.empty() ? "" : " ") + word;
+        if (query.find_first_not_of(" \t") == std::string::npos) return usageError("search needs a QUERY");
+        if (cmd.posts && cmd.drafts) return usageError("search takes --posts or --drafts, not both");
+        if (!corvada::isLettersAndDigits(cmd.forum)) return usageError("--forum needs a forum id");
+        return corvada::cli::searchCommand({cmd.forum, cmd.posts, cmd.drafts, query});
     }
     if (cmd.name == "keep-offline") {
         if (cmd.forum.empty() || !cmd.operands.empty())

@@ -251,7 +251,7 @@ Result<std::vector<IndexHit>> SearchIndex::search(const IndexQuery& query, const
     std::string where = " FROM words JOIN docs ON docs.id = words.rowid WHERE words MATCH ?";
     if (!folder.empty()) where += " AND docs.folder = ?";
     if (!grams.sql.empty()) where += " AND words.rowid IN (SELECT rowid FROM grams WHERE " + grams.sql + ")";
-    where += " ORDER BY bm25(words)";
+    where += " ORDER BY bm25(words), docs.folder, docs.name";
     std::vector<IndexHit> hits;
     // Snippets cost a read of the text: only the first results carry one.
     for (const bool withSnippet : {true, false}) {
@@ -283,7 +283,7 @@ Result<std::vector<IndexHit>> SearchIndex::searchCjkOnly(const IndexQuery& query
     std::string sql = "SELECT docs.folder, docs.name, grams.body FROM grams JOIN docs ON docs.id = grams.rowid WHERE " +
                       grams.sql;
     if (!folder.empty()) sql += " AND docs.folder = ?";
-    sql += grams.match.empty() ? " ORDER BY docs.id" : " ORDER BY bm25(grams)";
+    sql += grams.match.empty() ? " ORDER BY docs.folder, docs.name" : " ORDER BY bm25(grams), docs.folder, docs.name";
     Statement s(db_, sql + limitClause(limit, 0));
     if (!s.ok()) return R::failure(failureText(db_, "cannot search"));
     const int i = bindGrams(s, 1, grams);

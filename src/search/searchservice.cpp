@@ -55,6 +55,13 @@ IndexState SearchService::state() const { return {ready_, rebuilding_, done_, to
 void SearchService::run(bool setAside) {
     std::lock_guard lock(mutex_);
     index_.reset();
+    // An index that opens but fails while it is brought up to date is set aside and built once more.
+    for (int attempt = 0; attempt < 2 && !stop_ && !ready_; ++attempt) {
+        runOnce(setAside || attempt > 0);
+    }
+}
+
+void SearchService::runOnce(bool setAside) {
     if (setAside) {
         const std::string path = searchIndexPath(programFolder_);
         std::rename(path.c_str(), setAsideIndexPath(programFolder_).c_str());
@@ -99,7 +106,7 @@ Result<std::vector<IndexHit>> searchUpToDate(const std::string& programFolder, c
     if (!opened.ok()) return R::failure(opened.error());
     SearchIndex& index = *opened.value();
     if (const auto synced = syncIndex(index, programFolder); !synced.ok()) return R::failure(synced.error());
-    return index.search(parseIndexQuery(text), "", 0, 50);
+    return index.search(parseIndexQuery(text), "", 0, 200);
 }
 
 }  // namespace corvada

@@ -43,6 +43,7 @@ public:
     // Opens the index and brings it up to date on a worker thread.
     void start();
     IndexState state() const;
+    const std::string& programFolder() const { return programFolder_; }
     // Waits until the worker has finished (for tests and tools).
     void wait();
 
@@ -54,6 +55,7 @@ public:
 
 private:
     void run(bool setAside);
+    void runOnce(bool setAside);
     void restart(bool setAside);
 
     std::string programFolder_;
@@ -68,7 +70,7 @@ private:
 };
 
 // Brings the whole index of programFolder up to date, then searches every folder: for corvadactl.
-// The first 50 results carry a snippet.
+// The first 200 results carry a snippet.
 Result<std::vector<IndexHit>> searchUpToDate(const std::string& programFolder, const QString& text);
 
 }  // namespace corvada
