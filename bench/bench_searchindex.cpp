@@ -90,11 +90,11 @@ struct BuiltIndex {
     size_t textBytes = 0;
 };
 
-void fill(BuiltIndex& built, int posts) {
+void fill(BuiltIndex& built, int posts, const std::vector<QString>* texts = nullptr) {
     const auto start = std::chrono::steady_clock::now();
     (void)built.index->begin();
     for (int i = 0; i < posts; ++i) {
-        const QString text = postText(i);
+        const QString text = texts ? (*texts)[size_t(i)] : postText(i);
         built.textBytes += size_t(text.toUtf8().size());
         char name[32];
         std::snprintf(name, sizeof name, "Qm%08d.rtf", i);
@@ -170,8 +170,11 @@ void BM_IndexSize(benchmark::State& state) {
     state.counters["posts_per_s_build"] = double(state.range(0)) / b.seconds;
 }
 
-// Indexing on one thread, measured alone on 2,000 posts per iteration into a fresh index.
+// Indexing on one thread, measured alone on 2,000 posts per iteration into a fresh index (the
+// texts are generated before the clock starts).
 void BM_Indexing(benchmark::State& state) {
+    std::vector<QString> texts;
+    for (int i = 0; i < 2000; ++i) texts.push_back(postText(i));
     for (auto _ : state) {
         state.PauseTiming();
         BuiltIndex b;
@@ -179,7 +182,7 @@ void BM_Indexing(benchmark::State& state) {
         auto opened = corvada::openOrRenewIndex(b.root, false);
         b.index = std::move(opened.value());
         state.ResumeTiming();
-        fill(b, 2000);
+        fill(b, 2000, &texts);
     }
     state.counters["posts_per_s"] = benchmark::Counter(2000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -31,6 +31,8 @@ void unzipFunction(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+}  // namespace
+
 // A prepared statement that finalizes itself.
 class Statement {
 public:
@@ -58,11 +60,17 @@ public:
     }
     int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     std::string error() const { return sqlite3_errmsg(db_); }
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
 
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+namespace {
 
 std::string failureText(sqlite3* db, const std::string& what) {
     return "Search index: " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
@@ -114,7 +122,17 @@ Result<std::unique_ptr<SearchIndex>> SearchIndex::open(const std::string& path, 
     return R::success(std::move(index));
 }
 
-SearchIndex::~SearchIndex() { sqlite3_close(db_); }
+SearchIndex::~SearchIndex() {
+    statements_.clear();
+    sqlite3_close(db_);
+}
+
+Statement& SearchIndex::cached(const char* sql) {
+    std::unique_ptr<Statement>& s = statements_[sql];
+    if (!s) s = std::make_unique<Statement>(db_, sql);
+    else s->reset();
+    return *s;
+}
 
 Status SearchIndex::exec(const char* sql) {
     char* message = nullptr;
@@ -128,9 +146,9 @@ Status SearchIndex::begin() { return exec("BEGIN IMMEDIATE"); }
 Status SearchIndex::commit() { return exec("COMMIT"); }
 
 Status SearchIndex::removeId(int64_t id) {
-    Statement words(db_, "INSERT INTO words(words, rowid, body) SELECT 'delete', id, body FROM docs_text WHERE id=?");
-    Statement grams(db_, "DELETE FROM grams WHERE rowid=?");
-    Statement doc(db_, "DELETE FROM docs WHERE id=?");
+    Statement& words = cached("INSERT INTO words(words, rowid, body) SELECT 'delete', id, body FROM docs_text WHERE id=?");
+    Statement& grams = cached("DELETE FROM grams WHERE rowid=?");
+    Statement& doc = cached("DELETE FROM docs WHERE id=?");
     for (Statement* s : {&words, &grams, &doc}) {
         if (!s->ok()) return Status::failure(failureText(db_, "cannot remove"));
         s->bind(1, id);
@@ -142,7 +160,7 @@ Status SearchIndex::removeId(int64_t id) {
 Status SearchIndex::put(const IndexedFile& file, const QString& text) {
     if (const Status s = remove(file.folder, file.name); !s.ok()) return s;
     const QByteArray utf8 = text.toUtf8();
-    Statement doc(db_, "INSERT INTO docs(folder, name, size, mtime, zbody) VALUES(?,?,?,?,?)");
+    Statement& doc = cached("INSERT INTO docs(folder, name, size, mtime, zbody) VALUES(?,?,?,?,?)");
     if (!doc.ok()) return Status::failure(failureText(db_, "cannot add"));
     doc.bind(1, file.folder);
     doc.bind(2, file.name);
@@ -151,14 +169,14 @@ Status SearchIndex::put(const IndexedFile& file, const QString& text) {
     doc.bindBlob(5, qCompress(utf8));
     if (doc.step() != SQLITE_DONE) return Status::failure(failureText(db_, "cannot add"));
     const int64_t id = sqlite3_last_insert_rowid(db_);
-    Statement words(db_, "INSERT INTO words(rowid, body) VALUES(?,?)");
+    Statement& words = cached("INSERT INTO words(rowid, body) VALUES(?,?)");
     if (!words.ok()) return Status::failure(failureText(db_, "cannot add"));
     words.bind(1, id);
     words.bind(2, std::string(utf8.constData(), static_cast<size_t>(utf8.size())));
     if (words.step() != SQLITE_DONE) return Status::failure(failureText(db_, "cannot add"));
     const QString runs = cjkRuns(text);
     if (runs.isEmpty()) return Status::success();
-    Statement grams(db_, "INSERT INTO grams(rowid, body) VALUES(?,?)");
+    Statement& grams = cached("INSERT INTO grams(rowid, body) VALUES(?,?)");
     if (!grams.ok()) return Status::failure(failureText(db_, "cannot add"));
     grams.bind(1, id);
     grams.bind(2, runs);
@@ -167,14 +185,16 @@ Status SearchIndex::put(const IndexedFile& file, const QString& text) {
 }
 
 Status SearchIndex::remove(const std::string& folder, const std::string& name) {
-    Statement find(db_, "SELECT id FROM docs WHERE folder=? AND name=?");
+    Statement& find = cached("SELECT id FROM docs WHERE folder=? AND name=?");
     if (!find.ok()) return Status::failure(failureText(db_, "cannot remove"));
     find.bind(1, folder);
     find.bind(2, name);
     const int rc = find.step();
     if (rc == SQLITE_DONE) return Status::success();
     if (rc != SQLITE_ROW) return Status::failure(failureText(db_, "cannot remove"));
-    return removeId(find.integer(0));
+    const int64_t id = find.integer(0);
+    find.reset();  // no statement is left reading when the transaction ends
+    return removeId(id);
 }
 
 Status SearchIndex::removeUnder(const std::string& folderPrefix) {

@@ -4,6 +4,7 @@
 // "/") and file name. Failures come back as values; a caller that sees one treats the file as
 // damaged and builds it anew.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 struct sqlite3;
 
 namespace corvada {
+
+class Statement;
 
 // A document file as the index last read it.
 struct IndexedFile {
@@ -68,10 +71,13 @@ public:
 private:
     explicit SearchIndex(sqlite3* db) : db_(db) {}
     Status exec(const char* sql);
+    // A statement prepared once and reset for each use: adding a document runs several.
+    Statement& cached(const char* sql);
     Status removeId(int64_t id);
     Result<std::vector<IndexHit>> searchCjkOnly(const IndexQuery& query, const std::string& folder,
                                                 size_t limit, size_t snippets);
     sqlite3* db_ = nullptr;
+    std::map<const char*, std::unique_ptr<Statement>> statements_;
 };
 
 // A snippet of at most about width letters around the first of terms in text, marked as above:
