@@ -122,6 +122,8 @@ Result<std::unique_ptr<SearchIndex>> SearchIndex::open(const std::string& path, 
     return R::success(std::move(index));
 }
 
+SearchIndex::SearchIndex(sqlite3* db) : db_(db) {}
+
 SearchIndex::~SearchIndex() {
     statements_.clear();
     sqlite3_close(db_);

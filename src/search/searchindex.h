@@ -69,7 +69,7 @@ public:
                                          size_t limit, size_t snippets);
 
 private:
-    explicit SearchIndex(sqlite3* db) : db_(db) {}
+    explicit SearchIndex(sqlite3* db);
     Status exec(const char* sql);
     // A statement prepared once and reset for each use: adding a document runs several.
     Statement& cached(const char* sql);
