@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <fcntl.h>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/rtf/rtf.h"
-#include "platform/textsearch.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
 
@@ -32,6 +34,25 @@ std::vector<std::string> subfolders(const std::string& folder) {
 }
 
 std::string key(const std::string& folder, const std::string& name) { return folder + '\n' + name; }
+
+// The regular *.rtf files of a folder with their size and time: one fstatat each, as the
+// start-up check runs this over every document.
+std::vector<IndexedFile> documentsIn(const std::string& root, const std::string& folder) {
+    std::vector<IndexedFile> files;
+    DIR* dir = opendir((root + folder).c_str());
+    if (!dir) return files;
+    const int fd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() < 5 || name.substr(name.size() - 4) != ".rtf") continue;
+        struct stat st {};
+        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        files.push_back({folder, std::string(name), st.st_size,
+                         int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+    }
+    closedir(dir);
+    return files;
+}
 
 }  // namespace
 
@@ -63,12 +84,8 @@ Result<SyncCounts> syncIndex(SearchIndex& index, const std::string& programFolde
     SyncCounts counts;
     std::vector<IndexedFile> toRead;
     for (const std::string& folder : scope) {
-        for (const std::string& name : listRtfFiles(programFolder + folder)) {
-            struct stat st {};
-            if (stat((programFolder + folder + name).c_str(), &st) != 0) continue;
-            const IndexedFile now{folder, name, st.st_size,
-                                  int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-            const auto it = stale.find(key(folder, name));
+        for (IndexedFile& now : documentsIn(programFolder, folder)) {
+            const auto it = stale.find(key(folder, now.name));
             if (it != stale.end()) {
                 const bool same = it->second->size == now.size && it->second->mtimeNs == now.mtimeNs;
                 stale.erase(it);
@@ -77,9 +94,11 @@ Result<SyncCounts> syncIndex(SearchIndex& index, const std::string& programFolde
                     continue;
                 }
             }
-            toRead.push_back(now);
+            toRead.push_back(std::move(now));
         }
     }
+    std::sort(toRead.begin(), toRead.end(),
+              [](const IndexedFile& a, const IndexedFile& b) { return std::tie(a.folder, a.name) < std::tie(b.folder, b.name); });
     if (toRead.empty() && stale.empty()) return R::success(counts);
 
     // Changes go in batches: one transaction each, so a stop or a crash keeps what was done.

@@ -274,27 +274,31 @@ Result<std::vector<IndexHit>> SearchIndex::search(const IndexQuery& query, const
     if (!folder.empty()) where += " AND docs.folder = ?";
     if (!grams.sql.empty()) where += " AND words.rowid IN (SELECT rowid FROM grams WHERE " + grams.sql + ")";
     where += " ORDER BY bm25(words), docs.folder, docs.name";
+    Statement s(db_, "SELECT docs.folder, docs.name, words.rowid" + where + limitClause(limit, 0));
+    if (!s.ok()) return R::failure(failureText(db_, "cannot search"));
+    int i = 1;
+    s.bind(i++, query.wordsMatch);
+    if (!folder.empty()) s.bind(i++, folder);
+    bindGrams(s, i, grams);
     std::vector<IndexHit> hits;
-    // Snippets cost a read of the text: only the first results carry one.
-    for (const bool withSnippet : {true, false}) {
-        const size_t offset = withSnippet ? 0 : snippets;
-        if (withSnippet && snippets == 0) continue;
-        if (!withSnippet && hits.size() < snippets) break;
-        if (!withSnippet && limit && limit <= snippets) break;
-        const size_t count = withSnippet ? (limit ? std::min(limit, snippets) : snippets) : (limit ? limit - snippets : 0);
-        const std::string columns = withSnippet
-            ? "SELECT docs.folder, docs.name, snippet(words, 0, char(1), char(2), '…', 16)"
-            : "SELECT docs.folder, docs.name, ''";
-        Statement s(db_, columns + where + limitClause(count, offset));
-        if (!s.ok()) return R::failure(failureText(db_, "cannot search"));
-        int i = 1;
-        s.bind(i++, query.wordsMatch);
-        if (!folder.empty()) s.bind(i++, folder);
-        bindGrams(s, i, grams);
-        int rc;
-        while ((rc = s.step()) == SQLITE_ROW) hits.push_back({s.text(0), s.text(1), s.text(2)});
-        if (rc != SQLITE_DONE) return R::failure(failureText(db_, "cannot search"));
+    std::vector<int64_t> ids;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        hits.push_back({s.text(0), s.text(1), {}});
+        if (ids.size() < snippets) ids.push_back(s.integer(2));
     }
+    if (rc != SQLITE_DONE) return R::failure(failureText(db_, "cannot search"));
+    // Snippets cost a read of the text: only the first results get one, each looked up by its
+    // row, so the matching is not run over every document a second time.
+    Statement& snippet = cached("SELECT snippet(words, 0, char(1), char(2), '…', 16) FROM words "
+                                "WHERE words MATCH ? AND rowid = ?");
+    for (size_t n = 0; n < ids.size(); ++n) {
+        if (n) snippet.reset();
+        snippet.bind(1, query.wordsMatch);
+        snippet.bind(2, ids[n]);
+        if (snippet.step() == SQLITE_ROW) hits[n].snippet = snippet.text(0);
+    }
+    snippet.reset();
     return R::success(std::move(hits));
 }
 

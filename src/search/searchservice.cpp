@@ -68,7 +68,9 @@ void SearchService::runOnce(bool setAside) {
         std::remove((path + "-journal").c_str());
     }
     bool rebuilt = false;
-    auto opened = openOrRenewIndex(programFolder_, true, &rebuilt);
+    // No quick check here: it reads the whole file, seconds for a large index. Damage shows as a
+    // failure of the update or of a search, which sets the file aside just the same.
+    auto opened = openOrRenewIndex(programFolder_, false, &rebuilt);
     if (!opened.ok()) return;  // no index this session: searches read the files
     index_ = std::move(opened.value());
     rebuilding_ = rebuilt;
