@@ -167,7 +167,8 @@ TEST_F(SearchWindow, OpensCleanOnTheSearchTabEveryTime) {
 TEST_F(SearchWindow, ResultsSelectDraftsIgnoringCaseAndMarks) {
     openForum("ForumOne123", indexOf({{"alice", "news", "Published", "QmPub", "1700000000"}}));
     addDraft("Published", "draft with the needle");
-    addDraft("Working copy", "another needle");
+    // The longer text ranks second, where reading the files also lists it.
+    addDraft("Working copy", "another needle in a longer working copy");
     f().PostsOrDraftsLabelClick();
     f().PostsOrDraftsLabelClick();  // back to Drafts: marks recomputed
     ASSERT_EQ(entries(f().draftsList), (Entries{"*Published", "Working copy"}));
