@@ -55,6 +55,7 @@ IndexState SearchService::state() const { return {ready_, rebuilding_, done_, to
 void SearchService::run(bool setAside) {
     std::lock_guard lock(mutex_);
     index_.reset();
+    checkedFolders_.clear();
     // An index that opens but fails while it is brought up to date is set aside and built once more.
     for (int attempt = 0; attempt < 2 && !stop_ && !ready_; ++attempt) {
         runOnce(setAside || attempt > 0);
@@ -92,7 +93,20 @@ std::optional<std::vector<IndexHit>> SearchService::search(const std::string& fo
     {
         std::lock_guard lock(mutex_);
         if (!index_) return std::nullopt;
-        const auto synced = syncIndex(*index_, programFolder_, {relative});
+        // Posts are only ever added or removed as whole files, which changes their folder's time:
+        // while it stands still, the thousands of kept posts need no look. Drafts are saved in
+        // place by the editor, so their (small) folders are always looked over.
+        const std::string posts = std::string(ForumFolder::kDownloadedName) + "/";
+        const bool postsFolder = relative.size() >= posts.size() &&
+                                 relative.compare(relative.size() - posts.size(), posts.size(), posts) == 0;
+        struct stat st {};
+        const int64_t folderTime = ::stat(folder.c_str(), &st) == 0
+                                       ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
+        const auto seen = checkedFolders_.find(relative);
+        const bool unchanged = postsFolder && seen != checkedFolders_.end() && seen->second == folderTime;
+        const auto synced = unchanged ? Result<SyncCounts>::success({})
+                                      : syncIndex(*index_, programFolder_, {relative});
+        if (synced.ok() && postsFolder) checkedFolders_[relative] = folderTime;
         if (synced.ok()) {
             auto found = index_->search(parseIndexQuery(text), relative, 0, snippets);
             if (found.ok()) return found.value();

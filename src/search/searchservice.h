@@ -3,6 +3,8 @@
 // there, set aside and built anew when it is damaged or of an older layout. Until it is ready the
 // window searches by reading the files, as it did before there was an index.
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,6 +63,7 @@ private:
     std::string programFolder_;
     mutable std::mutex mutex_;  // guards index_
     std::unique_ptr<SearchIndex> index_;
+    std::map<std::string, int64_t> checkedFolders_;  // posts folders by their time when last looked over
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> ready_{false};

@@ -41,6 +41,11 @@ TEST_F(Service, AnswersOnlyWhenReadyAndSeesChangesAtOnce) {
     EXPECT_EQ(names(find(service, kDrafts, "otters")), (std::vector<std::string>{"otters.rtf"}));
     std::filesystem::remove(dir.file(kDrafts + "otters.rtf"));
     EXPECT_EQ(names(find(service, kDrafts, "otters")), (std::vector<std::string>{}));
+    // A draft saved in place, and a post removed.
+    writeDocument(dir.file(kDrafts + "plan.rtf"), rtf("Plan: otters."));
+    EXPECT_EQ(names(find(service, kDrafts, "otters")), (std::vector<std::string>{"plan.rtf"}));
+    std::filesystem::remove(dir.file(kPosts + "QmKept.rtf"));
+    EXPECT_EQ(names(find(service, kPosts, "otters")), (std::vector<std::string>{}));
 }
 
 void corrupt(const std::string& path) {
