@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include "search/snippettext.h"
+
 namespace corvada {
 
 namespace {
@@ -323,27 +325,6 @@ Result<std::vector<IndexHit>> SearchIndex::searchCjkOnly(const IndexQuery& query
     }
     if (rc != SQLITE_DONE) return R::failure(failureText(db_, "cannot search"));
     return R::success(std::move(hits));
-}
-
-std::string substringSnippet(const QString& text, const std::vector<QString>& terms, int width) {
-    qsizetype at = -1;
-    qsizetype length = 0;
-    for (const QString& term : terms) {
-        const qsizetype found = text.indexOf(term);
-        if (found >= 0 && (at < 0 || found < at)) {
-            at = found;
-            length = term.size();
-        }
-    }
-    if (at < 0) return text.left(width).simplified().toStdString();
-    const qsizetype from = std::max<qsizetype>(0, at - (width - length) / 2);
-    const qsizetype to = std::min(text.size(), from + std::max<qsizetype>(width, length));
-    QString out = from > 0 ? QStringLiteral("…") : QString();
-    out += text.mid(from, at - from) + QChar(kMatchStart) + text.mid(at, length) + QChar(kMatchEnd) +
-           text.mid(at + length, to - at - length);
-    if (to < text.size()) out += QStringLiteral("…");
-    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return out.toStdString();
 }
 
 }  // namespace corvada

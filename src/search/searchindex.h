@@ -80,8 +80,4 @@ private:
     std::map<const char*, std::unique_ptr<Statement>> statements_;
 };
 
-// A snippet of at most about width letters around the first of terms in text, marked as above:
-// for substring matches, which FTS5 cannot mark.
-std::string substringSnippet(const QString& text, const std::vector<QString>& terms, int width);
-
 }  // namespace corvada
