@@ -32,14 +32,16 @@ forbid service '^app/' 'only src/app includes the window and its facilities'
 
 # The layers below the subsystems know nothing of them.
 for folder in src/storage src/net src/ipfs src/protocol src/platform; do
-  forbid "$folder" '^(forums|posts|drafts|cli)/' 'a lower layer does not include a subsystem'
+  forbid "$folder" '^(forums|posts|drafts|search|cli)/' 'a lower layer does not include a subsystem'
 done
+# The search index knows files and text, not the subsystems whose documents it holds.
+forbid src/search '^(forums|posts|drafts|cli)/' 'the search index stands below the subsystems'
 forbid src/protocol '^(storage|net|ipfs|platform)/' 'the protocol stands alone'
 for folder in src/forums src/posts src/drafts; do
   forbid "$folder" '^cli/' 'subsystems do not include the command-line tool'
 done
 # The service shares only the protocol, IPFS addressing and the default secrets with the client.
-forbid service '^(storage/[^s]|storage/s[^h]|net|forums|posts|drafts|platform|cli)' \
+forbid service '^(storage/[^s]|storage/s[^h]|net|forums|posts|drafts|search|platform|cli)' \
   'the service shares only protocol/, ipfs/ and storage/sharedsecrets.h'
 
 # Window handlers live with the window.

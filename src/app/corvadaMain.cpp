@@ -11,6 +11,7 @@
 #include "app/forums/forumscontroller.h"
 #include "app/posts/postscontroller.h"
 #include "app/startupevent.h"
+#include "search/searchservice.h"
 
 TForm1* Form1 = nullptr;
 

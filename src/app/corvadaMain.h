@@ -36,6 +36,7 @@
 //  - a component's hint is its toolTip, with each "\r\n" of the hint turned into "\n";
 //  - "hidden at start" components are hidden with hide(); test them with isHidden(), since
 //    isVisible() is false for everything while the window itself is not shown.
+namespace corvada { class SearchService; }
 class DraftsController;
 class ForumsController;
 class PostsController;
@@ -286,6 +287,9 @@ private:
     std::unique_ptr<ForumsController> forums_;
     std::unique_ptr<DraftsController> drafts_;
     std::unique_ptr<PostsController> posts_;
+    // The search index of session_.programFolder, opened and brought up to date in the background.
+    std::unique_ptr<corvada::SearchService> searchIndex_;
+    corvada::SearchService* searchIndex();
 
 signals:
     void notesModeChanged(corvada::NotesMode mode);

@@ -5,6 +5,7 @@
 #include "app/corvadaMain.h"
 #include "app/searchForums.h"
 #include "drafts/searchscope.h"
+#include "search/searchservice.h"
 
 namespace {
 
@@ -28,8 +29,19 @@ void selectOnly(QListWidget* list, QListWidgetItem* item) {
 
 }  // namespace
 
+corvada::SearchService* TForm1::searchIndex() {
+    if (session_.programFolder.empty()) return nullptr;
+    // Tests give the window another program folder after start-up; the index follows it.
+    if (!searchIndex_ || searchIndex_->programFolder() != session_.programFolder) {
+        searchIndex_ = std::make_unique<corvada::SearchService>(session_.programFolder);
+        searchIndex_->start();
+    }
+    return searchIndex_.get();
+}
+
 void TForm1::searchBtnClick() {
     if (!Form5) return;
+    Form5->setSearchService(searchIndex());
     connect(Form5, &TForm5::resultChosen, this, &TForm1::showSearchChoice, Qt::UniqueConnection);
     // A window left open searches what this window shows at the time of the search, as its
     // caption is only set on opening.

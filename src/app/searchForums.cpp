@@ -11,6 +11,9 @@
 #include "drafts/draftslist.h"
 #include "drafts/searchscope.h"
 #include "posts/forumindex.h"
+#include "app/snippetdelegate.h"
+#include "search/searchservice.h"
+#include "search/snippettext.h"
 #include "storage/forumsecrets.h"
 #include "app/waitcursor.h"
 #include "storage/error.h"
@@ -28,6 +31,9 @@ TForm5::TForm5(QWidget* parent)
     connect(Search, &QPushButton::clicked, this, corvada::guarded([this] { SearchClick(); }));
     connect(searchResults, &QListWidget::itemClicked, this,
             corvada::guarded([this] { searchResultsClick(); }));
+    stateTimer_ = new QTimer(this);
+    stateTimer_->setInterval(500);
+    connect(stateTimer_, &QTimer::timeout, this, [this] { showIndexState(); });
 }
 
 TForm5::~TForm5() {
@@ -49,22 +55,32 @@ void TForm5::buildLayout() {
     auto* grid = new QGridLayout(TabSheet1);
     caseSensitive = named(new QCheckBox(QStringLiteral("Case Sensitive"), TabSheet1), "caseSensitive");
     RegularExp = named(new QCheckBox(QStringLiteral("Regular Expression"), TabSheet1), "RegularExp");
+    rawSearch = named(new QCheckBox(QStringLiteral("Raw RTF (read every file)"), TabSheet1), "rawSearch");
+    corvada::setHint(rawSearch, "Search the documents' files themselves, RTF codes included, as well as their text");
     Label2 = named(new QLabel(QStringLiteral("Search this:"), TabSheet1), "Label2");
     searchEdit = named(new QLineEdit(TabSheet1), "searchEdit");
     Search = named(new QPushButton(QStringLiteral("Search"), TabSheet1), "Search");
     Search->setDefault(true);
     grid->addWidget(caseSensitive, 0, 0, 1, 2);
     grid->addWidget(RegularExp, 1, 0, 1, 2);
-    grid->addWidget(Label2, 2, 0, 1, 2);
-    grid->addWidget(searchEdit, 3, 0);
-    grid->addWidget(Search, 3, 1);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(rawSearch, 2, 0, 1, 2);
+    grid->addWidget(Label2, 3, 0, 1, 2);
+    grid->addWidget(searchEdit, 4, 0);
+    grid->addWidget(Search, 4, 1);
+    grid->setRowStretch(5, 1);
     grid->setColumnStretch(0, 1);
 
     TabSheet2 = named(new QWidget, "TabSheet2");
     auto* results = new QVBoxLayout(TabSheet2);
     searchResults = named(new QListWidget(TabSheet2), "searchResults");
     corvada::setHint(searchResults, "Click to show title in forum");
+    searchResults->setItemDelegate(new SnippetDelegate(searchResults));
+    searchResults->setWordWrap(true);
+    searchResults->setResizeMode(QListView::Adjust);
+    indexState = named(new QLabel(TabSheet2), "indexState");
+    indexState->setWordWrap(true);
+    indexState->hide();
+    results->addWidget(indexState);
     results->addWidget(searchResults);
 
     PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
@@ -90,16 +106,51 @@ void TForm5::openForNewSearch(const QString& caption, const corvada::SearchScope
     searchEdit->setFocus();
 }
 
+void TForm5::showIndexState() {
+    const corvada::IndexState state = service_ ? service_->state() : corvada::IndexState{};
+    if (!service_ || state.ready) {
+        indexState->hide();
+        stateTimer_->stop();
+        return;
+    }
+    QString text = state.rebuilding ? QStringLiteral("Building the search index") : QStringLiteral("Checking the search index");
+    if (state.total > 0) text += QStringLiteral(": %1 of %2 documents").arg(state.done).arg(state.total);
+    indexState->setText(text + QStringLiteral(". Searching the files meanwhile (slower)."));
+    indexState->show();
+    if (!stateTimer_->isActive()) stateTimer_->start();
+}
+
+TForm5::Found TForm5::find(const std::string& text) {
+    // Case, patterns and the raw bytes are the files' search; plain words go to the index.
+    const bool readFiles = rawSearch->isChecked() || caseSensitive->isChecked() || RegularExp->isChecked();
+    if (!readFiles && service_) {
+        constexpr size_t kSnippets = 50;
+        const auto hits = service_->search(scope_.folder, QString::fromStdString(text), kSnippets);
+        showIndexState();
+        if (hits) {
+            Found found;
+            for (const corvada::IndexHit& hit : *hits) {
+                found.names.push_back(hit.name);
+                found.snippets.push_back(hit.snippet);
+            }
+            return found;
+        }
+    }
+    return {corvada::searchDocuments(scope_.folder, text, {caseSensitive->isChecked(), RegularExp->isChecked()}), {}};
+}
+
 void TForm5::SearchClick() {
     corvada::BusyCursor busy;
     const corvada::SearchScope& scope = scope_;
     resultsAreDrafts = scope.resultsAreDrafts;
     searchResults->clear();
-    const std::vector<std::string> found = corvada::searchDocuments(
-        scope.folder, searchEdit->text().toStdString(),
-        {caseSensitive->isChecked(), RegularExp->isChecked()});
-    for (const std::string& name : found)
-        searchResults->addItem(QString::fromStdString(scope.folder + name));
+    const Found result = find(searchEdit->text().toStdString());
+    const std::vector<std::string>& found = result.names;
+    for (size_t i = 0; i < found.size(); ++i) {
+        auto* item = new QListWidgetItem(QString::fromStdString(scope.folder + found[i]), searchResults);
+        if (i < result.snippets.size() && !result.snippets[i].empty())
+            item->setData(SnippetDelegate::kSnippetRole, corvada::snippetHtml(result.snippets[i]));
+    }
     if (!found.empty()) {
         bool ok = false;
         const std::string list = corvada::readFileBytes(scope.titleListFile, &ok);

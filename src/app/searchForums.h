@@ -6,11 +6,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <string>
 #include <vector>
 
 #include "drafts/searchscope.h"
+
+namespace corvada { class SearchService; }
 
 // The search window: a small window that stays above the others. Whoever opens it says what a
 // search covers; a click on a result is passed on as resultChosen, for the opener to select it.
@@ -25,6 +28,8 @@ public:
     QWidget* TabSheet2 = nullptr;        // Results
     QCheckBox* caseSensitive = nullptr;
     QCheckBox* RegularExp = nullptr;
+    QCheckBox* rawSearch = nullptr;  // read the files (bytes and visible text) instead of the index
+    QLabel* indexState = nullptr;    // says when the index is being built and searches read the files
     QLabel* Label2 = nullptr;
     QLineEdit* searchEdit = nullptr;
     QPushButton* Search = nullptr;
@@ -39,6 +44,9 @@ public:
     void openForNewSearch(const QString& caption, const corvada::SearchScope& scope);
     // What the next search covers; the caption and the results listed stay.
     void setScope(const corvada::SearchScope& scope) { scope_ = scope; }
+    // The index the visible-text search asks; none (or one not ready) means reading the files.
+    void setSearchService(corvada::SearchService* service) { service_ = service; }
+    corvada::SearchService* searchService() const { return service_; }
 
 signals:
     void resultChosen(const corvada::SearchChoice& choice);
@@ -49,6 +57,16 @@ public slots:
 
 private:
     corvada::SearchScope scope_;
+    corvada::SearchService* service_ = nullptr;
+    QTimer* stateTimer_ = nullptr;
+
+    void showIndexState();
+    // The documents found, best first, with their snippets (empty when read from the files).
+    struct Found {
+        std::vector<std::string> names;
+        std::vector<std::string> snippets;
+    };
+    Found find(const std::string& text);
 
     void buildLayout();
     // Name the found documents (results still holding their paths) after their titles.

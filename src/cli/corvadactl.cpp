@@ -9,6 +9,7 @@
 
 #include "cli/cidcommands.h"
 #include "cli/exportcommand.h"
+#include "cli/searchcommand.h"
 #include "cli/keepofflinecommand.h"
 #include "cli/refreshcommand.h"
 #include "cli/sampleforum.h"
@@ -67,6 +68,12 @@ const char kUsage[] =
     "  corvadactl new --forum ID [--mark-read]\n"
     "      Print the titles of the new posts of forum ID from its stored index, one a line;\n"
     "      with --mark-read they are then marked read.\n"
+    "  corvadactl search [--forum ID] [--posts|--drafts] QUERY\n"
+    "      Search the visible text of the downloaded posts, drafts and notes (the index is\n"
+    "      brought up to date first). One result per line, best first: forum id, title and\n"
+    "      snippet separated by tabs, matched words in [brackets]. Words in any order;\n"
+    "      \"quoted words\" as a phrase; word* for every word it begins; accents ignored.\n"
+    "      Exit status 0 with results, 1 with none.\n"
     "  corvadactl --help\n"
     "      Print this text.\n"
     "  corvadactl --version\n"
@@ -85,6 +92,7 @@ struct Command {
     std::string forum, to, pdf;
     std::string parallel;  // keep-offline's --parallel, checked by the command
     bool markRead = false;  // new's --mark-read
+    bool posts = false, drafts = false;  // search's --posts and --drafts
     std::vector<std::string> operands;
 };
 
@@ -121,6 +129,8 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
             (a == "--forum" ? cmd->forum : a == "--to" ? cmd->to : cmd->pdf) = args[++i];
         } else if (!optionsEnded && a == "--mark-read") {
             cmd->markRead = true;
+        } else if (!optionsEnded && (a == "--posts" || a == "--drafts")) {
+            (a == "--posts" ? cmd->posts : cmd->drafts) = true;
         } else if (!optionsEnded && a == "--parallel") {
             if (i + 1 >= args.size()) return "--parallel needs a number";
             cmd->parallel = args[++i];
@@ -217,6 +227,14 @@ int run(const Command& cmd) {
         if (cmd.forum.empty() || cmd.to.empty() || !cmd.operands.empty())
             return usageError("export needs --forum ID and --to DIR");
         return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
+    }
+    if (cmd.name == "search") {
+        std::string query;
+        for (const std::string& word : cmd.operands) query += (query.empty() ? "" : " ") + word;
+        if (query.find_first_not_of(" \t") == std::string::npos) return usageError("search needs a QUERY");
+        if (cmd.posts && cmd.drafts) return usageError("search takes --posts or --drafts, not both");
+        if (!corvada::isLettersAndDigits(cmd.forum)) return usageError("--forum needs a forum id");
+        return corvada::cli::searchCommand({cmd.forum, cmd.posts, cmd.drafts, query});
     }
     if (cmd.name == "keep-offline") {
         if (cmd.forum.empty() || !cmd.operands.empty())

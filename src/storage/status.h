@@ -40,6 +40,7 @@ public:
     }
     bool ok() const { return value_.has_value(); }
     const T& value() const { return *value_; }
+    T& value() { return *value_; }
     const std::string& error() const { return error_; }
 
 private:

@@ -3,6 +3,8 @@
 
 #include "app/corvadaMain.h"
 #include "app/searchForums.h"
+#include "app/snippetdelegate.h"
+#include "search/searchservice.h"
 #include "draftsguikit.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -165,7 +167,8 @@ TEST_F(SearchWindow, OpensCleanOnTheSearchTabEveryTime) {
 TEST_F(SearchWindow, ResultsSelectDraftsIgnoringCaseAndMarks) {
     openForum("ForumOne123", indexOf({{"alice", "news", "Published", "QmPub", "1700000000"}}));
     addDraft("Published", "draft with the needle");
-    addDraft("Working copy", "another needle");
+    // The longer text ranks second, where reading the files also lists it.
+    addDraft("Working copy", "another needle in a longer working copy");
     f().PostsOrDraftsLabelClick();
     f().PostsOrDraftsLabelClick();  // back to Drafts: marks recomputed
     ASSERT_EQ(entries(f().draftsList), (Entries{"*Published", "Working copy"}));
@@ -200,6 +203,51 @@ TEST_F(SearchWindow, AccentedWordsAndSplitWordsAreFoundInTheVisibleText) {
     EXPECT_EQ(search("CRÈME"), (Entries{"Dessert"}));
     EXPECT_EQ(search("CRÈME", true), Entries{});
     EXPECT_EQ(search("strawberries"), (Entries{"Dessert"}));
+}
+
+// With the index ready, plain words are answered by it: best first, each with a snippet whose
+// matched words are highlighted. The raw option still reads the files, RTF codes included.
+TEST_F(SearchWindow, IndexedResultsAreRankedWithHighlightedSnippetsAndRawStaysAsBefore) {
+    addDraft("Once", "a river story");
+    addDraft("Often", "river, river, river everywhere");
+    QTest::mouseClick(f().searchBtn, Qt::LeftButton);
+    ASSERT_NE(s().searchService(), nullptr);
+    s().searchService()->wait();
+    ASSERT_TRUE(s().searchService()->state().ready);
+
+    EXPECT_EQ(search("river"), (Entries{"Often", "Once"}));
+    const QString snippet = s().searchResults->item(1)->data(SnippetDelegate::kSnippetRole).toString();
+    EXPECT_TRUE(snippet.contains(QStringLiteral(">river</b> story"))) << snippet.toStdString();
+    EXPECT_TRUE(s().indexState->isHidden());
+
+    // "rtf1" is in every file's bytes but in no document's text.
+    EXPECT_EQ(search("rtf1"), Entries{});
+    s().rawSearch->setChecked(true);
+    std::vector<std::string> raw = search("rtf1");
+    std::sort(raw.begin(), raw.end());
+    EXPECT_EQ(raw, (Entries{"Often", "Once"}));
+    raw = search("riv");  // a part of a word, as the scan finds it
+    std::sort(raw.begin(), raw.end());
+    EXPECT_EQ(raw, (Entries{"Often", "Once"}));
+    EXPECT_TRUE(s().searchResults->item(0)->data(SnippetDelegate::kSnippetRole).toString().isEmpty());
+    s().rawSearch->setChecked(false);
+    EXPECT_EQ(search("riv"), Entries{});
+    EXPECT_EQ(search("riv*"), (Entries{"Often", "Once"}));
+}
+
+// A damaged index is set aside and rebuilt behind the window; searches give their results
+// throughout, read from the files until the index is back.
+TEST_F(SearchWindow, ADamagedIndexIsRebuiltAndSearchesWorkMeanwhile) {
+    addDraft("Pie", "apple pie");
+    QTest::mouseClick(f().searchBtn, Qt::LeftButton);
+    s().searchService()->wait();
+    spit(app->path("data/searchindex.sqlite"), std::string(8192, 'x'));
+    EXPECT_EQ(search("apple"), (Entries{"Pie"}));
+    s().searchService()->wait();
+    EXPECT_TRUE(s().searchService()->state().ready);
+    EXPECT_TRUE(std::filesystem::exists(app->path("data/searchindex.sqlite.damaged")));
+    EXPECT_EQ(search("apple"), (Entries{"Pie"}));
+    EXPECT_FALSE(s().searchResults->item(0)->data(SnippetDelegate::kSnippetRole).toString().isEmpty());
 }
 
 TEST_F(SearchWindow, MissingTitleListIsReported) {

@@ -31,6 +31,8 @@
 #include "app/progressdisplay.h"
 #include "app/creationDesc.h"
 #include "app/searchForums.h"
+#include "drafts/searchscope.h"
+#include "search/searchservice.h"
 #include "posts/export/exportforum.h"
 #include "storage/config.h"
 #include "storage/sealed.h"
@@ -166,6 +168,44 @@ void saveExportPreview(const QString& dir) {
     save(&window, dir + "/export.png");
 }
 
+// The search window over a sample forum's downloaded posts: results best first, each with a
+// snippet and the words found highlighted (search-results.png).
+void saveSearchPreview(const QString& dir, TForm5* search) {
+    QTemporaryDir home;
+    const std::string programFolder = home.path().toStdString() + "/";
+    const std::string forumId = "GardenersOfKerala2024";
+    const std::string forum = programFolder + "data/forums/" + forumId + "/";
+    QDir().mkpath(QString::fromStdString(forum + "downloaded"));
+    corvada::sealBytesToFile(corvada::config().secrets.secretFilePassphrase, "sample passphrase", forum + "passw.txt");
+    writeFile(forum + "index.txt",
+              "25000,19800\n"
+              "a1b2c3\nplanting\nMonsoon planting calendar\nQmMonsoon\n1717600000\n"
+              "d4e5f6\npests\nCoconut pests: what works\nQmCoconut\n1718100000\n"
+              "a1b2c3\nevents\nSeed swap in Kochi\nQmSeedSwap\n1718600000\n");
+    writeFile(forum + "downloaded/QmMonsoon.rtf",
+              "{\\rtf1\\ansi Sow beans and okra as soon as the {\\b monsoon} rains have soaked the beds; "
+              "the monsoon garden wants mulch, and tomatoes wait for the second monsoon week.\\par}");
+    writeFile(forum + "downloaded/QmCoconut.rtf",
+              "{\\rtf1\\ansi Neem oil every ten days kept the mites away, even through a wet mon{\\i soon} "
+              "when the palms stood in water.\\par}");
+    writeFile(forum + "downloaded/QmSeedSwap.rtf",
+              "{\\rtf1\\ansi Saturday at the library caf\\'e9: bring labelled packets of pre-monsoon "
+              "seed.\\par}");
+    corvada::SearchService service(programFolder);
+    service.start();
+    service.wait();
+    search->setSearchService(&service);
+    search->openForNewSearch(QStringLiteral("Search posts of [GardenersOfKerala2024]"),
+                             corvada::searchScopeFor(programFolder, forumId, corvada::NotesMode::Posts));
+    search->searchEdit->setText(QStringLiteral("monsoon"));
+    search->SearchClick();
+    search->resize(460, 330);
+    QCoreApplication::processEvents();
+    save(search, dir + "/search-results.png");
+    search->setSearchService(nullptr);
+    search->hide();
+}
+
 // Polls until the About window is shown modally, saves it and closes it; then waits for the
 // main window and saves it with each of its tabs in front.
 void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
@@ -193,6 +233,7 @@ void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
         saveForumModePreview(dir, main);
         saveProgressDisplays(dir, main);
         saveExportPreview(dir);
+        if (Form5) saveSearchPreview(dir, Form5);
         QCoreApplication::quit();
     });
     timer->start(200);

@@ -1,0 +1,35 @@
+#pragma once
+// Bringing the search index up to date with the document files of a program folder: only files
+// whose size or modification time changed are read again, files that are gone are dropped.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search/searchindex.h"
+#include "storage/status.h"
+
+namespace corvada {
+
+// The folders (relative to the program folder, ending in "/") whose documents are indexed: the
+// notes, and every forum's drafts and downloaded posts.
+std::vector<std::string> indexedFolders(const std::string& programFolder);
+
+// Called now and then while documents are read: how many are done of how many to read.
+using IndexProgress = std::function<void(size_t done, size_t total)>;
+
+struct SyncCounts {
+    size_t read = 0;     // documents read and indexed
+    size_t removed = 0;  // documents gone from the folder
+    size_t unchanged = 0;
+};
+
+// Brings the index up to date with folders (relative to programFolder; all indexed folders when
+// empty: then documents of folders that are gone are dropped too). stop ends the work between
+// documents (what is done stays).
+Result<SyncCounts> syncIndex(SearchIndex& index, const std::string& programFolder,
+                             const std::vector<std::string>& folders = {},
+                             const IndexProgress& progress = {},
+                             const std::atomic<bool>* stop = nullptr);
+
+}  // namespace corvada

@@ -1,0 +1,83 @@
+#pragma once
+// The full-text index of the visible text of posts, drafts and notes: one SQLite file (FTS5) per
+// program folder. Documents are named by their folder (relative to the program folder, ending in
+// "/") and file name. Failures come back as values; a caller that sees one treats the file as
+// damaged and builds it anew.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "search/indexquery.h"
+#include "storage/status.h"
+
+struct sqlite3;
+
+namespace corvada {
+
+class Statement;
+
+// A document file as the index last read it.
+struct IndexedFile {
+    std::string folder;
+    std::string name;
+    int64_t size = 0;
+    int64_t mtimeNs = 0;
+};
+
+// Marks around a matched word in a snippet.
+inline constexpr char kMatchStart = '\x01';
+inline constexpr char kMatchEnd = '\x02';
+
+// A document that matched, best first; snippet is UTF-8 text around the match with each matched
+// word between kMatchStart and kMatchEnd (empty past the first results asked for).
+struct IndexHit {
+    std::string folder;
+    std::string name;
+    std::string snippet;
+};
+
+class SearchIndex {
+public:
+    // Raised whenever what the index stores changes shape; an index of another layout is rebuilt.
+    static constexpr int kLayout = 1;
+
+    // Opens the index at path, creating it (mode 0600) when there is no file. Fails for a file of
+    // another layout or one SQLite cannot read; verify also runs SQLite's quick check.
+    static Result<std::unique_ptr<SearchIndex>> open(const std::string& path, bool verify);
+    ~SearchIndex();
+    SearchIndex(const SearchIndex&) = delete;
+    SearchIndex& operator=(const SearchIndex&) = delete;
+
+    // Groups the changes that follow into one transaction (much faster for many documents).
+    Status begin();
+    Status commit();
+
+    // Adds or replaces a document with its visible text.
+    Status put(const IndexedFile& file, const QString& text);
+    Status remove(const std::string& folder, const std::string& name);
+    // Every document under folderPrefix (a forum's folder, for instance).
+    Status removeUnder(const std::string& folderPrefix);
+    Result<std::vector<IndexedFile>> files();
+
+    // The documents that match, best first, of folder (every folder when empty): at most limit
+    // (0: all), the first `snippets` of them with a snippet.
+    Result<std::vector<IndexHit>> search(const IndexQuery& query, const std::string& folder,
+                                         size_t limit, size_t snippets);
+
+private:
+    explicit SearchIndex(sqlite3* db);
+    Status exec(const char* sql);
+    // A statement prepared once and reset for each use: adding a document runs several.
+    Statement& cached(const char* sql);
+    Status removeId(int64_t id);
+    Result<std::vector<IndexHit>> searchCjkOnly(const IndexQuery& query, const std::string& folder,
+                                                size_t limit, size_t snippets);
+    sqlite3* db_ = nullptr;
+    std::map<const char*, std::unique_ptr<Statement>> statements_;
+};
+
+}  // namespace corvada

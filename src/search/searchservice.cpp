@@ -1,0 +1,128 @@
+#include "search/searchservice.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "search/indexsync.h"
+#include "storage/programfolder.h"
+
+namespace corvada {
+
+std::string searchIndexPath(const std::string& programFolder) {
+    return ProgramFolder(programFolder).data() + "searchindex.sqlite";
+}
+
+std::string setAsideIndexPath(const std::string& programFolder) {
+    return searchIndexPath(programFolder) + ".damaged";
+}
+
+Result<std::unique_ptr<SearchIndex>> openOrRenewIndex(const std::string& programFolder, bool verify,
+                                                      bool* rebuilt) {
+    const std::string path = searchIndexPath(programFolder);
+    struct stat st {};
+    const bool existed = ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+    if (rebuilt) *rebuilt = !existed;
+    auto opened = SearchIndex::open(path, verify);
+    if (opened.ok()) return opened;
+    // Kept beside for a look at what went wrong; the next damaged one replaces it.
+    std::rename(path.c_str(), setAsideIndexPath(programFolder).c_str());
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    if (rebuilt) *rebuilt = true;
+    return SearchIndex::open(path, false);
+}
+
+SearchService::SearchService(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+
+SearchService::~SearchService() {
+    stop_ = true;
+    wait();
+}
+
+void SearchService::wait() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void SearchService::start() { restart(false); }
+
+void SearchService::restart(bool setAside) {
+    wait();
+    ready_ = false;
+    worker_ = std::thread([this, setAside] { run(setAside); });
+}
+
+IndexState SearchService::state() const { return {ready_, rebuilding_, done_, total_}; }
+
+void SearchService::run(bool setAside) {
+    std::lock_guard lock(mutex_);
+    index_.reset();
+    checkedFolders_.clear();
+    // An index that opens but fails while it is brought up to date is set aside and built once more.
+    for (int attempt = 0; attempt < 2 && !stop_ && !ready_; ++attempt) {
+        runOnce(setAside || attempt > 0);
+    }
+}
+
+void SearchService::runOnce(bool setAside) {
+    if (setAside) {
+        const std::string path = searchIndexPath(programFolder_);
+        std::rename(path.c_str(), setAsideIndexPath(programFolder_).c_str());
+        std::remove((path + "-journal").c_str());
+    }
+    bool rebuilt = false;
+    // No quick check here: it reads the whole file, seconds for a large index. Damage shows as a
+    // failure of the update or of a search, which sets the file aside just the same.
+    auto opened = openOrRenewIndex(programFolder_, false, &rebuilt);
+    if (!opened.ok()) return;  // no index this session: searches read the files
+    index_ = std::move(opened.value());
+    rebuilding_ = rebuilt;
+    done_ = 0;
+    total_ = 0;
+    const auto synced = syncIndex(*index_, programFolder_, {}, [this](size_t done, size_t total) {
+        done_ = done;
+        total_ = total;
+    }, &stop_);
+    rebuilding_ = false;
+    if (synced.ok() && !stop_) ready_ = true;
+    else index_.reset();
+}
+
+std::optional<std::vector<IndexHit>> SearchService::search(const std::string& folder, const QString& text,
+                                                           size_t snippets) {
+    if (!ready_ || folder.compare(0, programFolder_.size(), programFolder_) != 0) return std::nullopt;
+    const std::string relative = folder.substr(programFolder_.size());
+    {
+        std::lock_guard lock(mutex_);
+        if (!index_) return std::nullopt;
+        // Posts are only ever added or removed as whole files, which changes their folder's time:
+        // while it stands still, the thousands of kept posts need no look. Drafts are saved in
+        // place by the editor, so their (small) folders are always looked over.
+        const std::string posts = std::string(ForumFolder::kDownloadedName) + "/";
+        const bool postsFolder = relative.size() >= posts.size() &&
+                                 relative.compare(relative.size() - posts.size(), posts.size(), posts) == 0;
+        struct stat st {};
+        const int64_t folderTime = ::stat(folder.c_str(), &st) == 0
+                                       ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
+        const auto seen = checkedFolders_.find(relative);
+        const bool unchanged = postsFolder && seen != checkedFolders_.end() && seen->second == folderTime;
+        const auto synced = unchanged ? Result<SyncCounts>::success({})
+                                      : syncIndex(*index_, programFolder_, {relative});
+        if (synced.ok() && postsFolder) checkedFolders_[relative] = folderTime;
+        if (synced.ok()) {
+            auto found = index_->search(parseIndexQuery(text), relative, 0, snippets);
+            if (found.ok()) return found.value();
+        }
+    }
+    restart(true);
+    return std::nullopt;
+}
+
+Result<std::vector<IndexHit>> searchUpToDate(const std::string& programFolder, const QString& text) {
+    using R = Result<std::vector<IndexHit>>;
+    auto opened = openOrRenewIndex(programFolder, false);
+    if (!opened.ok()) return R::failure(opened.error());
+    SearchIndex& index = *opened.value();
+    if (const auto synced = syncIndex(index, programFolder); !synced.ok()) return R::failure(synced.error());
+    return index.search(parseIndexQuery(text), "", 0, 200);
+}
+
+}  // namespace corvada

@@ -1,0 +1,79 @@
+#pragma once
+// The program's search index, kept on a worker thread: opened at start-up and brought up to date
+// there, set aside and built anew when it is damaged or of an older layout. Until it is ready the
+// window searches by reading the files, as it did before there was an index.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QString>
+
+#include "search/searchindex.h"
+#include "storage/status.h"
+
+namespace corvada {
+
+// Where the index of a program folder lives, and where a damaged one is set aside.
+std::string searchIndexPath(const std::string& programFolder);
+std::string setAsideIndexPath(const std::string& programFolder);
+
+// Opens the index of programFolder; a file that is damaged or of an older layout is set aside and
+// an empty index made in its place (rebuilt then tells so).
+Result<std::unique_ptr<SearchIndex>> openOrRenewIndex(const std::string& programFolder, bool verify,
+                                                      bool* rebuilt = nullptr);
+
+struct IndexState {
+    bool ready = false;       // searches use the index
+    bool rebuilding = false;  // a damaged, old or missing index is being built from the files
+    size_t done = 0;          // documents read so far of total
+    size_t total = 0;
+};
+
+class SearchService {
+public:
+    explicit SearchService(std::string programFolder);
+    ~SearchService();
+    SearchService(const SearchService&) = delete;
+    SearchService& operator=(const SearchService&) = delete;
+
+    // Opens the index and brings it up to date on a worker thread.
+    void start();
+    IndexState state() const;
+    const std::string& programFolder() const { return programFolder_; }
+    // Waits until the worker has finished (for tests and tools).
+    void wait();
+
+    // The visible-text search of one folder (a path as the search scope names it): brings that
+    // folder's documents up to date, then asks the index. No value while the index is not ready, or
+    // when it fails (it is then set aside and rebuilt in the background): the caller reads the files.
+    std::optional<std::vector<IndexHit>> search(const std::string& folder, const QString& text,
+                                                size_t snippets);
+
+private:
+    void run(bool setAside);
+    void runOnce(bool setAside);
+    void restart(bool setAside);
+
+    std::string programFolder_;
+    mutable std::mutex mutex_;  // guards index_
+    std::unique_ptr<SearchIndex> index_;
+    std::map<std::string, int64_t> checkedFolders_;  // posts folders by their time when last looked over
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> rebuilding_{false};
+    std::atomic<size_t> done_{0};
+    std::atomic<size_t> total_{0};
+};
+
+// Brings the whole index of programFolder up to date, then searches every folder: for corvadactl.
+// The first 200 results carry a snippet.
+Result<std::vector<IndexHit>> searchUpToDate(const std::string& programFolder, const QString& text);
+
+}  // namespace corvada

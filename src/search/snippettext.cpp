@@ -1,0 +1,47 @@
+#include "search/snippettext.h"
+
+#include <algorithm>
+
+#include "search/searchindex.h"
+
+namespace corvada {
+
+QString snippetHtml(const std::string& snippet) {
+    QString html = QString::fromStdString(snippet).toHtmlEscaped();
+    html.replace(QChar(kMatchStart), QStringLiteral("<b style=\"background-color:#ffe45c\">"));
+    html.replace(QChar(kMatchEnd), QStringLiteral("</b>"));
+    return html;
+}
+
+std::string snippetLine(const std::string& snippet) {
+    std::string line = snippet;
+    for (char& c : line) {
+        if (c == kMatchStart) c = '[';
+        else if (c == kMatchEnd) c = ']';
+        else if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    }
+    return line;
+}
+
+std::string substringSnippet(const QString& text, const std::vector<QString>& terms, int width) {
+    qsizetype at = -1;
+    qsizetype length = 0;
+    for (const QString& term : terms) {
+        const qsizetype found = text.indexOf(term);
+        if (found >= 0 && (at < 0 || found < at)) {
+            at = found;
+            length = term.size();
+        }
+    }
+    if (at < 0) return text.left(width).simplified().toStdString();
+    const qsizetype from = std::max<qsizetype>(0, at - (width - length) / 2);
+    const qsizetype to = std::min(text.size(), from + std::max<qsizetype>(width, length));
+    QString out = from > 0 ? QStringLiteral("…") : QString();
+    out += text.mid(from, at - from) + QChar(kMatchStart) + text.mid(at, length) + QChar(kMatchEnd) +
+           text.mid(at + length, to - at - length);
+    if (to < text.size()) out += QStringLiteral("…");
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out.toStdString();
+}
+
+}  // namespace corvada

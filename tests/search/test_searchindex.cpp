@@ -1,0 +1,151 @@
+// The index itself: what a member's query finds in a fixture of posts, drafts and notes, best
+// first, with its snippet; the file's mode.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "search/indexsync.h"
+#include "search/searchindex.h"
+#include "search/searchservice.h"
+#include "searchfixture.h"
+
+namespace corvada::test {
+namespace {
+
+std::string marked(std::string snippet) {
+    for (char& c : snippet) {
+        if (c == kMatchStart) c = '[';
+        if (c == kMatchEnd) c = ']';
+    }
+    return snippet;
+}
+
+class IndexFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFixture(dir.path());
+        auto opened = openOrRenewIndex(dir.path(), true);
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        index = std::move(opened.value());
+        ASSERT_TRUE(syncIndex(*index, dir.path()).ok());
+    }
+    std::vector<IndexHit> find(const std::string& text, const std::string& folder = "") {
+        auto found = index->search(parseIndexQuery(QString::fromStdString(text)), folder, 0, 50);
+        EXPECT_TRUE(found.ok()) << found.error();
+        return found.ok() ? found.value() : std::vector<IndexHit>{};
+    }
+    TempDir dir;
+    std::unique_ptr<SearchIndex> index;
+};
+
+TEST_F(IndexFixture, QueriesFindTheExpectedDocumentsWithSnippets) {
+    struct Case {
+        const char* query;
+        std::string folder;
+        std::vector<std::string> names;  // best first
+        const char* firstSnippet;        // matched words in brackets; "" when not checked
+    };
+    const std::vector<Case> cases = {
+        {"apples", "", {"list.rtf"}, "Shopping list: pears, [apples]."},
+        // Accents ignored both ways; the posts scope leaves out the draft that says "cafe".
+        {"cafe", kPosts, {"QmCafe.rtf"}, "We met at the [café] near the river. The [café] was warm."},
+        {"café", "", {"QmCafe.rtf", "plan.rtf"}, ""},
+        {"viet", kPosts, {"QmPho.rtf"}, "Phở ở [Việt] Nam is a soup; we ate it by the river bank."},
+        {"Việt", kPosts, {"QmPho.rtf"}, ""},
+        {"pho", kPosts, {"QmPho.rtf"}, ""},
+        // A word split by bold formatting in the RTF.
+        {"partner", kPosts, {"QmPartner.rtf"}, "Our new [Partner] joined; riverside walks for everyone."},
+        {"\"river bank\"", "", {"QmPho.rtf"}, "Phở ở Việt Nam is a soup; we ate it by the [river bank]."},
+        {"\"bank river\"", "", {}, ""},
+        {"river", kPosts, {"QmCafe.rtf", "QmPho.rtf"}, ""},
+        {"river*", kPosts, {"QmCafe.rtf", "QmPartner.rtf", "QmPho.rtf"}, ""},
+        {"riv", kPosts, {}, ""},
+        {"river warm", "", {"QmCafe.rtf"}, ""},
+        {"京タワ", "", {"QmTokyo.rtf"}, "東[京タワ]ー"},
+        {"東京", kPosts, {"QmTokyo.rtf"}, "[東京]タワー"},
+        {"tall 東京", "", {"QmTokyo.rtf"}, "Tower: 東京タワー is [tall]."},
+        {"大阪", "", {}, ""},
+        {"zebra", "", {}, ""},
+        {"\"", "", {}, ""},
+        {"-", "", {}, ""},
+        {"OR NOT ( * :", "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const std::vector<IndexHit> hits = find(c.query, c.folder);
+        std::vector<std::string> names;
+        for (const IndexHit& hit : hits) names.push_back(hit.name);
+        if (c.names.size() > 1 && std::string(c.query).find('*') != std::string::npos)
+            std::sort(names.begin(), names.end());  // equal ranks: order not fixed
+        EXPECT_EQ(names, c.names);
+        if (*c.firstSnippet && !hits.empty()) {
+            EXPECT_EQ(marked(hits.front().snippet), c.firstSnippet);
+        }
+    }
+}
+
+// The post that says "river" twice in a short text ranks above one that says it once.
+TEST_F(IndexFixture, ResultsAreRankedAndOnlyTheFirstCarrySnippets) {
+    writeDocument(dir.file(kPosts + "QmRivers.rtf"), rtf("river river river, the river."));
+    ASSERT_TRUE(syncIndex(*index, dir.path()).ok());
+    auto found = index->search(parseIndexQuery("river"), kPosts, 0, 1);
+    ASSERT_TRUE(found.ok());
+    ASSERT_EQ(found.value().size(), 3u);
+    EXPECT_EQ(found.value()[0].name, "QmRivers.rtf");
+    EXPECT_FALSE(found.value()[0].snippet.empty());
+    EXPECT_TRUE(found.value()[1].snippet.empty());
+    auto limited = index->search(parseIndexQuery("river"), kPosts, 2, 50);
+    ASSERT_TRUE(limited.ok());
+    EXPECT_EQ(limited.value().size(), 2u);
+}
+
+TEST_F(IndexFixture, OnlyChangedFilesAreReadAgainAndGoneOnesDropped) {
+    writeDocument(dir.file(kDrafts + "plan.rtf"), rtf("Plan: now a tea party."));
+    std::filesystem::remove(dir.file("data/edits/list.rtf"));
+    auto synced = syncIndex(*index, dir.path());
+    ASSERT_TRUE(synced.ok());
+    EXPECT_EQ(synced.value().read, 1u);
+    EXPECT_EQ(synced.value().removed, 1u);
+    EXPECT_EQ(synced.value().unchanged, 4u);
+    EXPECT_TRUE(find("crawl").empty());
+    EXPECT_EQ(find("tea").size(), 1u);
+    EXPECT_TRUE(find("apples").empty());
+}
+
+TEST_F(IndexFixture, ALeftForumsDocumentsGo) {
+    std::filesystem::remove_all(dir.file("data/forums/F1"));
+    ASSERT_TRUE(syncIndex(*index, dir.path()).ok());
+    EXPECT_TRUE(find("river").empty());
+    EXPECT_EQ(find("apples").size(), 1u);
+}
+
+TEST_F(IndexFixture, TheIndexFileIsPrivate) {
+    struct stat st {};
+    ASSERT_EQ(stat(searchIndexPath(dir.path()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(IndexQuery, MembersTextBecomesQuotedTerms) {
+    struct Case {
+        const char* text;
+        std::string match;
+        size_t cjkTerms;
+    };
+    const std::vector<Case> cases = {
+        {"river bank", "\"river\" \"bank\"", 0},
+        {"\"river bank\" cafe*", "\"river bank\" \"cafe\" *", 0},
+        {"say \"hi", "\"say\" \"hi\"", 0},        // an unclosed quote runs to the end
+        {"a\"b", "\"a\" \"b\"", 0},
+        {"NEAR(x y)", "\"NEAR(x\" \"y)\"", 0},    // operators are plain words
+        {"東京 tower", "\"tower\"", 1},
+        {"   ", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const IndexQuery q = parseIndexQuery(QString::fromUtf8(c.text));
+        EXPECT_EQ(q.wordsMatch, c.match);
+        EXPECT_EQ(q.cjkTerms.size(), c.cjkTerms);
+    }
+}
+
+}  // namespace
+}  // namespace corvada::test

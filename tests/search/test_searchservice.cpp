@@ -1,0 +1,126 @@
+// The index kept by the program: current at every search, rebuilt when damaged, missing or old,
+// and never in the way (no answer, so the window reads the files, while it is not ready).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "search/searchservice.h"
+#include "searchfixture.h"
+
+namespace corvada::test {
+namespace {
+
+std::vector<std::string> names(const std::optional<std::vector<IndexHit>>& hits) {
+    std::vector<std::string> out;
+    if (hits)
+        for (const IndexHit& hit : *hits) out.push_back(hit.name);
+    return out;
+}
+
+class Service : public ::testing::Test {
+protected:
+    void SetUp() override { writeFixture(dir.path()); }
+    std::optional<std::vector<IndexHit>> find(SearchService& s, const std::string& folder, const char* text) {
+        return s.search(dir.path() + folder, QString::fromUtf8(text), 50);
+    }
+    TempDir dir;
+};
+
+TEST_F(Service, AnswersOnlyWhenReadyAndSeesChangesAtOnce) {
+    SearchService service(dir.path());
+    EXPECT_FALSE(find(service, kPosts, "river").has_value());  // not started: the caller scans
+    service.start();
+    service.wait();
+    ASSERT_TRUE(service.state().ready);
+    EXPECT_EQ(names(find(service, kPosts, "river")), (std::vector<std::string>{"QmCafe.rtf", "QmPho.rtf"}));
+
+    // A post kept offline, a draft saved by the editor and one deleted are seen by the next search.
+    writeDocument(dir.file(kPosts + "QmKept.rtf"), rtf("A kept post about otters."));
+    writeDocument(dir.file(kDrafts + "otters.rtf"), rtf("Otters draft."));
+    EXPECT_EQ(names(find(service, kPosts, "otters")), (std::vector<std::string>{"QmKept.rtf"}));
+    EXPECT_EQ(names(find(service, kDrafts, "otters")), (std::vector<std::string>{"otters.rtf"}));
+    std::filesystem::remove(dir.file(kDrafts + "otters.rtf"));
+    EXPECT_EQ(names(find(service, kDrafts, "otters")), (std::vector<std::string>{}));
+    // A draft saved in place, and a post removed.
+    writeDocument(dir.file(kDrafts + "plan.rtf"), rtf("Plan: otters."));
+    EXPECT_EQ(names(find(service, kDrafts, "otters")), (std::vector<std::string>{"plan.rtf"}));
+    std::filesystem::remove(dir.file(kPosts + "QmKept.rtf"));
+    EXPECT_EQ(names(find(service, kPosts, "otters")), (std::vector<std::string>{}));
+}
+
+void corrupt(const std::string& path) {
+    std::string bytes = slurp(path);
+    ASSERT_GT(bytes.size(), 4096u);
+    for (size_t i = 0; i < 100; ++i) bytes[i] = 'x';  // the header SQLite checks first
+    spit(path, bytes);
+}
+
+void setLayout(const std::string& path, int layout) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql = "PRAGMA user_version=" + std::to_string(layout);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST_F(Service, ADamagedMissingOrOldIndexIsRebuilt) {
+    const std::string path = searchIndexPath(dir.path());
+    {
+        SearchService first(dir.path());
+        first.start();
+        first.wait();
+        ASSERT_TRUE(first.state().ready);
+    }
+    using Damage = std::function<void()>;
+    const std::vector<std::pair<const char*, Damage>> damages = {
+        {"damaged", [&] { corrupt(path); }},
+        {"missing", [&] { std::filesystem::remove(path); }},
+        {"older layout", [&] { setLayout(path, SearchIndex::kLayout - 1 == 0 ? 99 : SearchIndex::kLayout - 1); }},
+        {"not a database", [&] { spit(path, "hello"); }},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        damage();
+        SearchService service(dir.path());
+        service.start();
+        service.wait();
+        EXPECT_TRUE(service.state().ready);
+        EXPECT_EQ(names(find(service, kPosts, "partner")), (std::vector<std::string>{"QmPartner.rtf"}));
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_TRUE(std::filesystem::exists(setAsideIndexPath(dir.path())));
+}
+
+// Damage found by a search (not at opening): that search gets no answer, so the window reads the
+// files, and the index is set aside and rebuilt behind it.
+TEST_F(Service, DamageFoundBySearchRebuildsInTheBackground) {
+    SearchService service(dir.path());
+    service.start();
+    service.wait();
+    ASSERT_TRUE(service.state().ready);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(searchIndexPath(dir.path()).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE words", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    EXPECT_FALSE(find(service, kPosts, "river").has_value());
+    service.wait();
+    EXPECT_TRUE(service.state().ready);
+    EXPECT_EQ(names(find(service, kPosts, "river")), (std::vector<std::string>{"QmCafe.rtf", "QmPho.rtf"}));
+    EXPECT_TRUE(std::filesystem::exists(setAsideIndexPath(dir.path())));
+}
+
+TEST_F(Service, SearchUpToDateCoversEveryFolderAndForgetsALeftForum) {
+    auto found = searchUpToDate(dir.path(), "river*");
+    ASSERT_TRUE(found.ok()) << found.error();
+    EXPECT_EQ(found.value().size(), 4u);  // three posts and the draft
+    std::filesystem::remove_all(dir.file("data/forums/F1"));
+    found = searchUpToDate(dir.path(), "river*");
+    ASSERT_TRUE(found.ok());
+    EXPECT_TRUE(found.value().empty());
+}
+
+}  // namespace
+}  // namespace corvada::test
