@@ -14,6 +14,7 @@
 #include "corvada_version.h"
 #include "platform/machineidentity.h"
 #include "posts/forumindex.h"
+#include "storage/atomicfile.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/sealed.h"
@@ -131,10 +132,7 @@ void print(const std::string& bytes) {
 }
 
 bool writeOutput(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    return corvada::replaceFileAtomically(path, bytes).ok();
 }
 
 int unsealCommand(const std::string& passphrase, const std::string& in, const std::string& out) {

@@ -45,7 +45,8 @@ TEST(DraftsListFile, SaveReplacesAndReportsFailure) {
     test::RecordingDialogs dialogs;
     const Status failed = saveDraftsListFile(dir.file("no/such/folder/drafts.txt"), {"x"});
     EXPECT_FALSE(failed.ok());
-    EXPECT_EQ(failed.error(), "No such file or directory");
+    EXPECT_EQ(failed.error(),
+              "Cannot write file \"" + dir.file("no/such/folder/drafts.txt") + "\": No such file or directory");
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
