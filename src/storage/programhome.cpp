@@ -134,4 +134,11 @@ std::string programHomeFor(const std::string& executableFolder) {
     return folder;
 }
 
+std::string configurationFileFor(const std::string& executableFolder) {
+    if (!runsInstalled(executableFolder)) return withSlash(executableFolder) + "corvada.ini";
+    const std::string folder = userProgramFolder();
+    if (!folder.empty() && fileExists(folder + "corvada.ini")) return folder + "corvada.ini";
+    return installedDefaultsFolder(executableFolder) + "corvada.ini";
+}
+
 }  // namespace corvada

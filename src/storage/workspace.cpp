@@ -35,6 +35,12 @@ std::string programFolder() {
     return programHomeFor(executableFolder());
 }
 
+std::string configurationFile() {
+    const char* home = std::getenv("CORVADA_HOME");
+    if (home && *home) return withTrailingSlash(home) + "corvada.ini";
+    return configurationFileFor(executableFolder());
+}
+
 void keepNewFilesPrivate() {
     const mode_t old = umask(077);
     umask(old | 077);

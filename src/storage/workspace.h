@@ -9,6 +9,10 @@ namespace corvada {
 // An installed program uses the user's own folder (see programhome.h).
 std::string programFolder();
 
+// The corvada.ini the running program reads, found without creating the user's folder (for
+// commands that only read settings).
+std::string configurationFile();
+
 // Makes everything under data/ private to the user, whatever the umask the program was started
 // with: from now on new files and folders give others no access (the process's umask gains
 // 077, and programs it starts, such as the editor, inherit it), and what an earlier start or
