@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,11 +21,13 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+constexpr char kSiblingMark[] = ".new-";
+
 // A sibling name nobody else uses: the process and a counter, created with O_EXCL so a clash
 // with a stranger's file is detected rather than followed.
 std::string siblingName(const std::string& path, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
-    return path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+    return path + kSiblingMark + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
            std::to_string(attempt);
 }
 
@@ -89,6 +93,25 @@ Status replaceFileAtomically(const std::string& path, std::string_view bytes, un
     }
     if (const int synced = syncFolder(folderOf(path)); synced != 0) return failed(path, synced);
     return Status::success();
+}
+
+bool isAbandonedSibling(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t mark = path.rfind(kSiblingMark);
+    if (mark == std::string::npos || (slash != std::string::npos && mark < slash) || mark == slash + 1)
+        return false;
+    const std::string tail = path.substr(mark + sizeof kSiblingMark - 1);
+    // <pid>-<counter>-<attempt>, digits only
+    int dashes = 0;
+    for (char c : tail) {
+        if (c == '-') ++dashes;
+        else if (c < '0' || c > '9') return false;
+    }
+    if (dashes != 2 || tail.front() == '-' || tail.find("--") != std::string::npos || tail.back() == '-')
+        return false;
+    const long pid = std::strtol(tail.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 Status moveFileDurably(const std::string& from, const std::string& to) {

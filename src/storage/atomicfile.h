@@ -15,6 +15,10 @@ namespace corvada {
 Status replaceFileAtomically(const std::string& path, std::string_view bytes,
                              unsigned newFileMode = 0666);
 
+// Whether path is the sibling of a replacement whose process died before renaming it (killed,
+// or the machine stopped): such a file is never read and may be removed.
+bool isAbandonedSibling(const std::string& path);
+
 // Renames a file already on disk over another name in the same folder and flushes the folder,
 // so the new name survives a power cut. On failure both files stay as they were.
 Status moveFileDurably(const std::string& from, const std::string& to);

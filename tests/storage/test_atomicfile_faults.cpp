@@ -6,6 +6,8 @@
 #include <fiu-control.h>
 #include <fiu.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "storage/error.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
+#include "storage/workspace.h"
 #include "support/tempdir.h"
 
 using namespace corvada;
@@ -145,4 +148,38 @@ TEST_F(AtomicFileFaults, WithoutFaultsTheFileIsReplacedKeepingItsModeAndNoSiblin
     ASSERT_TRUE(replaceFileAtomically(dir.file("fresh.txt"), "", 0600).ok());
     EXPECT_EQ(modeOf(dir.file("fresh.txt")), 0600u);
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"passw.txt", "fresh.txt"}));
+}
+
+TEST(AbandonedSibling, OnlyASiblingOfADeadProcessIsAbandoned) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(getppid());
+    const struct {
+        std::string path;
+        bool abandoned;
+    } cases[] = {
+        {"/d/drafts.txt.new-" + dead + "-0-0", true},
+        {"/d/drafts.txt.new-" + dead + "-12-3", true},
+        {"/d/drafts.txt.new-" + alive + "-0-0", false},
+        {"/d/drafts.txt.new-" + std::to_string(getpid()) + "-0-0", false},
+        {"/d/drafts.txt", false},
+        {"/d/drafts.txt.new-" + dead + "-0", false},
+        {"/d/drafts.txt.new-" + dead + "-0-0x", false},
+        {"/d/.new-" + dead + "-0-0", false},
+        {"/d.new-" + dead + "-0-0/drafts.txt", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isAbandonedSibling(c.path), c.abandoned) << c.path;
+
+    // The start of the program clears what a killed run left, and only that.
+    test::TempDir home;
+    std::filesystem::create_directories(home.file("data/forums/F1"));
+    spit(home.file("data/forums/F1/index.txt"), "index");
+    spit(home.file("data/forums/F1/index.txt.new-" + dead + "-0-0"), "ind");
+    spit(home.file("data/forums/F1/index.txt.new-" + alive + "-0-0"), "being written");
+    protectWorkspace(home.path());
+    EXPECT_EQ(namesIn(home.file("data/forums/F1")),
+              (std::set<std::string>{"index.txt", "index.txt.new-" + alive + "-0-0"}));
 }
