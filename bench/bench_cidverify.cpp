@@ -9,7 +9,9 @@
 
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
+#include "ipfs/dagpb.h"
 #include "ipfs/multihash.h"
+#include "ipfs/unixfs.h"
 #include "ipfs/verify.h"
 
 namespace {
@@ -75,6 +77,43 @@ void BM_VerifyPlainBytesByRebuilding(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPostBytes));
 }
 BENCHMARK(BM_VerifyPlainBytesByRebuilding);
+
+// The hostile archive of about 1.09 MB: a DAG that visits a one-byte leaf about 4,000 times,
+// followed by a forged 1 MiB "repeat" of that leaf. Refusing it should cost far less than
+// hashing the forgery at every visit.
+std::string forgedRepeatCar(Cid* root) {
+    const std::string leafBytes = "x";
+    const Cid leaf = cidOfBlock(1, kRawCodec, leafBytes);
+    auto node = [](const Cid& child, std::size_t count, std::uint64_t childSize) {
+        UnixFsData meta;
+        PbNode pb;
+        for (std::size_t i = 0; i < count; ++i) {
+            pb.links.push_back(PbLink{child, std::string(), childSize});
+            meta.blockSizes.push_back(childSize);
+        }
+        meta.fileSize = childSize * count;
+        const std::string metaBytes = encodeUnixFs(meta);
+        pb.data = metaBytes;
+        const std::string bytes = encodePbNode(pb);
+        return Block{cidOfBlock(0, kDagPbCodec, bytes), bytes};
+    };
+    const Block middle = node(leaf, 1020, 1);
+    const Block top = node(middle.cid, 4, 1020);
+    *root = top.cid;
+    return writeCar(top.cid, {top, middle, Block{leaf, leafBytes}, Block{leaf, std::string(1u << 20, 'y')}});
+}
+
+void BM_RefuseForgedRepeatCar(benchmark::State& state) {
+    Cid root;
+    const std::string car = forgedRepeatCar(&root);
+    for (auto _ : state) {
+        auto file = verifyCar(root, car);
+        if (file) state.SkipWithError("the forged archive was accepted"); else state.SetLabel(file.error());
+        benchmark::DoNotOptimize(file);
+    }
+    state.counters["car_bytes"] = static_cast<double>(car.size());
+}
+BENCHMARK(BM_RefuseForgedRepeatCar)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,7 +7,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${CORVADA_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # The distribution's hardening flags, as a Debian package build gets them (the CMake build
+  # adds the same ones by default; see CORVADA_HARDENING). CMake reads no CPPFLAGS.
+  eval "$(cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVADA_HARDENING=ON >/dev/null
 fi
 cmake --build "$build" --target corvada corvadactl corvada-service corvada_install_files -j "$(nproc)"
 rm -rf "$build/packages"

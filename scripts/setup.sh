@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libmicrohttpd-dev prometheus-cpp-dev prometheus
   libpq-dev postgresql
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfiu-dev fiu-utils
   wrk nginx-light python3 poppler-utils
   xvfb xauth fonts-dejavu-core
   chromium chromium-driver

@@ -2,6 +2,7 @@
 // the desktop client uses, prints this computer's identity, and computes and checks IPFS CIDs.
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "forums/forumid.h"
 #include "platform/machineidentity.h"
 #include "posts/forumindex.h"
+#include "storage/atomicfile.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/sealed.h"
@@ -43,7 +45,8 @@ const char kUsage[] =
     "  corvadactl unseal-string --passphrase-file F SEALED\n"
     "      Print the text of a sealed string (no line end is added). SEALED may carry the\n"
     "      \"!~!~!\" mark of a title or tag as the forum index stores it. When it does not\n"
-    "      unseal to text with this passphrase the exit status is 1.\n"
+    "      unseal to text with this passphrase the exit status is 1. The empty string (an\n"
+    "      empty title) unseals to the empty text.\n"
     "  corvadactl uhash\n"
     "      Print this computer's machine identity.\n"
     "  corvadactl seed-sample --creator-home DIR --credentials-out FILE CODE CODE CODE\n"
@@ -56,6 +59,10 @@ const char kUsage[] =
     "  corvadactl verify CID FILE\n"
     "      Check that FILE, the file itself or a CAR archive of it, is the content CID names,\n"
     "      within the sizes a post can have. Exit status 0 when it is, 1 when it is not.\n"
+    "  corvadactl keep-offline --forum ID [--parallel N]\n"
+    "      Refresh the index of forum ID (in this program folder), then download, check and\n"
+    "      unseal every post not kept yet, N at a time (1 to 32; default ParallelDownloads).\n"
+    "      Exit status 1 when some post could not be kept.\n"
     "  corvadactl export --forum ID --to DIR [--pdf FILE]\n"
     "      Write the downloaded posts of forum ID (in this program folder) unsealed to the\n"
     "      folder DIR: index.html, and in DIR/posts each post's RTF document, HTML page and\n"
@@ -154,10 +161,7 @@ void print(const std::string& bytes) {
 }
 
 bool writeOutput(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    return corvada::replaceFileAtomically(path, bytes).ok();
 }
 
 int unsealCommand(const std::string& passphrase, const std::string& in, const std::string& out) {
@@ -180,8 +184,6 @@ int unsealCommand(const std::string& passphrase, const std::string& in, const st
 }
 
 int seedSampleCommand(const Command& cmd) {
-    if (cmd.creatorHome.empty() || cmd.credentialsOut.empty() || cmd.operands.size() != 3)
-        return usageError("seed-sample needs --creator-home, --credentials-out and three Quib codes");
     corvada::SampleForumPlan plan;
     plan.creatorHome = cmd.creatorHome.back() == '/' ? cmd.creatorHome : cmd.creatorHome + "/";
     plan.credentialsOut = cmd.credentialsOut;
@@ -197,7 +199,9 @@ int seedSampleCommand(const Command& cmd) {
 // line ends); anything else is the wrong passphrase or no sealed string at all.
 std::optional<std::string> unsealToText(const std::string& passphrase, std::string sealed) {
     if (sealed.rfind(corvada::kSealedFieldMarker, 0) == 0) sealed.erase(0, corvada::kSealedFieldMarker.size());
-    const bool base64 = !sealed.empty() && sealed.size() % 4 == 0 &&
+    // The empty text seals to the empty string, whatever the passphrase.
+    if (sealed.empty()) return std::string();
+    const bool base64 = sealed.size() % 4 == 0 &&
                         sealed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                                  "0123456789+/=") == std::string::npos;
     if (!base64) return std::nullopt;
@@ -211,66 +215,89 @@ std::optional<std::string> unsealToText(const std::string& passphrase, std::stri
     return text;
 }
 
+// keep-offline's --parallel: 0 when not given, -1 when not a number from 1 to 32.
+int parallelOf(const Command& cmd) {
+    if (cmd.parallel.empty()) return 0;
+    const bool digits = cmd.parallel.size() <= 2 && cmd.parallel.find_first_not_of("0123456789") == std::string::npos;
+    const int parallel = digits ? std::stoi(cmd.parallel) : 0;
+    return parallel >= 1 && parallel <= 32 ? parallel : -1;
+}
+
+// A deployment's corvada.ini may change the identity salt and names the service. Reading it
+// never creates the user's folder; only the commands that work in the folder do.
+void loadConfiguration(bool inProgramFolder) {
+    const std::string ini = inProgramFolder ? corvada::programFolder() + "corvada.ini" : corvada::configurationFile();
+    if (corvada::fileExists(ini)) corvada::setConfig(corvada::readConfigFile(ini));
+}
+
+std::string searchQuery(const Command& cmd) {
+    std::string query;
+    for (const std::string& word : cmd.operands) query += (query.empty() ? "" : " ") + word;
+    return query;
+}
+
+// The argument checks that need no file; "" when the command line is well formed.
+std::string usageProblem(const Command& cmd) {
+    if (cmd.name == "uhash")
+        return cmd.hasPassphraseFile || !cmd.operands.empty() ? "uhash takes no arguments" : "";
+    if (cmd.name == "seed-sample")
+        return cmd.creatorHome.empty() || cmd.credentialsOut.empty() || cmd.operands.size() != 3
+                   ? "seed-sample needs --creator-home, --credentials-out and three Quib codes"
+                   : "";
+    if (cmd.name == "cid") {
+        if (cmd.operands.size() != 1) return "cid needs one FILE";
+        return cmd.cidVersion != "0" && cmd.cidVersion != "1" ? "--cid-version is 0 or 1" : "";
+    }
+    if (cmd.name == "export")
+        return cmd.forum.empty() || cmd.to.empty() || !cmd.operands.empty() ? "export needs --forum ID and --to DIR" : "";
+    if (cmd.name == "keep-offline") {
+        if (cmd.forum.empty() || !cmd.operands.empty()) return "keep-offline needs --forum ID";
+        return parallelOf(cmd) < 0 ? "--parallel is a number from 1 to 32" : "";
+    }
+    if (cmd.name == "verify") return cmd.operands.size() != 2 ? "verify needs CID and FILE" : "";
+    if (cmd.name == "search") {
+        if (searchQuery(cmd).find_first_not_of(" \t") == std::string::npos) return "search needs a QUERY";
+        if (cmd.posts && cmd.drafts) return "search takes --posts or --drafts, not both";
+        return corvada::isLettersAndDigits(cmd.forum) ? "" : "--forum needs a forum id";
+    }
+    if (cmd.name == "refresh" || cmd.name == "new") {
+        if (cmd.forum.empty() || !cmd.operands.empty()) return cmd.name + " needs --forum ID";
+        if (cmd.markRead && cmd.name != "new") return "--mark-read is an option of new";
+        // The id names a folder: nothing but letters and digits may steer it.
+        return corvada::isAcceptableJoinForumId(cmd.forum) ? "" : "a forum id is made of letters and digits";
+    }
+    const bool fileCommand = cmd.name == "seal" || cmd.name == "unseal";
+    const bool stringCommand = cmd.name == "seal-string" || cmd.name == "unseal-string";
+    if (!fileCommand && !stringCommand) return "unknown command " + cmd.name;
+    if (!cmd.hasPassphraseFile) return cmd.name + " needs --passphrase-file F";
+    const size_t wanted = fileCommand ? 2 : 1;
+    if (cmd.operands.size() != wanted) return cmd.name + (fileCommand ? " needs IN and OUT" : " needs one text");
+    return "";
+}
+
 int run(const Command& cmd) {
     if (cmd.name == "uhash") {
-        if (cmd.hasPassphraseFile || !cmd.operands.empty()) return usageError("uhash takes no arguments");
+        loadConfiguration(false);
         print(corvada::computeMachineIdentity() + "\n");
         return kOk;
     }
-    if (cmd.name == "seed-sample") return seedSampleCommand(cmd);
-    if (cmd.name == "cid") {
-        if (cmd.operands.size() != 1) return usageError("cid needs one FILE");
-        if (cmd.cidVersion != "0" && cmd.cidVersion != "1") return usageError("--cid-version is 0 or 1");
-        return corvada::cli::cidCommand(cmd.operands[0], cmd.cidVersion == "1" ? 1 : 0);
+    if (cmd.name == "cid") return corvada::cli::cidCommand(cmd.operands[0], cmd.cidVersion == "1" ? 1 : 0);
+    if (cmd.name == "verify") return corvada::cli::verifyCommand(cmd.operands[0], cmd.operands[1]);
+    if (cmd.name == "seed-sample" || cmd.name == "export" || cmd.name == "keep-offline") {
+        loadConfiguration(true);
+        if (cmd.name == "seed-sample") return seedSampleCommand(cmd);
+        if (cmd.name == "export") return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
+        return corvada::cli::keepOfflineCommand(cmd.forum, std::max(parallelOf(cmd), 0));
     }
-    if (cmd.name == "export") {
-        if (cmd.forum.empty() || cmd.to.empty() || !cmd.operands.empty())
-            return usageError("export needs --forum ID and --to DIR");
-        return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
-    }
-    if (cmd.name == "search") {
-        std::string query;
-        for (const std::string& word : cmd.operands) query += (query.empty() ? "" : " ") + word;
-        if (query.find_first_not_of(" \t") == std::string::npos) return usageError("search needs a QUERY");
-        if (cmd.posts && cmd.drafts) return usageError("search takes --posts or --drafts, not both");
-        if (!corvada::isLettersAndDigits(cmd.forum)) return usageError("--forum needs a forum id");
-        return corvada::cli::searchCommand({cmd.forum, cmd.posts, cmd.drafts, query});
-    }
-    if (cmd.name == "keep-offline") {
-        if (cmd.forum.empty() || !cmd.operands.empty())
-            return usageError("keep-offline needs --forum ID");
-        int parallel = 0;
-        if (!cmd.parallel.empty()) {
-            const bool digits = cmd.parallel.size() <= 2 &&
-                                cmd.parallel.find_first_not_of("0123456789") == std::string::npos;
-            parallel = digits ? std::stoi(cmd.parallel) : 0;
-            if (parallel < 1 || parallel > 32) return usageError("--parallel is a number from 1 to 32");
-        }
-        return corvada::cli::keepOfflineCommand(cmd.forum, parallel);
-    }
-    if (cmd.name == "refresh" || cmd.name == "new") {
-        if (cmd.forum.empty() || !cmd.operands.empty())
-            return usageError(cmd.name + " needs --forum ID");
-        if (cmd.markRead && cmd.name != "new") return usageError("--mark-read is an option of new");
-        // The id names a folder: nothing but letters and digits may steer it.
-        if (!corvada::isAcceptableJoinForumId(cmd.forum))
-            return usageError("a forum id is made of letters and digits");
+    if (cmd.name == "search" || cmd.name == "refresh" || cmd.name == "new") {
+        loadConfiguration(true);
+        if (cmd.name == "search")
+            return corvada::cli::searchCommand({cmd.forum, cmd.posts, cmd.drafts, searchQuery(cmd)});
         if (cmd.name == "new")
             return corvada::cli::newPostsCommand(corvada::programFolder(), cmd.forum, cmd.markRead);
         return corvada::cli::refreshCommand(corvada::programFolder(), cmd.forum,
                                             corvada::computeMachineIdentity());
     }
-    if (cmd.name == "verify") {
-        if (cmd.operands.size() != 2) return usageError("verify needs CID and FILE");
-        return corvada::cli::verifyCommand(cmd.operands[0], cmd.operands[1]);
-    }
-    const bool fileCommand = cmd.name == "seal" || cmd.name == "unseal";
-    const bool stringCommand = cmd.name == "seal-string" || cmd.name == "unseal-string";
-    if (!fileCommand && !stringCommand) return usageError("unknown command " + cmd.name);
-    if (!cmd.hasPassphraseFile) return usageError(cmd.name + " needs --passphrase-file F");
-    const size_t wanted = fileCommand ? 2 : 1;
-    if (cmd.operands.size() != wanted)
-        return usageError(cmd.name + (fileCommand ? " needs IN and OUT" : " needs one text"));
 
     bool readable = false;
     const std::string passphrase = corvada::readFileBytes(cmd.passphraseFile, &readable);
@@ -290,12 +317,6 @@ int run(const Command& cmd) {
     return kOk;
 }
 
-// A deployment's corvada.ini beside the program may change the identity salt.
-void loadConfiguration() {
-    const std::string ini = corvada::programFolder() + "corvada.ini";
-    if (corvada::fileExists(ini)) corvada::setConfig(corvada::readConfigFile(ini));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,8 +333,8 @@ int main(int argc, char** argv) {
     Command cmd;
     const std::string problem = parse(args, &cmd);
     if (!problem.empty()) return usageError(problem);
+    if (const std::string usage = usageProblem(cmd); !usage.empty()) return usageError(usage);
     try {
-        loadConfiguration();
         return run(cmd);
     } catch (const corvada::Error& e) {
         return failure(e.what());

@@ -14,6 +14,9 @@ struct DagLimits {
     std::size_t maxLinks = 1024;    // links of one node
     std::size_t maxDepth = 12;      // Kubo's layout needs depth 1 for a file of up to 43 MiB
     std::size_t maxCarBytes = 2u << 20;
+    // Bytes of distinct blocks fetched for one file, as a CAR answer is bounded too: without it
+    // a DAG of large nodes carrying a few bytes of file could cost gigabytes of transfer.
+    std::size_t maxFetchedBytes = 2u << 20;
 };
 
 inline constexpr DagLimits kPostLimits{};

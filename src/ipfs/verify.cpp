@@ -1,5 +1,6 @@
 #include "ipfs/verify.h"
 
+#include <algorithm>
 #include <map>
 
 #include "ipfs/car.h"
@@ -9,6 +10,8 @@
 
 namespace corvada::ipfs {
 namespace {
+
+constexpr const char* kTooManyBytes = "the DAG's blocks add up to more than any post's";
 
 class Walker {
 public:
@@ -29,12 +32,17 @@ private:
     Result<const std::string*> blockOf(const Cid& cid) {
         const std::string key = cid.bytes();
         if (auto found = seen_.find(key); found != seen_.end()) {
-            source_.revisited(cid);
+            if (std::string refused = source_.revisited(cid, found->second); !refused.empty())
+                return fail(refused);
             return &found->second;
         }
-        auto block = source_.fetch(cid);
+        if (fetched_ >= limits_.maxFetchedBytes) return fail(kTooManyBytes);
+        const std::size_t room = limits_.maxFetchedBytes - fetched_;
+        auto block = source_.fetch(cid, std::min(limits_.maxBlockBytes, room));
         if (!block) return fail(block.error());
         if (block->size() > limits_.maxBlockBytes) return fail("a block is larger than any block of a post");
+        if (block->size() > room) return fail(kTooManyBytes);
+        fetched_ += block->size();
         if (!blockMatches(cid, *block))
             return fail("a block does not match its address " + cid.text());
         return &seen_.emplace(key, std::move(block).value()).first->second;
@@ -81,6 +89,7 @@ private:
     const DagLimits& limits_;
     std::map<std::string, std::string> seen_;
     std::size_t visits_ = 0;
+    std::size_t fetched_ = 0;
     std::string file_;
 };
 
@@ -88,7 +97,7 @@ class CarSource : public BlockSource {
 public:
     explicit CarSource(const CarContent& car) : car_(car) {}
 
-    Result<std::string> fetch(const Cid& cid) override {
+    Result<std::string> fetch(const Cid& cid, std::size_t) override {
         if (next_ == car_.sections.size()) return fail("the CAR lacks block " + cid.text());
         const CarSection& section = car_.sections[next_++];
         if (!(section.cid == cid))
@@ -97,11 +106,15 @@ public:
         return std::string(section.data);
     }
 
-    // A CAR sent with duplicates repeats a block where the walk meets it again.
-    void revisited(const Cid& cid) override {
-        if (next_ < car_.sections.size() && car_.sections[next_].cid == cid &&
-            blockMatches(cid, car_.sections[next_].data))
-            ++next_;
+    // A CAR sent with duplicates repeats a block where the walk meets it again. The repeat is
+    // compared with the bytes already checked, not hashed again: a CID repeated with other
+    // bytes is a forgery, refused at once rather than rehashed at every later visit.
+    std::string revisited(const Cid& cid, std::string_view stored) override {
+        if (next_ == car_.sections.size() || !(car_.sections[next_].cid == cid)) return "";
+        if (car_.sections[next_].data != stored)
+            return "the CAR repeats block " + cid.text() + " with other bytes";
+        ++next_;
+        return "";
     }
 
     bool consumed() const { return next_ == car_.sections.size(); }

@@ -12,12 +12,14 @@
 namespace corvada::ipfs {
 
 // Hands the walk the blocks it asks for, in the order a depth-first walk from the root meets
-// them. Each CID is asked for once; a CID met again is announced through revisited().
+// them. Each CID is asked for once, with the most bytes its block may have (a longer answer is
+// refused, so a source need not take more); a CID met again is announced through revisited()
+// with the bytes already checked for it, and a reason there refuses the content.
 class BlockSource {
 public:
     virtual ~BlockSource() = default;
-    virtual Result<std::string> fetch(const Cid& cid) = 0;
-    virtual void revisited(const Cid&) {}
+    virtual Result<std::string> fetch(const Cid& cid, std::size_t maxBytes) = 0;
+    virtual std::string revisited(const Cid&, std::string_view /*stored*/) { return ""; }
 };
 
 // Walks the file DAG under root and returns the file's bytes.

@@ -37,10 +37,9 @@ class RawBlockSource : public ipfs::BlockSource {
 public:
     RawBlockSource(const std::string& prefix, const GatewayFetch& fetch) : prefix_(prefix), fetch_(fetch) {}
 
-    ipfs::Result<std::string> fetch(const ipfs::Cid& cid) override {
+    ipfs::Result<std::string> fetch(const ipfs::Cid& cid, std::size_t maxBytes) override {
         try {
-            GatewayReply reply = fetch_(prefix_ + cid.text() + "?format=raw", kRawType,
-                                        ipfs::kPostLimits.maxBlockBytes);
+            GatewayReply reply = fetch_(prefix_ + cid.text() + "?format=raw", kRawType, maxBytes);
             if (reply.status != 200) {
                 transportFailure_ = statusText(reply.status);
                 return ipfs::fail(transportFailure_);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "storage/atomicfile.h"
 #include "storage/config.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
@@ -58,24 +59,12 @@ std::string makeFolders(const std::string& folder) {
     return "";
 }
 
-// Writes a new file readable by its owner only; an existing file is left as it is.
+// Writes a new file readable by its owner only; an existing file is left as it is. The file
+// appears whole or not at all, so an interrupted first start is simply done again.
 std::string writeNewPrivateFile(const std::string& path, const std::string& bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno == EEXIST ? "" : systemError("cannot create", path);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string problem = systemError("cannot write", path);
-            close(fd);
-            unlink(path.c_str());
-            return problem;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (close(fd) != 0) return systemError("cannot write", path);
-    return "";
+    if (fileExists(path)) return "";
+    const Status written = replaceFileAtomically(path, bytes, 0600);
+    return written.ok() ? "" : written.error();
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -143,6 +132,13 @@ std::string programHomeFor(const std::string& executableFolder) {
     if (std::string problem = prepareUserProgramFolder(folder, defaults); !problem.empty())
         std::cerr << "corvada: " << problem << "\n";
     return folder;
+}
+
+std::string configurationFileFor(const std::string& executableFolder) {
+    if (!runsInstalled(executableFolder)) return withSlash(executableFolder) + "corvada.ini";
+    const std::string folder = userProgramFolder();
+    if (!folder.empty() && fileExists(folder + "corvada.ini")) return folder + "corvada.ini";
+    return installedDefaultsFolder(executableFolder) + "corvada.ini";
 }
 
 }  // namespace corvada

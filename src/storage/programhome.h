@@ -34,4 +34,9 @@ std::string userProgramFolder();
 // to standard error, and the missing configuration is then reported as usual).
 std::string programHomeFor(const std::string& executableFolder);
 
+// The configuration an executable in executableFolder reads, found without creating anything:
+// the program folder's corvada.ini, or for an installed program whose user folder is not made
+// yet, the installed default it would be made from.
+std::string configurationFileFor(const std::string& executableFolder);
+
 }  // namespace corvada

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "storage/atomicfile.h"
 #include "storage/base64.h"
 #include "storage/error.h"
 #include "storage/sealarchive.h"
@@ -35,55 +36,9 @@ std::string_view firstLine(const std::string& text) {
     throw Error(what + " \"" + path + "\": " + std::strerror(err));
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes a sibling scratch file and renames it over path, so path is either fully replaced
-// or left exactly as it was.
+// Sealed and unsealed files are replaced whole or not at all; a failure ends the action.
 void replaceFileWith(const std::string& path, const std::string& bytes) {
-    std::string scratch = path + ".XXXXXX";
-    const int fd = mkstemp(scratch.data());
-    if (fd < 0) failWith("Cannot create file", path, errno);
-    const bool written = writeAll(fd, bytes);
-    int err = written ? 0 : errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && !written) err = EIO;
-    if (err == 0 && std::rename(scratch.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(scratch.c_str());
-        failWith("Cannot write file", path, err);
-    }
-}
-
-// Replaces path with a new file holding bytes. The old file is removed first rather than
-// truncated: rewriting a truncated file makes some file systems flush it at once, which costs
-// more than the whole unseal. The new file keeps the old one's permission bits (a private
-// scratch file stays private).
-void writePlainFile(const std::string& path, const std::string& bytes) {
-    mode_t mode = 0666;
-    struct stat st {};
-    if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 0777;
-        ::unlink(path.c_str());
-    }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) failWith("Cannot write file", path, errno);
-    const bool written = writeAll(fd, bytes);
-    int err = written ? 0 : (errno != 0 ? errno : EIO);
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) {
-        ::unlink(path.c_str());
-        failWith("Cannot write file", path, err);
-    }
+    if (Status s = replaceFileAtomically(path, bytes); !s.ok()) throw Error(s.error());
 }
 
 }  // namespace
@@ -140,7 +95,7 @@ void unsealFile(const std::string& passphrase, const std::string& sealedPath,
         deleteFile(plainPath);
         return;
     }
-    if (hadMember) writePlainFile(plainPath, plain);
+    if (hadMember) replaceFileWith(plainPath, plain);
 }
 
 void sealOrUnseal(const std::string& mode, const std::string& inPath, const std::string& outPath,

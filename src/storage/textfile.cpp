@@ -1,5 +1,7 @@
 #include "storage/textfile.h"
 
+#include "storage/atomicfile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +16,6 @@ namespace corvada {
 namespace {
 
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string systemErrorText(int err) { return std::strerror(err); }
 
 // A private scratch folder is only safe when it is ours and nobody else can enter it.
 bool isPrivateFolderOfThisUser(const std::string& path) {
@@ -60,20 +60,7 @@ std::string textFromBytes(const std::string& bytes) {
 }
 
 Status writeTextFile(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return Status::failure(systemErrorText(errno));
-    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int err = ok ? 0 : errno;
-    if (std::fflush(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) return Status::failure(systemErrorText(err != 0 ? err : EIO));
-    return Status::success();
+    return replaceFileAtomically(path, text);
 }
 
 Status replaceFile(const std::string& path, const std::string& bytes) {

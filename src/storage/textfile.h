@@ -15,7 +15,8 @@ std::string readTextFile(const std::string& path);
 // The same text rules applied to bytes already in memory.
 std::string textFromBytes(const std::string& bytes);
 
-// Writes exactly the text's bytes (no line end added). A failure carries the system's error text.
+// Replaces the file with exactly the text's bytes (no line end added), atomically and durably
+// (see replaceFileAtomically). A failure names the file and carries the system's error text.
 Status writeTextFile(const std::string& path, const std::string& text);
 
 // Replaces path with a file holding exactly bytes, private to the user (0600): a sibling scratch

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "storage/atomicfile.h"
 #include "storage/programfolder.h"
 #include "storage/programhome.h"
 #include "storage/textfile.h"
@@ -35,6 +36,12 @@ std::string programFolder() {
     return programHomeFor(executableFolder());
 }
 
+std::string configurationFile() {
+    const char* home = std::getenv("CORVADA_HOME");
+    if (home && *home) return withTrailingSlash(home) + "corvada.ini";
+    return configurationFileFor(executableFolder());
+}
+
 void keepNewFilesPrivate() {
     const mode_t old = umask(077);
     umask(old | 077);
@@ -50,6 +57,11 @@ void protectWorkspace(const std::string& programFolder) {
     auto tighten = [](const fs::path& path) {
         struct stat st {};
         if (lstat(path.c_str(), &st) != 0) return;
+        // What a program killed while replacing a file left: never read, so it goes.
+        if (S_ISREG(st.st_mode) && isAbandonedSibling(path.string())) {
+            unlink(path.c_str());
+            return;
+        }
         if (S_ISDIR(st.st_mode) && (st.st_mode & 0777) != 0700) chmod(path.c_str(), 0700);
         if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) chmod(path.c_str(), st.st_mode & 0700);
     };

@@ -9,11 +9,16 @@ namespace corvada {
 // An installed program uses the user's own folder (see programhome.h).
 std::string programFolder();
 
+// The corvada.ini the running program reads, found without creating the user's folder (for
+// commands that only read settings).
+std::string configurationFile();
+
 // Makes everything under data/ private to the user, whatever the umask the program was started
 // with: from now on new files and folders give others no access (the process's umask gains
 // 077, and programs it starts, such as the editor, inherit it), and what an earlier start or
 // another program left looser under data/ is tightened to folders 0700 and files without any
-// group or other bits. Links are not followed.
+// group or other bits; the siblings a killed program left while replacing a file are removed.
+// Links are not followed.
 void protectWorkspace(const std::string& programFolder);
 
 // The umask part of protectWorkspace alone.

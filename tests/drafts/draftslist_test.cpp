@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "drafts/draftslist.h"
 #include "drafts/scratchpadtip.h"
+#include "storage/atomicfile.h"
 #include "support/recordingdialogs.h"
 #include "support/tempdir.h"
 
@@ -45,8 +53,45 @@ TEST(DraftsListFile, SaveReplacesAndReportsFailure) {
     test::RecordingDialogs dialogs;
     const Status failed = saveDraftsListFile(dir.file("no/such/folder/drafts.txt"), {"x"});
     EXPECT_FALSE(failed.ok());
-    EXPECT_EQ(failed.error(), "No such file or directory");
+    EXPECT_EQ(failed.error(),
+              "Cannot write file \"" + dir.file("no/such/folder/drafts.txt") + "\": No such file or directory");
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(DraftsListFile, ASaveKilledAtAnyPointLeavesTheOldOrTheNewListWhole) {
+    test::TempDir dir;
+    const std::string path = dir.file("drafts.txt");
+    Lines shortList{"*Posted", "Harvest"};
+    Lines longList;
+    for (int n = 0; n < 20000; ++n) longList.push_back("Draft number " + std::to_string(n));
+    const std::string shortText = formatDraftsList(shortList);
+    const std::string longText = formatDraftsList(longList);
+    ASSERT_TRUE(saveDraftsListFile(path, shortList).ok());
+
+    // A fixed seed: the same kill points on every run.
+    std::mt19937 random(7);
+    std::set<std::string> seen;
+    for (int run = 0; run < 30; ++run) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                if (!saveDraftsListFile(path, longList).ok() || !saveDraftsListFile(path, shortList).ok()) _exit(1);
+            }
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(500, 30000)(random));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::string now = test::slurp(path);
+        EXPECT_TRUE(now == shortText || now == longText) << "run " << run << ": " << now.size() << " bytes";
+        seen.insert(now == shortText ? "short" : now == longText ? "long" : "cut");
+    }
+    EXPECT_EQ(seen.count("cut"), 0u);
+    // Only the killed writers' siblings lie beside it, and they are known as abandoned.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path() == path) continue;
+        EXPECT_TRUE(isAbandonedSibling(entry.path().string())) << entry.path();
+    }
 }
 
 TEST(DraftsListPath, ScratchPadListSitsBesideTheForums) {

@@ -6,6 +6,10 @@
 #include <functional>
 #include <mutex>
 #include <dirent.h>
+#include <filesystem>
+#include <random>
+#include <csignal>
+#include <unistd.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +36,7 @@
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
+#include "storage/workspace.h"
 #include "support/loopbackserver.h"
 #include "support/tempdir.h"
 
@@ -369,4 +374,86 @@ TEST_F(KeepOffline, CommandKeepsTheForumAndExitsOneWhenAPostIsMissing) {
     EXPECT_EQ(ctl("http://127.0.0.1:1/ipfs/", "keep-offline --forum " + kForum), 1);
     EXPECT_NE(test::slurp(home_ + "stderr").find("Not kept: Post "), std::string::npos);
     EXPECT_NE(test::slurp(home_ + "stdout").find("199 of 200 posts kept"), std::string::npos);
+}
+
+namespace {
+
+// Every regular file under folder by its path relative to folder, with its bytes.
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string().substr(folder.size())] = test::slurp(entry.path().string());
+    return files;
+}
+
+bool isScratch(const std::string& path) {
+    return path.find(".new-") != std::string::npos ||
+           (path.size() >= 5 && path.compare(path.size() - 5, 5, ".part") == 0);
+}
+
+}  // namespace
+
+TEST_F(KeepOffline, CommandKilledAtRandomPointsLeavesEveryFileOldOrNewAndWhole) {
+    const std::string role = editorRoleHash(forumPasswordHash(home_, kForum).value());
+    const JoinOutcome joined = sendJoinRequest(
+        {"", kForum, service_->mint(), role, computeMachineIdentity(), unixTimeText()});
+    ASSERT_TRUE(std::holds_alternative<join::Joined>(joined) || std::holds_alternative<join::Refused>(joined));
+    const std::string data = home_ + "data/";
+    test::spit(home_ + "corvada.ini", "[URLS]\nServiceHost=" + service_->service->baseUrl() +
+                                          "\nIPFS_gateway=" + service_->service->gatewayPrefix() + "\n");
+    const auto start = [&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("CORVADA_HOME", home_.c_str(), 1);
+            if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+            execl(CORVADACTL_PATH, CORVADACTL_PATH, "keep-offline", "--forum", kForum.c_str(), "--parallel", "4",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    };
+
+    // A fixed seed: the same kill points on every run.
+    const std::map<std::string, std::string> before = filesUnder(data);
+    std::vector<std::map<std::string, std::string>> seen;
+    std::mt19937 random(26);
+    int killed = 0;
+    for (int run = 0; run < 24; ++run) {
+        // Some posts to download again, so that most kills land among downloads.
+        for (int n = 0; n < 20; ++n)
+            deleteFile(downloadedDocumentPath(home_, kForum, cids_[random() % cids_.size()]));
+        const pid_t pid = start();
+        ASSERT_GT(pid, 0);
+        usleep(std::uniform_int_distribution<useconds_t>(1000, 400000)(random));
+        if (kill(pid, SIGKILL) == 0) ++killed;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        seen.push_back(filesUnder(data));
+    }
+    EXPECT_GE(killed, 20);  // most runs were cut short, not finished
+
+    // The program starts again and keeps the rest; what was kept is genuine.
+    const pid_t last = start();
+    int status = -1;
+    waitpid(last, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(keptAndGenuine(), kPosts);
+    const std::map<std::string, std::string> after = filesUnder(data);
+
+    // At every kill point each file was its content before the runs or after them, whole.
+    for (std::size_t k = 0; k < seen.size(); ++k)
+        for (const auto& [path, bytes] : seen[k]) {
+            if (isScratch(path)) continue;
+            const auto old = before.find(path);
+            const auto now = after.find(path);
+            EXPECT_TRUE((old != before.end() && old->second == bytes) || (now != after.end() && now->second == bytes))
+                << "kill " << k << ": " << path << " (" << bytes.size() << " bytes)";
+        }
+
+    // What the killed runs left beside the files is cleared when the program starts.
+    protectWorkspace(home_);
+    for (const auto& [path, bytes] : filesUnder(data)) EXPECT_EQ(path.find(".new-"), std::string::npos) << path;
+    deleteFile(home_ + "corvada.ini");
 }

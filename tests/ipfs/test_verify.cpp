@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
@@ -124,6 +125,79 @@ TEST(VerifyCar, RepeatedLeavesAreFineWithOrWithoutDuplicates) {
     auto dups = verifyCar(dag.root, writeCar(dag.root, {dag.blocks[0], dag.blocks[1], dag.blocks[1]}));
     ASSERT_TRUE(dups) << dups.error();
     EXPECT_EQ(dups.value(), zeros);
+}
+
+TEST(VerifyCar, ABlockRepeatedWithOtherBytesIsRefusedAtOnce) {
+    // A root naming one tiny leaf a thousand times, the leaf, then a forged 1 MiB "repeat" of
+    // it: each later visit used to hash the forgery again.
+    const Block leaf = rawBlock("x");
+    const Block root = fileNode(std::vector<std::pair<Cid, std::uint64_t>>(1000, {leaf.cid, 1}));
+    const Block forged{leaf.cid, std::string(1u << 20, 'y')};
+    expectRefused(root.cid, writeCar(root.cid, {root, leaf, forged}), "repeats block " + leaf.cid.text() + " with other bytes");
+}
+
+namespace {
+
+// A gateway answering one block per request, from a table; it records what it was asked for.
+class TableSource : public BlockSource {
+public:
+    // A source like the network's stops reading at maxBytes; a careless one hands over anything.
+    TableSource(const std::vector<Block>& blocks, bool stopsAtLimit) : stopsAtLimit_(stopsAtLimit) {
+        for (const Block& b : blocks) table_[b.cid.bytes()] = b.data;
+    }
+    Result<std::string> fetch(const Cid& cid, std::size_t maxBytes) override {
+        const auto found = table_.find(cid.bytes());
+        if (found == table_.end()) return fail("no such block");
+        if (stopsAtLimit_ && found->second.size() > maxBytes) return fail("answer too long");
+        served += found->second.size();
+        return found->second;
+    }
+    std::size_t served = 0;
+
+private:
+    bool stopsAtLimit_;
+    std::map<std::string, std::string> table_;
+};
+
+}  // namespace
+
+TEST(AssembleFile, BlockByBlockFetchesNoMoreBytesThanAPostIsWorth) {
+    // A file of eight bytes whose nodes each carry half a MiB of link name: every block is
+    // within the block limit and the file within the file limit, but the walk must stop once
+    // the blocks add up to more than any post's.
+    const Block leaf = rawBlock("x");
+    std::vector<Block> blocks{leaf};
+    std::vector<std::pair<Cid, std::uint64_t>> children;
+    for (int i = 0; i < 8; ++i) {
+        UnixFsData meta;
+        meta.blockSizes = {1};
+        meta.fileSize = 1;
+        const std::string padding(512 * 1024, static_cast<char>('a' + i));
+        const std::string bytes = encodePbNode(PbNode{{PbLink{leaf.cid, padding, 1}}, encodeUnixFs(meta)});
+        blocks.push_back(Block{cidOfBlock(0, kDagPbCodec, bytes), bytes});
+        children.push_back({blocks.back().cid, 1});
+    }
+    const Block root = fileNode(children);
+    blocks.push_back(root);
+
+    TableSource network(blocks, true);
+    auto file = assembleFile(root.cid, network);
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error(), "answer too long");  // asked for no more than was left
+    EXPECT_LE(network.served, kPostLimits.maxFetchedBytes);
+
+    TableSource careless(blocks, false);
+    file = assembleFile(root.cid, careless);
+    ASSERT_FALSE(file);
+    EXPECT_NE(file.error().find("add up to more than any post's"), std::string::npos) << file.error();
+
+    // Under a larger budget the same DAG is assembled: the bound refused it, nothing else.
+    DagLimits roomy;
+    roomy.maxFetchedBytes = 8u << 20;
+    TableSource all(blocks, true);
+    auto accepted = assembleFile(root.cid, all, roomy);
+    ASSERT_TRUE(accepted) << accepted.error();
+    EXPECT_EQ(accepted.value(), "xxxxxxxx");
 }
 
 TEST(VerifyFileBytes, RawAndRebuiltDagPbCidsCheckPlainBytes) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <vector>
 
@@ -104,6 +105,13 @@ TEST(Corvadactl, UnsealStringTakesIndexFieldsAndRefusesWhatDoesNotUnseal) {
     Outcome o = ctl(dir, {"unseal-string", "--passphrase-file", dir.file("pass"), "!~!~!" + sealed});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "Harvest report");
+    // An empty title seals to the empty string, which unseals to the empty text with any passphrase.
+    ASSERT_EQ(corvada::sealString("correct horse", ""), "");
+    for (const std::string& empty : {std::string(), std::string("!~!~!")}) {
+        o = ctl(dir, {"unseal-string", "--passphrase-file", dir.file("wrong"), "--", empty});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
     for (const std::string& bad : {std::string("!~!~!") + sealed, std::string("not base64!"), std::string("abc")}) {
         o = ctl(dir, {"unseal-string", "--passphrase-file", dir.file(bad == "!~!~!" + sealed ? "wrong" : "pass"), bad});
         EXPECT_EQ(o.status, 1) << bad;
@@ -163,8 +171,11 @@ TEST(Corvadactl, HelpAndBadArguments) {
     TempDir dir;
     const Outcome help = ctl(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"seal", "unseal", "seal-string", "unseal-string", "uhash", "--passphrase-file"})
-        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    for (const char* command : {"seal", "unseal", "seal-string", "unseal-string", "uhash", "seed-sample", "cid",
+                                "verify", "keep-offline", "export", "--help", "--version"})
+        EXPECT_TRUE(help.out.find(std::string("  corvadactl ") + command + " ") != std::string::npos ||
+                    help.out.find(std::string("  corvadactl ") + command + "\n") != std::string::npos)
+            << command;
     spit(dir.file("pass"), "p");
     const std::vector<std::vector<std::string>> bad = {
         {},
@@ -188,4 +199,39 @@ TEST(Corvadactl, HelpAndBadArguments) {
         EXPECT_NE(o.err.find("Usage:"), std::string::npos);
         EXPECT_EQ(o.out, "");
     }
+}
+
+// An installed corvadactl (bin/ beside share/corvada/) whose user has no program folder yet.
+TEST(Corvadactl, OnlyCommandsThatWorkInTheProgramFolderCreateIt) {
+    TempDir root;
+    namespace fs = std::filesystem;
+    fs::create_directories(root.file("usr/bin"));
+    fs::create_directories(root.file("usr/share/corvada"));
+    fs::copy_file(CORVADACTL_PATH, root.file("usr/bin/corvadactl"));
+    fs::copy_file(CORVADA_SHARE_DIR "/corvada.ini", root.file("usr/share/corvada/corvada.ini"));
+    spit(root.file("post.rtf"), "{\\rtf1 x}");
+    const std::string userFolder = root.file("xdg/corvada");
+    auto installed = [&](const std::string& args) {
+        const std::string command = "env -u CORVADA_HOME XDG_DATA_HOME=" + quoted(root.file("xdg")) + " " +
+                                    quoted(root.file("usr/bin/corvadactl")) + " " + args + " >/dev/null 2>&1";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    const struct {
+        std::string args;
+        int status;
+    } untouched[] = {
+        {"uhash", 0},
+        {"cid " + quoted(root.file("post.rtf")), 0},
+        {"verify QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG " + quoted(root.file("post.rtf")), 1},
+        {"frobnicate", 2},
+        {"uhash extra", 2},
+        {"export --forum Forum1", 2},
+    };
+    for (const auto& c : untouched) {
+        EXPECT_EQ(installed(c.args), c.status) << c.args;
+        EXPECT_FALSE(fs::exists(userFolder)) << c.args;
+    }
+    installed("export --forum Forum1 --to " + quoted(root.file("out")));
+    EXPECT_TRUE(fs::exists(userFolder + "/corvada.ini"));
 }

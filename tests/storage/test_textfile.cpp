@@ -60,12 +60,13 @@ TEST(WriteTextFile, WritesExactBytesAndRoundTrips) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST(WriteTextFile, FailsWithTheSystemErrorTextAndShowsNothing) {
+TEST(WriteTextFile, FailsNamingTheFileWithTheSystemErrorTextAndShowsNothing) {
     corvada::test::TempDir dir;
     corvada::test::RecordingDialogs dialogs;
     const corvada::Status written = writeTextFile(dir.file("no-such-folder/x.txt"), "abc");
     EXPECT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "No such file or directory");
+    EXPECT_EQ(written.error(),
+              "Cannot write file \"" + dir.file("no-such-folder/x.txt") + "\": No such file or directory");
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

@@ -76,7 +76,8 @@ TEST(Workspace, UnwritableWelcomeDocumentIsAnErrorTextNotAMessage) {
     test::RecordingDialogs dialogs;
     const Status written = ensureWelcomeDocument(home.path(), "https://a.example");  // no data/
     EXPECT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "No such file or directory");
+    EXPECT_EQ(written.error(),
+              "Cannot write file \"" + home.file("data/newForum.rtf") + "\": No such file or directory");
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

@@ -58,7 +58,9 @@ SlowServer::~SlowServer() {
         stopping_ = true;
     }
     stopped_.notify_all();
-    (void)::write(stopPipe_[1], "x", 1);
+    // Wakes the acceptor; a full pipe means it is woken already.
+    const ssize_t woken = ::write(stopPipe_[1], "x", 1);
+    (void)woken;
     acceptor_.join();
     for (std::thread& worker : workers_) worker.join();
     ::close(listenFd_);

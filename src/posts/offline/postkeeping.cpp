@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "posts/downloadflow.h"
+#include "storage/atomicfile.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -58,7 +59,7 @@ PostKept keepPost(const std::string& programFolder, const std::string& forumId,
         deleteFile(scratch.localPath);
         return {false, 0, std::visit(ReasonOf{}, outcome)};
     }
-    if (std::rename(scratch.localPath.c_str(), ready->localPath.c_str()) != 0) {
+    if (!moveFileDurably(scratch.localPath, ready->localPath).ok()) {
         deleteFile(scratch.localPath);
         return {false, 0, "The post could not be moved into the downloaded folder"};
     }
