@@ -13,6 +13,7 @@
 
 #include "app/forumviewstate.h"
 #include "app/linklabel.h"
+#include "app/posts/postsside.h"
 #include "app/session.h"
 #include "app/splitterbar.h"
 #include "drafts/notesmode.h"
@@ -30,14 +31,12 @@ struct DraftWidgets {
     corvada::LinkLabel* PostsOrDraftsLabel = nullptr;
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
-    QListWidget* postsList = nullptr;
     QListWidget* draftsList = nullptr;
     QLabel* currentPostTitleEtc = nullptr;
     corvada::RichMemo* currentPost = nullptr;
     corvada::SplitterBar* Splitter4 = nullptr;
     QWidget* mainTagsPanel = nullptr;
     QLabel* tagCountLabel = nullptr;
-    QListWidget* tagsList = nullptr;
     QLineEdit* postTitle = nullptr;
     QPushButton* editPostBtn = nullptr;
     QPushButton* sendPostBtn = nullptr;
@@ -46,13 +45,8 @@ struct DraftWidgets {
 // What the Notes tab's modes ask of the posts subsystem and of the window; the window wires
 // these.
 struct DraftSteps {
-    // Reloads the open forum's index; false when the forum cannot be shown.
-    std::function<bool()> refreshIndex;
-    // Rebuilds the posts list from indexText (see PostsController::loadIndex).
-    std::function<void(const std::string& forumId, const std::string& indexText, bool filter)>
-        loadIndex;
-    // Empties what shows a post.
-    std::function<void()> clearShownPost;
+    // The posts side, asked through its narrow interface.
+    PostsSide* posts = nullptr;
     // Tells the window's listeners that the mode changed.
     std::function<void(corvada::NotesMode)> notesModeChanged;
 };

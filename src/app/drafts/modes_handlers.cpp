@@ -32,7 +32,7 @@ void DraftsController::reloadDraftsList() {
 
 // The posts-side controls shown in forum mode and in Posts mode, hidden otherwise.
 void DraftsController::showPostsControls(bool on) {
-    postsList->setVisible(on);
+    steps_.posts->setPostsListVisible(on);
     mainTagsPanel->setVisible(on);
     Splitter4->setVisible(on);
     tagCountLabel->setVisible(on);
@@ -66,7 +66,7 @@ void DraftsController::enterScratchPadMode() {
     view.currentForumId = corvada::kScratchPadForumId;
     setNotesMode(corvada::NotesMode::ScratchPad);
     reloadDraftsList();
-    postsList->clear();
+    steps_.posts->closeForum();
     TitlePanel->hide();
     currentPostTitleEtc->setText(
         QStringLiteral("Scratch pad mode. Select a forum from the 'Forum tab' for actual work"));
@@ -77,7 +77,7 @@ void DraftsController::enterScratchPadMode() {
 }
 
 void DraftsController::enterForumMode() {
-    if (!steps_.refreshIndex()) return;
+    if (!steps_.posts->openForum()) return;
     setNotesMode(corvada::NotesMode::Posts);
     reloadDraftsList();
     TitlePanel->show();
@@ -96,11 +96,8 @@ void DraftsController::PostsOrDraftsLabelClick() {
         tagCountLabel->clear();
         currentPostTitleEtc->clear();
         corvada::setHint(postTitle, "Title of a post in this forum");
-        deselectAll(postsList);
-        deselectAll(tagsList);
-        postsList->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
         // No post is current, so nothing of a post or of the drafts (their tip) stays in view.
-        steps_.clearShownPost();
+        steps_.posts->clearChoice();
     } else if (notesMode_ == corvada::NotesMode::Posts) {
         currentPost->clear();
         setNotesMode(corvada::NotesMode::Drafts);
@@ -113,16 +110,5 @@ void DraftsController::PostsOrDraftsLabelClick() {
 
 void DraftsController::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
     if (notesMode_ != corvada::NotesMode::Posts || button != Qt::RightButton) return;
-    const std::string text =
-        corvada::readTextFile(corvada::ProgramFolder(session().programFolder).forum(view.currentForumId).indexFile());
-    if (tagsList->selectedItems().isEmpty()) {
-        steps_.loadIndex(view.currentForumId, text, false);
-        view.tagFilterOn = false;
-    } else if (!view.tagFilterOn) {
-        view.tagFilterOn = true;
-        steps_.loadIndex(view.currentForumId, text, true);
-    } else {
-        view.tagFilterOn = false;
-        steps_.loadIndex(view.currentForumId, text, false);
-    }
+    steps_.posts->toggleTagFilter();
 }

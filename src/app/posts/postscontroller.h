@@ -13,9 +13,12 @@
 
 #include "app/forumviewstate.h"
 #include "app/linklabel.h"
+#include "app/posts/postslistview.h"
+#include "app/posts/postsside.h"
 #include "app/session.h"
 #include "platform/rtf/richmemo.h"
 #include "posts/downloadflow.h"
+#include "posts/forumposts.h"
 #include "posts/publishflow.h"
 
 // The main window's components the posts subsystem works with, named as in the window.
@@ -24,7 +27,7 @@ struct PostWidgets {
     corvada::LinkLabel* balanceQuibsLabel = nullptr;
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
-    QListWidget* postsList = nullptr;
+    corvada::PostsListView* postsList = nullptr;
     QLabel* currentPostTitleEtc = nullptr;
     corvada::RichMemo* currentPost = nullptr;
     corvada::LinkLabel* tagsLabel = nullptr;
@@ -42,12 +45,30 @@ struct PostSteps {
     std::function<void()> enterScratchPadMode;
 };
 
+namespace corvada {
+class PostsListModel;
+}
+
 // The posts of the open forum: the index and its refresh, the posts and tags lists, downloading
-// a post, publishing a draft.
-class PostsController : private PostWidgets {
+// a post, publishing a draft. It owns the open forum's ForumPosts; the posts list is a view on
+// them.
+class PostsController : private PostWidgets, public PostsSide {
 public:
     PostsController(const PostWidgets& widgets, const Session& session, ForumViewState& view,
                     PostSteps steps);
+    ~PostsController() override;
+
+    const corvada::ForumPosts& forumPosts() const { return posts_; }
+    // Marks or unmarks the post of a listed row as ignored.
+    void setIgnored(int row, bool on);
+
+    // PostsSide
+    bool openForum() override;
+    void closeForum() override;
+    std::vector<std::string> postTitles() const override { return posts_.titles(); }
+    void setPostsListVisible(bool on) override { postsList->setVisible(on); }
+    void clearChoice() override;
+    void toggleTagFilter() override;
 
     // Connects the components' signals and events to the handlers; window is the context of
     // every connection.
@@ -75,16 +96,18 @@ public:
     // The Refresh link's refresh: a failure is told to the member, a cancel is not. True when
     // the index was refreshed.
     bool refreshIndexOrSay();
-    // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
-    // the forum's stored index.txt when indexText is empty.
+    // Loads indexText, or the forum's stored index.txt when indexText is empty, into the open
+    // forum's posts; filter turns the tag filter on with the tags selected now, else it is off.
+    // Marks, selections and the post in view stay with their posts.
     void loadIndex(const std::string& forumId, const std::string& indexText, bool filter);
     void updateTagCount(bool force);
     // Selects the posts that carry a selected tag; returns how many.
     int filterPostsByTags();
     void applyIgnoreToAuthor(const QString& author, bool state);
-    // Shows the post of item (caption, author, ignore box, document, title box); withItsTags
-    // also makes its tags the selected ones. False, showing nothing, when item is no post.
-    bool showPost(QListWidgetItem* item, bool withItsTags);
+    // Shows the post of a listed row (caption, author, ignore box, document, title box);
+    // withItsTags also makes its tags the selected ones. False, showing nothing, when the row
+    // lists no post.
+    bool showPost(int row, bool withItsTags);
     // Empties what shows a post: caption, document, author and the ignore box.
     void clearShownPost();
     // Selects and shows the post with that content id, as a click on it would. A post hidden by
@@ -103,6 +126,10 @@ public:
     void showPublishOutcome(const corvada::PublishOutcome& outcome);
 
 private:
+    // The tags list shows the forum's tags and which are selected.
+    void showTags();
+    // The tags selected in the tags list become the forum's selected tags.
+    void takeTagSelection();
     // Adds keepForumOfflineClick to the posts list's right-click menu, after "Export…".
     void addKeepOfflineAction(QWidget* window);
 
@@ -111,4 +138,6 @@ private:
     const Session& session_;
     ForumViewState& view;
     PostSteps steps_;
+    corvada::ForumPosts posts_;
+    corvada::PostsListModel* model_ = nullptr;  // owned by the posts list
 };

@@ -9,7 +9,6 @@
 #include "protocol/endpoints.h"
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
-#include "posts/postitem.h"
 #include "posts/postrequests.h"
 #include "posts/publishedpost.h"
 #include "posts/tagset.h"
@@ -101,13 +100,12 @@ void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
 
 void PostsController::showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title) {
     std::vector<const TMyRec*> listed;
-    listed.reserve(size_t(postsList->count()));
-    for (int i = 0; i < postsList->count(); ++i) listed.push_back(postRecord(postsList->item(i)));
-    std::erase(listed, nullptr);
+    listed.reserve(size_t(posts_.rowCount()));
+    for (int row = 0; row < posts_.rowCount(); ++row) listed.push_back(&posts_.at(row));
     const int row = publishedPostRow(listedBefore, listed, title);
     if (row >= 0) {
         postsList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-        postsList->scrollToItem(postsList->currentItem());
+        postsList->scrollToRow(row);
         postsListClick();
     }
     dialogs().message("Your post [" + title + "] was published in the forum " + view.currentForumId);
