@@ -15,8 +15,10 @@ public:
     int count() const;
     // The focused row, or -1.
     int currentRow() const;
-    // Focuses row (-1: none) with the selection change flags names.
+    // Focuses row (-1: none) with the selection change flags names; without flags the row is
+    // added to the selection, as a list widget does.
     void setCurrentRow(int row, QItemSelectionModel::SelectionFlags flags);
+    void setCurrentRow(int row) { setCurrentRow(row, QItemSelectionModel::SelectCurrent); }
     QString rowText(int row) const;
     bool isRowSelected(int row) const;
     void setRowSelected(int row, bool selected);

@@ -31,6 +31,7 @@
 #include "app/progressdisplay.h"
 #include "app/creationDesc.h"
 #include "app/searchForums.h"
+#include "app/userdialogs.h"
 #include "posts/export/exportforum.h"
 #include "storage/config.h"
 #include "storage/sealed.h"
@@ -58,11 +59,17 @@ void saveForumModePreview(const QString& dir, TForm1* main) {
         w->show();
     main->draftsList->hide();
     main->editPostBtn->hide();
-    main->postsList->addItems({QStringLiteral("Monsoon planting calendar"),
-                               QStringLiteral("Coconut pests: what works"),
-                               QStringLiteral("Seed swap in Kochi")});
-    main->tagsList->addItems({QStringLiteral("events"), QStringLiteral("pests"),
-                              QStringLiteral("seeds")});
+    // A sample index with open titles; the forum has no passphrase here, which is only said on
+    // stderr rather than in a box that would stop the tool.
+    corvada::UserDialogs* shown = &corvada::dialogs();
+    corvada::setDialogs(nullptr);
+    main->loadIndex(main->view.currentForumId,
+                    "25000,0\n"
+                    "a1b2c3\nevents\nMonsoon planting calendar\nQmSample1\n1718150400\n"
+                    "d4e5f6\npests\nCoconut pests: what works\nQmSample2\n1718236800\n"
+                    "a1b2c3\nseeds,events\nSeed swap in Kochi\nQmSample3\n1718323200\n",
+                    false);
+    corvada::setDialogs(shown);
     main->tagCountLabel->setText(QStringLiteral("(2)"));
     main->authorLabel->setText(QStringLiteral("a1b2c3"));
     main->currentPostTitleEtc->setText(QStringLiteral("Monsoon planting calendar  12/06/2024"));
