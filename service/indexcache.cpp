@@ -1,5 +1,7 @@
 #include "service/indexcache.h"
 
+#include <algorithm>
+
 namespace corvada::service {
 
 IndexCache::Entry IndexCache::find(const std::string& forumId) const {
@@ -63,7 +65,7 @@ std::string indexPostLines(const std::string& author, const std::string& tags,
            "\n";
 }
 
-void appendPostLines(std::vector<ForumIndex::Piece>& chunks, const std::string& postLines) {
+void ForumIndex::appendPosts(const std::string& postLines, std::size_t count) {
     if (postLines.empty()) return;
     if (!chunks.empty() && chunks.back()->size() + postLines.size() <= kIndexChunkBytes) {
         auto last = std::make_shared<std::string>();
@@ -72,7 +74,42 @@ void appendPostLines(std::vector<ForumIndex::Piece>& chunks, const std::string& 
         chunks.back() = std::move(last);
     } else {
         chunks.push_back(std::make_shared<const std::string>(postLines));
+        chunkFirstPost.push_back(postCount);
     }
+    postCount += count;
+}
+
+namespace {
+
+// Where the line after the given number of line breaks from `from` begins (npos: not there).
+std::size_t afterLines(const std::string& text, std::size_t from, std::size_t lines) {
+    for (; lines > 0; --lines) {
+        const std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) return std::string::npos;
+        from = end + 1;
+    }
+    return from;
+}
+
+}  // namespace
+
+std::optional<std::vector<ForumIndex::Piece>> ForumIndex::tailPieces(
+    const protocol::HeldIndex& held) const {
+    if (held.posts == 0 || held.posts > postCount) return std::nullopt;
+    const std::size_t last = held.posts - 1;
+    const std::size_t chunk =
+        std::size_t(std::upper_bound(chunkFirstPost.begin(), chunkFirstPost.end(), last) -
+                    chunkFirstPost.begin()) - 1;
+    const std::string& text = *chunks[chunk];
+    const std::size_t begin = afterLines(text, 0, 5 * (last - chunkFirstPost[chunk]));
+    const std::size_t end = begin == std::string::npos ? begin : afterLines(text, begin, 5);
+    if (end == std::string::npos ||
+        protocol::postDigest(std::string_view(text).substr(begin, end - begin)) != held.digest)
+        return std::nullopt;
+    std::vector<Piece> tail{header};
+    if (end < text.size()) tail.push_back(std::make_shared<const std::string>(text.substr(end)));
+    tail.insert(tail.end(), chunks.begin() + std::ptrdiff_t(chunk) + 1, chunks.end());
+    return tail;
 }
 
 IndexCache::Entry withPost(const ForumIndex& entry, const std::string& postLines,
@@ -81,7 +118,7 @@ IndexCache::Entry withPost(const ForumIndex& entry, const std::string& postLines
     next->balance = balance;
     next->version = version;
     next->header = std::make_shared<const std::string>(indexHeader(balance, offset));
-    appendPostLines(next->chunks, postLines);
+    next->appendPosts(postLines, postLines.empty() ? 0 : 1);
     return next;
 }
 

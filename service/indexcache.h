@@ -15,10 +15,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "protocol/indextail.h"
 
 namespace corvada::service {
 
@@ -33,9 +36,16 @@ struct ForumIndex {
     long long balance = 0;
     long long version = 0;      // the forums row's index_version this entry shows
     Piece header;               // "balance,offset\n"
-    std::vector<Piece> chunks;  // five lines per post, in order
+    std::vector<Piece> chunks;  // five lines per post, in order; a chunk holds whole posts
+    std::vector<std::size_t> chunkFirstPost;  // per chunk: the number of posts before it
+    std::size_t postCount = 0;
 
     std::vector<Piece> pieces() const;  // header, then chunks
+    // Adds lines holding count whole posts, opening a new chunk when the last one is full.
+    void appendPosts(const std::string& postLines, std::size_t count);
+    // The header and the posts after the first held.posts, when the last of those has
+    // held.digest; nullopt when it has not or there are fewer posts.
+    std::optional<std::vector<Piece>> tailPieces(const protocol::HeldIndex& held) const;
 };
 
 inline constexpr std::size_t kIndexChunkBytes = 64 * 1024;
@@ -75,8 +85,6 @@ std::string indexHeader(long long balance, long long offset);
 // The five lines of one post.
 std::string indexPostLines(const std::string& author, const std::string& tags,
                            const std::string& title, const std::string& cid, long long postedAt);
-// Appends post lines to chunks, opening a new chunk when the last one is full.
-void appendPostLines(std::vector<ForumIndex::Piece>& chunks, const std::string& postLines);
 // entry with one more post (none when postLines is empty), a new balance and index version.
 IndexCache::Entry withPost(const ForumIndex& entry, const std::string& postLines,
                            long long balance, long long offset, long long version);

@@ -6,6 +6,7 @@
 
 #include "protocol/checkvalues.h"
 #include "protocol/fields.h"
+#include "protocol/indextail.h"
 #include "protocol/refusals.h"
 #include "service/checkvalues.h"
 #include "service/cid.h"
@@ -72,17 +73,22 @@ IndexCache::Entry loadForumIndex(ServiceContext& ctx, Connection& db, const std:
     entry->header =
         std::make_shared<const std::string>(indexHeader(forum->balance, ctx.options.indexOffset));
     std::string chunk;
+    std::size_t inChunk = 0;
     auto st = db.prepare(
         "SELECT author, tags, title, cid, posted_at FROM posts WHERE forum_id = ? ORDER BY seq");
     st.bind(1, forumId);
     while (st.step()) {
         chunk += indexPostLines(st.text(0), st.text(1), st.text(2), st.text(3), st.integer(4));
+        ++inChunk;
         if (chunk.size() >= kIndexChunkBytes) {
             entry->chunks.push_back(std::make_shared<const std::string>(std::move(chunk)));
+            entry->chunkFirstPost.push_back(entry->postCount);
+            entry->postCount += inChunk;
             chunk.clear();
+            inChunk = 0;
         }
     }
-    appendPostLines(entry->chunks, chunk);
+    entry->appendPosts(chunk, inChunk);
     return entry;
 }
 
@@ -122,11 +128,24 @@ std::string indexRequestProblem(const Fields& f) {
     return "";
 }
 
+// The index for a client that may hold its first posts already: only the later ones when the
+// posts it names match, else the whole index.
+Reply indexAnswer(const ForumIndex& index, const Fields& f) {
+    if (f.has(field::kHeldIndex))
+        if (auto held = protocol::parseHeldIndex(f[field::kHeldIndex]))
+            if (auto tail = index.tailPieces(*held)) {
+                Reply reply = Reply::shared(std::move(*tail));
+                reply.headers.emplace_back(protocol::kIndexTailHeader, std::to_string(held->posts));
+                return reply;
+            }
+    return Reply::shared(index.pieces());
+}
+
 Reply indexReply(const IndexCache::Entry& entry, const Fields& f) {
     if (!entry || !sameCheckValue(f[field::kPasswordHash], entry->phash) ||
         !entry->members->count(f[field::kUser]))
         return Reply::empty("no access to this forum");
-    return Reply::shared(entry->pieces());
+    return indexAnswer(*entry, f);
 }
 
 bool hasUserAndForum(const Fields& f) {
@@ -317,7 +336,7 @@ Reply setOnePostIndex(ServiceContext& ctx, const Fields& f) {
             loaded = loadForumIndex(ctx, db, forumId);
     }, [&](const IndexCache::Entry& old) { return index = appended(old); });
     if (!refusal.empty()) return Reply::empty(refusal, 403);
-    return Reply::shared(index->pieces());
+    return indexAnswer(*index, f);
 }
 
 }  // namespace corvada::service

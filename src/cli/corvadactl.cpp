@@ -10,8 +10,10 @@
 #include "cli/cidcommands.h"
 #include "cli/exportcommand.h"
 #include "cli/keepofflinecommand.h"
+#include "cli/refreshcommand.h"
 #include "cli/sampleforum.h"
 #include "corvada_version.h"
+#include "forums/forumid.h"
 #include "platform/machineidentity.h"
 #include "posts/forumindex.h"
 #include "storage/config.h"
@@ -57,6 +59,14 @@ const char kUsage[] =
     "      Write the downloaded posts of forum ID (in this program folder) unsealed to the\n"
     "      folder DIR: index.html, and in DIR/posts each post's RTF document, HTML page and\n"
     "      pictures; with --pdf also one PDF of the whole forum.\n"
+    "  corvadactl refresh --forum ID\n"
+    "      Refresh the stored index of the joined forum ID as the Refresh link does (only\n"
+    "      the posts published since, when the service allows it) and print one line:\n"
+    "      \"<posts> posts, <new> new, <bytes> bytes\": the posts in the index, those new\n"
+    "      since the last visit, and the size of the index answer's body.\n"
+    "  corvadactl new --forum ID [--mark-read]\n"
+    "      Print the titles of the new posts of forum ID from its stored index, one a line;\n"
+    "      with --mark-read they are then marked read.\n"
     "  corvadactl --help\n"
     "      Print this text.\n"
     "  corvadactl --version\n"
@@ -74,6 +84,7 @@ struct Command {
     std::string cidVersion = "0";
     std::string forum, to, pdf;
     std::string parallel;  // keep-offline's --parallel, checked by the command
+    bool markRead = false;  // new's --mark-read
     std::vector<std::string> operands;
 };
 
@@ -108,6 +119,8 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
         } else if (!optionsEnded && (a == "--forum" || a == "--to" || a == "--pdf")) {
             if (i + 1 >= args.size()) return a + " needs a value";
             (a == "--forum" ? cmd->forum : a == "--to" ? cmd->to : cmd->pdf) = args[++i];
+        } else if (!optionsEnded && a == "--mark-read") {
+            cmd->markRead = true;
         } else if (!optionsEnded && a == "--parallel") {
             if (i + 1 >= args.size()) return "--parallel needs a number";
             cmd->parallel = args[++i];
@@ -216,6 +229,18 @@ int run(const Command& cmd) {
             if (parallel < 1 || parallel > 32) return usageError("--parallel is a number from 1 to 32");
         }
         return corvada::cli::keepOfflineCommand(cmd.forum, parallel);
+    }
+    if (cmd.name == "refresh" || cmd.name == "new") {
+        if (cmd.forum.empty() || !cmd.operands.empty())
+            return usageError(cmd.name + " needs --forum ID");
+        if (cmd.markRead && cmd.name != "new") return usageError("--mark-read is an option of new");
+        // The id names a folder: nothing but letters and digits may steer it.
+        if (!corvada::isAcceptableJoinForumId(cmd.forum))
+            return usageError("a forum id is made of letters and digits");
+        if (cmd.name == "new")
+            return corvada::cli::newPostsCommand(corvada::programFolder(), cmd.forum, cmd.markRead);
+        return corvada::cli::refreshCommand(corvada::programFolder(), cmd.forum,
+                                            corvada::computeMachineIdentity());
     }
     if (cmd.name == "verify") {
         if (cmd.operands.size() != 2) return usageError("verify needs CID and FILE");

@@ -20,6 +20,8 @@ namespace {
 
 constexpr long kConnectTimeoutMs = 3000;
 constexpr size_t kRawAnswerKept = 512;
+// Answer header fields kept for the caller; more than a service sends, so the rest is dropped.
+constexpr size_t kHeadersKept = 64;
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -40,6 +42,7 @@ struct Transfer {
     std::string readError;
     // Answer.
     std::string location;
+    HeaderFields headers;
     std::string body;
     std::string rawAnswer;   // a reply without an HTTP status line, for the error text
     std::string sinkError;
@@ -77,8 +80,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* userData) {
     const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         t.location.clear();   // a new answer begins (after an interim 1xx)
+        t.headers.clear();
     } else if (line.size() > 9 && strncasecmp(line.c_str(), "Location:", 9) == 0) {
         t.location = trim(line.substr(9));
+    } else if (line.find(':') != std::string::npos && t.headers.size() < kHeadersKept) {
+        t.headers.push_back(splitHeader(line));
     }
     return size * count;
 }
@@ -213,6 +219,7 @@ ExchangeAnswer exchange(const ExchangeRequest& request) {
         throw Error("Invalid protocol version in response: \"" + firstLine(t.rawAnswer) + "\"");
     }
     answer.location = std::move(t.location);
+    answer.headers = std::move(t.headers);
     answer.body = std::move(t.body);
     return answer;
 }

@@ -20,6 +20,7 @@ struct ExchangeRequest {
 struct ExchangeAnswer {
     long status = 0;
     std::string location;              // the Location header, "" when absent
+    HeaderFields headers;              // the other header fields, trimmed (at most 64)
     std::string body;                  // only when no sink took it
 };
 

@@ -74,7 +74,7 @@ HttpResult sendRequest(const HttpRequest& request) {
         step.headers = headersFor(url, own);
         ExchangeAnswer answer = exchange(step);
         if (!request.followRedirects || !isRedirectStatus(answer.status) || answer.location.empty()) {
-            return {answer.status, std::move(answer.body)};
+            return {answer.status, std::move(answer.body), std::move(answer.headers)};
         }
         if (++redirects > kMaxRedirects) {
             throw Error("Maximum allowed redirects reached : " + std::to_string(redirects));

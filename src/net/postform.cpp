@@ -24,6 +24,17 @@ std::string postForm(const std::string& url, const FieldList& fields, TransferCo
     return sendForm(url, fields, true, control).body;
 }
 
+HttpResult postFormAnswer(const std::string& url, const FieldList& fields,
+                          TransferControl* control) {
+    return sendForm(url, fields, true, control);
+}
+
+std::string HttpResult::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (sameHeaderName(key, name)) return value;
+    return "";
+}
+
 std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects,
                        TransferControl* control) {
     return sendForm(url, fields, followRedirects, control).body;

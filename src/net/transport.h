@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvada {
@@ -21,11 +22,19 @@ using HeaderList = std::vector<std::string>;  // "Name:value" entries
 struct HttpResult {
     long status = 0;
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // the final answer's, but Location
+
+    // The value of a header field (name in any letter case), "" when absent.
+    std::string header(const std::string& name) const;
 };
 
 // Form post that follows redirects, accepts any status and returns the body.
 std::string postForm(const std::string& url, const FieldList& fields,
                      TransferControl* control = nullptr);
+
+// The same, returning the final answer's status and header fields too.
+HttpResult postFormAnswer(const std::string& url, const FieldList& fields,
+                          TransferControl* control = nullptr);
 
 // Multipart upload (no redirects), any status accepted, returns the body.
 std::string uploadFile(const std::string& url, const HeaderList& headers, const FieldList& fields,

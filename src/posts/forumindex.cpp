@@ -86,18 +86,14 @@ std::string openIndexField(std::string_view field, const std::string& passphrase
     return unsealString(passphrase, std::string(field.substr(kSealedFieldMarker.size())));
 }
 
-LoadedIndex readIndex(std::string_view text, const std::string& passphrase,
-                      const std::vector<std::string>* selectedTags) {
-    LoadedIndex index;
-    LineCursor cursor(text);
-    std::string_view line;
-    if (!cursor.next(&line)) return index;
-    index.hasHeader = true;
-    index.header = parseIndexHeader(line);
+namespace {
 
+// Reads the five-line groups from the cursor's position on; tags, when given, gathers every tag.
+void readPostGroups(LineCursor& cursor, std::size_t lineBreaks, const std::string& passphrase,
+                    const std::vector<std::string>* selectedTags, std::vector<TMyRec>& posts,
+                    TagSet* tags) {
     // Five lines per post: growing the list step by step would move every record many times.
-    index.posts.reserve(size_t(std::count(text.begin(), text.end(), '\n')) / 5 + 1);
-    TagSet tags;
+    posts.reserve(posts.size() + lineBreaks / 5 + 1);
     std::string_view group[5];
     for (;;) {
         int got = 0;
@@ -108,18 +104,42 @@ LoadedIndex readIndex(std::string_view text, const std::string& passphrase,
         auto items = splitTagItems(tagLine, /*trimItems=*/true);
         if (selectedTags) {
             if (!carriesSelectedTag(items, *selectedTags)) continue;
-        } else {
-            for (auto item : items) tags.add(item);
+        } else if (tags) {
+            for (auto item : items) tags->add(item);
         }
-        TMyRec& rec = index.posts.emplace_back();
+        TMyRec& rec = posts.emplace_back();
         rec.author = std::string(trimView(group[0]));
         rec.tags = std::move(tagLine);
         rec.title = openIndexField(group[2], passphrase);
         rec.cid = std::string(group[3]);
         rec.timestamp = std::string(group[4]);
     }
+}
+
+}  // namespace
+
+LoadedIndex readIndex(std::string_view text, const std::string& passphrase,
+                      const std::vector<std::string>* selectedTags) {
+    LoadedIndex index;
+    LineCursor cursor(text);
+    std::string_view line;
+    if (!cursor.next(&line)) return index;
+    index.hasHeader = true;
+    index.header = parseIndexHeader(line);
+
+    TagSet tags;
+    readPostGroups(cursor, size_t(std::count(text.begin(), text.end(), '\n')), passphrase,
+                   selectedTags, index.posts, &tags);
     if (!selectedTags) index.tags = tags.sorted();
     return index;
+}
+
+std::vector<TMyRec> parseIndexTail(std::string_view postLines, const std::string& passphrase) {
+    std::vector<TMyRec> posts;
+    LineCursor cursor(postLines);
+    readPostGroups(cursor, size_t(std::count(postLines.begin(), postLines.end(), '\n')),
+                   passphrase, nullptr, posts, nullptr);
+    return posts;
 }
 
 }  // namespace corvada

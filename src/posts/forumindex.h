@@ -38,4 +38,9 @@ struct LoadedIndex {
 LoadedIndex readIndex(std::string_view text, const std::string& passphrase,
                       const std::vector<std::string>* selectedTags);
 
+// The posts of an index's lines after its header, or of the posts a refresh added to a stored
+// index (refresh::Refreshed::newPostLines): only these are read and unsealed. Only complete
+// five-line groups count; no tags are gathered (each record carries its tag line).
+std::vector<TMyRec> parseIndexTail(std::string_view postLines, const std::string& passphrase);
+
 }  // namespace corvada

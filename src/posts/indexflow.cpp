@@ -3,35 +3,69 @@
 #include "net/transfercontrol.h"
 #include "net/transport.h"
 #include "posts/datetext.h"
-#include "posts/postfiles.h"
 #include "posts/postrequests.h"
+#include "posts/storedindex.h"
 #include "protocol/endpoints.h"
+#include "protocol/fields.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
-#include "storage/textfile.h"
 
 namespace corvada {
+
+namespace {
+
+// The whole answer, kept as index.txt. The stored copy only serves the next opening: a failed
+// write is reported, and the answer is used all the same.
+refresh::Refreshed wholeIndex(const ForumFolder& folder, std::string answer) {
+    refresh::Refreshed done;
+    done.answerBytes = answer.size();
+    done.copyError = storeWholeIndex(folder, answer).error();
+    done.index = std::move(answer);
+    return done;
+}
+
+}  // namespace
 
 RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::string& forumId,
                                const std::string& uhash, TransferControl* control) {
     // Without the password hash no index can be asked for.
     const auto ph = forumPasswordHash(programFolder, forumId);
     if (!ph.ok()) return refresh::PassphraseUnreadable{ph.error()};
-    std::string index;
-    try {
-        index = postForm(config().serviceHost + protocol::endpoint::kCompiledIndex,
-                         indexRequestFields(uhash, ph.value(), forumId, nowText()), control);
-    } catch (const Error& e) {
-        return refresh::TransportFailed{e.what()};
-    } catch (const TransferCancelled&) {
-        return refresh::Cancelled{};
+    const ForumFolder folder = ProgramFolder(programFolder).forum(forumId);
+    std::optional<StoredIndex> stored = storedIndex(folder);
+    // Two rounds at most: a tail that cannot complete index.txt is asked for again, whole.
+    for (;;) {
+        FieldList fields = indexRequestFields(uhash, ph.value(), forumId, nowText());
+        if (stored)
+            fields.push_back(protocol::field::entry(protocol::field::kHeldIndex,
+                                                    protocol::heldIndexValue(stored->held)));
+        HttpResult answer;
+        try {
+            answer = postFormAnswer(config().serviceHost + protocol::endpoint::kCompiledIndex,
+                                    fields, control);
+        } catch (const Error& e) {
+            return refresh::TransportFailed{e.what()};
+        } catch (const TransferCancelled&) {
+            return refresh::Cancelled{};
+        }
+        if (answer.body.empty()) return refresh::NoIndex{};
+        const auto tailOf = protocol::parseIndexTailHeader(answer.header(protocol::kIndexTailHeader));
+        if (!stored || !tailOf) return wholeIndex(folder, std::move(answer.body));
+        auto applied = *tailOf == stored->held.posts
+                           ? applyIndexTail(folder, *stored, answer.body)
+                           : std::nullopt;
+        if (applied) {
+            refresh::Refreshed done;
+            done.index = std::move(applied->index);
+            done.copyError = std::move(applied->writeError);
+            done.heldPosts = stored->held.posts;
+            done.newPostLines = std::move(applied->newPostLines);
+            done.answerBytes = answer.body.size();
+            return done;
+        }
+        stored.reset();
     }
-    if (index.empty()) return refresh::NoIndex{};
-    // The stored copy only serves the next opening: a failed write is reported, and the answer
-    // is used all the same.
-    const Status kept = writeTextFile(indexFilePath(programFolder, forumId), index);
-    return refresh::Refreshed{std::move(index), kept.error()};
 }
 
 }  // namespace corvada

@@ -1,6 +1,9 @@
 #pragma once
 // Refreshing a forum's index from the service: the answer is kept as the forum's index.txt for
-// the next opening. No widgets and no dialogs.
+// the next opening. When index.txt holds posts already, the service is asked for the later ones
+// only; a service that answers the whole index is served as before. index.txt stays byte for
+// byte what a whole answer would be. No widgets and no dialogs.
+#include <cstddef>
 #include <string>
 #include <variant>
 
@@ -19,8 +22,16 @@ struct TransportFailed {
 };
 struct Cancelled {};  // stopped through the TransferControl; index.txt is as it was
 struct Refreshed {
+    // The whole index text; "" when the service sent nothing new (the same header, no posts):
+    // index.txt, unchanged, holds it.
     std::string index;
     std::string copyError;  // "" when index.txt was written
+    // The stored posts the answer did not repeat: 0 when the answer was a whole index.
+    std::size_t heldPosts = 0;
+    // After a tail answer (heldPosts > 0): the posts it added, five lines each, for
+    // parseIndexTail; the rest of the index is as it was.
+    std::string newPostLines;
+    std::size_t answerBytes = 0;  // the size of the answer's body
 };
 
 }  // namespace refresh

@@ -3,10 +3,13 @@
 #include "net/transfercontrol.h"
 #include "net/transport.h"
 #include "posts/datetext.h"
+#include "posts/forumindex.h"
 #include "posts/postfiles.h"
 #include "posts/postrequests.h"
 #include "posts/publishedpost.h"
+#include "posts/storedindex.h"
 #include "protocol/endpoints.h"
+#include "protocol/fields.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
@@ -39,8 +42,9 @@ std::string pin(const std::string& permit, const std::string& sealedPath,
     return pinned;
 }
 
-std::string registerPost(const PublishDraft& d, const std::string& passphrase,
-                         const std::string& pinned, const std::string& title) {
+HttpResult registerPost(const PublishDraft& d, const std::string& passphrase,
+                        const std::string& pinned, const std::string& title,
+                        const std::optional<StoredIndex>& stored) {
     Registration registration;
     registration.uhash = d.uhash;
     registration.forumId = d.forumId;
@@ -49,21 +53,71 @@ std::string registerPost(const PublishDraft& d, const std::string& passphrase,
     registration.n = unixTimeText();
     registration.sealedTags = sealString(passphrase, d.tags);
     registration.now = nowText();
+    FieldList fields = registrationFields(registration);
+    // The answer is the new index: only its posts after those index.txt holds, when it holds any.
+    if (stored)
+        fields.push_back(protocol::field::entry(protocol::field::kHeldIndex,
+                                                protocol::heldIndexValue(stored->held)));
     // No control: once sent, the registration spends the posting cost, so it runs to its end.
-    return postForm(config().serviceHost + protocol::endpoint::kRegisterPost,
-                    registrationFields(registration));
+    return postFormAnswer(config().serviceHost + protocol::endpoint::kRegisterPost, fields);
+}
+
+// The new index from the registration's answer, index.txt completed or replaced with it. An
+// answer that should complete index.txt but cannot is followed by a request for the whole index.
+std::string keepNewIndex(const PublishDraft& d, const std::string& passphrase,
+                         const std::optional<StoredIndex>& stored, HttpResult answer,
+                         std::vector<std::string>& failures) {
+    const ForumFolder folder = ProgramFolder(d.programFolder).forum(d.forumId);
+    const auto tailOf = protocol::parseIndexTailHeader(answer.header(protocol::kIndexTailHeader));
+    if (stored && tailOf) {
+        auto applied = *tailOf == stored->held.posts
+                           ? applyIndexTail(folder, *stored, answer.body)
+                           : std::nullopt;
+        if (applied) {
+            if (!applied->writeError.empty()) failures.push_back(applied->writeError);
+            return applied->changed ? std::move(applied->index) : readFileBytes(folder.indexFile());
+        }
+        try {
+            answer.body = postForm(config().serviceHost + protocol::endpoint::kCompiledIndex,
+                                   indexRequestFields(d.uhash, passwordHashOf(passphrase),
+                                                      d.forumId, nowText()));
+        } catch (const Error& e) {
+            failures.push_back(e.what());
+            return "";
+        }
+        if (answer.body.empty()) return "";
+    }
+    if (Status s = storeWholeIndex(folder, answer.body); !s.ok()) failures.push_back(s.error());
+    return std::move(answer.body);
+}
+
+// The content id of the post just published: read from the posts after those listed before
+// only, so a long index is not unsealed again. "" when it cannot be told.
+std::string publishedCid(const std::string& index, const std::vector<std::string>& listedBefore,
+                         const std::string& title, const std::string& passphrase) {
+    std::size_t start = index.find('\n');
+    for (std::size_t line = 0; start != std::string::npos && line < 5 * listedBefore.size(); ++line)
+        start = index.find('\n', start + 1);
+    if (start == std::string::npos) start = index.find('\n');
+    if (start == std::string::npos) return "";
+    const std::vector<TMyRec> added = parseIndexTail(std::string_view(index).substr(start + 1), passphrase);
+    std::vector<const TMyRec*> listed;
+    for (const TMyRec& rec : added) listed.push_back(&rec);
+    const int row = publishedPostRow(listedBefore, listed, title);
+    return row < 0 ? std::string() : added[std::size_t(row)].cid;
 }
 
 // Recorded only once the service has taken the post, so a failed registration does not block
 // the same content for good. The post is published either way: failures are only reported.
 publish::Published recordPublication(const PublishDraft& d, const std::string& hashFile,
-                                     const std::string& title, const std::string& index) {
-    publish::Published done{title, index, {}, {}};
+                                     const std::string& title, const std::string& passphrase,
+                                     const std::optional<StoredIndex>& stored, HttpResult answer,
+                                     std::vector<std::string> listedBefore) {
+    publish::Published done{title, "", std::move(listedBefore), {}, ""};
     if (Status s = writeTextFile(hashFile, hashFileText(title, d.forumId)); !s.ok())
         done.writeFailures.push_back(s.error());
-    const std::string indexPath = indexFilePath(d.programFolder, d.forumId);
-    if (fileExists(indexPath)) done.listedBefore = indexContentIds(readFileBytes(indexPath));
-    if (Status s = writeTextFile(indexPath, index); !s.ok()) done.writeFailures.push_back(s.error());
+    done.index = keepNewIndex(d, passphrase, stored, std::move(answer), done.writeFailures);
+    done.cid = publishedCid(done.index, done.listedBefore, title, passphrase);
     return done;
 }
 
@@ -111,14 +165,20 @@ PublishOutcome publishDraft(const PublishDraft& d,
 
     startStep(control, publish::kRegisteringStep, false);
     const std::string title = trim(d.typedTitle);
-    std::string index;
+    const std::string indexPath = indexFilePath(d.programFolder, d.forumId);
+    std::vector<std::string> listedBefore;
+    if (fileExists(indexPath)) listedBefore = indexContentIds(readFileBytes(indexPath));
+    const std::optional<StoredIndex> stored =
+        storedIndex(ProgramFolder(d.programFolder).forum(d.forumId));
+    HttpResult answer;
     try {
-        index = registerPost(d, passphrase, pinned, title);
+        answer = registerPost(d, passphrase, pinned, title, stored);
     } catch (const Error& e) {
         return publish::TransportFailed{e.what()};
     }
-    if (index.empty()) return publish::NotRegistered{};
-    return recordPublication(d, hashFile, title, index);
+    if (answer.body.empty()) return publish::NotRegistered{};
+    return recordPublication(d, hashFile, title, passphrase, stored, std::move(answer),
+                             std::move(listedBefore));
 }
 
 }  // namespace corvada

@@ -42,9 +42,11 @@ struct TransportFailed {
 struct Cancelled {};
 struct Published {
     std::string title;                     // the trimmed title
-    std::string index;                     // the service's new index
+    std::string index;                     // the service's new index, whole
     std::vector<std::string> listedBefore;  // content ids of the stored index before
     std::vector<std::string> writeFailures;  // record or index copy that could not be written
+    std::string cid;  // the new post's content id ("" when the index does not tell): one's own
+                      // post is never new to oneself (SeenPosts::markOpened)
 };
 
 // Steps the caller may want to show between (the window repaints around the upload).

@@ -27,6 +27,9 @@ inline constexpr const char* kAvailabilityForum = "f";    // checkNewForum's for
 inline constexpr const char* kAvailabilityNonce = "t";    // checkNewForum's nonce
 inline constexpr const char* kControlSignature = "ss";
 inline constexpr const char* kBuild = "b";
+// Optional with an index request or a registration: "<posts held>:<digest of the last of them>"
+// (protocol/indextail.h).
+inline constexpr const char* kHeldIndex = "held";
 // The forum control page's own form: the action chosen, and the one just done (the redirect).
 inline constexpr const char* kControlAction = "action";
 inline constexpr const char* kControlDone = "done";

@@ -23,6 +23,10 @@ public:
 
     std::string passphraseFile() const { return path_ + "passw.txt"; }  // the sealed passphrase
     std::string indexFile() const { return path_ + "index.txt"; }       // the last index answer
+    std::string seenPosts() const { return path_ + "seen.txt"; }        // what the member has read
+    // How many posts index.txt holds and its size and last post's digest, so a refresh need
+    // not read the whole index to ask for the posts after them.
+    std::string indexMark() const { return path_ + "indexmark.txt"; }
     std::string draftList() const { return path_ + "drafts.txt"; }      // draft titles
     std::string description() const { return path_ + "description.rtf"; }  // the service's copy
     std::string editorCredentials() const { return path_ + "editorCredentials.txt"; }
