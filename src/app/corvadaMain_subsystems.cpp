@@ -42,6 +42,10 @@ void TForm1::buildControllers() {
         .sendPostBtn = sendPostBtn};
     PostSteps postSteps;
     postSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };
+    postSteps.newPostsCounted = [this](const std::string& forumId, int newPosts) {
+        forums_->showNewPostCount(forumId, newPosts);
+        if (forumId == view.currentForumId) drafts_->setNewPostCount(newPosts);
+    };
     posts_ = std::make_unique<PostsController>(postWidgets, session_, view, std::move(postSteps));
 
     const DraftWidgets draftWidgets{

@@ -61,11 +61,13 @@ public:
     std::vector<int> setIgnoredByAuthor(const std::string& author, bool on);
     std::set<std::string> ignoredCids() const;
 
-    // New marks: isNew decides for each post. Opening a post or marking all read lifts them.
+    // New marks: isNew(position, record) decides for each post from position from on (a tail's
+    // posts). Opening a post or marking all read lifts them.
     template <class IsNew>
-    void markNew(IsNew isNew) {
-        newCount_ = 0;
-        for (TMyRec& rec : posts_) newCount_ += (rec.isNew = isNew(rec)) ? 1 : 0;
+    void markNew(IsNew isNew, size_t from = 0) {
+        if (from == 0) newCount_ = 0;
+        for (size_t pos = from; pos < posts_.size(); ++pos)
+            newCount_ += (posts_[pos].isNew = isNew(pos, posts_[pos])) ? 1 : 0;
     }
     int newCount() const { return newCount_; }
     // False when the row's post was not new.

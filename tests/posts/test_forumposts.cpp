@@ -176,7 +176,7 @@ TEST(ForumPosts, AddedTagsSortIntoPlaceOnce) {
 TEST(ForumPosts, NewMarksCountAndClear) {
     ForumPosts f;
     f.load(loaded(kForum));
-    f.markNew([](const TMyRec& rec) { return rec.cid == "QmB" || rec.cid == "QmD"; });
+    f.markNew([](size_t, const TMyRec& rec) { return rec.cid == "QmB" || rec.cid == "QmD"; });
     EXPECT_EQ(f.newCount(), 2);
     EXPECT_EQ(f.firstNewRow(), 1);
     EXPECT_TRUE(f.markRead(1));

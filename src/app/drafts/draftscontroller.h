@@ -74,6 +74,8 @@ public:
     // hint, cursor) and which of the posts and drafts controls show.
     corvada::NotesMode notesMode() const { return notesMode_; }
     void setNotesMode(corvada::NotesMode mode);
+    // The open forum's count of new posts, shown in the tab caption ("<forum> (3 new)").
+    void setNewPostCount(int newPosts);
     void markPostedDrafts();
     void deselectAll(QListWidget* list);
     void saveDraftsList();
@@ -84,9 +86,12 @@ private:
     const Session& session() const { return session_; }
     void reloadDraftsList();
     void showPostsControls(bool on);
+    // The tab caption: "Notes", or the forum's id with its count of new posts.
+    void showCaption();
 
     const Session& session_;
     ForumViewState& view;
     DraftSteps steps_;
     corvada::NotesMode notesMode_ = corvada::NotesMode::ScratchPad;
+    int newPosts_ = 0;
 };

@@ -48,9 +48,8 @@ void DraftsController::setNotesMode(corvada::NotesMode mode) {
     using corvada::NotesMode;
     notesMode_ = mode;
     const bool inForum = mode != NotesMode::ScratchPad;
-    PageControl1->setTabText(PageControl1->indexOf(currWorkTab),
-                             inForum ? QString::fromStdString(view.currentForumId)
-                                     : QStringLiteral("Notes"));
+    if (!inForum) newPosts_ = 0;
+    showCaption();
     PostsOrDraftsLabel->setText(mode == NotesMode::Posts ? QStringLiteral("Posts")
                                                           : QStringLiteral("Drafts"));
     if (inForum)
@@ -60,6 +59,18 @@ void DraftsController::setNotesMode(corvada::NotesMode mode) {
     PostsOrDraftsLabel->setCursor(inForum ? Qt::PointingHandCursor : Qt::ArrowCursor);
     showPostsControls(mode == NotesMode::Posts);
     steps_.notesModeChanged(mode);
+}
+
+void DraftsController::showCaption() {
+    const bool inForum = notesMode_ != corvada::NotesMode::ScratchPad;
+    QString caption = inForum ? QString::fromStdString(view.currentForumId) : QStringLiteral("Notes");
+    if (inForum && newPosts_ > 0) caption += QStringLiteral(" (%1 new)").arg(newPosts_);
+    PageControl1->setTabText(PageControl1->indexOf(currWorkTab), caption);
+}
+
+void DraftsController::setNewPostCount(int newPosts) {
+    newPosts_ = newPosts;
+    showCaption();
 }
 
 void DraftsController::enterScratchPadMode() {

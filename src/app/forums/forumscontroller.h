@@ -62,6 +62,8 @@ public:
     void connectHandlers(QWidget* window);
 
     void refreshForumList();
+    // Shows a joined forum's count of new posts beside it in the forum list.
+    void showNewPostCount(const std::string& forumId, int newPosts);
     void fetchMinimumFee();
     void createForumBtnClick();
     void joinForumBtnClick();

@@ -57,7 +57,7 @@ bool PostsController::refreshIndex(bool* cancelled) {
         dialogs().message(unreadable->error);
     if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) {
         if (!done->copyError.empty()) dialogs().message(done->copyError);
-        loadIndex(view.currentForumId, done->index, false);
+        if (!appendTail(*done)) loadIndex(view.currentForumId, done->index, false);
         return true;
     }
     dialogs().message("There is a problem accessing this Forum: [" + view.currentForumId + "]\n" +
@@ -68,15 +68,40 @@ bool PostsController::refreshIndex(bool* cancelled) {
 
 bool PostsController::openForum() {
     model_->change([this] { posts_.clear(); });
+    seenForumId_.clear();  // read from its file again
     return refreshIndex();
+}
+
+std::string PostsController::forumPassphrase(const std::string& forumId) const {
+    // Without the passphrase the index is still listed; its titles stay sealed.
+    const auto unsealed = readSealedText(passphraseFilePath(session().programFolder, forumId));
+    succeededOrShown(unsealed);
+    return unsealed.ok() ? unsealed.value() : std::string();
+}
+
+bool PostsController::appendTail(const refresh::Refreshed& done) {
+    // A tail fits only the posts held now, all of them listed (no filter) and of this forum.
+    if (done.heldPosts == 0 || !posts_.hasIndex() || posts_.filterOn() ||
+        seenForumId_ != view.currentForumId || posts_.posts().size() != done.heldPosts)
+        return false;
+    if (done.index.empty()) return true;  // nothing new: the list stays as it is
+    const std::string_view text = done.index;
+    const IndexHeader header = parseIndexHeader(text.substr(0, text.find_first_of("\r\n")));
+    std::vector<TMyRec> tail = parseIndexTail(done.newPostLines, forumPassphrase(view.currentForumId));
+    const size_t from = posts_.posts().size();
+    model_->change([&] { posts_.append(header, std::move(tail)); });
+    view.newTags.clear();
+    showTags();
+    view.timeOffset = header.timeOffset;
+    balanceQuibsLabel->setText(QString::fromStdString("Current balance: " + header.balance + " Quibs"));
+    balanceQuibsLabel->show();
+    takeNewMarks(view.currentForumId, from);
+    return true;
 }
 
 void PostsController::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
     BusyCursor busy;
-    // Without the passphrase the index is still listed; its titles stay sealed.
-    const auto unsealed = readSealedText(passphraseFilePath(session().programFolder, forumId));
-    succeededOrShown(unsealed);
-    const std::string passphrase = unsealed.ok() ? unsealed.value() : std::string();
+    const std::string passphrase = forumPassphrase(forumId);
 
     std::string stored;
     const std::string path = indexFilePath(session().programFolder, forumId);
@@ -97,6 +122,7 @@ void PostsController::loadIndex(const std::string& forumId, const std::string& i
         clearShownPost();
         return;
     }
+    takeNewMarks(forumId, 0);
 
     view.timeOffset = posts_.header().timeOffset;
     balanceQuibsLabel->setText(

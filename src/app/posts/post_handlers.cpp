@@ -97,4 +97,5 @@ void PostsController::connectHandlers(QWidget* window) {
     QObject::connect(sendPostBtn, &QPushButton::clicked, window,
                      guarded([this] { sendPostBtnClick(); }));
     addKeepOfflineAction(window);
+    addMarkAllReadAction(window);
 }

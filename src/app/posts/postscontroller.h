@@ -19,7 +19,9 @@
 #include "platform/rtf/richmemo.h"
 #include "posts/downloadflow.h"
 #include "posts/forumposts.h"
+#include "posts/indexflow.h"
 #include "posts/publishflow.h"
+#include "posts/seenposts.h"
 
 // The main window's components the posts subsystem works with, named as in the window.
 struct PostWidgets {
@@ -43,6 +45,8 @@ struct PostWidgets {
 struct PostSteps {
     // The Notes tab back in scratch-pad mode (a forum whose index cannot be read).
     std::function<void()> enterScratchPadMode;
+    // The open forum's count of new posts changed (the tab caption and forum list show it).
+    std::function<void(const std::string& forumId, int newPosts)> newPostsCounted;
 };
 
 namespace corvada {
@@ -85,6 +89,8 @@ public:
     void tagsListDblClick();
     void tagsListMouseUp(Qt::MouseButton button);
     void sendPostBtnClick();
+    // "Mark all as read": no post of the open forum is new any more.
+    void markAllReadClick();
     // "Keep for offline reading…": refreshes the index, keeps every post not downloaded yet
     // (ignore marks skipped) behind the progress window, and shows the document of the post in
     // view once it is kept.
@@ -130,6 +136,18 @@ private:
     void showTags();
     // The tags selected in the tags list become the forum's selected tags.
     void takeTagSelection();
+    std::string forumPassphrase(const std::string& forumId) const;
+    // Adds the posts of a refresh's tail to those listed; false when the answer does not fit
+    // them and the whole index must be loaded.
+    bool appendTail(const corvada::refresh::Refreshed& done);
+    // The open forum's new marks after a load (from 0) or a tail (from its first post), from
+    // what the member has read.
+    void takeNewMarks(const std::string& forumId, size_t from);
+    // Opening a post, or publishing one: it is read.
+    void markRead(int row);
+    void saveSeenPosts();
+    // Adds "Mark all as read" to the posts list's right-click menu, with its shortcut.
+    void addMarkAllReadAction(QWidget* window);
     // Adds keepForumOfflineClick to the posts list's right-click menu, after "Export…".
     void addKeepOfflineAction(QWidget* window);
 
@@ -139,5 +157,7 @@ private:
     ForumViewState& view;
     PostSteps steps_;
     corvada::ForumPosts posts_;
+    corvada::SeenPosts seen_;  // what the member has read in the forum of seenForumId_
+    std::string seenForumId_;
     corvada::PostsListModel* model_ = nullptr;  // owned by the posts list
 };

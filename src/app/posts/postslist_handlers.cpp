@@ -36,11 +36,10 @@ void PostsController::postsListClick() {
     tagsList->clearSelection();
     // Without a focused post nothing is shown: no earlier post, no tick left in the box.
     const int row = postsList->currentRow();
-    if (!showPost(row, true)) {
+    if (showPost(row, true))
+        markRead(row);
+    else
         clearShownPost();
-    } else if (posts_.markRead(row)) {
-        model_->rowsChanged({row});
-    }
     updateTagCount(false);
 }
 

@@ -14,6 +14,7 @@
 #include "posts/tagset.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
@@ -93,6 +94,13 @@ void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
         dialogs().error(failed->error);
     } else if (const auto* done = std::get_if<publish::Published>(&outcome)) {
         for (const std::string& failure : done->writeFailures) dialogs().message(failure);
+        // One's own post is never new to oneself.
+        if (!done->cid.empty()) {
+            SeenPosts seen = SeenPosts::open(ProgramFolder(session().programFolder).forum(view.currentForumId).path());
+            seen.markOpened(done->cid);
+            (void)seen.save();
+            seenForumId_.clear();
+        }
         loadIndex(view.currentForumId, done->index, false);
         showPublishedPost(done->listedBefore, done->title);
     }
