@@ -65,7 +65,8 @@ protected:
         }
         const RefreshOutcome index = fetchForumIndex(home_, kForum, machineId(1));
         ASSERT_TRUE(std::holds_alternative<refresh::Refreshed>(index));
-        cids_ = indexContentIds(std::get<refresh::Refreshed>(index).index);
+        // After the publications index.txt is whole already: the refresh may answer nothing new.
+        cids_ = indexContentIds(readFileBytes(indexFilePath(home_, kForum)));
         ASSERT_EQ(cids_.size(), std::size_t(kPosts));
     }
     static void TearDownTestSuite() {
