@@ -89,7 +89,8 @@ public:
         const RefreshOutcome index = fetchForumIndex(reader_, kForum, kReader);
         const auto* refreshed = std::get_if<refresh::Refreshed>(&index);
         require(refreshed && refreshed->copyError.empty(), "the reader's index");
-        require(indexContentIds(refreshed->index).size() == kPosts, "posts in the index");
+        require(indexContentIds(refreshedIndex(*refreshed, reader_, kForum)).size() == kPosts,
+                "posts in the index");
     }
     ~PublishedForum() {
         setConfig(defaultConfig());

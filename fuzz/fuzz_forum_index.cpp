@@ -2,12 +2,15 @@
 // possibly sealed). Properties: every complete five-line group is one post of a full load;
 // authors come trimmed and no field holds a line break; the tags are distinct and sorted
 // ignoring case; a filter load on one of those tags lists a non-empty subsequence of the
-// full load's posts, each carrying the tag; a sealed field opens to what was sealed.
+// full load's posts, each carrying the tag; a sealed field opens to what was sealed; the
+// lines after the header read as a tail give the full load's posts; a text the client would
+// complete with a tail holds exactly as many posts as the full load.
 #include <climits>
 
 #include "fuzzpassphrase.h"
 #include "fuzzsupport.h"
 #include "posts/forumindex.h"
+#include "posts/storedindex.h"
 #include "posts/tagset.h"
 #include "storage/sealed.h"
 
@@ -93,6 +96,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++next;
         }
     }
+
+    const std::size_t headerEnd = text.find_first_of("\r\n");
+    std::string_view afterHeader;
+    if (headerEnd != std::string::npos) {
+        const std::size_t skip = text.compare(headerEnd, 2, "\r\n") == 0 ? 2 : 1;
+        afterHeader = std::string_view(text).substr(headerEnd + skip);
+    }
+    const std::vector<TMyRec> tail = parseIndexTail(afterHeader, kPassphrase);
+    FUZZ_CHECK(tail.size() == full.posts.size(), "the tail reads another number of posts");
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        FUZZ_CHECK(samePost(tail[i], full.posts[i]), "the tail reads another post");
+    if (const auto posts = wellFormedPostCount(text))
+        FUZZ_CHECK(*posts == full.posts.size(), "a well-formed index counts other posts");
 
     const std::string field = lines.back().size() > 200 ? std::string(lines.back().substr(0, 200))
                                                         : std::string(lines.back());

@@ -1,9 +1,11 @@
 // The service's request bodies (application/x-www-form-urlencoded). Properties: a body is
 // either fields or an error; never more than kMaxFieldCount fields; the fields encoded again
-// parse to the same fields; whole numbers lie within their bounds and read back as written.
+// parse to the same fields; whole numbers lie within their bounds and read back as written; a
+// held-index value that parses is written back as the same text.
 #include <cstdio>
 
 #include "fuzzsupport.h"
+#include "protocol/indextail.h"
 #include "service/formfields.h"
 
 using namespace corvada;
@@ -43,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string firstLine = body.substr(0, body.find('\n'));
+    if (const auto held = protocol::parseHeldIndex(firstLine))
+        FUZZ_CHECK(protocol::heldIndexValue(*held) == firstLine, "held read back differs: " + printable(firstLine));
     if (const auto n = wholeNumber(firstLine, 1, 1000000000000)) {
         FUZZ_CHECK(*n >= 1 && *n <= 1000000000000, std::to_string(*n));
         const std::string digits = firstLine.substr(firstLine.find_first_not_of('0'));

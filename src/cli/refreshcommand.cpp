@@ -47,8 +47,7 @@ int refreshCommand(const std::string& programFolder, const std::string& forumId,
         return failed("The index could not be stored: " + done.copyError);
 
     const ForumFolder folder = ProgramFolder(programFolder).forum(forumId);
-    const std::vector<TMyRec> posts =
-        postsById(done.index.empty() ? readFileBytes(folder.indexFile()) : done.index);
+    const std::vector<TMyRec> posts = postsById(refreshedIndex(done, programFolder, forumId));
     SeenPosts seen = SeenPosts::open(folder.path());
     seen.noteLoad(posts);
     if (Status s = seen.save(); !s.ok()) return failed("The list of read posts: " + s.error());

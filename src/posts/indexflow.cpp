@@ -10,6 +10,7 @@
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
+#include "storage/textfile.h"
 
 namespace corvada {
 
@@ -20,12 +21,19 @@ namespace {
 refresh::Refreshed wholeIndex(const ForumFolder& folder, std::string answer) {
     refresh::Refreshed done;
     done.answerBytes = answer.size();
+    done.headerLine = answer.substr(0, answer.find_first_of("\r\n"));
     done.copyError = storeWholeIndex(folder, answer).error();
     done.index = std::move(answer);
     return done;
 }
 
 }  // namespace
+
+std::string refreshedIndex(const refresh::Refreshed& done, const std::string& programFolder,
+                           const std::string& forumId) {
+    if (!done.index.empty()) return done.index;
+    return readFileBytes(ProgramFolder(programFolder).forum(forumId).indexFile());
+}
 
 RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::string& forumId,
                                const std::string& uhash, TransferControl* control) {
@@ -62,6 +70,7 @@ RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::stri
             done.heldPosts = stored->held.posts;
             done.newPostLines = std::move(applied->newPostLines);
             done.answerBytes = answer.body.size();
+            done.headerLine = answer.body.substr(0, answer.body.find('\n'));
             return done;
         }
         stored.reset();

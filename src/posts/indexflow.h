@@ -23,14 +23,16 @@ struct TransportFailed {
 struct Cancelled {};  // stopped through the TransferControl; index.txt is as it was
 struct Refreshed {
     // The whole index text; "" when the service sent nothing new (the same header, no posts):
-    // index.txt, unchanged, holds it.
+    // index.txt, unchanged, holds it (refreshedIndex reads it). Reading 25 MB there would cost
+    // more than the whole refresh.
     std::string index;
     std::string copyError;  // "" when index.txt was written
     // The stored posts the answer did not repeat: 0 when the answer was a whole index.
     std::size_t heldPosts = 0;
     // After a tail answer (heldPosts > 0): the posts it added, five lines each, for
-    // parseIndexTail; the rest of the index is as it was.
+    // parseIndexTail; the posts before them are as they were.
     std::string newPostLines;
+    std::string headerLine;  // the answer's first line (balance and offset; parseIndexHeader)
     std::size_t answerBytes = 0;  // the size of the answer's body
 };
 
@@ -39,6 +41,10 @@ struct Refreshed {
 using RefreshOutcome =
     std::variant<refresh::PassphraseUnreadable, refresh::NoIndex, refresh::Refreshed,
                  refresh::TransportFailed, refresh::Cancelled>;
+
+// The whole index a refresh left: its text, or index.txt when the answer changed nothing.
+std::string refreshedIndex(const refresh::Refreshed& done, const std::string& programFolder,
+                           const std::string& forumId);
 
 // control, when given, sees the answer's bytes and may cancel.
 RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::string& forumId,

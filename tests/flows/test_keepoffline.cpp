@@ -121,7 +121,7 @@ protected:
         }
         const RefreshOutcome index = fetchForumIndex(home_, kForum, machineId(1));
         ASSERT_TRUE(std::holds_alternative<refresh::Refreshed>(index));
-        cids_ = indexContentIds(std::get<refresh::Refreshed>(index).index);
+        cids_ = indexContentIds(refreshedIndex(std::get<refresh::Refreshed>(index), home_, kForum));
         ASSERT_EQ(cids_.size(), std::size_t(kPosts));
     }
     static void TearDownTestSuite() {

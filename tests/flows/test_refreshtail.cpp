@@ -138,6 +138,7 @@ TEST_F(RefreshTail, NothingNewSomeNewAndABalanceChangeKeepTheIndexWhole) {
     EXPECT_TRUE(topped.newPostLines.empty());
     EXPECT_NE(stored().substr(0, 12), before.substr(0, 12));
     EXPECT_EQ(stored(), wholeAnswer());
+    EXPECT_EQ(topped.headerLine + "\n", stored().substr(0, stored().find('\n') + 1));
 }
 
 TEST_F(RefreshTail, APublicationCompletesThePublishersIndexWithTheRegistrationsTail) {

@@ -86,7 +86,8 @@ bool PostsController::appendTail(const refresh::Refreshed& done) {
         return false;
     if (done.index.empty()) return true;  // nothing new: the list stays as it is
     const std::string_view text = done.index;
-    const IndexHeader header = parseIndexHeader(text.substr(0, text.find_first_of("\r\n")));
+    const IndexHeader header = parseIndexHeader(
+        done.headerLine.empty() ? text.substr(0, text.find_first_of("\r\n")) : std::string_view(done.headerLine));
     std::vector<TMyRec> tail = parseIndexTail(done.newPostLines, forumPassphrase(view.currentForumId));
     const size_t from = posts_.posts().size();
     model_->change([&] { posts_.append(header, std::move(tail)); });
