@@ -65,12 +65,7 @@ protected:
         }
         const RefreshOutcome index = fetchForumIndex(home_, kForum, machineId(1));
         ASSERT_TRUE(std::holds_alternative<refresh::Refreshed>(index));
-<<<<<<< HEAD
-        // After the publications index.txt is whole already: the refresh may answer nothing new.
-        cids_ = indexContentIds(readFileBytes(indexFilePath(home_, kForum)));
-=======
         cids_ = indexContentIds(refreshedIndex(std::get<refresh::Refreshed>(index), home_, kForum));
->>>>>>> i24proto
         ASSERT_EQ(cids_.size(), std::size_t(kPosts));
     }
     static void TearDownTestSuite() {
