@@ -176,8 +176,7 @@ void BM_LoadedIndexHeap(benchmark::State& state) {
     double megabytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        form.postsList->clear();
-        form.tagsList->clear();
+        form.enterScratchPadMode();  // the forum closed: no posts, no tags
         malloc_trim(0);
         const size_t before = mallinfo2().uordblks;
         state.ResumeTiming();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/linklabel.h"
+#include "app/posts/postslistview.h"
 #include "app/forumviewstate.h"
 #include "app/session.h"
 #include "app/splitterbar.h"
@@ -24,6 +25,7 @@
 #include "drafts/notesmode.h"
 #include "drafts/searchscope.h"
 #include "posts/downloadflow.h"
+#include "posts/forumposts.h"
 #include "posts/publishflow.h"
 
 // The main window. Every component is a public member named like its objectName, so the GUI
@@ -116,7 +118,7 @@ public:
     QToolButton* searchBtn = nullptr;
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
-    QListWidget* postsList = nullptr;
+    corvada::PostsListView* postsList = nullptr;  // a view on the open forum's posts
     QListWidget* draftsList = nullptr;
     corvada::SplitterBar* Splitter2 = nullptr;   // between the lists and the document
     QLabel* currentPostTitleEtc = nullptr;
@@ -202,9 +204,14 @@ public:
     // Selects the posts that carry a selected tag; returns how many.
     int filterPostsByTags();
     void applyIgnoreToAuthor(const QString& author, bool state);
-    // Shows the post of item (caption, author, ignore box, document, title box); withItsTags
-    // also makes its tags the selected ones. False, showing nothing, when item is no post.
-    bool showPost(QListWidgetItem* item, bool withItsTags);
+    // Shows the post of a listed row (caption, author, ignore box, document, title box);
+    // withItsTags also makes its tags the selected ones. False, showing nothing, when the row
+    // lists no post.
+    bool showPost(int row, bool withItsTags);
+    // The open forum's posts, marks, tags and post in view.
+    const corvada::ForumPosts& forumPosts() const;
+    // Marks or unmarks the post of a listed row as ignored, as the ignore box does.
+    void setPostIgnored(int row, bool on);
     // Empties what shows a post: caption, document, author and the ignore box.
     void clearShownPost();
     // Selects and shows the post with that content id, as a click on it would. A post hidden by

@@ -91,7 +91,7 @@ QWidget* TForm1::buildListsColumn() {
     head->addWidget(searchBtn);
     v->addLayout(head);
 
-    postsList = named(new QListWidget(column), "postsList");
+    postsList = named(new corvada::PostsListView(column), "postsList");
     postsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     corvada::addExportAction(session_, view, postsList);
     setHint(postsList, "Double click to download post from IPFS cloud");

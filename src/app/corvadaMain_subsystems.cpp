@@ -33,24 +33,6 @@ void TForm1::buildControllers() {
     forums_ = std::make_unique<ForumsController>(forumWidgets, session_, view,
                                                  std::move(forumSteps));
 
-    const DraftWidgets draftWidgets{
-        .PageControl1 = PageControl1, .currWorkTab = currWorkTab, .TitlePanel = TitlePanel,
-        .RefreshLabel = RefreshLabel, .addQuibsLabel = addQuibsLabel, .extraQuibs = extraQuibs,
-        .PostsOrDraftsLabel = PostsOrDraftsLabel, .ignoreUserChkbox = ignoreUserChkbox,
-        .authorLabel = authorLabel, .postsList = postsList, .draftsList = draftsList,
-        .currentPostTitleEtc = currentPostTitleEtc, .currentPost = currentPost,
-        .Splitter4 = Splitter4, .mainTagsPanel = mainTagsPanel, .tagCountLabel = tagCountLabel,
-        .tagsList = tagsList, .postTitle = postTitle, .editPostBtn = editPostBtn,
-        .sendPostBtn = sendPostBtn};
-    DraftSteps draftSteps;
-    draftSteps.refreshIndex = [this] { return refreshIndex(); };
-    draftSteps.loadIndex = [this](const std::string& forumId, const std::string& indexText,
-                                  bool filter) { loadIndex(forumId, indexText, filter); };
-    draftSteps.clearShownPost = [this] { clearShownPost(); };
-    draftSteps.notesModeChanged = [this](corvada::NotesMode mode) { emit notesModeChanged(mode); };
-    drafts_ = std::make_unique<DraftsController>(draftWidgets, session_, view,
-                                                 std::move(draftSteps));
-
     const PostWidgets postWidgets{
         .RefreshLabel = RefreshLabel, .balanceQuibsLabel = balanceQuibsLabel,
         .ignoreUserChkbox = ignoreUserChkbox, .authorLabel = authorLabel, .postsList = postsList,
@@ -60,7 +42,26 @@ void TForm1::buildControllers() {
         .sendPostBtn = sendPostBtn};
     PostSteps postSteps;
     postSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };
+    postSteps.newPostsCounted = [this](const std::string& forumId, int newPosts) {
+        forums_->showNewPostCount(forumId, newPosts);
+        if (forumId == view.currentForumId) drafts_->setNewPostCount(newPosts);
+    };
     posts_ = std::make_unique<PostsController>(postWidgets, session_, view, std::move(postSteps));
+
+    const DraftWidgets draftWidgets{
+        .PageControl1 = PageControl1, .currWorkTab = currWorkTab, .TitlePanel = TitlePanel,
+        .RefreshLabel = RefreshLabel, .addQuibsLabel = addQuibsLabel, .extraQuibs = extraQuibs,
+        .PostsOrDraftsLabel = PostsOrDraftsLabel, .ignoreUserChkbox = ignoreUserChkbox,
+        .authorLabel = authorLabel, .draftsList = draftsList,
+        .currentPostTitleEtc = currentPostTitleEtc, .currentPost = currentPost,
+        .Splitter4 = Splitter4, .mainTagsPanel = mainTagsPanel, .tagCountLabel = tagCountLabel,
+        .postTitle = postTitle, .editPostBtn = editPostBtn,
+        .sendPostBtn = sendPostBtn};
+    DraftSteps draftSteps;
+    draftSteps.posts = posts_.get();
+    draftSteps.notesModeChanged = [this](corvada::NotesMode mode) { emit notesModeChanged(mode); };
+    drafts_ = std::make_unique<DraftsController>(draftWidgets, session_, view,
+                                                 std::move(draftSteps));
 }
 
 void TForm1::refreshForumList() { forums_->refreshForumList(); }
@@ -115,9 +116,9 @@ int TForm1::filterPostsByTags() { return posts_->filterPostsByTags(); }
 void TForm1::applyIgnoreToAuthor(const QString& author, bool state) {
     posts_->applyIgnoreToAuthor(author, state);
 }
-bool TForm1::showPost(QListWidgetItem* item, bool withItsTags) {
-    return posts_->showPost(item, withItsTags);
-}
+bool TForm1::showPost(int row, bool withItsTags) { return posts_->showPost(row, withItsTags); }
+const corvada::ForumPosts& TForm1::forumPosts() const { return posts_->forumPosts(); }
+void TForm1::setPostIgnored(int row, bool on) { posts_->setIgnored(row, on); }
 void TForm1::clearShownPost() { posts_->clearShownPost(); }
 bool TForm1::showPostWithCid(const std::string& cid) { return posts_->showPostWithCid(cid); }
 void TForm1::showPublishedPost(const std::vector<std::string>& listedBefore,

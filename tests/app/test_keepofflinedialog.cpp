@@ -16,7 +16,6 @@
 #include "app/posts/keepofflinedialog.h"
 #include "appfixture.h"
 #include "posts/offline/keeprequest.h"
-#include "posts/postitem.h"
 
 using namespace corvada;
 using namespace std::chrono_literals;
@@ -155,7 +154,7 @@ TEST_F(KeepOfflineDialog, AnUnreadableIndexIsSaid) {
                                        "of OfflineForum123 is damaged"});
 }
 
-TEST_F(KeepOfflineDialog, TheRequestComesFromTheSettingsAndThePostsListsMarks) {
+TEST_F(KeepOfflineDialog, TheRequestComesFromTheSettings) {
     Config settings = defaultConfig();
     settings.gatewayPrefix = "http://gw.example/ipfs/";
     settings.fallbackGateways = "http://second.example/ipfs/";
@@ -166,14 +165,4 @@ TEST_F(KeepOfflineDialog, TheRequestComesFromTheSettingsAndThePostsListsMarks) {
     EXPECT_EQ(fromSettings.parallel, 7);
     EXPECT_EQ(keepRequestFor("/home/m/", "F1", "uh", settings, 2).parallel, 2);
 
-    QListWidget list;
-    for (const char* cid : {"bafyone", "bafytwo", "bafythree"}) {
-        TMyRec rec;
-        rec.cid = cid;
-        list.addItem(new PostItem(rec));
-    }
-    list.addItem(QStringLiteral("an entry without a post"));
-    postItem(list.item(0))->setIgnored(true);
-    postItem(list.item(2))->setIgnored(true);
-    EXPECT_EQ(ignoredPostCids(list), (std::set<std::string>{"bafyone", "bafythree"}));
 }

@@ -97,6 +97,12 @@ std::vector<std::string> DraftsWindow::entries(const QListWidget* list) const {
     return texts;
 }
 
+std::vector<std::string> DraftsWindow::entries(const corvada::PostsListView* list) const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->count(); ++i) texts.push_back(list->rowText(i).toStdString());
+    return texts;
+}
+
 void DraftsWindow::clickRow(QListWidget* list, int row, Qt::MouseButton button) {
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), button, {}, rect.center());

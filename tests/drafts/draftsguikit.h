@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/posts/postslistview.h"
 #include "appfixture.h"
 #include "support/loopbackserver.h"
 
@@ -67,6 +68,7 @@ protected:
     // mode, then Drafts mode.
     void openForum(const std::string& id, const std::string& index);
     std::vector<std::string> entries(const QListWidget* list) const;
+    std::vector<std::string> entries(const corvada::PostsListView* list) const;
     // Clicks with button on the row of the list (in its viewport).
     void clickRow(QListWidget* list, int row, Qt::MouseButton button);
     void rightClickLabel();

@@ -69,13 +69,13 @@ TEST_F(NotesModes, OpeningAForumEndsInDraftsModeAndTheLabelToggles) {
     EXPECT_FALSE(w.editPostBtn->isHidden());
     EXPECT_EQ(w.postTitle->toolTip(), "Title of a draft in this forum");
 
-    w.postsList->item(1)->setSelected(true);
+    w.postsList->setRowSelected(1, true);
     w.tagsList->item(0)->setSelected(true);
     w.PostsOrDraftsLabelClick();
     EXPECT_EQ(w.PostsOrDraftsLabel->text(), "Posts");
     EXPECT_FALSE(w.RefreshLabel->isHidden());
-    EXPECT_TRUE(w.postsList->selectedItems().isEmpty());
-    EXPECT_EQ(w.postsList->currentItem(), nullptr);
+    EXPECT_TRUE(w.postsList->selectedRows().empty());
+    EXPECT_EQ(w.postsList->currentRow(), -1);
     EXPECT_TRUE(w.tagsList->selectedItems().isEmpty());
     EXPECT_EQ(w.postTitle->toolTip(), "Title of a post in this forum");
 

@@ -123,7 +123,7 @@ TEST_F(SearchWindow, PostsAreListedAsThePostsListShowsThemAndSelectedByContentId
                                          "QmUnknown.rtf not found"}));
     const auto shownAfterClicking = [&](int result) {
         clickResult(result);
-        EXPECT_EQ(f().postsList->selectedItems().size(), 1) << result;
+        EXPECT_EQ(f().postsList->selectedRows().size(), 1u) << result;
         return f().currentPost->toPlainText().toStdString();
     };
     EXPECT_EQ(shownAfterClicking(0), "the needle of QmPlain");
@@ -148,8 +148,8 @@ TEST_F(SearchWindow, PostsAreListedAsThePostsListShowsThemAndSelectedByContentId
 
     // A document the index does not list selects nothing.
     clickResult(4);
-    EXPECT_TRUE(f().postsList->selectedItems().isEmpty());
-    EXPECT_EQ(f().postsList->currentItem(), nullptr);
+    EXPECT_TRUE(f().postsList->selectedRows().empty());
+    EXPECT_EQ(f().postsList->currentRow(), -1);
     EXPECT_TRUE(app->dialogs.shown.empty());
 }
 

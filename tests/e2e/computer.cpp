@@ -65,7 +65,7 @@ void Computer::showDrafts() {
 
 int Computer::postRow(const QString& title) const {
     for (int i = 0; i < f().postsList->count(); ++i)
-        if (f().postsList->item(i)->text() == title) return i;
+        if (f().postsList->rowText(i) == title) return i;
     return -1;
 }
 

@@ -19,7 +19,6 @@
 #include "appfixture.h"
 #include "forums/forumfolder.h"
 #include "posts/postfiles.h"
-#include "posts/postitem.h"
 #include "storage/textfile.h"
 #include "support/recordingdialogs.h"
 #include "support/tempdir.h"
@@ -62,9 +61,8 @@ bool openAndDownloadFirstPost(TForm1& f) {
     f.postsList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
     f.postsListClick();
     f.postsListDblClick();
-    const corvada::TMyRec* rec = corvada::postRecord(f.postsList->item(0));
-    return rec &&
-           corvada::fileExists(corvada::downloadedDocumentPath(f.session().programFolder, kForum, rec->cid));
+    const corvada::TMyRec& rec = f.forumPosts().at(0);
+    return corvada::fileExists(corvada::downloadedDocumentPath(f.session().programFolder, kForum, rec.cid));
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "forums/forumrequests.h"
 #include "net/transport.h"
 #include "posts/postfiles.h"
-#include "posts/postitem.h"
 #include "service/server.h"
 #include "support/pgtestserver.h"
 #include "ipfsnodeprocess.h"
@@ -138,7 +137,7 @@ protected:
     void join(Computer& c, const std::string& credentials);
     void writeDraft(Computer& c, const std::string& title, const std::string& rtf);
     Messages publish(Computer& c, const std::string& title, const std::vector<std::string>& tags);
-    TMyRec& record(Computer& c, const QString& title);
+    const TMyRec& record(Computer& c, const QString& title);
     void selectPost(Computer& c, const QString& title);
 
     std::unique_ptr<IpfsNodeProcess> node;
@@ -235,11 +234,10 @@ Messages Journey::publish(Computer& c, const std::string& title,
     return c.takeMessages();
 }
 
-TMyRec& Journey::record(Computer& c, const QString& title) {
+const TMyRec& Journey::record(Computer& c, const QString& title) {
     const int row = c.postRow(title);
-    TMyRec* rec = row < 0 ? nullptr : corvada::postRecord(c.f().postsList->item(row));
-    if (!rec) throw std::runtime_error("no post titled " + title.toStdString());
-    return *rec;
+    if (row < 0) throw std::runtime_error("no post titled " + title.toStdString());
+    return c.f().forumPosts().at(row);
 }
 
 void Journey::selectPost(Computer& c, const QString& title) {
@@ -380,8 +378,8 @@ TEST_P(Journey, CreatorMemberAndViewerShareOneForum) {
     ASSERT_NO_FATAL_FAILURE(selectPost(*creator, QStringLiteral("Harvest report")));
     search.searchResults->setCurrentRow(0);
     search.searchResultsClick();
-    ASSERT_NE(cf.postsList->currentItem(), nullptr);
-    EXPECT_EQ(corvada::postRecord(cf.postsList->currentItem())->cid, cid);
+    ASSERT_NE(cf.postsList->currentRow(), -1);
+    EXPECT_EQ(cf.forumPosts().at(cf.postsList->currentRow()).cid, cid);
     EXPECT_TRUE(cf.currentPost->toPlainText().contains(
         QStringLiteral("The pumpkins doubled in size overnight.")));
     search.searchEdit->setText(QStringLiteral("marrows"));

@@ -15,7 +15,6 @@
 #include "app/corvadaMain.h"
 #include "drafts/draftnames.h"
 #include "net/transport.h"
-#include "posts/postitem.h"
 #include "service/server.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
@@ -84,16 +83,15 @@ std::vector<std::string> PostsWindow::scratchFiles(const std::string& prefix) co
     return found;
 }
 
-TMyRec& PostsWindow::record(int row) const {
-    TMyRec* rec = postRecord(form().postsList->item(row));
-    if (!rec) throw std::runtime_error("row without a record");
-    return *rec;
+const TMyRec& PostsWindow::record(int row) const {
+    if (row < 0 || row >= form().forumPosts().rowCount()) throw std::runtime_error("row without a record");
+    return form().forumPosts().at(row);
 }
 
 std::vector<std::string> PostsWindow::titles() const {
     std::vector<std::string> out;
     for (int i = 0; i < form().postsList->count(); ++i)
-        out.push_back(form().postsList->item(i)->text().toStdString());
+        out.push_back(form().postsList->rowText(i).toStdString());
     return out;
 }
 
@@ -107,9 +105,31 @@ void PostsWindow::select(QListWidget* list, const std::vector<int>& rows) {
     }
 }
 
+void PostsWindow::select(PostsListView* list, const std::vector<int>& rows) {
+    list->clearSelection();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i == 0)
+            list->setCurrentRow(rows[i], QItemSelectionModel::Select);
+        else
+            list->setRowSelected(rows[i], true);
+    }
+}
+
 QPoint PostsWindow::rowCenter(QListWidget* list, int row) {
     list->doItemsLayout();
     return list->visualItemRect(list->item(row)).center();
+}
+
+QPoint PostsWindow::rowCenter(PostsListView* list, int row) {
+    list->doItemsLayout();
+    return list->rowRect(row).center();
+}
+
+std::vector<std::string> texts(const PostsListView* list, bool selectedOnly) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i)
+        if (!selectedOnly || list->isRowSelected(i)) out.push_back(list->rowText(i).toStdString());
+    return out;
 }
 
 std::string indexPost(const std::string& author, const std::string& tags, const std::string& title,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appfixture.h"
+#include "app/posts/postslistview.h"
 #include "posts/postrecord.h"
 
 class QListWidget;
@@ -42,15 +43,20 @@ public:
     // Scratch files whose names start with prefix.
     std::vector<std::string> scratchFiles(const std::string& prefix) const;
     // The record of a posts-list row; titles of every row.
-    TMyRec& record(int row) const;
+    const TMyRec& record(int row) const;
     std::vector<std::string> titles() const;
     // Selects exactly the given rows of a list; the first becomes the focused entry.
     static void select(QListWidget* list, const std::vector<int>& rows);
+    static void select(PostsListView* list, const std::vector<int>& rows);
     // Where a row of a list is drawn, once the list has laid out its entries.
     static QPoint rowCenter(QListWidget* list, int row);
+    static QPoint rowCenter(PostsListView* list, int row);
 
     AppFixture app;
 };
+
+// The posts list's rows as shown, or only the selected ones.
+std::vector<std::string> texts(const PostsListView* list, bool selectedOnly = false);
 
 // One post line group of an index text.
 std::string indexPost(const std::string& author, const std::string& tags, const std::string& title,

@@ -123,7 +123,7 @@ TEST_F(Download, AnswerOtherThanTheVerificationValueFetchesNothing) {
 }
 
 TEST_F(Download, IgnoredPostDownloadsNothing) {
-    w.record(0).ignored = true;
+    w.form().setPostIgnored(0, true);
     w.form().ignoreUserChkbox->setChecked(false);
     w.form().postsListDblClick();
     EXPECT_TRUE(w.form().ignoreUserChkbox->isChecked());

@@ -15,7 +15,9 @@ using namespace corvada::test;
 
 namespace {
 
-std::vector<std::string> texts(const QListWidget* list) {
+using corvada::test::texts;
+
+std::vector<std::string> texts(const QListWidget* list, bool = false) {
     std::vector<std::string> out;
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
     return out;
@@ -90,17 +92,20 @@ TEST(LoadIndex, FilterLoadKeepsTheTagsAndListsOnlyMatchingPosts) {
     EXPECT_EQ(f.tagsList->selectedItems().size(), 1);
 }
 
-TEST(LoadIndex, EveryLoadClearsMarksAndCreatedTags) {
+// Marks belong to the posts of the open forum: every reload keeps them, also where a post moved
+// to another row; tags created for the next post go.
+TEST(LoadIndex, ReloadsKeepMarksByContentIdAndDropCreatedTags) {
     PostsWindow w;
     TForm1& f = w.form();
-    const std::string index = "1,0\n" + indexPost("x", "t", "p1") + indexPost("x", "t", "p2");
+    const std::string posts = indexPost("x", "t", "p1", "QmP1") + indexPost("x", "t", "p2", "QmP2");
+    f.loadIndex(kForumId, "1,0\n" + posts, false);
+    f.setPostIgnored(1, true);
     for (bool filter : {false, true}) {
-        f.loadIndex(kForumId, index, false);
-        w.record(0).ignored = w.record(1).ignored = true;
         f.view.newTags = {QStringLiteral("fresh")};
         PostsWindow::select(f.tagsList, {0});
-        f.loadIndex(kForumId, index, filter);
-        ASSERT_EQ(f.postsList->count(), 2);
+        f.loadIndex(kForumId, "1,0\n" + indexPost("y", "t", "p0", "QmP0") + posts, filter);
+        ASSERT_EQ(w.titles(), (std::vector<std::string>{"p0", "p1", "p2"})) << filter;
+        EXPECT_TRUE(w.record(2).ignored) << filter;
         EXPECT_FALSE(w.record(0).ignored || w.record(1).ignored) << filter;
         EXPECT_TRUE(f.view.newTags.isEmpty()) << filter;
     }

@@ -20,6 +20,8 @@ using namespace corvada::test;
 
 namespace {
 
+using corvada::test::texts;
+
 std::vector<std::string> texts(const QListWidget* list, bool selectedOnly = false) {
     std::vector<std::string> out;
     for (int i = 0; i < list->count(); ++i)
@@ -166,7 +168,7 @@ TEST_F(PostsList, CheckingIgnoreMarksEverySelectedPost) {
 }
 
 TEST_F(PostsList, ShowingAPostSetsTheBoxWithoutCopyingMarks) {
-    w.record(3).ignored = true;
+    f.setPostIgnored(3, true);
     PostsWindow::select(f.postsList, {3, 0});
     f.postsListClick();
     EXPECT_TRUE(f.ignoreUserChkbox->isChecked());
@@ -174,7 +176,7 @@ TEST_F(PostsList, ShowingAPostSetsTheBoxWithoutCopyingMarks) {
 }
 
 TEST_F(PostsList, AuthorDoubleClickAppliesTheBoxToAllTheirPosts) {
-    w.record(3).ignored = true;
+    f.setPostIgnored(3, true);
     show(0);
     f.ignoreUserChkbox->setChecked(true);
     QTest::mouseDClick(f.authorLabel, Qt::LeftButton);
@@ -224,8 +226,8 @@ TEST_F(PostsList, FilteringPicksPostsWithAnySelectedTagAndCountsThem) {
     // The chosen tags stay selected, and the post shown (Fourth was not picked) is the first
     // one picked.
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"food", "sport"}));
-    ASSERT_NE(f.postsList->currentItem(), nullptr);
-    EXPECT_EQ(f.postsList->currentItem()->text(), "Second");
+    ASSERT_NE(f.postsList->currentRow(), -1);
+    EXPECT_EQ(f.postsList->rowText(f.postsList->currentRow()), "Second");
     EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Second - "));
     EXPECT_EQ(f.postTitle->text(), "Second");
 }
@@ -261,8 +263,8 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
     f.tagsList->setCurrentRow(recipes);
     f.tagsListDblClick();
     EXPECT_EQ(texts(f.postsList, true), (std::vector<std::string>{"Recipe"}));
-    ASSERT_NE(f.postsList->currentItem(), nullptr);
-    EXPECT_EQ(f.postsList->currentItem()->text(), "Recipe");
+    ASSERT_NE(f.postsList->currentRow(), -1);
+    EXPECT_EQ(f.postsList->rowText(f.postsList->currentRow()), "Recipe");
     EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Recipe - "));
     EXPECT_EQ(f.postTitle->text(), "Recipe");
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"recipes"}));
@@ -273,8 +275,8 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
     EXPECT_EQ(f.postTitle->text(), "My next post");
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Recipe"}));
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"recipes"}));
-    ASSERT_NE(f.postsList->currentItem(), nullptr);
-    EXPECT_EQ(f.postsList->currentItem()->text(), "Recipe");  // still shown and highlighted
+    ASSERT_NE(f.postsList->currentRow(), -1);
+    EXPECT_EQ(f.postsList->rowText(f.postsList->currentRow()), "Recipe");  // still shown and highlighted
     EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Recipe - "));
 
     // Two tags picked by hand and applied with "Tags": the right clicks use both of them.
@@ -300,10 +302,10 @@ TEST_F(PostsList, NoStaleViewOrTickWithoutAFocusedPost) {
         EXPECT_FALSE(f.ignoreUserChkbox->isChecked()) << when;
         EXPECT_TRUE(f.authorLabel->isHidden()) << when;
     };
-    w.record(0).ignored = true;
+    f.setPostIgnored(0, true);
     show(0);
     ASSERT_TRUE(f.ignoreUserChkbox->isChecked());
-    f.postsList->setCurrentItem(nullptr, QItemSelectionModel::Clear);
+    f.postsList->setCurrentRow(-1, QItemSelectionModel::Clear);
     f.postsListClick();
     expectNothingShown("no focused post");
 
@@ -328,15 +330,16 @@ TEST_F(PostsList, NoStaleViewOrTickWithoutAFocusedPost) {
     PostsWindow::select(f.tagsList, {news});
     f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
     ASSERT_EQ(w.titles(), std::vector<std::string>{"First"});
-    EXPECT_EQ(f.postsList->currentItem(), nullptr);
+    EXPECT_EQ(f.postsList->currentRow(), -1);
     expectNothingShown("the shown post filtered out");
 }
 
 TEST_F(PostsList, IgnoredPostsAreGreyedAndStruckThroughWhileTheirMarkLives) {
     const auto looksIgnored = [&](int row) {
-        QListWidgetItem* item = f.postsList->item(row);
-        return item->font().strikeOut() &&
-               item->foreground().color() != f.postsList->palette().color(QPalette::Text);
+        const QModelIndex index = f.postsList->model()->index(row, 0);
+        return index.data(Qt::FontRole).value<QFont>().strikeOut() &&
+               index.data(Qt::ForegroundRole).value<QBrush>().color() !=
+                   f.postsList->palette().color(QPalette::Text);
     };
     PostsWindow::select(f.postsList, {1});
     QTest::mouseClick(f.ignoreUserChkbox, Qt::LeftButton);
@@ -352,7 +355,7 @@ TEST_F(PostsList, IgnoredPostsAreGreyedAndStruckThroughWhileTheirMarkLives) {
     EXPECT_FALSE(looksIgnored(1));
 
     f.loadIndex(kForumId, "10,0\n" + indexPost("Member1", "news", "First", "QmA"), false);
-    EXPECT_FALSE(looksIgnored(0));  // marks end with the next load
+    EXPECT_TRUE(looksIgnored(0));  // a reload keeps the marks of the posts listed again
 }
 
 // At the default window size the caption shows the longest title a post can be given, and its
@@ -389,7 +392,7 @@ TEST_F(PostsList, AFilterThatPicksNothingHidesTheCount) {
     ASSERT_TRUE(TForm1::findListItem(f.tagsList, "unused", row));
     PostsWindow::select(f.tagsList, {row});
     f.tagsLabelClick();
-    EXPECT_TRUE(f.postsList->selectedItems().isEmpty());
+    EXPECT_TRUE(f.postsList->selectedRows().empty());
     EXPECT_TRUE(f.tagCountLabel->isHidden());
 }
 

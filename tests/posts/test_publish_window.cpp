@@ -120,8 +120,8 @@ TEST_F(Publish, RegistersSealedTrimmedTitleAndTagTextThenLoadsTheNewIndex) {
 
     EXPECT_EQ(w.titles(), std::vector<std::string>{"Listed"});
     // The one post the index did not list before is the published one: selected and shown.
-    ASSERT_NE(w.form().postsList->currentItem(), nullptr);
-    EXPECT_TRUE(w.form().postsList->currentItem()->isSelected());
+    ASSERT_NE(w.form().postsList->currentRow(), -1);
+    EXPECT_TRUE(w.form().postsList->isRowSelected(w.form().postsList->currentRow()));
     EXPECT_TRUE(w.form().currentPostTitleEtc->text().startsWith("Listed - "));
     EXPECT_EQ(slurp(w.forumPath("index.txt")), "9,0\n" + indexPost("Member1", "t", "Listed", "QmNew"));
     EXPECT_EQ(slurp(hashFile()), std::string("Title: My post\nForum: ") + kForumId);
@@ -217,7 +217,7 @@ TEST(PublishOnService, PostsAreListedRefusedAsDuplicatesAndDownloadable) {
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Weekly report", "Second report"}));
     // The post just published is the one selected and shown.
     EXPECT_EQ(f.postsList->currentRow(), 1);
-    EXPECT_EQ(f.postsList->selectedItems().size(), 1);
+    EXPECT_EQ(f.postsList->selectedRows().size(), 1u);
     EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Second report - "));
     EXPECT_EQ(f.postTitle->text(), "Second report");
     w.app.dialogs.clear();

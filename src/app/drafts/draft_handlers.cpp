@@ -102,11 +102,8 @@ void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
 }
 
 void DraftsController::markPostedDrafts() {
-    std::vector<std::string> titles;
-    titles.reserve(static_cast<size_t>(postsList->count()));
-    for (int i = 0; i < postsList->count(); ++i)
-        titles.push_back(postsList->item(i)->text().toStdString());
-    const std::vector<std::string> marked = corvada::markPosted(entriesOf(draftsList), titles);
+    const std::vector<std::string> marked =
+        corvada::markPosted(entriesOf(draftsList), steps_.posts->postTitles());
     for (int i = 0; i < draftsList->count(); ++i)
         draftsList->item(i)->setText(QString::fromStdString(marked[static_cast<size_t>(i)]));
 }

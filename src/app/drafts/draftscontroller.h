@@ -13,6 +13,7 @@
 
 #include "app/forumviewstate.h"
 #include "app/linklabel.h"
+#include "app/posts/postsside.h"
 #include "app/session.h"
 #include "app/splitterbar.h"
 #include "drafts/notesmode.h"
@@ -30,14 +31,12 @@ struct DraftWidgets {
     corvada::LinkLabel* PostsOrDraftsLabel = nullptr;
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
-    QListWidget* postsList = nullptr;
     QListWidget* draftsList = nullptr;
     QLabel* currentPostTitleEtc = nullptr;
     corvada::RichMemo* currentPost = nullptr;
     corvada::SplitterBar* Splitter4 = nullptr;
     QWidget* mainTagsPanel = nullptr;
     QLabel* tagCountLabel = nullptr;
-    QListWidget* tagsList = nullptr;
     QLineEdit* postTitle = nullptr;
     QPushButton* editPostBtn = nullptr;
     QPushButton* sendPostBtn = nullptr;
@@ -46,13 +45,8 @@ struct DraftWidgets {
 // What the Notes tab's modes ask of the posts subsystem and of the window; the window wires
 // these.
 struct DraftSteps {
-    // Reloads the open forum's index; false when the forum cannot be shown.
-    std::function<bool()> refreshIndex;
-    // Rebuilds the posts list from indexText (see PostsController::loadIndex).
-    std::function<void(const std::string& forumId, const std::string& indexText, bool filter)>
-        loadIndex;
-    // Empties what shows a post.
-    std::function<void()> clearShownPost;
+    // The posts side, asked through its narrow interface.
+    PostsSide* posts = nullptr;
     // Tells the window's listeners that the mode changed.
     std::function<void(corvada::NotesMode)> notesModeChanged;
 };
@@ -80,6 +74,8 @@ public:
     // hint, cursor) and which of the posts and drafts controls show.
     corvada::NotesMode notesMode() const { return notesMode_; }
     void setNotesMode(corvada::NotesMode mode);
+    // The open forum's count of new posts, shown in the tab caption ("<forum> (3 new)").
+    void setNewPostCount(int newPosts);
     void markPostedDrafts();
     void deselectAll(QListWidget* list);
     void saveDraftsList();
@@ -90,9 +86,12 @@ private:
     const Session& session() const { return session_; }
     void reloadDraftsList();
     void showPostsControls(bool on);
+    // The tab caption: "Notes", or the forum's id with its count of new posts.
+    void showCaption();
 
     const Session& session_;
     ForumViewState& view;
     DraftSteps steps_;
     corvada::NotesMode notesMode_ = corvada::NotesMode::ScratchPad;
+    int newPosts_ = 0;
 };

@@ -32,7 +32,7 @@ void DraftsController::reloadDraftsList() {
 
 // The posts-side controls shown in forum mode and in Posts mode, hidden otherwise.
 void DraftsController::showPostsControls(bool on) {
-    postsList->setVisible(on);
+    steps_.posts->setPostsListVisible(on);
     mainTagsPanel->setVisible(on);
     Splitter4->setVisible(on);
     tagCountLabel->setVisible(on);
@@ -48,9 +48,8 @@ void DraftsController::setNotesMode(corvada::NotesMode mode) {
     using corvada::NotesMode;
     notesMode_ = mode;
     const bool inForum = mode != NotesMode::ScratchPad;
-    PageControl1->setTabText(PageControl1->indexOf(currWorkTab),
-                             inForum ? QString::fromStdString(view.currentForumId)
-                                     : QStringLiteral("Notes"));
+    if (!inForum) newPosts_ = 0;
+    showCaption();
     PostsOrDraftsLabel->setText(mode == NotesMode::Posts ? QStringLiteral("Posts")
                                                           : QStringLiteral("Drafts"));
     if (inForum)
@@ -64,11 +63,23 @@ void DraftsController::setNotesMode(corvada::NotesMode mode) {
     steps_.notesModeChanged(mode);
 }
 
+void DraftsController::showCaption() {
+    const bool inForum = notesMode_ != corvada::NotesMode::ScratchPad;
+    QString caption = inForum ? QString::fromStdString(view.currentForumId) : QStringLiteral("Notes");
+    if (inForum && newPosts_ > 0) caption += QStringLiteral(" (%1 new)").arg(newPosts_);
+    PageControl1->setTabText(PageControl1->indexOf(currWorkTab), caption);
+}
+
+void DraftsController::setNewPostCount(int newPosts) {
+    newPosts_ = newPosts;
+    showCaption();
+}
+
 void DraftsController::enterScratchPadMode() {
     view.currentForumId = corvada::kScratchPadForumId;
     setNotesMode(corvada::NotesMode::ScratchPad);
     reloadDraftsList();
-    postsList->clear();
+    steps_.posts->closeForum();
     TitlePanel->hide();
     currentPostTitleEtc->setText(
         QStringLiteral("Scratch pad mode. Select a forum from the 'Forum tab' for actual work"));
@@ -79,7 +90,7 @@ void DraftsController::enterScratchPadMode() {
 }
 
 void DraftsController::enterForumMode() {
-    if (!steps_.refreshIndex()) return;
+    if (!steps_.posts->openForum()) return;
     setNotesMode(corvada::NotesMode::Posts);
     reloadDraftsList();
     TitlePanel->show();
@@ -98,11 +109,8 @@ void DraftsController::PostsOrDraftsLabelClick() {
         tagCountLabel->clear();
         currentPostTitleEtc->clear();
         corvada::setHint(postTitle, "Title of a post in this forum");
-        deselectAll(postsList);
-        deselectAll(tagsList);
-        postsList->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
         // No post is current, so nothing of a post or of the drafts (their tip) stays in view.
-        steps_.clearShownPost();
+        steps_.posts->clearChoice();
     } else if (notesMode_ == corvada::NotesMode::Posts) {
         currentPost->clear();
         setNotesMode(corvada::NotesMode::Drafts);
@@ -115,16 +123,5 @@ void DraftsController::PostsOrDraftsLabelClick() {
 
 void DraftsController::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
     if (notesMode_ != corvada::NotesMode::Posts || button != Qt::RightButton) return;
-    const std::string text =
-        corvada::readTextFile(corvada::ProgramFolder(session().programFolder).forum(view.currentForumId).indexFile());
-    if (tagsList->selectedItems().isEmpty()) {
-        steps_.loadIndex(view.currentForumId, text, false);
-        view.tagFilterOn = false;
-    } else if (!view.tagFilterOn) {
-        view.tagFilterOn = true;
-        steps_.loadIndex(view.currentForumId, text, true);
-    } else {
-        view.tagFilterOn = false;
-        steps_.loadIndex(view.currentForumId, text, false);
-    }
+    steps_.posts->toggleTagFilter();
 }

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "app/forums/forumscontroller.h"
+#include "app/forums/forumlistdelegate.h"
+#include "posts/newpostcount.h"
 #include "app/corvadaapplication.h"
 #include "forums/forumfolder.h"
 #include "forums/forumselection.h"
@@ -79,12 +81,25 @@ void ForumsController::connectHandlers(QWidget* window) {
 
 ForumsController::ForumsController(const ForumWidgets& widgets, const Session& session,
                                    ForumViewState& view, ForumSteps steps)
-    : ForumWidgets(widgets), session_(session), view(view), steps_(std::move(steps)) {}
+    : ForumWidgets(widgets), session_(session), view(view), steps_(std::move(steps)) {
+    joinedForumList->setItemDelegate(new corvada::ForumListDelegate(joinedForumList));
+}
 
 void ForumsController::refreshForumList() {
     joinedForumList->clear();
-    for (const std::string& name : corvada::listForums(session().programFolder))
+    for (const std::string& name : corvada::listForums(session().programFolder)) {
         joinedForumList->addItem(QString::fromStdString(name));
+        showNewPostCount(name, corvada::storedNewPostCount(session().programFolder, name));
+    }
+}
+
+void ForumsController::showNewPostCount(const std::string& forumId, int newPosts) {
+    const QString id = QString::fromStdString(forumId);
+    for (QListWidgetItem* item : joinedForumList->findItems(id, Qt::MatchExactly)) {
+        item->setData(corvada::ForumListDelegate::kNewPostsRole, newPosts);
+        const QString count = corvada::ForumListDelegate::countText(newPosts);
+        item->setData(Qt::AccessibleTextRole, count.isEmpty() ? id : id + QStringLiteral(", ") + count);
+    }
 }
 
 void ForumsController::updateControlForumButton() {

@@ -64,6 +64,8 @@ public:
     void connectHandlers(QWidget* window);
 
     void refreshForumList();
+    // Shows a joined forum's count of new posts beside it in the forum list.
+    void showNewPostCount(const std::string& forumId, int newPosts);
     // Starts fetching the minimum joining fee in the background unless it is known or on its
     // way; the form's lower bound follows when it arrives.
     void fetchMinimumFee();

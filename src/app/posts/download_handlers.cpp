@@ -14,7 +14,6 @@
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "posts/postfiles.h"
-#include "posts/postitem.h"
 #include "posts/postrequests.h"
 #include "posts/verifiedfetch.h"
 #include "storage/config.h"
@@ -62,8 +61,9 @@ QString servedByText(const download::Downloaded& post) {
 }  // namespace
 
 void PostsController::postsListDblClick() {
-    TMyRec* rec = postRecord(postsList->currentItem());
-    if (!rec) return;
+    const int row = postsList->currentRow();
+    if (row < 0 || row >= posts_.rowCount()) return;
+    const TMyRec* rec = &posts_.at(row);
     if (rec->ignored) {
         ignoreUserChkbox->setChecked(true);
         return;
@@ -136,7 +136,7 @@ void PostsController::showDownloadOutcome(const DownloadOutcome& outcome) {
         // Names the gateway until another post is chosen.
         currentPostTitleEtc->setToolTip(servedByText(*done));
         QLabel* status = currentPostTitleEtc;
-        QObject::connect(postsList, &QListWidget::currentItemChanged, status,
+        QObject::connect(postsList->selectionModel(), &QItemSelectionModel::currentChanged, status,
                          [status] { status->setToolTip(QString()); }, Qt::SingleShotConnection);
         if (!done->recordError.empty()) dialogs().message(done->recordError);
     }

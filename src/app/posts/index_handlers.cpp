@@ -2,6 +2,9 @@
 // balance label.
 #include "app/posts/postscontroller.h"
 #include "app/failuremessage.h"
+#include "app/posts/postslistmodel.h"
+
+#include <QSignalBlocker>
 
 #include "net/transport.h"
 #include "protocol/endpoints.h"
@@ -11,7 +14,6 @@
 #include "posts/forumindex.h"
 #include "posts/indexflow.h"
 #include "posts/postfiles.h"
-#include "posts/postitem.h"
 #include "posts/postrequests.h"
 #include "storage/config.h"
 #include "storage/error.h"
@@ -55,7 +57,7 @@ bool PostsController::refreshIndex(bool* cancelled) {
         dialogs().message(unreadable->error);
     if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) {
         if (!done->copyError.empty()) dialogs().message(done->copyError);
-        loadIndex(view.currentForumId, done->index, false);
+        if (!appendTail(*done)) loadIndex(view.currentForumId, done->index, false);
         return true;
     }
     dialogs().message("There is a problem accessing this Forum: [" + view.currentForumId + "]\n" +
@@ -64,74 +66,98 @@ bool PostsController::refreshIndex(bool* cancelled) {
     return false;
 }
 
-void PostsController::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
-    BusyCursor busy;
-    // What the user chose survives the rebuild: the selected tags (a full load lists them again)
-    // and the shown post, when it is listed again.
-    QStringList chosenTags;
-    for (QListWidgetItem* item : tagsList->selectedItems()) chosenTags.push_back(item->text());
-    const TMyRec* shownRec = postRecord(postsList->currentItem());
-    const std::string shownCid = shownRec ? shownRec->cid : std::string();
+bool PostsController::openForum() {
+    model_->change([this] { posts_.clear(); });
+    seenForumId_.clear();  // read from its file again
+    return refreshIndex();
+}
 
-    postsList->clear();  // deletes every entry and the record it owns
-    if (!filter) tagsList->clear();
-
+std::string PostsController::forumPassphrase(const std::string& forumId) const {
     // Without the passphrase the index is still listed; its titles stay sealed.
     const auto unsealed = readSealedText(passphraseFilePath(session().programFolder, forumId));
     succeededOrShown(unsealed);
-    const std::string passphrase = unsealed.ok() ? unsealed.value() : std::string();
+    return unsealed.ok() ? unsealed.value() : std::string();
+}
+
+bool PostsController::appendTail(const refresh::Refreshed& done) {
+    // A tail fits only the posts held now, all of them listed (no filter) and of this forum.
+    if (done.heldPosts == 0 || !posts_.hasIndex() || posts_.filterOn() ||
+        seenForumId_ != view.currentForumId || posts_.posts().size() != done.heldPosts)
+        return false;
+    if (done.index.empty()) return true;  // nothing new: the list stays as it is
+    const std::string_view text = done.index;
+    const IndexHeader header = parseIndexHeader(
+        done.headerLine.empty() ? text.substr(0, text.find_first_of("\r\n")) : std::string_view(done.headerLine));
+    std::vector<TMyRec> tail = parseIndexTail(done.newPostLines, forumPassphrase(view.currentForumId));
+    const size_t from = posts_.posts().size();
+    model_->change([&] { posts_.append(header, std::move(tail)); });
+    view.newTags.clear();
+    showTags();
+    view.timeOffset = header.timeOffset;
+    balanceQuibsLabel->setText(QString::fromStdString("Current balance: " + header.balance + " Quibs"));
+    balanceQuibsLabel->show();
+    takeNewMarks(view.currentForumId, from);
+    return true;
+}
+
+void PostsController::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
+    BusyCursor busy;
+    const std::string passphrase = forumPassphrase(forumId);
 
     std::string stored;
-    if (indexText.empty()) {
-        const std::string path = indexFilePath(session().programFolder, forumId);
-        if (!fileExists(path)) {
-            clearShownPost();
-            return;
-        }
-        stored = readFileBytes(path);
-    }
-    std::vector<std::string> selected;
+    const std::string path = indexFilePath(session().programFolder, forumId);
+    if (indexText.empty() && fileExists(path)) stored = readFileBytes(path);
+    LoadedIndex index = readIndex(indexText.empty() ? stored : indexText, passphrase, nullptr);
+    const bool listed = index.hasHeader;
+    model_->change([&] {
+        posts_.load(std::move(index));
+        posts_.setFilter(filter);
+    });
+    view.newTags.clear();
+    // A filter load leaves the tags list as it is: the same index, the same tags.
     if (filter)
-        for (const QString& tag : chosenTags) selected.push_back(tag.toStdString());
-
-    LoadedIndex index =
-        readIndex(indexText.empty() ? stored : indexText, passphrase, filter ? &selected : nullptr);
-    if (!index.hasHeader) {
+        takeTagSelection();
+    else
+        showTags();
+    if (!listed) {
         clearShownPost();
         return;
     }
+    takeNewMarks(forumId, 0);
 
-    view.timeOffset = index.header.timeOffset;
+    view.timeOffset = posts_.header().timeOffset;
     balanceQuibsLabel->setText(
-        QString::fromStdString("Current balance: " + index.header.balance + " Quibs"));
+        QString::fromStdString("Current balance: " + posts_.header().balance + " Quibs"));
     balanceQuibsLabel->show();
 
-    if (!filter) {
-        QStringList tags;
-        tags.reserve(qsizetype(index.tags.size()));
-        for (const auto& t : index.tags) tags.push_back(QString::fromStdString(t));
-        tagsList->addItems(tags);
-        for (int i = 0; i < tagsList->count(); ++i)
-            if (chosenTags.contains(tagsList->item(i)->text())) tagsList->item(i)->setSelected(true);
-    }
-    postsList->setUpdatesEnabled(false);
-    QListWidgetItem* shown = nullptr;
-    for (TMyRec& rec : index.posts) {
-        auto* item = new PostItem(std::move(rec));
-        if (!shown && !shownCid.empty() && item->rec.cid == shownCid) shown = item;
-        postsList->addItem(item);
-    }
-    postsList->setUpdatesEnabled(true);
-    if (shown) {
-        postsList->setCurrentItem(shown, QItemSelectionModel::ClearAndSelect);
-        postsList->scrollToItem(shown);
-        // A title typed for the next post stays: reloading is no new choice of a post.
-        const QString typedTitle = postTitle->text();
-        showPost(shown, false);
-        postTitle->setText(typedTitle);
-    } else {
+    const int shown = posts_.shownRow();
+    if (shown < 0) {
+        postsList->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
         clearShownPost();
+        return;
     }
+    if (postsList->currentRow() != shown) postsList->setCurrentRow(shown, QItemSelectionModel::ClearAndSelect);
+    postsList->scrollToRow(shown);
+    // A title typed for the next post stays: reloading is no new choice of a post.
+    const QString typedTitle = postTitle->text();
+    showPost(shown, false);
+    postTitle->setText(typedTitle);
+}
 
-    view.newTags.clear();
+void PostsController::showTags() {
+    QSignalBlocker quiet(tagsList);
+    tagsList->clear();
+    QStringList tags;
+    tags.reserve(qsizetype(posts_.tags().size()));
+    for (const auto& t : posts_.tags()) tags.push_back(QString::fromStdString(t));
+    tagsList->addItems(tags);
+    for (int i = 0; i < tagsList->count(); ++i)
+        if (posts_.isTagSelected(posts_.tags()[size_t(i)])) tagsList->item(i)->setSelected(true);
+}
+
+void PostsController::takeTagSelection() {
+    std::vector<std::string> selected;
+    for (int i = 0; i < tagsList->count(); ++i)
+        if (tagsList->item(i)->isSelected()) selected.push_back(tagsList->item(i)->text().toStdString());
+    posts_.setSelectedTags(std::move(selected));
 }

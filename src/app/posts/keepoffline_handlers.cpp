@@ -4,7 +4,6 @@
 
 #include <QAction>
 
-#include <set>
 #include <string>
 
 #include "app/corvadaapplication.h"
@@ -13,7 +12,6 @@
 #include "drafts/draftnames.h"
 #include "posts/offline/keeprequest.h"
 #include "posts/postfiles.h"
-#include "posts/postitem.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
 
@@ -32,17 +30,12 @@ void PostsController::keepForumOfflineClick() {
         dialogs().message("Open a forum first: its posts are kept for offline reading");
         return;
     }
-    // Marks live only in the list, and the refresh rebuilds it: they are read before and put
-    // back after, so the marks the member set both count and stay.
-    const std::set<std::string> ignored = ignoredPostCids(*postsList);
-    // New posts are kept too. A failed refresh ends here as the Refresh link's does.
+    // New posts are kept too. A failed refresh ends here as the Refresh link's does; the marks
+    // the member set stay with their posts through it, and count.
     if (!refreshIndexOrSay()) return;
-    for (int i = 0; i < postsList->count(); ++i)
-        if (PostItem* post = postItem(postsList->item(i)); post && ignored.count(post->rec.cid))
-            post->setIgnored(true);
 
     KeepRequest request = keepRequestFor(session().programFolder, view.currentForumId, session().uhash, config());
-    request.ignoredCids = ignored;
+    request.ignoredCids = posts_.ignoredCids();
     // The post in view may have been one of those kept: it shows its document in place of the
     // hint to download it, as a click on it would now, already while the summary is up.
     (void)keepForumOfflineWithProgress(postsList->window(), request, keepForumOffline,
@@ -50,10 +43,11 @@ void PostsController::keepForumOfflineClick() {
 }
 
 void PostsController::showKeptPostInView() {
-    QListWidgetItem* current = postsList->currentItem();
-    const TMyRec* rec = postRecord(current);
-    if (!rec || rec->ignored || currentPostTitleEtc->text().isEmpty() || !isSafeCid(rec->cid) ||
-        !fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec->cid)))
+    const int current = postsList->currentRow();
+    if (current < 0 || current >= posts_.rowCount()) return;
+    const TMyRec& rec = posts_.at(current);
+    if (rec.ignored || currentPostTitleEtc->text().isEmpty() || !isSafeCid(rec.cid) ||
+        !fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid)))
         return;
     const QString typedTitle = postTitle->text();
     showPost(current, false);

@@ -10,7 +10,6 @@
 #include "app/progressdisplay.h"
 #include "app/userdialogs.h"
 #include "posts/counttext.h"
-#include "posts/postitem.h"
 
 namespace corvada {
 
@@ -54,15 +53,6 @@ void showKeepProgress(ProgressDisplay& display, const KeepProgress* p) {
     const QString bytes = ProgressDisplay::bytesText(p->bytes, -1);
     display.setAmount(p->done, p->total,
                       bytes.isEmpty() ? QString() : QStringLiteral("%1 downloaded").arg(bytes));
-}
-
-std::set<std::string> ignoredPostCids(const QListWidget& postsList) {
-    std::set<std::string> cids;
-    for (int i = 0; i < postsList.count(); ++i) {
-        const TMyRec* rec = postRecord(postsList.item(i));
-        if (rec && rec->ignored) cids.insert(rec->cid);
-    }
-    return cids;
 }
 
 std::string keepSummaryText(const keep::Finished& f) {

@@ -20,10 +20,6 @@ class ProgressDisplay;
 using ForumKeeper = std::function<KeepOutcome(const KeepRequest&, const std::atomic<bool>*,
                                               const std::function<void(const KeepProgress&)>&)>;
 
-// The ignore marks of the posts list: the CIDs of its entries marked ignored (a mark on an
-// author marks each of the author's entries).
-std::set<std::string> ignoredPostCids(const QListWidget& postsList);
-
 // Keeps the forum of request offline (keeper is keepForumOffline except in tests). The window
 // shows posts done of total and bytes downloaded; Stop lets the posts under way finish and
 // ends the run. The summary (kept, already there, ignored, failed posts with their reasons) or

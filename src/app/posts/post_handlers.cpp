@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/corvadaapplication.h"
+#include "app/posts/postslistmodel.h"
 
 using namespace corvada;
 
@@ -18,7 +19,7 @@ namespace {
 // focused post, and a button released over the tags list.
 class PostsListsWatcher : public QObject {
 public:
-    PostsListsWatcher(QObject* parent, PostsController* form, QListWidget* postsList,
+    PostsListsWatcher(QObject* parent, PostsController* form, QAbstractItemView* postsList,
                       QListWidget* tagsList)
         : QObject(parent), form_(form), postsList_(postsList), tagsList_(tagsList) {}
 
@@ -53,7 +54,7 @@ private:
     }
 
     PostsController* form_;
-    QListWidget* postsList_;
+    QAbstractItemView* postsList_;
     QListWidget* tagsList_;
 };
 
@@ -73,7 +74,13 @@ public:
 
 PostsController::PostsController(const PostWidgets& widgets, const Session& session,
                                  ForumViewState& view, PostSteps steps)
-    : PostWidgets(widgets), session_(session), view(view), steps_(std::move(steps)) {}
+    : PostWidgets(widgets), session_(session), view(view), steps_(std::move(steps)) {
+    model_ = new PostsListModel(posts_, postsList);
+    model_->setBaseFont(postsList->font());
+    postsList->setModel(model_);
+}
+
+PostsController::~PostsController() = default;
 
 void PostsController::connectHandlers(QWidget* window) {
     // The tags list keeps its own order (ignoring letter case), which Qt's sorting would not.
@@ -93,10 +100,12 @@ void PostsController::connectHandlers(QWidget* window) {
 
     QObject::connect(RefreshLabel, &LinkLabel::clicked, window,
                      guarded([this] { RefreshLabelClick(); }));
-    QObject::connect(postsList, &QListWidget::itemClicked, window,
+    QObject::connect(postsList, &QAbstractItemView::clicked, window,
                      guarded([this] { postsListClick(); }));
-    QObject::connect(postsList, &QListWidget::itemDoubleClicked, window,
+    QObject::connect(postsList, &QAbstractItemView::doubleClicked, window,
                      guarded([this] { postsListDblClick(); }));
+    QObject::connect(tagsList, &QListWidget::itemSelectionChanged, window,
+                     [this] { takeTagSelection(); });
     // clicked() is the user's click only: setting the box while showing a post copies no marks.
     QObject::connect(ignoreUserChkbox, &QCheckBox::clicked, window,
                      guarded([this] { ignoreUserChkboxClick(); }));
@@ -111,4 +120,5 @@ void PostsController::connectHandlers(QWidget* window) {
     QObject::connect(sendPostBtn, &QPushButton::clicked, window,
                      guarded([this] { sendPostBtnClick(); }));
     addKeepOfflineAction(window);
+    addMarkAllReadAction(window);
 }

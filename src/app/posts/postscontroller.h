@@ -13,10 +13,15 @@
 
 #include "app/forumviewstate.h"
 #include "app/linklabel.h"
+#include "app/posts/postslistview.h"
+#include "app/posts/postsside.h"
 #include "app/session.h"
 #include "platform/rtf/richmemo.h"
 #include "posts/downloadflow.h"
+#include "posts/forumposts.h"
+#include "posts/indexflow.h"
 #include "posts/publishflow.h"
+#include "posts/seenposts.h"
 
 // The main window's components the posts subsystem works with, named as in the window.
 struct PostWidgets {
@@ -24,7 +29,7 @@ struct PostWidgets {
     corvada::LinkLabel* balanceQuibsLabel = nullptr;
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
-    QListWidget* postsList = nullptr;
+    corvada::PostsListView* postsList = nullptr;
     QLabel* currentPostTitleEtc = nullptr;
     corvada::RichMemo* currentPost = nullptr;
     corvada::LinkLabel* tagsLabel = nullptr;
@@ -40,14 +45,34 @@ struct PostWidgets {
 struct PostSteps {
     // The Notes tab back in scratch-pad mode (a forum whose index cannot be read).
     std::function<void()> enterScratchPadMode;
+    // The open forum's count of new posts changed (the tab caption and forum list show it).
+    std::function<void(const std::string& forumId, int newPosts)> newPostsCounted;
 };
 
+namespace corvada {
+class PostsListModel;
+}
+
 // The posts of the open forum: the index and its refresh, the posts and tags lists, downloading
-// a post, publishing a draft.
-class PostsController : private PostWidgets {
+// a post, publishing a draft. It owns the open forum's ForumPosts; the posts list is a view on
+// them.
+class PostsController : private PostWidgets, public PostsSide {
 public:
     PostsController(const PostWidgets& widgets, const Session& session, ForumViewState& view,
                     PostSteps steps);
+    ~PostsController() override;
+
+    const corvada::ForumPosts& forumPosts() const { return posts_; }
+    // Marks or unmarks the post of a listed row as ignored.
+    void setIgnored(int row, bool on);
+
+    // PostsSide
+    bool openForum() override;
+    void closeForum() override;
+    std::vector<std::string> postTitles() const override { return posts_.titles(); }
+    void setPostsListVisible(bool on) override { postsList->setVisible(on); }
+    void clearChoice() override;
+    void toggleTagFilter() override;
 
     // Connects the components' signals and events to the handlers; window is the context of
     // every connection.
@@ -64,6 +89,8 @@ public:
     void tagsListDblClick();
     void tagsListMouseUp(Qt::MouseButton button);
     void sendPostBtnClick();
+    // "Mark all as read": no post of the open forum is new any more.
+    void markAllReadClick();
     // "Keep for offline reading…": refreshes the index, keeps every post not downloaded yet
     // (ignore marks skipped) behind the progress window, and shows the document of the post in
     // view once it is kept.
@@ -75,16 +102,18 @@ public:
     // The Refresh link's refresh: a failure is told to the member, a cancel is not. True when
     // the index was refreshed.
     bool refreshIndexOrSay();
-    // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
-    // the forum's stored index.txt when indexText is empty.
+    // Loads indexText, or the forum's stored index.txt when indexText is empty, into the open
+    // forum's posts; filter turns the tag filter on with the tags selected now, else it is off.
+    // Marks, selections and the post in view stay with their posts.
     void loadIndex(const std::string& forumId, const std::string& indexText, bool filter);
     void updateTagCount(bool force);
     // Selects the posts that carry a selected tag; returns how many.
     int filterPostsByTags();
     void applyIgnoreToAuthor(const QString& author, bool state);
-    // Shows the post of item (caption, author, ignore box, document, title box); withItsTags
-    // also makes its tags the selected ones. False, showing nothing, when item is no post.
-    bool showPost(QListWidgetItem* item, bool withItsTags);
+    // Shows the post of a listed row (caption, author, ignore box, document, title box);
+    // withItsTags also makes its tags the selected ones. False, showing nothing, when the row
+    // lists no post.
+    bool showPost(int row, bool withItsTags);
     // Empties what shows a post: caption, document, author and the ignore box.
     void clearShownPost();
     // Selects and shows the post with that content id, as a click on it would. A post hidden by
@@ -103,6 +132,22 @@ public:
     void showPublishOutcome(const corvada::PublishOutcome& outcome);
 
 private:
+    // The tags list shows the forum's tags and which are selected.
+    void showTags();
+    // The tags selected in the tags list become the forum's selected tags.
+    void takeTagSelection();
+    std::string forumPassphrase(const std::string& forumId) const;
+    // Adds the posts of a refresh's tail to those listed; false when the answer does not fit
+    // them and the whole index must be loaded.
+    bool appendTail(const corvada::refresh::Refreshed& done);
+    // The open forum's new marks after a load (from 0) or a tail (from its first post), from
+    // what the member has read.
+    void takeNewMarks(const std::string& forumId, size_t from);
+    // Opening a post, or publishing one: it is read.
+    void markRead(int row);
+    void saveSeenPosts();
+    // Adds "Mark all as read" to the posts list's right-click menu, with its shortcut.
+    void addMarkAllReadAction(QWidget* window);
     // Adds keepForumOfflineClick to the posts list's right-click menu, after "Export…".
     void addKeepOfflineAction(QWidget* window);
     // A note in place of a post's document, in the view's plain font.
@@ -115,4 +160,8 @@ private:
     const Session& session_;
     ForumViewState& view;
     PostSteps steps_;
+    corvada::ForumPosts posts_;
+    corvada::SeenPosts seen_;  // what the member has read in the forum of seenForumId_
+    std::string seenForumId_;
+    corvada::PostsListModel* model_ = nullptr;  // owned by the posts list
 };

@@ -5,11 +5,13 @@
 #include <QTextCharFormat>
 
 #include "app/listitems.h"
+#include "app/posts/postslistmodel.h"
 #include "app/richviews.h"
+
+#include <QSignalBlocker>
 
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
-#include "posts/postitem.h"
 #include "posts/tagset.h"
 #include "storage/textfile.h"
 
@@ -17,13 +19,16 @@ using namespace corvada;
 
 namespace {
 
-// Tags are compared as the index spells them: items keep their blanks here.
-bool carriesAnyTag(const TMyRec& rec, const QStringList& wanted) {
-    for (std::string_view item : splitTagItems(rec.tags, /*trimItems=*/false)) {
-        const QString text = QString::fromUtf8(item.data(), qsizetype(item.size()));
-        if (wanted.contains(text, Qt::CaseSensitive)) return true;
+// The rows as ranges of neighbours: selecting thousands of rows one by one is slow.
+QItemSelection selectionOf(const QAbstractItemModel& model, const std::vector<int>& rows) {
+    QItemSelection selection;
+    for (size_t i = 0; i < rows.size();) {
+        size_t end = i;
+        while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1) ++end;
+        selection.select(model.index(rows[i], 0), model.index(rows[end], 0));
+        i = end + 1;
     }
-    return false;
+    return selection;
 }
 
 }  // namespace
@@ -41,22 +46,27 @@ void PostsController::postsListClick() {
     postTitle->setText(QString());
     tagsList->clearSelection();
     // Without a focused post nothing is shown: no earlier post, no tick left in the box.
-    if (!showPost(postsList->currentItem(), true)) clearShownPost();
+    const int row = postsList->currentRow();
+    if (showPost(row, true))
+        markRead(row);
+    else
+        clearShownPost();
     updateTagCount(false);
 }
 
-bool PostsController::showPost(QListWidgetItem* item, bool withItsTags) {
-    const TMyRec* rec = postRecord(item);
-    if (!rec) return false;
-    const QString title = item->text();
-    const auto date = postDateText(rec->timestamp, view.timeOffset);
-    ignoreUserChkbox->setChecked(rec->ignored);
+bool PostsController::showPost(int row, bool withItsTags) {
+    if (row < 0 || row >= posts_.rowCount()) return false;
+    const TMyRec& rec = posts_.at(row);
+    posts_.setShownCid(rec.cid);
+    const QString title = QString::fromStdString(rec.title);
+    const auto date = postDateText(rec.timestamp, view.timeOffset);
+    ignoreUserChkbox->setChecked(rec.ignored);
     currentPostTitleEtc->setText(date ? title + QStringLiteral(" - ") + *date : title);
 
-    if (rec->author.find("--") != std::string::npos) {
+    if (rec.author.find("--") != std::string::npos) {
         authorLabel->hide();
     } else {
-        const QString author = QString::fromStdString(rec->author);
+        const QString author = QString::fromStdString(rec.author);
         authorLabel->setText(author);
         authorLabel->setToolTip(author +
                                 QStringLiteral("\nDbl-Click to apply ignore status to all "
@@ -66,17 +76,17 @@ bool PostsController::showPost(QListWidgetItem* item, bool withItsTags) {
 
     postTitle->setText(title);
     // A CID that is not plain letters and digits never names a file.
-    const bool onDisk = isSafeCid(rec->cid) &&
-                        fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec->cid));
-    if (rec->ignored)
+    const bool onDisk = isSafeCid(rec.cid) &&
+                        fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
+    if (rec.ignored)
         showNote(QStringLiteral("This post is currently ignored"));
     else if (onDisk)
-        loadRtfFile(currentPost, downloadedDocumentPath(session().programFolder, view.currentForumId, rec->cid));
+        loadRtfFile(currentPost, downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
     else
         showNote(QStringLiteral("File not yet downloaded from IPFS cloud. Double click to download it"));
 
     if (!withItsTags) return true;
-    for (std::string_view tag : splitTagItems(rec->tags, /*trimItems=*/false)) {
+    for (std::string_view tag : splitTagItems(rec.tags, /*trimItems=*/false)) {
         const QString text = QString::fromUtf8(tag.data(), qsizetype(tag.size()));
         for (int i = 0; i < tagsList->count(); ++i)
             if (tagsList->item(i)->text() == text) tagsList->item(i)->setSelected(true);
@@ -85,6 +95,7 @@ bool PostsController::showPost(QListWidgetItem* item, bool withItsTags) {
 }
 
 void PostsController::clearShownPost() {
+    posts_.setShownCid({});
     currentPostTitleEtc->clear();
     currentPost->clear();
     authorLabel->hide();
@@ -92,14 +103,19 @@ void PostsController::clearShownPost() {
 }
 
 void PostsController::postsListMouseDown() {
-    view.selectedPostCount = int(postsList->selectedItems().size());
+    view.selectedPostCount = int(postsList->selectedRows().size());
     updateTagCount(false);
+}
+
+void PostsController::setIgnored(int row, bool on) {
+    if (row < 0 || row >= posts_.rowCount()) return;
+    posts_.setIgnored(row, on);
+    model_->rowsChanged({row});
 }
 
 void PostsController::ignoreUserChkboxClick() {
     const bool state = ignoreUserChkbox->isChecked();
-    for (QListWidgetItem* item : postsList->selectedItems())
-        if (PostItem* post = postItem(item)) post->setIgnored(state);
+    for (int row : postsList->selectedRows()) setIgnored(row, state);
 }
 
 void PostsController::authorLabelClick() {
@@ -107,10 +123,7 @@ void PostsController::authorLabelClick() {
 }
 
 void PostsController::applyIgnoreToAuthor(const QString& author, bool state) {
-    const std::string wanted = author.toStdString();
-    for (int i = 0; i < postsList->count(); ++i)
-        if (PostItem* post = postItem(postsList->item(i)); post && post->rec.author == wanted)
-            post->setIgnored(state);
+    model_->rowsChanged(posts_.setIgnoredByAuthor(author.toStdString(), state));
 }
 
 void PostsController::updateTagCount(bool force) {
@@ -124,57 +137,68 @@ void PostsController::updateTagCount(bool force) {
 
 int PostsController::filterPostsByTags() {
     tagCountLabel->setText(QString());
-    QStringList wanted;
+    std::vector<std::string> wanted;
     for (int i = 0; i < tagsList->count(); ++i)
-        if (tagsList->item(i)->isSelected()) wanted.push_back(tagsList->item(i)->text());
+        if (tagsList->item(i)->isSelected()) wanted.push_back(tagsList->item(i)->text().toStdString());
 
-    QListWidgetItem* shown = postsList->currentItem();
-    QListWidgetItem* first = nullptr;
-    bool shownPicked = false;
-    int matches = 0;
-    for (int i = 0; i < postsList->count(); ++i) {
-        QListWidgetItem* item = postsList->item(i);
-        const TMyRec* rec = postRecord(item);
-        const bool match = rec && carriesAnyTag(*rec, wanted);
-        item->setSelected(match);
-        if (!match) continue;
-        ++matches;
-        if (!first) first = item;
-        if (item == shown) shownPicked = true;
-    }
+    const std::vector<int> rows = posts_.rowsCarryingAnyTag(wanted);
+    postsList->selectionModel()->select(selectionOf(*model_, rows), QItemSelectionModel::ClearAndSelect);
     // The shown post is always one of those picked (the one shown before when it was picked,
     // else the first), and the chosen tags stay selected for the next filter or post.
-    QListWidgetItem* focus = shownPicked ? shown : first;
-    postsList->setCurrentItem(focus, QItemSelectionModel::NoUpdate);
-    if (focus) {
-        postsList->scrollToItem(focus);
+    const int shown = postsList->currentRow();
+    const bool shownPicked = std::binary_search(rows.begin(), rows.end(), shown);
+    const int focus = shownPicked ? shown : rows.empty() ? -1 : rows.front();
+    postsList->setCurrentRow(focus, QItemSelectionModel::NoUpdate);
+    if (focus >= 0) {
+        postsList->scrollToRow(focus);
         showPost(focus, false);
-        view.selectedPostCount = matches;
+        view.selectedPostCount = int(rows.size());
         updateTagCount(false);
     } else {
         clearShownPost();
         tagCountLabel->hide();
     }
-    return matches;
+    return int(rows.size());
 }
 
 bool PostsController::showPostWithCid(const std::string& cid) {
-    const auto find = [this, &cid]() -> QListWidgetItem* {
-        for (int i = 0; i < postsList->count(); ++i)
-            if (const TMyRec* rec = postRecord(postsList->item(i)); rec && rec->cid == cid)
-                return postsList->item(i);
-        return nullptr;
-    };
-    QListWidgetItem* item = cid.empty() ? nullptr : find();
-    if (!item && !cid.empty() && view.tagFilterOn) {
+    int row = cid.empty() ? -1 : posts_.rowOf(cid);
+    if (row < 0 && !cid.empty() && view.tagFilterOn) {
         view.tagFilterOn = false;
         loadIndex(view.currentForumId, "", false);
-        item = find();
+        row = posts_.rowOf(cid);
     }
     postsList->clearSelection();
-    postsList->setCurrentItem(item, item ? QItemSelectionModel::ClearAndSelect
-                                         : QItemSelectionModel::NoUpdate);
-    if (item) postsList->scrollToItem(item);
+    postsList->setCurrentRow(row, row >= 0 ? QItemSelectionModel::ClearAndSelect
+                                           : QItemSelectionModel::NoUpdate);
+    if (row >= 0) postsList->scrollToRow(row);
     postsListClick();
-    return item != nullptr;
+    return row >= 0;
+}
+
+void PostsController::clearChoice() {
+    postsList->clearSelection();
+    tagsList->clearSelection();
+    postsList->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    clearShownPost();
+}
+
+void PostsController::closeForum() {
+    model_->change([this] { posts_.clear(); });
+    QSignalBlocker quiet(tagsList);
+    tagsList->clear();
+}
+
+void PostsController::toggleTagFilter() {
+    const std::string text = readTextFile(indexFilePath(session().programFolder, view.currentForumId));
+    if (tagsList->selectedItems().isEmpty()) {
+        loadIndex(view.currentForumId, text, false);
+        view.tagFilterOn = false;
+    } else if (!view.tagFilterOn) {
+        view.tagFilterOn = true;
+        loadIndex(view.currentForumId, text, true);
+    } else {
+        view.tagFilterOn = false;
+        loadIndex(view.currentForumId, text, false);
+    }
 }

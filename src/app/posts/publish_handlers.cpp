@@ -9,12 +9,12 @@
 #include "protocol/endpoints.h"
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
-#include "posts/postitem.h"
 #include "posts/postrequests.h"
 #include "posts/publishedpost.h"
 #include "posts/tagset.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
@@ -94,6 +94,13 @@ void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
         dialogs().error(unreachableText("the forum service or the pinning service", failed->error));
     } else if (const auto* done = std::get_if<publish::Published>(&outcome)) {
         for (const std::string& failure : done->writeFailures) dialogs().message(failure);
+        // One's own post is never new to oneself.
+        if (!done->cid.empty()) {
+            SeenPosts seen = SeenPosts::open(ProgramFolder(session().programFolder).forum(view.currentForumId).path());
+            seen.markOpened(done->cid);
+            (void)seen.save();
+            seenForumId_.clear();
+        }
         loadIndex(view.currentForumId, done->index, false);
         showPublishedPost(done->listedBefore, done->title);
     }
@@ -101,13 +108,12 @@ void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
 
 void PostsController::showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title) {
     std::vector<const TMyRec*> listed;
-    listed.reserve(size_t(postsList->count()));
-    for (int i = 0; i < postsList->count(); ++i) listed.push_back(postRecord(postsList->item(i)));
-    std::erase(listed, nullptr);
+    listed.reserve(size_t(posts_.rowCount()));
+    for (int row = 0; row < posts_.rowCount(); ++row) listed.push_back(&posts_.at(row));
     const int row = publishedPostRow(listedBefore, listed, title);
     if (row >= 0) {
         postsList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-        postsList->scrollToItem(postsList->currentItem());
+        postsList->scrollToRow(row);
         postsListClick();
     }
     dialogs().message("Your post [" + title + "] was published in the forum " + view.currentForumId);

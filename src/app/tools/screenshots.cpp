@@ -6,7 +6,8 @@
 // picture per tab of the main window (main-tab-N.png), a preview of the "Notes" tab in
 // forum mode, the progress display of a publication (progress-display.png) and the window
 // of keeping a forum offline (keep-offline.png), a small sample forum as its export shows it in
-// a browser (export.png), and ends.
+// a browser (export.png), the Notes tab of a forum with new posts (notes-tab-new-posts.png),
+// and ends.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include "app/searchForums.h"
 #include "drafts/searchscope.h"
 #include "search/searchservice.h"
+#include "app/userdialogs.h"
 #include "posts/export/exportforum.h"
 #include "storage/config.h"
 #include "storage/sealed.h"
@@ -60,11 +62,23 @@ void saveForumModePreview(const QString& dir, TForm1* main) {
         w->show();
     main->draftsList->hide();
     main->editPostBtn->hide();
-    main->postsList->addItems({QStringLiteral("Monsoon planting calendar"),
-                               QStringLiteral("Coconut pests: what works"),
-                               QStringLiteral("Seed swap in Kochi")});
-    main->tagsList->addItems({QStringLiteral("events"), QStringLiteral("pests"),
-                              QStringLiteral("seeds")});
+    // A sample index with open titles; the forum has no passphrase here, which is only said on
+    // stderr rather than in a box that would stop the tool.
+    // The first load reads everything (as after joining); the second lists two posts more,
+    // which are new and drawn bold (notes-tab-new-posts.png).
+    corvada::UserDialogs* shown = &corvada::dialogs();
+    corvada::setDialogs(nullptr);
+    const std::string read =
+        "25000,0\n"
+        "a1b2c3\nevents\nMonsoon planting calendar\nQmSample1\n1718150400\n"
+        "d4e5f6\npests\nCoconut pests: what works\nQmSample2\n1718236800\n"
+        "a1b2c3\nseeds,events\nSeed swap in Kochi\nQmSample3\n1718323200\n";
+    main->loadIndex(main->view.currentForumId, read, false);
+    main->loadIndex(main->view.currentForumId,
+                    read + "g7h8i9\npests\nRhinoceros beetle traps\nQmSample4\n1718409600\n"
+                           "d4e5f6\nevents\nBanana fibre workshop\nQmSample5\n1718496000\n",
+                    false);
+    corvada::setDialogs(shown);
     main->tagCountLabel->setText(QStringLiteral("(2)"));
     main->authorLabel->setText(QStringLiteral("a1b2c3"));
     main->currentPostTitleEtc->setText(QStringLiteral("Monsoon planting calendar  12/06/2024"));
@@ -72,6 +86,7 @@ void saveForumModePreview(const QString& dir, TForm1* main) {
     main->currentPost->setPlainText(QStringLiteral("Sow beans and okra in the first week..."));
     QCoreApplication::processEvents();
     save(main, dir + "/main-notes-preview.png");
+    save(main, dir + "/notes-tab-new-posts.png");
 }
 
 // The progress displays with sample figures, as they look part way through.

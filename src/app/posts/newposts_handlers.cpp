@@ -1,0 +1,57 @@
+// What is new in the open forum since the member last looked: new marks from the forum's
+// seen.txt after every load, lifted by opening a post or by "Mark all as read".
+#include "app/posts/postscontroller.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+#include "app/corvadaapplication.h"
+#include "app/posts/postslistmodel.h"
+#include "storage/programfolder.h"
+
+using namespace corvada;
+
+void PostsController::takeNewMarks(const std::string& forumId, size_t from) {
+    if (forumId != seenForumId_) {
+        seen_ = SeenPosts::open(ProgramFolder(session().programFolder).forum(forumId).path());
+        seenForumId_ = forumId;
+    }
+    // The first load after joining marks everything read: SeenPosts knows the rule.
+    if (from == 0) seen_.noteLoad(posts_.posts());
+    posts_.markNew([this](size_t pos, const TMyRec& rec) { return seen_.isNew(pos, rec.cid); }, from);
+    saveSeenPosts();
+    model_->allRowsChanged();
+}
+
+void PostsController::markRead(int row) {
+    if (row < 0 || row >= posts_.rowCount() || !posts_.markRead(row)) return;
+    seen_.markOpened(posts_.at(row).cid);
+    saveSeenPosts();
+    model_->rowsChanged({row});
+}
+
+void PostsController::saveSeenPosts() {
+    // A list of read posts that cannot be written costs only new marks that come back on the
+    // next visit: not worth a box.
+    if (seen_.changed()) (void)seen_.save();
+    if (steps_.newPostsCounted) steps_.newPostsCounted(seenForumId_, posts_.newCount());
+}
+
+void PostsController::markAllReadClick() {
+    if (!posts_.hasIndex() || posts_.newCount() == 0) return;
+    seen_.markAllRead(posts_.posts());
+    posts_.markAllRead();
+    saveSeenPosts();
+    model_->allRowsChanged();
+}
+
+void PostsController::addMarkAllReadAction(QWidget* window) {
+    auto* action = new QAction(QStringLiteral("Mark all as read"), postsList);
+    action->setObjectName(QStringLiteral("markAllReadAction"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    // Only while the posts list shows: in Drafts mode the keys do nothing.
+    action->setShortcutContext(Qt::WindowShortcut);
+    postsList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    postsList->addAction(action);
+    QObject::connect(action, &QAction::triggered, window, guarded([this] { markAllReadClick(); }));
+}

@@ -1,0 +1,150 @@
+#include "posts/forumposts.h"
+
+#include <algorithm>
+
+#include "posts/tagset.h"
+
+namespace corvada {
+namespace {
+
+// How a filter load has always picked posts: trimmed items, letter case ignored.
+bool carriesFilterTag(const TMyRec& rec, const std::vector<std::string>& wanted) {
+    for (std::string_view item : splitTagItems(rec.tags, /*trimItems=*/true))
+        for (const std::string& tag : wanted)
+            if (tagEqualsIgnoringCase(item, tag)) return true;
+    return false;
+}
+
+}  // namespace
+
+void ForumPosts::clear() { *this = ForumPosts(); }
+
+void ForumPosts::load(LoadedIndex index) {
+    const std::set<std::string> ignored = ignoredCids();
+    hasIndex_ = index.hasHeader;
+    header_ = std::move(index.header);
+    posts_ = std::move(index.posts);
+    newCount_ = 0;
+    if (!ignored.empty())
+        for (TMyRec& rec : posts_) rec.ignored = ignored.count(rec.cid) != 0;
+    tags_ = std::move(index.tags);
+    std::erase_if(selectedTags_, [this](const std::string& tag) {
+        return std::find(tags_.begin(), tags_.end(), tag) == tags_.end();
+    });
+    relist();
+    if (shownRow() < 0) shownCid_.clear();
+}
+
+void ForumPosts::append(const IndexHeader& header, std::vector<TMyRec> posts) {
+    hasIndex_ = true;
+    header_ = header;
+    for (TMyRec& rec : posts) {
+        for (std::string_view item : splitTagItems(rec.tags, /*trimItems=*/true)) addTag(std::string(item));
+        if (filterOn_ && carriesFilterTag(rec, filterTags_)) listed_.push_back(posts_.size());
+        posts_.push_back(std::move(rec));
+    }
+}
+
+int ForumPosts::rowCount() const { return int(filterOn_ ? listed_.size() : posts_.size()); }
+
+int ForumPosts::rowOfPosition(size_t pos) const {
+    if (!filterOn_) return int(pos);
+    auto it = std::lower_bound(listed_.begin(), listed_.end(), pos);
+    return it != listed_.end() && *it == pos ? int(it - listed_.begin()) : -1;
+}
+
+int ForumPosts::rowOf(std::string_view cid) const {
+    for (size_t pos = 0; pos < posts_.size(); ++pos)
+        if (posts_[pos].cid == cid) return rowOfPosition(pos);
+    return -1;
+}
+
+int ForumPosts::rowOfPost(size_t pos, std::string_view cid) const {
+    if (pos < posts_.size() && posts_[pos].cid == cid) return rowOfPosition(pos);
+    return rowOf(cid);
+}
+
+std::vector<std::string> ForumPosts::titles() const {
+    std::vector<std::string> titles;
+    titles.reserve(size_t(rowCount()));
+    for (int row = 0; row < rowCount(); ++row) titles.push_back(at(row).title);
+    return titles;
+}
+
+bool ForumPosts::addTag(const std::string& tag) {
+    for (const std::string& known : tags_)
+        if (tagEqualsIgnoringCase(known, tag)) return false;
+    const int at = sortedTagPosition(tags_, int(tags_.size()), tag,
+                                     [](const auto& list, int i) { return std::string_view(list[size_t(i)]); });
+    tags_.insert(tags_.begin() + at, tag);
+    return true;
+}
+
+bool ForumPosts::isTagSelected(std::string_view tag) const {
+    return std::find(selectedTags_.begin(), selectedTags_.end(), tag) != selectedTags_.end();
+}
+
+std::vector<int> ForumPosts::rowsCarryingAnyTag(const std::vector<std::string>& wanted) const {
+    std::vector<int> rows;
+    for (int row = 0; row < rowCount(); ++row) {
+        for (std::string_view item : splitTagItems(at(row).tags, /*trimItems=*/false)) {
+            if (std::find(wanted.begin(), wanted.end(), item) == wanted.end()) continue;
+            rows.push_back(row);
+            break;
+        }
+    }
+    return rows;
+}
+
+void ForumPosts::setFilter(bool on) {
+    filterOn_ = on;
+    filterTags_ = on ? selectedTags_ : std::vector<std::string>();
+    relist();
+    if (shownRow() < 0) shownCid_.clear();
+}
+
+void ForumPosts::relist() {
+    listed_.clear();
+    if (!filterOn_) return;
+    for (size_t pos = 0; pos < posts_.size(); ++pos)
+        if (carriesFilterTag(posts_[pos], filterTags_)) listed_.push_back(pos);
+}
+
+std::vector<int> ForumPosts::setIgnoredByAuthor(const std::string& author, bool on) {
+    std::vector<int> changed;
+    for (size_t pos = 0; pos < posts_.size(); ++pos) {
+        TMyRec& rec = posts_[pos];
+        if (rec.author != author || rec.ignored == on) continue;
+        rec.ignored = on;
+        if (const int row = rowOfPosition(pos); row >= 0) changed.push_back(row);
+    }
+    return changed;
+}
+
+std::set<std::string> ForumPosts::ignoredCids() const {
+    std::set<std::string> cids;
+    for (const TMyRec& rec : posts_)
+        if (rec.ignored) cids.insert(rec.cid);
+    return cids;
+}
+
+bool ForumPosts::markRead(int row) {
+    TMyRec& rec = posts_[postOfRow(row)];
+    if (!rec.isNew) return false;
+    rec.isNew = false;
+    --newCount_;
+    return true;
+}
+
+void ForumPosts::markAllRead() {
+    for (TMyRec& rec : posts_) rec.isNew = false;
+    newCount_ = 0;
+}
+
+int ForumPosts::firstNewRow() const {
+    for (int row = 0; row < rowCount(); ++row)
+        if (at(row).isNew) return row;
+    return -1;
+}
+
+}  // namespace corvada

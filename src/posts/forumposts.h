@@ -1,0 +1,100 @@
+#pragma once
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "posts/forumindex.h"
+#include "posts/postrecord.h"
+
+namespace corvada {
+
+// The open forum as the member sees it, without any widget: its posts in index order, their
+// ignore marks and new marks, the tags and which of them are selected, the tag filter and the
+// post in view. Rows are the posts listed: all of them, or with the filter on those carrying
+// one of the filter's tags. Marks, the selected tags and the post in view belong to posts by
+// content id, so they survive every reload of the same forum.
+class ForumPosts {
+public:
+    // Forgets the forum: no posts, tags, marks, selection or filter.
+    void clear();
+
+    // Replaces the posts with a full index's (its tags gathered). Marks stay on the posts listed
+    // again; selected tags the index no longer has are let go; so is the post in view when it is
+    // gone or filtered out.
+    void load(LoadedIndex index);
+    // Adds posts that follow those held (an index's tail) with the header they came with.
+    void append(const IndexHeader& header, std::vector<TMyRec> posts);
+
+    bool hasIndex() const { return hasIndex_; }
+    const IndexHeader& header() const { return header_; }
+    // Every post, in index order; rows index the listed ones.
+    const std::vector<TMyRec>& posts() const { return posts_; }
+    int rowCount() const;
+    const TMyRec& at(int row) const { return posts_[postOfRow(row)]; }
+    // The row listing the post with that content id, or -1.
+    int rowOf(std::string_view cid) const;
+    // Where a row's post stands in posts(), and back: the row of the post at pos when it still
+    // has that content id (found by its id elsewhere otherwise), or -1 when it is not listed.
+    size_t postOfRow(int row) const { return filterOn_ ? listed_[size_t(row)] : size_t(row); }
+    int rowOfPost(size_t pos, std::string_view cid) const;
+    std::vector<std::string> titles() const;
+
+    // The forum's tags, each once, sorted ignoring letter case.
+    const std::vector<std::string>& tags() const { return tags_; }
+    // Adds a tag made for the next post (not in the index); false when one equal ignoring case
+    // is already there. Its place is the one it sorts to.
+    bool addTag(const std::string& tag);
+    void setSelectedTags(std::vector<std::string> tags) { selectedTags_ = std::move(tags); }
+    const std::vector<std::string>& selectedTags() const { return selectedTags_; }
+    bool isTagSelected(std::string_view tag) const;
+    // Rows whose tag line, items compared as spelled (blanks kept), carries one of wanted.
+    std::vector<int> rowsCarryingAnyTag(const std::vector<std::string>& wanted) const;
+
+    // On: only the posts carrying one of the tags selected now are listed (letter case ignored),
+    // until it is turned off. False when it is off.
+    void setFilter(bool on);
+    bool filterOn() const { return filterOn_; }
+
+    void setIgnored(int row, bool on) { posts_[postOfRow(row)].ignored = on; }
+    // Marks or unmarks every post by author; returns the rows listed that changed.
+    std::vector<int> setIgnoredByAuthor(const std::string& author, bool on);
+    std::set<std::string> ignoredCids() const;
+
+    // New marks: isNew(position, record) decides for each post from position from on (a tail's
+    // posts). Opening a post or marking all read lifts them.
+    template <class IsNew>
+    void markNew(IsNew isNew, size_t from = 0) {
+        if (from == 0) newCount_ = 0;
+        for (size_t pos = from; pos < posts_.size(); ++pos)
+            newCount_ += (posts_[pos].isNew = isNew(pos, posts_[pos])) ? 1 : 0;
+    }
+    int newCount() const { return newCount_; }
+    // False when the row's post was not new.
+    bool markRead(int row);
+    void markAllRead();
+    // The first listed row with a new post, or -1.
+    int firstNewRow() const;
+
+    // The post in view, by content id ("" for none); its row or -1 when it is not listed.
+    void setShownCid(std::string cid) { shownCid_ = std::move(cid); }
+    const std::string& shownCid() const { return shownCid_; }
+    int shownRow() const { return shownCid_.empty() ? -1 : rowOf(shownCid_); }
+
+private:
+    int rowOfPosition(size_t pos) const;
+    void relist();
+
+    bool hasIndex_ = false;
+    IndexHeader header_;
+    std::vector<TMyRec> posts_;
+    std::vector<size_t> listed_;  // with the filter on: the posts listed, in index order
+    std::vector<std::string> tags_;
+    std::vector<std::string> selectedTags_;
+    std::vector<std::string> filterTags_;
+    bool filterOn_ = false;
+    int newCount_ = 0;
+    std::string shownCid_;
+};
+
+}  // namespace corvada
