@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "posts/postfiles.h"
+#include "storage/atomicfile.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -140,7 +141,7 @@ void SeenPosts::markAllRead(std::span<const TMyRec> records) {
 Status SeenPosts::save() {
     if (!changed_) return Status::success();
     if (path_.empty()) return Status::failure("The list of read posts has no file.");
-    Status written = replaceFile(path_, text());
+    Status written = replaceFileAtomically(path_, text(), 0600);
     if (written.ok()) changed_ = false;
     return written;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "storage/atomicfile.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -69,9 +70,9 @@ std::optional<Mark> readMark(const ForumFolder& folder) {
 
 void writeMark(const ForumFolder& folder, const StoredIndex& stored) {
     // Only a shortcut: without it the next refresh reads the whole index once.
-    (void)replaceFile(folder.indexMark(), std::to_string(stored.bytes) + " " +
+    (void)replaceFileAtomically(folder.indexMark(), std::to_string(stored.bytes) + " " +
                                               std::to_string(stored.held.posts) + " " +
-                                              stored.held.digest + "\n");
+                                              stored.held.digest + "\n", 0600);
 }
 
 // The mark, when it still describes index.txt: same size and same last post.
@@ -113,7 +114,7 @@ std::optional<StoredIndex> storedIndex(const ForumFolder& folder) {
 }
 
 Status storeWholeIndex(const ForumFolder& folder, const std::string& text) {
-    Status written = replaceFile(folder.indexFile(), text);
+    Status written = replaceFileAtomically(folder.indexFile(), text, 0600);
     const auto posts = written.ok() ? wellFormedPostCount(text) : std::nullopt;
     if (posts && *posts > 0)
         writeMark(folder, {{*posts, lastPostDigest(text)}, (long long)text.size()});
@@ -145,7 +146,7 @@ std::optional<TailApplied> applyIndexTail(const ForumFolder& folder, const Store
     applied.index.reserve(header.size() + old.size() - oldHeaderEnd + posts.size());
     applied.index.append(header).append(old, oldHeaderEnd).append(posts);
     applied.newPostLines = std::string(posts);
-    Status written = replaceFile(folder.indexFile(), applied.index);
+    Status written = replaceFileAtomically(folder.indexFile(), applied.index, 0600);
     if (written.ok()) {
         const std::size_t added = std::size_t(std::count(posts.begin(), posts.end(), '\n')) / 5;
         writeMark(folder, {{stored.held.posts + added,

@@ -63,30 +63,6 @@ Status writeTextFile(const std::string& path, const std::string& text) {
     return replaceFileAtomically(path, text);
 }
 
-Status replaceFile(const std::string& path, const std::string& bytes) {
-    std::string scratch = path + ".XXXXXX";
-    const int fd = mkstemp(scratch.data());  // 0600
-    if (fd < 0) return Status::failure(systemErrorText(errno));
-    size_t done = 0;
-    int err = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            break;
-        }
-        done += size_t(n);
-    }
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && std::rename(scratch.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(scratch.c_str());
-        return Status::failure(systemErrorText(err));
-    }
-    return Status::success();
-}
-
 std::string scratchFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = (tmp && *tmp) ? tmp : "/tmp";

@@ -19,9 +19,6 @@ std::string textFromBytes(const std::string& bytes);
 // (see replaceFileAtomically). A failure names the file and carries the system's error text.
 Status writeTextFile(const std::string& path, const std::string& text);
 
-// Replaces path with a file holding exactly bytes, private to the user (0600): a sibling scratch
-// file renamed over it, so path is either wholly replaced or left as it was.
-Status replaceFile(const std::string& path, const std::string& bytes);
 
 // Creates a new empty file whose name begins with prefix inside this user's private scratch
 // folder (mode 0700; the file 0600) and returns its full path, or "" on failure.
