@@ -43,6 +43,8 @@ struct Transfer {
     std::string body;
     std::string rawAnswer;   // a reply without an HTTP status line, for the error text
     std::string sinkError;
+    TransferPace::Clock::time_point firstByte = TransferPace::Clock::time_point::max();
+    long long bodyBytes = 0;
 };
 
 size_t copyPart(const std::string& part, size_t& sent, char* out, size_t room) {
@@ -74,6 +76,7 @@ size_t readBody(char* out, size_t size, size_t count, void* data) {
 
 size_t onHeader(char* data, size_t size, size_t count, void* userData) {
     auto& t = *static_cast<Transfer*>(userData);
+    if (t.firstByte == TransferPace::Clock::time_point::max()) t.firstByte = TransferPace::Clock::now();
     const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         t.location.clear();   // a new answer begins (after an interim 1xx)
@@ -86,6 +89,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* userData) {
 size_t onBody(char* data, size_t size, size_t count, void* userData) {
     auto& t = *static_cast<Transfer*>(userData);
     const size_t n = size * count;
+    t.bodyBytes += static_cast<long long>(n);
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     if (status == 0) {
@@ -200,7 +204,14 @@ ExchangeAnswer exchange(const ExchangeRequest& request) {
     configure(easy.get(), t, headers.get(), errorBuffer);
 
     const bool upload = effective.body && effective.body->file;
-    const CURLcode code = performControlled(easy.get(), effective.control, upload);
+    PaceCheck pace;
+    if (effective.pace) {
+        pace = [&t, &effective] {
+            return paceBreach(*effective.pace, TransferPace::Clock::now(), t.firstByte, t.bodyBytes,
+                              *effective.url);
+        };
+    }
+    const CURLcode code = performControlled(easy.get(), effective.control, upload, pace);
     if (code == CURLE_WRITE_ERROR && !t.sinkError.empty()) throw Error(t.sinkError);
     if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_READ_ERROR) && !t.readError.empty()) {
         throw Error(t.readError);

@@ -23,6 +23,8 @@ public:
         std::size_t sendBeforeStall = 0;  // body bytes sent before the answer stalls; the whole
                                           // body (or more) answers in full and closes
         std::size_t readBeforeStall = std::numeric_limits<std::size_t>::max();  // request body
+        std::chrono::milliseconds trickleEvery{0};  // instead of stalling, one more body byte
+                                                    // this often (0: stall)
     };
 
     explicit SlowServer(Plan plan);
@@ -39,6 +41,7 @@ private:
     void serve(int connection);
     bool waitReadable(int fd);  // false once the server stops
     void stall();
+    void trickle(int connection, std::size_t from);
 
     Plan plan_;
     int listenFd_ = -1;
