@@ -2,7 +2,9 @@
 
 #include "net/transfercontrol.h"
 #include "net/transport.h"
+#include "net/requesturl.h"
 #include "posts/datetext.h"
+#include "posts/pinningcheck.h"
 #include "posts/postfiles.h"
 #include "posts/postrequests.h"
 #include "posts/publishedpost.h"
@@ -28,15 +30,30 @@ std::string askPermit(const PublishDraft& d, const std::string& ph, TransferCont
                          permitRequestFields(d.uhash, d.forumId, n, ph), control));
 }
 
-std::string pin(const std::string& permit, const std::string& sealedPath,
-                const std::function<void(publish::Step)>& onStep, TransferControl* control) {
+struct Pinned {
+    std::string answer;
+    std::string service;  // as the member reads it
+};
+
+std::string serviceName(const PinningTarget& target) {
+    std::string peer;
+    try {
+        peer = " (" + parseRequestUrl(target.url).peer() + ")";
+    } catch (const Error&) {
+        // The upload has already reached it, so this cannot fail; the name alone will do.
+    }
+    return (target.pinata ? "Pinata" : "Infura") + peer;
+}
+
+Pinned pin(const std::string& permit, const std::string& sealedPath,
+           const std::function<void(publish::Step)>& onStep, TransferControl* control) {
     const PinningTarget target = choosePinning(permit, config().pinataApi, config().infuraApi);
     if (onStep) onStep(publish::Step::Uploading);
     startStep(control, publish::kUploadingStep);
     std::string pinned =
         trim(uploadFile(target.url, target.headers, {}, "file", sealedPath, control));
     if (onStep) onStep(publish::Step::Uploaded);
-    return pinned;
+    return {std::move(pinned), serviceName(target)};
 }
 
 std::string registerPost(const PublishDraft& d, const std::string& passphrase,
@@ -69,6 +86,13 @@ publish::Published recordPublication(const PublishDraft& d, const std::string& h
 
 }  // namespace
 
+std::string publish::ForeignCid::message() const {
+    const std::string named = answered.empty() ? "no address" : "the address " + answered;
+    return "The pinning service " + service + " answered with " + named +
+           ", which is not the address of the post it was sent. The post was not registered and "
+           "nothing was spent.";
+}
+
 DraftCheck checkDraft(const std::string& draft) {
     if (!fileExists(draft)) return publish::DraftMissing{};
     if (fileSize(draft) > kMaxPostBytes) return publish::DraftTooLarge{};
@@ -93,7 +117,7 @@ PublishOutcome publishDraft(const PublishDraft& d,
     sealed.remove();
     sealOrUnseal("-e", draft, sealed.path(), passphrase);
 
-    std::string pinned;
+    Pinned pinned;
     try {
         const std::string permit = askPermit(d, passwordHashOf(passphrase), control);
         const std::string refusal = permitRefusal(permit, config().supportEmail);
@@ -104,8 +128,13 @@ PublishOutcome publishDraft(const PublishDraft& d,
     } catch (const TransferCancelled&) {
         return publish::Cancelled{};
     }
+    if (pinningFailed(pinned.answer)) return publish::PinningFailed{};
+    // Registering spends the posting cost on whatever address the answer names, so it must be
+    // the address of the bytes that were uploaded.
+    const std::string answered = pinnedCidText(pinned.answer);
+    if (!isCidOfFile(answered, readFileBytes(sealed.path())))
+        return publish::ForeignCid{pinned.service, answered};
     sealed.remove();
-    if (pinningFailed(pinned)) return publish::PinningFailed{};
     // The last moment a cancel is free: after this the posting cost is spent.
     if (control && control->cancelled()) return publish::Cancelled{};
 
@@ -113,7 +142,7 @@ PublishOutcome publishDraft(const PublishDraft& d,
     const std::string title = trim(d.typedTitle);
     std::string index;
     try {
-        index = registerPost(d, passphrase, pinned, title);
+        index = registerPost(d, passphrase, pinned.answer, title);
     } catch (const Error& e) {
         return publish::TransportFailed{e.what()};
     }

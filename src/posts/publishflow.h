@@ -33,6 +33,13 @@ struct Refused {
     std::string message;  // the permit refusal as the user reads it
 };
 struct PinningFailed {};
+// The pinning service answered an address that is not the sealed post's: nothing was registered
+// and nothing spent.
+struct ForeignCid {
+    std::string service;   // "Pinata (host:port)" or "Infura (host:port)"
+    std::string answered;  // the CID it named, "" when it named none
+    std::string message() const;
+};
 struct NotRegistered {};  // the service answered the registration with nothing
 struct TransportFailed {
     std::string error;  // the transport's text; nothing was registered
@@ -62,7 +69,7 @@ using DraftCheck = std::variant<publish::DraftMissing, publish::DraftTooLarge, p
 using PublishOutcome =
     std::variant<publish::AlreadyUploaded, publish::PassphraseUnreadable, publish::Refused,
                  publish::PinningFailed, publish::NotRegistered, publish::Published,
-                 publish::TransportFailed, publish::Cancelled>;
+                 publish::TransportFailed, publish::Cancelled, publish::ForeignCid>;
 
 // The checks made before the user is asked about missing tags.
 DraftCheck checkDraft(const std::string& draftPath);
