@@ -10,6 +10,7 @@
 #include "cli/cidcommands.h"
 #include "cli/exportcommand.h"
 #include "cli/keepofflinecommand.h"
+#include "cli/publishcommand.h"
 #include "cli/sampleforum.h"
 #include "corvada_version.h"
 #include "platform/machineidentity.h"
@@ -57,6 +58,11 @@ const char kUsage[] =
     "      Write the downloaded posts of forum ID (in this program folder) unsealed to the\n"
     "      folder DIR: index.html, and in DIR/posts each post's RTF document, HTML page and\n"
     "      pictures; with --pdf also one PDF of the whole forum.\n"
+    "  corvadactl publish --forum ID --title TITLE [--tags a,b] FILE\n"
+    "      Publish the RTF document FILE as a post of forum ID, joined in this program folder,\n"
+    "      as the window's \"Post!\" does: sealed, pinned, its CID checked, registered (the\n"
+    "      forum's posting cost is spent). Prints the post's CID; on a refusal or failure the\n"
+    "      reason goes to stderr and the exit status is 1.\n"
     "  corvadactl --help\n"
     "      Print this text.\n"
     "  corvadactl --version\n"
@@ -73,6 +79,7 @@ struct Command {
     std::string creatorHome, credentialsOut;
     std::string cidVersion = "0";
     std::string forum, to, pdf;
+    std::string title, tags;
     std::string parallel;  // keep-offline's --parallel, checked by the command
     std::vector<std::string> operands;
 };
@@ -108,6 +115,9 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
         } else if (!optionsEnded && (a == "--forum" || a == "--to" || a == "--pdf")) {
             if (i + 1 >= args.size()) return a + " needs a value";
             (a == "--forum" ? cmd->forum : a == "--to" ? cmd->to : cmd->pdf) = args[++i];
+        } else if (!optionsEnded && (a == "--title" || a == "--tags")) {
+            if (i + 1 >= args.size()) return a + " needs a value";
+            (a == "--title" ? cmd->title : cmd->tags) = args[++i];
         } else if (!optionsEnded && a == "--parallel") {
             if (i + 1 >= args.size()) return "--parallel needs a number";
             cmd->parallel = args[++i];
@@ -216,6 +226,11 @@ int run(const Command& cmd) {
             if (parallel < 1 || parallel > 32) return usageError("--parallel is a number from 1 to 32");
         }
         return corvada::cli::keepOfflineCommand(cmd.forum, parallel);
+    }
+    if (cmd.name == "publish") {
+        if (cmd.forum.empty() || corvada::trim(cmd.title).empty() || cmd.operands.size() != 1)
+            return usageError("publish needs --forum ID, --title TITLE and one FILE");
+        return corvada::cli::publishCommand({cmd.forum, cmd.title, cmd.tags, cmd.operands[0]});
     }
     if (cmd.name == "verify") {
         if (cmd.operands.size() != 2) return usageError("verify needs CID and FILE");

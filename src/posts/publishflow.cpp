@@ -74,8 +74,9 @@ std::string registerPost(const PublishDraft& d, const std::string& passphrase,
 // Recorded only once the service has taken the post, so a failed registration does not block
 // the same content for good. The post is published either way: failures are only reported.
 publish::Published recordPublication(const PublishDraft& d, const std::string& hashFile,
-                                     const std::string& title, const std::string& index) {
-    publish::Published done{title, index, {}, {}};
+                                     const std::string& title, const std::string& cid,
+                                     const std::string& index) {
+    publish::Published done{title, cid, index, {}, {}};
     if (Status s = writeTextFile(hashFile, hashFileText(title, d.forumId)); !s.ok())
         done.writeFailures.push_back(s.error());
     const std::string indexPath = indexFilePath(d.programFolder, d.forumId);
@@ -147,7 +148,7 @@ PublishOutcome publishDraft(const PublishDraft& d,
         return publish::TransportFailed{e.what()};
     }
     if (index.empty()) return publish::NotRegistered{};
-    return recordPublication(d, hashFile, title, index);
+    return recordPublication(d, hashFile, title, answered, index);
 }
 
 }  // namespace corvada

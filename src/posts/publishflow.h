@@ -49,6 +49,7 @@ struct TransportFailed {
 struct Cancelled {};
 struct Published {
     std::string title;                     // the trimmed title
+    std::string cid;                       // the post's address, checked against its sealed file
     std::string index;                     // the service's new index
     std::vector<std::string> listedBefore;  // content ids of the stored index before
     std::vector<std::string> writeFailures;  // record or index copy that could not be written
