@@ -52,6 +52,7 @@ void TForm1::FormCreate() {
 
     const corvada::Config cfg = corvada::readConfigFile(iniPath);
     corvada::setConfig(cfg);
+    corvada::watchProxySettings(iniPath);
     session_.editorPath = cfg.editorPath;
     session_.gatewayPrefix = cfg.gatewayPrefix;
     session_.showminimwarn = cfg.showminimwarn;

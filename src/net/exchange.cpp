@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "net/controlledperform.h"
+#include "net/proxysettings.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
@@ -138,13 +139,21 @@ Slist headerList(const HeaderFields& headers) {
     return list;
 }
 
+// Without a Proxy setting libcurl follows the proxy environment variables; with one, NoProxy
+// (even empty) replaces no_proxy as well.
+void configureProxy(CURL* easy, const ProxySettings& proxy) {
+    if (proxy.proxy.empty()) return;
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxyForTransport(proxy.proxy).c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.noProxy.c_str());
+}
+
 void configure(CURL* easy, Transfer& t, curl_slist* headers, char* errorBuffer) {
     const ExchangeRequest& r = *t.request;
     curl_easy_setopt(easy, CURLOPT_URL, r.url->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    configureProxy(easy, currentProxySettings());
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 1L);  // so the bad status line can be shown
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
