@@ -7,6 +7,7 @@
 #include "app/corvadaMain.h"
 #include "app/failuremessage.h"
 #include "app/startupevent.h"
+#include "net/proxysettings.h"
 #include "platform/machineidentity.h"
 #include "storage/programfolder.h"
 #include "storage/config.h"

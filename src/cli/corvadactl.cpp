@@ -13,6 +13,7 @@
 #include "cli/publishcommand.h"
 #include "cli/sampleforum.h"
 #include "corvada_version.h"
+#include "net/proxysettings.h"
 #include "platform/machineidentity.h"
 #include "posts/forumindex.h"
 #include "storage/config.h"
@@ -266,6 +267,7 @@ int run(const Command& cmd) {
 void loadConfiguration() {
     const std::string ini = corvada::programFolder() + "corvada.ini";
     if (corvada::fileExists(ini)) corvada::setConfig(corvada::readConfigFile(ini));
+    corvada::watchProxySettings(ini);
 }
 
 }  // namespace

@@ -154,6 +154,8 @@ void configure(CURL* easy, Transfer& t, curl_slist* headers, char* errorBuffer) 
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     configureProxy(easy, currentProxySettings());
+    // A tunnelling proxy's own answer is not the peer's: it must not start the peer's pace.
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 1L);  // so the bad status line can be shown
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);

@@ -5,11 +5,16 @@
 
 namespace corvada {
 
+TransferPace ratePace() {
+    TransferPace pace;
+    pace.minRate = config().minRate;
+    pace.grace = std::chrono::seconds(config().rateGrace);
+    return pace;
+}
+
 TransferPace postPace() {
     const Config& c = config();
-    TransferPace pace;
-    pace.minRate = c.minRate;
-    pace.grace = std::chrono::seconds(c.rateGrace);
+    TransferPace pace = ratePace();
     if (c.postDeadline > 0) pace.deadline = TransferPace::Clock::now() + std::chrono::seconds(c.postDeadline);
     return pace;
 }

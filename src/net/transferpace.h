@@ -19,6 +19,10 @@ struct TransferPace {
 // requests one gateway makes to deliver one post.
 TransferPace postPace();
 
+// The configured rate floor alone, for an answer whose size has no bound to size a deadline
+// from (the forum's index grows with its posts).
+TransferPace ratePace();
+
 // "" while the transfer keeps the pace, else the error text that ends it. firstByte is when the
 // answer began (time_point::max() while nothing has arrived); bytes counts the body so far.
 std::string paceBreach(const TransferPace& pace, TransferPace::Clock::time_point now,

@@ -24,9 +24,10 @@ struct HttpResult {
     std::string body;
 };
 
-// Form post that follows redirects, accepts any status and returns the body.
+// Form post that follows redirects, accepts any status and returns the body; pace as for
+// boundedGet.
 std::string postForm(const std::string& url, const FieldList& fields,
-                     TransferControl* control = nullptr);
+                     TransferControl* control = nullptr, const TransferPace* pace = nullptr);
 
 // Multipart upload (no redirects), any status accepted, returns the body.
 std::string uploadFile(const std::string& url, const HeaderList& headers, const FieldList& fields,

@@ -1,6 +1,7 @@
 #include "posts/indexflow.h"
 
 #include "net/transfercontrol.h"
+#include "net/transferpace.h"
 #include "net/transport.h"
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
@@ -19,9 +20,11 @@ RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::stri
     const auto ph = forumPasswordHash(programFolder, forumId);
     if (!ph.ok()) return refresh::PassphraseUnreadable{ph.error()};
     std::string index;
+    // The service may take its time to answer, but not to trickle the answer once it began.
+    const TransferPace pace = ratePace();
     try {
         index = postForm(config().serviceHost + protocol::endpoint::kCompiledIndex,
-                         indexRequestFields(uhash, ph.value(), forumId, nowText()), control);
+                         indexRequestFields(uhash, ph.value(), forumId, nowText()), control, &pace);
     } catch (const Error& e) {
         return refresh::TransportFailed{e.what()};
     } catch (const TransferCancelled&) {
