@@ -9,6 +9,7 @@
 #include "app/corvadaapplication.h"
 #include "app/layouthelpers.h"
 #include "corvada_version.h"
+#include "net/proxysettings.h"
 #include "protocol/endpoints.h"
 #include "protocol/fields.h"
 #include "storage/config.h"
@@ -127,6 +128,9 @@ void TForm2::buildLayout() {
 
     ipfslabel = plain(this, "ipfslabel", QStringLiteral("IPFS Gateway:"));
     v->addWidget(ipfslabel);
+    networklabel = plain(this, "networklabel", QString());
+    networklabel->setWordWrap(true);
+    v->addWidget(networklabel);
     v->addStretch(1);
     Label10 = plain(this, "Label10", QStringLiteral("click to continue"));
     setItalic(Label10);
@@ -135,7 +139,7 @@ void TForm2::buildLayout() {
 
 void TForm2::connectHandlers() {
     for (LinkLabel* l : {Image1, Label1, Label6, Label10, Label3, Label4, Label8, Label5, Label7,
-                         ipfslabel})
+                         ipfslabel, networklabel})
         connect(l, &LinkLabel::clicked, this, guarded([this] { FormClick(); }));
     connect(Label9, &LinkLabel::clicked, this, guarded([this] { Label9Click(); }));
     connect(Label11, &LinkLabel::clicked, this, guarded([this] { Label11Click(); }));
@@ -149,6 +153,8 @@ void TForm2::FormCreate() {
 
 void TForm2::FormShow() {
     Label7->setText(QString::fromStdString("Build " + versionText()));
+    // Read when shown, so a proxy set since start-up is what the window tells.
+    networklabel->setText(QString::fromStdString(corvada::networkPathText()));
 }
 
 void TForm2::FormClick() { done(QDialog::Accepted); }

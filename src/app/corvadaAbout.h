@@ -24,6 +24,7 @@ public:
     corvada::LinkLabel* Label7 = nullptr;     // "Build " + version text
     corvada::LinkLabel* Label9 = nullptr;     // "check update"
     corvada::LinkLabel* ipfslabel = nullptr;  // "IPFS Gateway: " + gateway prefix
+    corvada::LinkLabel* networklabel = nullptr;  // the way requests leave: direct or which proxy
     corvada::LinkLabel* Label10 = nullptr;    // "click to continue"
 
     // The program's version as four numbers joined by points, or a notice when unknown.

@@ -7,6 +7,7 @@
 #include "app/corvadaMain.h"
 #include "app/failuremessage.h"
 #include "app/startupevent.h"
+#include "net/proxysettings.h"
 #include "platform/machineidentity.h"
 #include "storage/programfolder.h"
 #include "storage/config.h"
@@ -52,6 +53,7 @@ void TForm1::FormCreate() {
 
     const corvada::Config cfg = corvada::readConfigFile(iniPath);
     corvada::setConfig(cfg);
+    corvada::watchProxySettings(iniPath);
     session_.editorPath = cfg.editorPath;
     session_.gatewayPrefix = cfg.gatewayPrefix;
     session_.showminimwarn = cfg.showminimwarn;

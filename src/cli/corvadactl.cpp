@@ -12,10 +12,12 @@
 #include "cli/exportcommand.h"
 #include "cli/searchcommand.h"
 #include "cli/keepofflinecommand.h"
+#include "cli/publishcommand.h"
 #include "cli/refreshcommand.h"
 #include "cli/sampleforum.h"
 #include "corvada_version.h"
 #include "forums/forumid.h"
+#include "net/proxysettings.h"
 #include "platform/machineidentity.h"
 #include "posts/forumindex.h"
 #include "storage/atomicfile.h"
@@ -81,6 +83,11 @@ const char kUsage[] =
     "      snippet separated by tabs, matched words in [brackets]. Words in any order;\n"
     "      \"quoted words\" as a phrase; word* for every word it begins; accents ignored.\n"
     "      Exit status 0 with results, 1 with none.\n"
+    "  corvadactl publish --forum ID --title TITLE [--tags a,b] FILE\n"
+    "      Publish the RTF document FILE as a post of forum ID, joined in this program folder,\n"
+    "      as the window's \"Post!\" does: sealed, pinned, its CID checked, registered (the\n"
+    "      forum's posting cost is spent). Prints the post's CID; on a refusal or failure the\n"
+    "      reason goes to stderr and the exit status is 1.\n"
     "  corvadactl --help\n"
     "      Print this text.\n"
     "  corvadactl --version\n"
@@ -97,6 +104,7 @@ struct Command {
     std::string creatorHome, credentialsOut;
     std::string cidVersion = "0";
     std::string forum, to, pdf;
+    std::string title, tags;
     std::string parallel;  // keep-offline's --parallel, checked by the command
     bool markRead = false;  // new's --mark-read
     bool posts = false, drafts = false;  // search's --posts and --drafts
@@ -138,6 +146,9 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
             cmd->markRead = true;
         } else if (!optionsEnded && (a == "--posts" || a == "--drafts")) {
             (a == "--posts" ? cmd->posts : cmd->drafts) = true;
+        } else if (!optionsEnded && (a == "--title" || a == "--tags")) {
+            if (i + 1 >= args.size()) return a + " needs a value";
+            (a == "--title" ? cmd->title : cmd->tags) = args[++i];
         } else if (!optionsEnded && a == "--parallel") {
             if (i + 1 >= args.size()) return "--parallel needs a number";
             cmd->parallel = args[++i];
@@ -228,6 +239,7 @@ int parallelOf(const Command& cmd) {
 void loadConfiguration(bool inProgramFolder) {
     const std::string ini = inProgramFolder ? corvada::programFolder() + "corvada.ini" : corvada::configurationFile();
     if (corvada::fileExists(ini)) corvada::setConfig(corvada::readConfigFile(ini));
+    corvada::watchProxySettings(ini);
 }
 
 std::string searchQuery(const Command& cmd) {
@@ -265,6 +277,14 @@ std::string usageProblem(const Command& cmd) {
         if (cmd.markRead && cmd.name != "new") return "--mark-read is an option of new";
         // The id names a folder: nothing but letters and digits may steer it.
         return corvada::isAcceptableJoinForumId(cmd.forum) ? "" : "a forum id is made of letters and digits";
+    if (cmd.name == "publish") {
+        if (cmd.forum.empty() || corvada::trim(cmd.title).empty() || cmd.operands.size() != 1)
+            return usageError("publish needs --forum ID, --title TITLE and one FILE");
+        return corvada::cli::publishCommand({cmd.forum, cmd.title, cmd.tags, cmd.operands[0]});
+    }
+    if (cmd.name == "verify") {
+        if (cmd.operands.size() != 2) return usageError("verify needs CID and FILE");
+        return corvada::cli::verifyCommand(cmd.operands[0], cmd.operands[1]);
     }
     const bool fileCommand = cmd.name == "seal" || cmd.name == "unseal";
     const bool stringCommand = cmd.name == "seal-string" || cmd.name == "unseal-string";
@@ -289,8 +309,10 @@ int run(const Command& cmd) {
         if (cmd.name == "export") return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
         return corvada::cli::keepOfflineCommand(cmd.forum, std::max(parallelOf(cmd), 0));
     }
-    if (cmd.name == "search" || cmd.name == "refresh" || cmd.name == "new") {
+    if (cmd.name == "search" || cmd.name == "refresh" || cmd.name == "new" || cmd.name == "publish") {
         loadConfiguration(true);
+        if (cmd.name == "publish")
+            return corvada::cli::publishCommand({cmd.forum, cmd.title, cmd.tags, cmd.operands[0]});
         if (cmd.name == "search")
             return corvada::cli::searchCommand({cmd.forum, cmd.posts, cmd.drafts, searchQuery(cmd)});
         if (cmd.name == "new")

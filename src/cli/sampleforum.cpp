@@ -91,6 +91,7 @@ void publishSamplePost(const ProgramFolder& home, const SamplePost& post) {
         throw Error("Posting a sample post was refused:\n" + refused->message);
     if (std::holds_alternative<publish::PinningFailed>(outcome))
         throw Error("Pinning a sample post failed");
+    if (const auto* foreign = std::get_if<publish::ForeignCid>(&outcome)) throw Error(foreign->message());
     if (std::holds_alternative<publish::NotRegistered>(outcome))
         throw Error("The service did not register a sample post");
     if (const auto* unreadable = std::get_if<publish::PassphraseUnreadable>(&outcome))

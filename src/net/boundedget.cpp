@@ -5,9 +5,10 @@
 namespace corvada {
 
 HttpResult boundedGet(const std::string& url, const std::string& accept, std::size_t maxBytes,
-                      TransferControl* control) {
+                      TransferControl* control, const TransferPace* pace) {
     HttpRequest request;
     request.control = control;
+    request.pace = pace;
     request.url = url;
     request.followRedirects = true;
     if (!accept.empty()) request.headers.emplace_back("Accept", accept);

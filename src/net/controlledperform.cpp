@@ -136,7 +136,7 @@ CURLcode finishedResult(CURLM* multi) {
 
 }  // namespace
 
-CURLcode performControlled(CURL* easy, TransferControl* control, bool upload) {
+CURLcode performControlled(CURL* easy, TransferControl* control, bool upload, const PaceCheck& pace) {
     if (control && control->cancelled()) throw TransferCancelled();
     ProgressTarget target;
     target.control = control;
@@ -163,6 +163,10 @@ CURLcode performControlled(CURL* easy, TransferControl* control, bool upload) {
         if (control && control->cancelled()) {
             if (upload) resetOnClose(target);
             throw TransferCancelled();
+        }
+        if (pace) {
+            const std::string breach = pace();
+            if (!breach.empty()) throw Error(breach);
         }
         code = curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
         if (code != CURLM_OK) throw Error(curl_multi_strerror(code));

@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "net/controlledperform.h"
+#include "net/proxysettings.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
@@ -46,6 +47,8 @@ struct Transfer {
     std::string body;
     std::string rawAnswer;   // a reply without an HTTP status line, for the error text
     std::string sinkError;
+    TransferPace::Clock::time_point firstByte = TransferPace::Clock::time_point::max();
+    long long bodyBytes = 0;
 };
 
 size_t copyPart(const std::string& part, size_t& sent, char* out, size_t room) {
@@ -77,6 +80,7 @@ size_t readBody(char* out, size_t size, size_t count, void* data) {
 
 size_t onHeader(char* data, size_t size, size_t count, void* userData) {
     auto& t = *static_cast<Transfer*>(userData);
+    if (t.firstByte == TransferPace::Clock::time_point::max()) t.firstByte = TransferPace::Clock::now();
     const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         t.location.clear();   // a new answer begins (after an interim 1xx)
@@ -92,6 +96,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* userData) {
 size_t onBody(char* data, size_t size, size_t count, void* userData) {
     auto& t = *static_cast<Transfer*>(userData);
     const size_t n = size * count;
+    t.bodyBytes += static_cast<long long>(n);
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     if (status == 0) {
@@ -140,13 +145,23 @@ Slist headerList(const HeaderFields& headers) {
     return list;
 }
 
+// Without a Proxy setting libcurl follows the proxy environment variables; with one, NoProxy
+// (even empty) replaces no_proxy as well.
+void configureProxy(CURL* easy, const ProxySettings& proxy) {
+    if (proxy.proxy.empty()) return;
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxyForTransport(proxy.proxy).c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.noProxy.c_str());
+}
+
 void configure(CURL* easy, Transfer& t, curl_slist* headers, char* errorBuffer) {
     const ExchangeRequest& r = *t.request;
     curl_easy_setopt(easy, CURLOPT_URL, r.url->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    configureProxy(easy, currentProxySettings());
+    // A tunnelling proxy's own answer is not the peer's: it must not start the peer's pace.
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 1L);  // so the bad status line can be shown
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
@@ -206,7 +221,14 @@ ExchangeAnswer exchange(const ExchangeRequest& request) {
     configure(easy.get(), t, headers.get(), errorBuffer);
 
     const bool upload = effective.body && effective.body->file;
-    const CURLcode code = performControlled(easy.get(), effective.control, upload);
+    PaceCheck pace;
+    if (effective.pace) {
+        pace = [&t, &effective] {
+            return paceBreach(*effective.pace, TransferPace::Clock::now(), t.firstByte, t.bodyBytes,
+                              *effective.url);
+        };
+    }
+    const CURLcode code = performControlled(easy.get(), effective.control, upload, pace);
     if (code == CURLE_WRITE_ERROR && !t.sinkError.empty()) throw Error(t.sinkError);
     if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_READ_ERROR) && !t.readError.empty()) {
         throw Error(t.readError);

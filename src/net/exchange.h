@@ -3,6 +3,7 @@
 
 #include "net/httpclient.h"
 #include "net/requesturl.h"
+#include "net/transferpace.h"
 
 namespace corvada {
 
@@ -15,6 +16,7 @@ struct ExchangeRequest {
     bool followRedirects = false;      // a redirect answer's body is then discarded
     const BodySink* sink = nullptr;
     TransferControl* control = nullptr;  // nullable
+    const TransferPace* pace = nullptr;  // nullable: silence (ReadTimeout) is the only bound
 };
 
 struct ExchangeAnswer {

@@ -68,6 +68,7 @@ HttpResult sendRequest(const HttpRequest& request) {
     step.followRedirects = request.followRedirects;
     step.sink = request.sink ? &request.sink : nullptr;
     step.control = request.control;
+    step.pace = request.pace;
 
     for (int redirects = 0;;) {
         step.url = &url;

@@ -6,6 +6,7 @@
 
 #include "net/fieldlist.h"
 #include "net/transfercontrol.h"
+#include "net/transferpace.h"
 #include "net/transport.h"
 
 namespace corvada {
@@ -33,6 +34,7 @@ struct HttpRequest {
     bool followRedirects = false;
     BodySink sink;                     // when empty, the body is collected into the result
     TransferControl* control = nullptr; // progress goes here; its cancel ends the request
+    const TransferPace* pace = nullptr; // a rate floor and deadline over the whole request
 };
 
 // Sends the request (and its redirects, if it follows them) with the transport's fixed rules.

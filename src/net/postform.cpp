@@ -5,7 +5,7 @@ namespace corvada {
 namespace {
 
 HttpResult sendForm(const std::string& url, const FieldList& fields, bool followRedirects,
-                    TransferControl* control) {
+                    TransferControl* control, const TransferPace* pace = nullptr) {
     RequestBody body;
     body.head = formBody(fields);
     HttpRequest request;
@@ -15,18 +15,20 @@ HttpResult sendForm(const std::string& url, const FieldList& fields, bool follow
     request.body = &body;
     request.followRedirects = followRedirects;
     request.control = control;
+    request.pace = pace;
     return sendRequest(request);
 }
 
 }  // namespace
 
-std::string postForm(const std::string& url, const FieldList& fields, TransferControl* control) {
-    return sendForm(url, fields, true, control).body;
+std::string postForm(const std::string& url, const FieldList& fields, TransferControl* control,
+                     const TransferPace* pace) {
+    return sendForm(url, fields, true, control, pace).body;
 }
 
 HttpResult postFormAnswer(const std::string& url, const FieldList& fields,
-                          TransferControl* control) {
-    return sendForm(url, fields, true, control);
+                          TransferControl* control, const TransferPace* pace) {
+    return sendForm(url, fields, true, control, pace);
 }
 
 std::string HttpResult::header(const std::string& name) const {

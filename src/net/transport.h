@@ -7,6 +7,7 @@
 namespace corvada {
 
 class TransferControl;
+struct TransferPace;
 
 // Every request makes its own connection ("Connection: close"), sends no User-Agent and no
 // Accept unless the operation asks for one (boundedGet), verifies TLS certificates and host
@@ -28,13 +29,14 @@ struct HttpResult {
     std::string header(const std::string& name) const;
 };
 
-// Form post that follows redirects, accepts any status and returns the body.
+// Form post that follows redirects, accepts any status and returns the body; pace as for
+// boundedGet.
 std::string postForm(const std::string& url, const FieldList& fields,
-                     TransferControl* control = nullptr);
+                     TransferControl* control = nullptr, const TransferPace* pace = nullptr);
 
 // The same, returning the final answer's status and header fields too.
 HttpResult postFormAnswer(const std::string& url, const FieldList& fields,
-                          TransferControl* control = nullptr);
+                          TransferControl* control = nullptr, const TransferPace* pace = nullptr);
 
 // Multipart upload (no redirects), any status accepted, returns the body.
 std::string uploadFile(const std::string& url, const HeaderList& headers, const FieldList& fields,
@@ -60,9 +62,10 @@ std::string directGet(const std::string& url, bool followRedirects,
 
 // GET with an Accept header (none when accept is empty), redirects followed, any final status
 // returned; the body is kept for a 200 only, and one longer than maxBytes fails the request with
-// "The gateway's answer is larger than any post can be".
+// "The gateway's answer is larger than any post can be". pace, when given, gives the request up
+// when it goes too slowly or past its deadline (net/transferpace.h).
 HttpResult boundedGet(const std::string& url, const std::string& accept, std::size_t maxBytes,
-                      TransferControl* control = nullptr);
+                      TransferControl* control = nullptr, const TransferPace* pace = nullptr);
 
 // Direct form post: same body as postForm, any status accepted.
 std::string directPost(const std::string& url, const FieldList& fields, bool followRedirects,

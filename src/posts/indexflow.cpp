@@ -1,6 +1,7 @@
 #include "posts/indexflow.h"
 
 #include "net/transfercontrol.h"
+#include "net/transferpace.h"
 #include "net/transport.h"
 #include "posts/datetext.h"
 #include "posts/postrequests.h"
@@ -42,6 +43,8 @@ RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::stri
     if (!ph.ok()) return refresh::PassphraseUnreadable{ph.error()};
     const ForumFolder folder = ProgramFolder(programFolder).forum(forumId);
     std::optional<StoredIndex> stored = storedIndex(folder);
+    // The service may take its time to answer, but not to trickle the answer once it began.
+    const TransferPace pace = ratePace();
     // Two rounds at most: a tail that cannot complete index.txt is asked for again, whole.
     for (;;) {
         FieldList fields = indexRequestFields(uhash, ph.value(), forumId, nowText());
@@ -51,7 +54,7 @@ RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::stri
         HttpResult answer;
         try {
             answer = postFormAnswer(config().serviceHost + protocol::endpoint::kCompiledIndex,
-                                    fields, control);
+                                    fields, control, &pace);
         } catch (const Error& e) {
             return refresh::TransportFailed{e.what()};
         } catch (const TransferCancelled&) {

@@ -2,8 +2,10 @@
 
 #include "net/transfercontrol.h"
 #include "net/transport.h"
+#include "net/requesturl.h"
 #include "posts/datetext.h"
 #include "posts/forumindex.h"
+#include "posts/pinningcheck.h"
 #include "posts/postfiles.h"
 #include "posts/postrequests.h"
 #include "posts/publishedpost.h"
@@ -31,15 +33,30 @@ std::string askPermit(const PublishDraft& d, const std::string& ph, TransferCont
                          permitRequestFields(d.uhash, d.forumId, n, ph), control));
 }
 
-std::string pin(const std::string& permit, const std::string& sealedPath,
-                const std::function<void(publish::Step)>& onStep, TransferControl* control) {
+struct Pinned {
+    std::string answer;
+    std::string service;  // as the member reads it
+};
+
+std::string serviceName(const PinningTarget& target) {
+    std::string peer;
+    try {
+        peer = " (" + parseRequestUrl(target.url).peer() + ")";
+    } catch (const Error&) {
+        // The upload has already reached it, so this cannot fail; the name alone will do.
+    }
+    return (target.pinata ? "Pinata" : "Infura") + peer;
+}
+
+Pinned pin(const std::string& permit, const std::string& sealedPath,
+           const std::function<void(publish::Step)>& onStep, TransferControl* control) {
     const PinningTarget target = choosePinning(permit, config().pinataApi, config().infuraApi);
     if (onStep) onStep(publish::Step::Uploading);
     startStep(control, publish::kUploadingStep);
     std::string pinned =
         trim(uploadFile(target.url, target.headers, {}, "file", sealedPath, control));
     if (onStep) onStep(publish::Step::Uploaded);
-    return pinned;
+    return {std::move(pinned), serviceName(target)};
 }
 
 HttpResult registerPost(const PublishDraft& d, const std::string& passphrase,
@@ -91,37 +108,28 @@ std::string keepNewIndex(const PublishDraft& d, const std::string& passphrase,
     return std::move(answer.body);
 }
 
-// The content id of the post just published: read from the posts after those listed before
-// only, so a long index is not unsealed again. "" when it cannot be told.
-std::string publishedCid(const std::string& index, const std::vector<std::string>& listedBefore,
-                         const std::string& title, const std::string& passphrase) {
-    std::size_t start = index.find('\n');
-    for (std::size_t line = 0; start != std::string::npos && line < 5 * listedBefore.size(); ++line)
-        start = index.find('\n', start + 1);
-    if (start == std::string::npos) start = index.find('\n');
-    if (start == std::string::npos) return "";
-    const std::vector<TMyRec> added = parseIndexTail(std::string_view(index).substr(start + 1), passphrase);
-    std::vector<const TMyRec*> listed;
-    for (const TMyRec& rec : added) listed.push_back(&rec);
-    const int row = publishedPostRow(listedBefore, listed, title);
-    return row < 0 ? std::string() : added[std::size_t(row)].cid;
-}
-
 // Recorded only once the service has taken the post, so a failed registration does not block
 // the same content for good. The post is published either way: failures are only reported.
 publish::Published recordPublication(const PublishDraft& d, const std::string& hashFile,
-                                     const std::string& title, const std::string& passphrase,
+                                     const std::string& title, const std::string& cid,
+                                     const std::string& passphrase,
                                      const std::optional<StoredIndex>& stored, HttpResult answer,
                                      std::vector<std::string> listedBefore) {
-    publish::Published done{title, "", std::move(listedBefore), {}, ""};
+    publish::Published done{title, cid, "", std::move(listedBefore), {}};
     if (Status s = writeTextFile(hashFile, hashFileText(title, d.forumId)); !s.ok())
         done.writeFailures.push_back(s.error());
     done.index = keepNewIndex(d, passphrase, stored, std::move(answer), done.writeFailures);
-    done.cid = publishedCid(done.index, done.listedBefore, title, passphrase);
     return done;
 }
 
 }  // namespace
+
+std::string publish::ForeignCid::message() const {
+    const std::string named = answered.empty() ? "no address" : "the address " + answered;
+    return "The pinning service " + service + " answered with " + named +
+           ", which is not the address of the post it was sent. The post was not registered and "
+           "nothing was spent.";
+}
 
 DraftCheck checkDraft(const std::string& draft) {
     if (!fileExists(draft)) return publish::DraftMissing{};
@@ -147,7 +155,7 @@ PublishOutcome publishDraft(const PublishDraft& d,
     sealed.remove();
     sealOrUnseal("-e", draft, sealed.path(), passphrase);
 
-    std::string pinned;
+    Pinned pinned;
     try {
         const std::string permit = askPermit(d, passwordHashOf(passphrase), control);
         const std::string refusal = permitRefusal(permit, config().supportEmail);
@@ -158,8 +166,13 @@ PublishOutcome publishDraft(const PublishDraft& d,
     } catch (const TransferCancelled&) {
         return publish::Cancelled{};
     }
+    if (pinningFailed(pinned.answer)) return publish::PinningFailed{};
+    // Registering spends the posting cost on whatever address the answer names, so it must be
+    // the address of the bytes that were uploaded.
+    const std::string answered = pinnedCidText(pinned.answer);
+    if (!isCidOfFile(answered, readFileBytes(sealed.path())))
+        return publish::ForeignCid{pinned.service, answered};
     sealed.remove();
-    if (pinningFailed(pinned)) return publish::PinningFailed{};
     // The last moment a cancel is free: after this the posting cost is spent.
     if (control && control->cancelled()) return publish::Cancelled{};
 
@@ -172,12 +185,12 @@ PublishOutcome publishDraft(const PublishDraft& d,
         storedIndex(ProgramFolder(d.programFolder).forum(d.forumId));
     HttpResult answer;
     try {
-        answer = registerPost(d, passphrase, pinned, title, stored);
+        answer = registerPost(d, passphrase, pinned.answer, title, stored);
     } catch (const Error& e) {
         return publish::TransportFailed{e.what()};
     }
     if (answer.body.empty()) return publish::NotRegistered{};
-    return recordPublication(d, hashFile, title, passphrase, stored, std::move(answer),
+    return recordPublication(d, hashFile, title, answered, passphrase, stored, std::move(answer),
                              std::move(listedBefore));
 }
 

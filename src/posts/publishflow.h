@@ -33,6 +33,13 @@ struct Refused {
     std::string message;  // the permit refusal as the user reads it
 };
 struct PinningFailed {};
+// The pinning service answered an address that is not the sealed post's: nothing was registered
+// and nothing spent.
+struct ForeignCid {
+    std::string service;   // "Pinata (host:port)" or "Infura (host:port)"
+    std::string answered;  // the CID it named, "" when it named none
+    std::string message() const;
+};
 struct NotRegistered {};  // the service answered the registration with nothing
 struct TransportFailed {
     std::string error;  // the transport's text; nothing was registered
@@ -42,11 +49,11 @@ struct TransportFailed {
 struct Cancelled {};
 struct Published {
     std::string title;                     // the trimmed title
+    std::string cid;                       // the post's address, checked against its sealed file;
+                                           // one's own post is never new (SeenPosts::markOpened)
     std::string index;                     // the service's new index, whole
     std::vector<std::string> listedBefore;  // content ids of the stored index before
     std::vector<std::string> writeFailures;  // record or index copy that could not be written
-    std::string cid;  // the new post's content id ("" when the index does not tell): one's own
-                      // post is never new to oneself (SeenPosts::markOpened)
 };
 
 // Steps the caller may want to show between (the window repaints around the upload).
@@ -64,7 +71,7 @@ using DraftCheck = std::variant<publish::DraftMissing, publish::DraftTooLarge, p
 using PublishOutcome =
     std::variant<publish::AlreadyUploaded, publish::PassphraseUnreadable, publish::Refused,
                  publish::PinningFailed, publish::NotRegistered, publish::Published,
-                 publish::TransportFailed, publish::Cancelled>;
+                 publish::TransportFailed, publish::Cancelled, publish::ForeignCid>;
 
 // The checks made before the user is asked about missing tags.
 DraftCheck checkDraft(const std::string& draftPath);

@@ -4,6 +4,7 @@
 
 #include "ipfs/car.h"
 #include "ipfs/verify.h"
+#include "net/transferpace.h"
 #include "net/transport.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
@@ -93,19 +94,22 @@ Attempt fetchFrom(const ipfs::Cid& cid, const std::string& prefix, const Gateway
 
 }  // namespace
 
-GatewayFetch networkGatewayFetch(TransferControl* control) {
-    return [control](const std::string& url, const std::string& accept, std::size_t maxBytes) {
-        HttpResult result = boundedGet(url, accept, maxBytes, control);
-        return GatewayReply{result.status, std::move(result.body)};
+GatewayFetchFactory networkGatewayFetch(TransferControl* control) {
+    return [control]() -> GatewayFetch {
+        return [control, pace = postPace()](const std::string& url, const std::string& accept,
+                                            std::size_t maxBytes) {
+            HttpResult result = boundedGet(url, accept, maxBytes, control, &pace);
+            return GatewayReply{result.status, std::move(result.body)};
+        };
     };
 }
 
 PostFetchOutcome fetchVerifiedPost(const ipfs::Cid& cid, const std::vector<std::string>& gateways,
-                                   const GatewayFetch& fetch) {
+                                   const GatewayFetchFactory& fetchFor) {
     std::vector<std::string> passedOver;
     std::string lastReason = "No IPFS gateway is configured";
     for (const std::string& prefix : gateways) {
-        Attempt attempt = fetchFrom(cid, prefix, fetch);
+        Attempt attempt = fetchFrom(cid, prefix, fetchFor());
         if (attempt.served) return VerifiedPost{std::move(attempt.bytes), prefix, std::move(passedOver)};
         passedOver.push_back(prefix + ": " + attempt.reason);
         lastReason = std::move(attempt.reason);

@@ -21,11 +21,17 @@ struct GatewayReply {
 using GatewayFetch =
     std::function<GatewayReply(const std::string& url, const std::string& accept, std::size_t maxBytes)>;
 
+// Makes the fetch for one gateway's attempt at one post, so that a deadline covers all the
+// requests of that attempt and the next gateway starts afresh.
+using GatewayFetchFactory = std::function<GatewayFetch()>;
+
 class TransferControl;
 
-// The fetch the client uses: boundedGet of the transport, reporting to control when given. A
-// cancel raises TransferCancelled, which passes through fetchVerifiedPost untouched.
-GatewayFetch networkGatewayFetch(TransferControl* control = nullptr);
+// The fetch the client uses: boundedGet of the transport, reporting to control when given and
+// giving a gateway up when it is slower than the configured pace (MinRate, RateGrace,
+// PostDeadline). A cancel raises TransferCancelled, which passes through fetchVerifiedPost
+// untouched.
+GatewayFetchFactory networkGatewayFetch(TransferControl* control = nullptr);
 
 inline constexpr const char* kContentMismatchText =
     "The content did not match its address: the gateway may be faulty or hostile";
@@ -44,7 +50,7 @@ using PostFetchOutcome = std::variant<VerifiedPost, PostUnavailable>;
 
 // gateways are address prefixes that the CID's text is appended to.
 PostFetchOutcome fetchVerifiedPost(const ipfs::Cid& cid, const std::vector<std::string>& gateways,
-                                   const GatewayFetch& fetch);
+                                   const GatewayFetchFactory& fetchFor);
 
 // The configured gateway followed by the further ones from a comma-separated list (blanks
 // trimmed, empty entries and repeats dropped).

@@ -111,6 +111,11 @@ Config defaultConfig() {
     c.caFile = "";
     c.readTimeoutSeconds = 120;
     c.parallelDownloads = 4;
+    c.minRate = 1024;
+    c.rateGrace = 20;
+    c.postDeadline = 120;
+    c.proxy = "";
+    c.noProxy = "";
     Secrets& s = c.secrets;
     s.secretFilePassphrase = defaults::kSecretFilePassphrase;
     s.credentialsPassphrase = defaults::kCredentialsPassphrase;
@@ -153,6 +158,14 @@ Config parseConfig(const std::string& iniText) {
     takeInt(e, "NETWORK", "ParallelDownloads", 4, c.parallelDownloads);
     // Beyond a few dozen the gateways only slow every download down.
     if (c.parallelDownloads < 1 || c.parallelDownloads > 32) c.parallelDownloads = 4;
+    takeInt(e, "NETWORK", "MinRate", 1024, c.minRate);
+    if (c.minRate < 0) c.minRate = 1024;
+    takeInt(e, "NETWORK", "RateGrace", 20, c.rateGrace);
+    if (c.rateGrace < 0) c.rateGrace = 20;
+    takeInt(e, "NETWORK", "PostDeadline", 120, c.postDeadline);
+    if (c.postDeadline < 0) c.postDeadline = 120;
+    take(e, "NETWORK", "Proxy", c.proxy);
+    take(e, "NETWORK", "NoProxy", c.noProxy);
     Secrets& s = c.secrets;
     take(e, "SECRETS", "SecretFilePassphrase", s.secretFilePassphrase);
     take(e, "SECRETS", "CredentialsPassphrase", s.credentialsPassphrase);

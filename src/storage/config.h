@@ -34,6 +34,11 @@ struct Config {
     std::string caFile;            // CAFile: extra certificate authorities for TLS ("" = system's)
     int readTimeoutSeconds = 120;  // ReadTimeout: wait for an answer once connected
     int parallelDownloads = 4;     // ParallelDownloads: posts fetched at once when keeping a forum
+    int minRate = 1024;            // MinRate: bytes a second a download must average (0 = no floor)
+    int rateGrace = 20;            // RateGrace: seconds after the first byte before MinRate counts
+    int postDeadline = 120;        // PostDeadline: seconds one gateway may take for a post (0 = none)
+    std::string proxy;             // Proxy: "" = the proxy environment variables
+    std::string noProxy;           // NoProxy: hosts reached directly when Proxy is set
     // [SECRETS]
     Secrets secrets;
 };

@@ -63,3 +63,18 @@ TEST(AboutClicks, EveryOtherComponentAndTheWindowItselfClose) {
     }
     EXPECT_TRUE(app.dialogs.urls().empty());
 }
+
+// The line names the way requests leave, follows a change of corvada.ini without a restart and
+// never shows the proxy's password.
+TEST_F(About, TellsTheNetworkPathAsTheSettingsAreNow) {
+    EXPECT_EQ(form().networklabel->text(), "Network: direct connections");
+    form().hide();
+    spit(app->path("corvada.ini"), makeIni({{"URLS", "ServiceHost", "https://svc.test"},
+                                            {"NETWORK", "Proxy", "socks5h://me:secret@127.0.0.1:9050"},
+                                            {"NETWORK", "NoProxy", "localhost"}}));
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    EXPECT_EQ(form().networklabel->text(),
+              "Network: through the proxy socks5h://127.0.0.1:9050 (host names resolved by the proxy), "
+              "except localhost");
+}

@@ -7,6 +7,7 @@
 #include "forums/createflow.h"
 #include "forums/credentials.h"
 #include "forums/joinflow.h"
+#include "ipfs/dagbuilder.h"
 #include "net/transport.h"
 #include "posts/postfiles.h"
 #include "posts/publishedpost.h"
@@ -15,6 +16,8 @@
 #include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
+#include "storage/config.h"
+#include "support/scriptedserver.h"
 #include "support/tempdir.h"
 
 using namespace corvada;
@@ -119,4 +122,35 @@ TEST(PublishFlow, AForumFolderWithoutItsPassphrasePublishesNothing) {
     const std::string log = s.service->requestLog();
     EXPECT_NE(log.find("createNewForum"), std::string::npos);
     EXPECT_EQ(log.find("getPiPermit"), std::string::npos) << "no permit is asked for";
+}
+
+// A pinning service that names another address than the bytes it was sent: the post is not
+// registered, no Quibs are spent, nothing is recorded and the member is told which service it was.
+TEST(PublishFlow, APinningServiceAnsweringAForeignCidGetsNoRegistration) {
+    FlowService s;
+    const std::string home = s.newProgramFolder();
+    forumWithMembers(s, home, 2);
+    const long balance = s.service->balance(kForum).value();
+    const std::string foreign = ipfs::fileCid("someone else's content", 0).text();
+    test::ScriptedServer liar;
+    liar.on("/pinning/pinFileToIPFS", test::ScriptedServer::Answer{200, R"({"IpfsHash":")" + foreign + "\"}"});
+    liar.on("/api/v0/add", test::ScriptedServer::Answer{200, R"({"Name":"x","Hash":")" + foreign + "\"}"});
+    Config c = config();
+    c.pinataApi = liar.url();
+    c.infuraApi = liar.url();
+    setConfig(c);
+    const std::string draft = home + "draft.rtf";
+    test::spit(draft, "{\\rtf1 Lied about}");
+
+    const PublishOutcome outcome = publishDraft(draftIn(home, draft, "Lied about"));
+    ASSERT_TRUE(std::holds_alternative<publish::ForeignCid>(outcome)) << outcome.index();
+    const auto& refused = std::get<publish::ForeignCid>(outcome);
+    EXPECT_EQ(refused.answered, foreign);
+    const std::string peer = liar.url().substr(std::string("http://").size());
+    EXPECT_NE(refused.message().find(peer), std::string::npos) << refused.message();
+    EXPECT_NE(refused.message().find("nothing was spent"), std::string::npos);
+    EXPECT_EQ(liar.paths().size(), 1u) << "the upload was made";
+    EXPECT_EQ(s.service->balance(kForum).value(), balance);
+    EXPECT_EQ(s.service->requestLog().find("setOnePostIndex"), std::string::npos) << s.service->requestLog();
+    EXPECT_FALSE(fileExists(hashFilePath(home, md5FileHex(draft)))) << "nothing recorded";
 }

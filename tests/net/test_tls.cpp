@@ -5,6 +5,7 @@
 #include "scopedconfig.h"
 #include "storage/error.h"
 #include "support/loopbackserver.h"
+#include "support/recordingproxy.h"
 #include "support/tempdir.h"
 #include "testpki.h"
 
@@ -62,4 +63,23 @@ TEST(Tls, UnreadableAuthorityFileIsNamed) {
     test::ScopedConfig trusted([](Config& c) { c.caFile = "/nonexistent/ca.pem"; });
     EXPECT_EQ(errorOf([&] { postForm(service.url("/hello.php"), {}); }),
               "Could not load the certificate authorities in \"/nonexistent/ca.pem\"");
+}
+
+// An https address goes through an HTTP proxy as a CONNECT tunnel to the name, and the
+// certificate is still checked end to end against that name.
+TEST(Tls, HttpsThroughAnHttpProxyTunnelsToTheNameAndVerifiesIt) {
+    TlsService service("DNS:service.test");
+    test::RecordingProxy proxy(test::RecordingProxy::Kind::Http, {{"service.test", "127.0.0.1"}});
+    const std::string port = service.peer().substr(service.peer().rfind(':'));
+    const std::string named = "https://service.test" + port + "/hello.php";
+    test::ScopedConfig through([&](Config& c) { c.proxy = proxy.url(); });
+    EXPECT_NE(errorOf([&] { postForm(named, {"who=x"}); }).find("could not be verified"), std::string::npos);
+    test::ScopedConfig trusted([&](Config& c) { c.caFile = service.pki().caCertFile; });
+    EXPECT_EQ(postForm(named, {"who=you"}), "hello you");
+    const auto passages = proxy.passages();
+    ASSERT_EQ(passages.size(), 2u);
+    for (const auto& p : passages) {
+        EXPECT_EQ(p.how, "CONNECT");
+        EXPECT_EQ(p.target, "service.test" + port);
+    }
 }

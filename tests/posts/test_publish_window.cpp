@@ -5,9 +5,11 @@
 
 #include <QTest>
 
+#include <mutex>
 #include <random>
 
 #include "app/corvadaMain.h"
+#include "ipfs/dagbuilder.h"
 #include "postsfixture.h"
 #include "posts/postfiles.h"
 #include "progresscancel.h"
@@ -42,8 +44,8 @@ protected:
 
     void SetUp() override {
         srv.on("/getPiPermit.php", ScriptedServer::Answer{200, "pinata\ntoken42"});
-        srv.on("/pinning/pinFileToIPFS", ScriptedServer::Answer{200, "{\"IpfsHash\":\"QmNew\"}"});
-        srv.on("/infura/api/v0/add", ScriptedServer::Answer{200, "{\"Hash\":\"QmNew\"}"});
+        srv.on("/pinning/pinFileToIPFS", pinnedAs("IpfsHash"));
+        srv.on("/infura/api/v0/add", pinnedAs("Hash"));
         srv.on("/setOnePostIndex.php",
                ScriptedServer::Answer{200, "9,0\n" + indexPost("Member1", "t", "Listed", "QmNew")});
         w.writeDraft("My post", kDraft);
@@ -51,10 +53,25 @@ protected:
         selectTags(w.form(), {"news"});
     }
     void post() { QTest::mouseClick(w.form().sendPostBtn, Qt::LeftButton); }
+    // An honest pinning service: it answers the CID of the file it was sent.
+    ScriptedServer::Responder pinnedAs(const std::string& key) {
+        return [this, key](const httplib::Request& req, httplib::Response& res) {
+            const std::string cid = corvada::ipfs::fileCid(req.get_file_value("file").content, 0).text();
+            std::lock_guard lock(pinnedMutex);
+            pinnedAnswer = "{\"" + key + "\":\"" + cid + "\"}";
+            res.set_content(pinnedAnswer, "application/json");
+        };
+    }
+    std::string pinned() {
+        std::lock_guard lock(pinnedMutex);
+        return pinnedAnswer;
+    }
     std::string hashFile() const {
         return corvada::hashFilePath(w.form().session().programFolder, corvada::md5Hex(kDraft));
     }
 
+    std::mutex pinnedMutex;
+    std::string pinnedAnswer;
     ScriptedServer srv;
     PostsWindow w;
 };
@@ -109,7 +126,8 @@ TEST_F(Publish, RegistersSealedTrimmedTitleAndTagTextThenLoadsTheNewIndex) {
     EXPECT_EQ(requests[1].authorization, "Bearer token42");
 
     const auto& reg = requests[2];
-    EXPECT_EQ(reg.param("pnt"), "{\"IpfsHash\":\"QmNew\"}");
+    EXPECT_EQ(reg.param("pnt"), pinned());
+    EXPECT_EQ(pinned().rfind("{\"IpfsHash\":\"Qm", 0), 0u) << pinned();
     ASSERT_EQ(reg.param("title").substr(0, 5), "!~!~!");
     EXPECT_EQ(corvada::unsealString(kPassphrase, reg.param("title").substr(5)), "My post");
     ASSERT_EQ(reg.param("tags").substr(0, 5), "!~!~!");
@@ -252,6 +270,21 @@ TEST(PublishOnService, PostsAreListedRefusedAsDuplicatesAndDownloadable) {
     ASSERT_EQ(w.app.dialogs.messages().size(), 1u);
     EXPECT_NE(w.app.dialogs.messages()[0].find("[" + recorded + "]"), std::string::npos);
     EXPECT_EQ(w.titles().size(), 2u);
+}
+
+// A pinning service that names another address is shown as an error naming it, and the
+// post goes no further: no registration, no record, the draft can be sent again.
+TEST_F(Publish, APinningServiceNamingAnotherAddressIsReportedAndNothingRegistered) {
+    srv.on("/pinning/pinFileToIPFS", ScriptedServer::Answer{200, "{\"IpfsHash\":\"QmNew\"}"});
+    post();
+    const std::string peer = srv.url().substr(std::string("http://").size());
+    EXPECT_EQ(w.app.dialogs.texts("error"),
+              std::vector<std::string>{"The pinning service Pinata (" + peer +
+                                       ") answered with the address QmNew, which is not the address of the post "
+                                       "it was sent. The post was not registered and nothing was spent."});
+    EXPECT_TRUE(srv.requests("/setOnePostIndex.php").empty());
+    EXPECT_FALSE(corvada::fileExists(hashFile()));
+    EXPECT_TRUE(w.scratchFiles("pub").empty());
 }
 
 // Once the registration is sent, Cancel cannot stop it (the button says so by being disabled):

@@ -2,6 +2,7 @@
 // the CID is accepted, and the next gateway is tried otherwise.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "ipfs/car.h"
@@ -9,7 +10,9 @@
 #include "net/rawlistener.h"
 #include "posts/verifiedfetch.h"
 #include "storage/config.h"
+#include "net/scopedconfig.h"
 #include "support/scriptedserver.h"
+#include "support/slowserver.h"
 
 using namespace corvada;
 using corvada::test::ScriptedServer;
@@ -133,6 +136,46 @@ TEST(VerifiedFetch, GatewayThatNeverAnswersTimesOutAndTheNextOneServes) {
     EXPECT_EQ(served(outcome).gateway, good.prefix());
     ASSERT_EQ(served(outcome).passedOver.size(), 1u);
     EXPECT_NE(served(outcome).passedOver[0].find("timed out."), std::string::npos);
+}
+
+// A gateway that keeps sending a little can dodge the silence limit for ever; the rate floor
+// and the deadline end it, and the honest gateway after it serves the post.
+TEST(VerifiedFetch, TricklingGatewayIsPassedOverWithinItsDeadline) {
+    struct Case {
+        const char* name;
+        int minRate;
+        int deadline;
+        std::chrono::milliseconds every;
+        const char* reason;
+    } cases[] = {
+        {"far too slow", 1000, 60, std::chrono::milliseconds(200), "was slower than 1000 bytes a second."},
+        {"fast enough, never done", 50, 2, std::chrono::milliseconds(5), "did not finish in time."},
+    };
+    const std::string wanted = pattern(200000, 8);
+    const ipfs::FileDag dag = ipfs::buildFileDag(wanted, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        corvada::test::ScopedConfig pace([&](Config& cfg) {
+            cfg.minRate = c.minRate;
+            cfg.rateGrace = 1;
+            cfg.postDeadline = c.deadline;
+        });
+        corvada::test::SlowServer trickler({.body = ipfs::writeCar(dag.root, dag.blocks),
+                                            .announceLength = true,
+                                            .sendBeforeStall = 10,
+                                            .trickleEvery = c.every});
+        Gateway good;
+        good.add(wanted, 0);
+        const auto started = std::chrono::steady_clock::now();
+        const auto outcome =
+            fetchVerifiedPost(dag.root, {trickler.url("/ipfs/"), good.prefix()}, networkGatewayFetch());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_EQ(served(outcome).bytes, wanted);
+        EXPECT_EQ(served(outcome).gateway, good.prefix());
+        ASSERT_EQ(served(outcome).passedOver.size(), 1u);
+        EXPECT_NE(served(outcome).passedOver[0].find(c.reason), std::string::npos)
+            << served(outcome).passedOver[0];
+    }
 }
 
 TEST(VerifiedFetch, SwappedPostIsNeverAcceptedInAnyForm) {

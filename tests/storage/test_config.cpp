@@ -77,6 +77,26 @@ TEST(Config, ReadTimeoutZeroWaitsForeverOtherNonsenseFallsBack) {
     EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=abc").readTimeoutSeconds, 120);
 }
 
+TEST(Config, PaceAndProxySettings) {
+    const Config defaults = parseConfig("");
+    EXPECT_EQ(defaults.minRate, 1024);
+    EXPECT_EQ(defaults.rateGrace, 20);
+    EXPECT_EQ(defaults.postDeadline, 120);
+    EXPECT_EQ(defaults.proxy, "");
+    const Config set = parseConfig(
+        "[NETWORK]\nMinRate=0\nRateGrace=3\nPostDeadline=9\n"
+        "Proxy=socks5h://127.0.0.1:9050\nNoProxy=localhost,.lan\n");
+    EXPECT_EQ(set.minRate, 0);
+    EXPECT_EQ(set.rateGrace, 3);
+    EXPECT_EQ(set.postDeadline, 9);
+    EXPECT_EQ(set.proxy, "socks5h://127.0.0.1:9050");
+    EXPECT_EQ(set.noProxy, "localhost,.lan");
+    const Config nonsense = parseConfig("[NETWORK]\nMinRate=-1\nRateGrace=x\nPostDeadline=-2\n");
+    EXPECT_EQ(nonsense.minRate, 1024);
+    EXPECT_EQ(nonsense.rateGrace, 20);
+    EXPECT_EQ(nonsense.postDeadline, 120);
+}
+
 TEST(Config, ProcessWideConfigurationCanBeReplaced) {
     Config c = defaultConfig();
     c.webSite = "https://site.example";

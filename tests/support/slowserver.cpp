@@ -145,7 +145,17 @@ void SlowServer::serve(int connection) {
     const std::size_t sent = std::min(plan_.sendBeforeStall, plan_.body.size());
     if (!sendAll(connection, head.data(), head.size()) || !sendAll(connection, plan_.body.data(), sent))
         return;
-    if (sent < plan_.body.size()) stall();
+    if (sent >= plan_.body.size()) return;
+    if (plan_.trickleEvery.count() > 0) return trickle(connection, sent);
+    stall();
+}
+
+void SlowServer::trickle(int connection, std::size_t from) {
+    std::unique_lock lock(mutex_);
+    for (std::size_t at = from; at < plan_.body.size(); ++at) {
+        if (stopped_.wait_for(lock, plan_.trickleEvery, [this] { return stopping_; })) return;
+        if (!sendAll(connection, plan_.body.data() + at, 1)) return;
+    }
 }
 
 }  // namespace corvada::test

@@ -28,6 +28,8 @@ public:
         std::size_t readChunk = 16384;
         std::chrono::milliseconds readPause{0};
         int receiveBuffer = 0;
+        std::chrono::milliseconds trickleEvery{0};  // instead of stalling, one more body byte
+                                                    // this often (0: stall)
     };
 
     explicit SlowServer(Plan plan);
@@ -45,6 +47,7 @@ private:
     void serve(int connection);
     bool waitReadable(int fd);  // false once the server stops
     void stall();
+    void trickle(int connection, std::size_t from);
 
     Plan plan_;
     int listenFd_ = -1;

@@ -87,6 +87,8 @@ void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
     } else if (std::holds_alternative<publish::PinningFailed>(outcome)) {
         dialogs().message("There was an error pinning to the IPFS cloud\nPlease contact " +
                           config().supportEmail);
+    } else if (const auto* foreign = std::get_if<publish::ForeignCid>(&outcome)) {
+        dialogs().error(foreign->message());
     } else if (std::holds_alternative<publish::NotRegistered>(outcome)) {
         dialogs().message("Could not get the index file for " + view.currentForumId +
                           "\nPlease contact " + config().supportEmail);

@@ -1,0 +1,44 @@
+#include "posts/pinningcheck.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "ipfs/cid.h"
+#include "ipfs/dagbuilder.h"
+
+namespace corvada {
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+bool sameContent(const ipfs::Cid& a, const ipfs::Cid& b) { return a.codec == b.codec && a.digest == b.digest; }
+
+}  // namespace
+
+std::string pinnedCidText(const std::string& answer) {
+    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(answer));
+    if (!json.isObject()) return "";
+    const QJsonObject object = json.object();
+    for (const char* key : {"IpfsHash", "Hash"}) {
+        if (!object.contains(QLatin1String(key))) continue;
+        // An escaped key would hide a second one from this count; such an answer is refused too.
+        if (occurrences(answer, std::string("\"") + key + "\"") != 1 || answer.find("\\u") != std::string::npos)
+            return "";
+        const QJsonValue value = object.value(QLatin1String(key));
+        return value.isString() ? value.toString().toStdString() : "";
+    }
+    return "";
+}
+
+bool isCidOfFile(const std::string& cidText, std::string_view bytes) {
+    const auto cid = ipfs::parseCid(cidText);
+    if (!cid) return false;
+    return sameContent(cid.value(), ipfs::fileCid(bytes, 0)) || sameContent(cid.value(), ipfs::fileCid(bytes, 1));
+}
+
+}  // namespace corvada

@@ -1,0 +1,123 @@
+// corvadactl publish against the reference service: the CID on success, the reason and exit
+// status 1 otherwise, and nothing spent when the pinning service lies.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <variant>
+
+#include "flows/flowservice.h"
+#include "forums/createflow.h"
+#include "forums/credentials.h"
+#include "forums/joinflow.h"
+#include "ipfs/dagbuilder.h"
+#include "net/transport.h"
+#include "platform/machineidentity.h"
+#include "posts/publishedpost.h"
+#include "posts/indexflow.h"
+#include "posts/postfiles.h"
+#include "storage/forumsecrets.h"
+#include "storage/textfile.h"
+#include "support/scriptedserver.h"
+#include "support/tempdir.h"
+
+using namespace corvada;
+using corvada::test::FlowService;
+using corvada::test::machineId;
+
+namespace {
+
+const std::string kForum = "ShellPostForum1";
+
+class PublishCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = s_.newProgramFolder();
+        NewForum forum{home_, machineId(1), kForum, s_.mint(), 100, 14};
+        ASSERT_TRUE(std::holds_alternative<create::Available>(checkNewForum(forum)));
+        const CreationOutcome created = createForum(forum, {"", "", "", "{\\rtf1 posts}"});
+        ASSERT_TRUE(std::holds_alternative<create::Created>(created));
+        ASSERT_TRUE(keepForumSecrets(forum, std::get<create::Created>(created)).ok());
+        // corvadactl posts as this computer; with one more member the forum may take posts.
+        const std::string role = editorRoleHash(forumPasswordHash(home_, kForum).value());
+        for (const std::string& who : {computeMachineIdentity(), machineId(2)}) {
+            const JoinOutcome joined = sendJoinRequest({"", kForum, s_.mint(), role, who, unixTimeText()});
+            ASSERT_TRUE(std::holds_alternative<join::Joined>(joined));
+        }
+    }
+
+    // Runs corvadactl in the program folder with the service's addresses, the pinning
+    // services' at pinning when given.
+    int ctl(const std::string& args, const std::string& pinning = "") {
+        const auto& svc = *s_.service;
+        test::spit(home_ + "corvada.ini",
+                   "[URLS]\nServiceHost=" + svc.baseUrl() + "\nIPFS_gateway=" + svc.gatewayPrefix() +
+                       "\nPinataAPI=" + (pinning.empty() ? svc.baseUrl() : pinning) +
+                       "\nInfuraAPI=" + (pinning.empty() ? svc.ipfsApiUrl() : pinning) + "\n");
+        const std::string command = "CORVADA_HOME='" + home_ + "' '" CORVADACTL_PATH "' " + args + " >'" +
+                                    home_ + "stdout' 2>'" + home_ + "stderr'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string out() const { return test::slurp(home_ + "stdout"); }
+    std::string err() const { return test::slurp(home_ + "stderr"); }
+    std::vector<std::string> listed() {
+        const RefreshOutcome index = fetchForumIndex(home_, kForum, machineId(1));
+        return indexContentIds(std::get<refresh::Refreshed>(index).index);
+    }
+
+    FlowService s_;
+    std::string home_;
+};
+
+}  // namespace
+
+TEST_F(PublishCommand, PrintsTheCidOfTheRegisteredPostAndRefusesTheSameContentAgain) {
+    const std::string draft = home_ + "shell.rtf";
+    test::spit(draft, "{\\rtf1 Posted from a script}");
+    const long balance = s_.service->balance(kForum).value();
+
+    ASSERT_EQ(ctl("publish --forum " + kForum + " --title 'From the shell' --tags 'news, misc' '" + draft + "'"), 0)
+        << err();
+    const std::string cid = trim(out());
+    EXPECT_EQ(listed(), std::vector<std::string>{cid});
+    EXPECT_LT(s_.service->balance(kForum).value(), balance);
+    // What the gateway serves under that CID is the draft, sealed with the forum's passphrase.
+    test::TempDir dir;
+    ASSERT_FALSE(fetchToFile(s_.service->gatewayPrefix(), dir.file("post"), cid).failed());
+    EXPECT_EQ(ipfs::fileCid(test::slurp(dir.file("post")), 0).text(), cid);
+
+    EXPECT_EQ(ctl("publish --forum " + kForum + " --title Again '" + draft + "'"), 1);
+    EXPECT_NE(err().find("previously uploaded"), std::string::npos) << err();
+    EXPECT_EQ(out(), "");
+}
+
+TEST_F(PublishCommand, RefusalsAndFailuresExitOneWithTheReason) {
+    const std::string draft = home_ + "shell.rtf";
+    test::spit(draft, "{\\rtf1 Never registered}");
+    const long balance = s_.service->balance(kForum).value();
+    test::ScriptedServer liar;
+    const std::string foreign = ipfs::fileCid("someone else's content", 0).text();
+    liar.on("/pinning/pinFileToIPFS", test::ScriptedServer::Answer{200, R"({"IpfsHash":")" + foreign + "\"}"});
+    liar.on("/api/v0/add", test::ScriptedServer::Answer{200, R"({"Hash":")" + foreign + "\"}"});
+
+    struct Case {
+        std::string args, pinning, reason;
+        int status;
+    } cases[] = {
+        {"publish --forum " + kForum + " --title Lie '" + draft + "'", liar.url(),
+         "answered with the address " + foreign, 1},
+        {"publish --forum NotJoinedHere1 --title X '" + draft + "'", "", "has not been joined", 1},
+        {"publish --forum " + kForum + " --title X '" + home_ + "missing.rtf'", "", "cannot read", 1},
+        {"publish --forum " + kForum + " '" + draft + "'", "", "needs --forum ID, --title TITLE", 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ctl(c.args, c.pinning), c.status) << c.args;
+        EXPECT_NE(err().find(c.reason), std::string::npos) << c.args << "\n" << err();
+        EXPECT_EQ(out(), "") << c.args;
+    }
+    EXPECT_EQ(s_.service->balance(kForum).value(), balance);
+    EXPECT_TRUE(listed().empty());
+}

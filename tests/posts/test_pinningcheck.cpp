@@ -1,0 +1,40 @@
+// A pinning service's answer is believed only when it names the address of the uploaded bytes.
+#include <gtest/gtest.h>
+
+#include "ipfs/dagbuilder.h"
+#include "posts/pinningcheck.h"
+
+using namespace corvada;
+
+TEST(PinningCheck, TheAnsweredCidIsReadAsTheServiceWouldReadIt) {
+    struct Case {
+        const char* answer;
+        const char* cid;
+    } cases[] = {
+        {R"({"IpfsHash":"QmA","PinSize":3,"Timestamp":"2026-01-01T00:00:00Z"})", "QmA"},
+        {R"({"Name":"pub.tmp","Hash":"QmB","Size":"3"})", "QmB"},
+        {R"({"Hash":"QmB","IpfsHash":"QmA"})", "QmA"},  // Pinata's name first, as the service reads it
+        {R"({"IpfsHash":"QmA","IpfsHash":"QmC"})", ""},  // the service might take either
+        {R"({"Ipfs\u0048ash":"QmC","IpfsHash":"QmA"})", ""},
+        {R"({"IpfsHash":7})", ""},
+        {R"(["QmA"])", ""},
+        {"QmA", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pinnedCidText(c.answer), c.cid) << c.answer;
+}
+
+TEST(PinningCheck, EitherCidVersionOfTheUploadedBytesIsAccepted) {
+    const std::string sealed(600000, 's');  // more than one chunk, so v0 and v1 leaves differ
+    const ipfs::Cid v0 = ipfs::fileCid(sealed, 0);
+    const ipfs::Cid sameDagAsV1{1, v0.codec, v0.digest};
+    const ipfs::Cid rawLeaves = ipfs::fileCid(sealed, 1);
+    for (const ipfs::Cid& cid : {v0, sameDagAsV1, rawLeaves}) EXPECT_TRUE(isCidOfFile(cid.text(), sealed)) << cid.text();
+
+    const std::string small = "a short sealed post";
+    EXPECT_TRUE(isCidOfFile(ipfs::fileCid(small, 1).text(), small)) << "a raw CID for one chunk";
+    EXPECT_FALSE(isCidOfFile(ipfs::fileCid(small, 0).text(), sealed)) << "another post";
+    EXPECT_FALSE(isCidOfFile(ipfs::Cid{1, ipfs::kRawCodec, v0.digest}.text(), sealed)) << "codec changed";
+    EXPECT_FALSE(isCidOfFile("", sealed));
+    EXPECT_FALSE(isCidOfFile("not a cid", sealed));
+}
