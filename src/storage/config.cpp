@@ -111,6 +111,7 @@ Config defaultConfig() {
     c.caFile = "";
     c.readTimeoutSeconds = 120;
     c.parallelDownloads = 4;
+    c.refreshMinutes = 15;
     Secrets& s = c.secrets;
     s.secretFilePassphrase = defaults::kSecretFilePassphrase;
     s.credentialsPassphrase = defaults::kCredentialsPassphrase;
@@ -153,6 +154,8 @@ Config parseConfig(const std::string& iniText) {
     takeInt(e, "NETWORK", "ParallelDownloads", 4, c.parallelDownloads);
     // Beyond a few dozen the gateways only slow every download down.
     if (c.parallelDownloads < 1 || c.parallelDownloads > 32) c.parallelDownloads = 4;
+    takeInt(e, "NETWORK", "RefreshMinutes", 15, c.refreshMinutes);
+    if (c.refreshMinutes < 0) c.refreshMinutes = 15;
     Secrets& s = c.secrets;
     take(e, "SECRETS", "SecretFilePassphrase", s.secretFilePassphrase);
     take(e, "SECRETS", "CredentialsPassphrase", s.credentialsPassphrase);

@@ -34,6 +34,7 @@ struct Config {
     std::string caFile;            // CAFile: extra certificate authorities for TLS ("" = system's)
     int readTimeoutSeconds = 120;  // ReadTimeout: wait for an answer once connected
     int parallelDownloads = 4;     // ParallelDownloads: posts fetched at once when keeping a forum
+    int refreshMinutes = 15;       // RefreshMinutes: background refresh of joined forums; 0 = off
     // [SECRETS]
     Secrets secrets;
 };
