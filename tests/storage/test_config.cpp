@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "storage/config.h"
 #include "storage/sharedsecrets.h"
 
@@ -75,6 +79,13 @@ TEST(Config, ReadTimeoutZeroWaitsForeverOtherNonsenseFallsBack) {
     EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=0").readTimeoutSeconds, 0);
     EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=-5").readTimeoutSeconds, 120);
     EXPECT_EQ(parseConfig("[NETWORK]\nReadTimeout=abc").readTimeoutSeconds, 120);
+}
+
+TEST(Config, RefreshMinutesZeroTurnsItOffAnythingButAWholeNumberGivesFifteen) {
+    EXPECT_EQ(defaultConfig().refreshMinutes, 15);
+    for (const auto& [text, minutes] : std::vector<std::pair<std::string, int>>{
+             {"0", 0}, {"30", 30}, {"-5", 15}, {"abc", 15}, {"2.5", 15}, {"", 15}})
+        EXPECT_EQ(parseConfig("[NETWORK]\nRefreshMinutes=" + text).refreshMinutes, minutes) << text;
 }
 
 TEST(Config, ProcessWideConfigurationCanBeReplaced) {
