@@ -40,8 +40,14 @@ bool BackgroundRefresher::startRound() {
     const std::vector<std::string> forums = steps_.forums();
     control_ = std::make_unique<TransferControl>();
     worker_ = std::thread([this, forums, control = control_.get()] {
-        std::vector<ForumRoundResult> results =
-            refreshForums(steps_.programFolder, steps_.uhash, forums, control);
+        std::vector<ForumRoundResult> results;
+        for (const std::string& forum : forums) {
+            // Long work begun meanwhile may be on these forums' files: the rest wait for the
+            // next round.
+            if (control->cancelled() || longWorkRunning()) break;
+            for (ForumRoundResult& r : refreshForums(steps_.programFolder, steps_.uhash, {forum}, control))
+                results.push_back(std::move(r));
+        }
         if (control->cancelled()) return;  // the window is going
         QMetaObject::invokeMethod(
             this, [this, results = std::move(results)]() mutable { finishRound(std::move(results)); },
