@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/backgroundwork.h"
 #include "app/corvadaMain.h"
 #include "app/forums/forumlistdelegate.h"
 #include "app/notifier.h"
@@ -107,6 +113,25 @@ TEST(Notifications, AForumThatCannotBeRefreshedIsMarkedQuietly) {
     // The mark outlives a rebuild of the list.
     f.refreshForumList();
     EXPECT_FALSE(forumItem(f)->data(ForumListDelegate::kRefreshFailedRole).toString().isEmpty());
+}
+
+TEST(Notifications, NoRoundWhileLongWorkWithAProgressWindowRuns) {
+    PostsWindow w;
+    TForm1& f = w.form();
+    std::atomic<bool> tried{false};
+    bool started = true;
+    QTimer::singleShot(0, &f, [&] {
+        started = f.runRefreshRoundNow();
+        tried = true;
+    });
+    corvada::BackgroundWork busy;
+    busy.run = [&] {
+        while (!tried) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    corvada::runInBackground(&f, "Busy", busy);
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(f.runRefreshRoundNow());  // once it ended, rounds run again
 }
 
 TEST(Notifications, RefreshMinutesDecidesWhetherRoundsAreScheduled) {
