@@ -19,6 +19,12 @@ BackgroundTiming& backgroundTiming() {
     return timing;
 }
 
+namespace {
+std::atomic<int> longWorkDepth{0};
+}  // namespace
+
+bool longWorkRunning() { return longWorkDepth.load() > 0; }
+
 void showTransferProgress(ProgressDisplay& display, const QString& what, const TransferProgress& p) {
     display.setStoppable(p.stoppable);
     display.setStep(p.step.empty() ? what : QString::fromStdString(p.step));
@@ -27,6 +33,10 @@ void showTransferProgress(ProgressDisplay& display, const QString& what, const T
 
 void runInBackground(QWidget* parent, const QString& what, const BackgroundWork& work,
                      const BackgroundTiming& timing) {
+    struct Depth {
+        Depth() { ++longWorkDepth; }
+        ~Depth() { --longWorkDepth; }
+    } depth;
     UserInputHold hold;
     const BusyCursor busy;
     ProgressDisplay display(parent, what,

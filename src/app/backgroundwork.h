@@ -42,6 +42,8 @@ struct BackgroundWork {
 // When the program is asked to quit meanwhile, the work is stopped and waited for.
 void runInBackground(QWidget* parent, const QString& what, const BackgroundWork& work,
                      const BackgroundTiming& timing = backgroundTiming());
+// Whether runInBackground is running work now (it may be writing any forum's files).
+bool longWorkRunning();
 
 // Shows a transfer's progress: the step name (or what for single transfers) and the bytes
 // done of the total, when known.

@@ -1,4 +1,6 @@
 #include "app/corvadaMain.h"
+#include "app/backgroundrefresher.h"
+#include "app/notifier.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +32,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 TForm1::~TForm1() {
+    refresher_.reset();  // stops a round under way before anything it reports to goes
     FormDestroy();
     // The controllers are deleted before the components: the focus leaving a component as it is
     // deleted must not reach a controller's focus handler any more.

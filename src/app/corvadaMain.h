@@ -38,7 +38,13 @@
 //  - a component's hint is its toolTip, with each "\r\n" of the hint turned into "\n";
 //  - "hidden at start" components are hidden with hide(); test them with isHidden(), since
 //    isVisible() is false for everything while the window itself is not shown.
-namespace corvada { class SearchService; }
+namespace corvada {
+class BackgroundRefresher;
+class Notifier;
+class SearchService;
+class TrayNotifier;
+struct ForumRoundResult;
+}
 class DraftsController;
 class ForumsController;
 class PostsController;
@@ -165,6 +171,27 @@ public:
     void deferredStartupStep();
     // Counts one minimise warning in "minimCount.txt"; true while below the limit.
     bool countMinimiseWarning();
+
+    // --- Background refresh and notifications (corvadaMain_notifications.cpp) ---
+public:
+    // Runs one background refresh round now and returns once its results are shown; false when
+    // the round was skipped (one was running, or long work with a progress window).
+    bool runRefreshRoundNow();
+    // Whether rounds are scheduled ([NETWORK] RefreshMinutes is not 0).
+    bool backgroundRefreshScheduled() const;
+    // Where notifications go: the tray icon unless replaced (tests record them).
+    void setNotifier(corvada::Notifier* notifier);
+    // The member clicked the last notification: its first forum opens, first new post in view.
+    void notificationClicked();
+
+private:
+    void startBackgroundRefresh(int minutes);
+    void applyRefreshRound(const std::vector<corvada::ForumRoundResult>& results);
+    bool showingForum(const std::string& forumId) const;
+    std::unique_ptr<corvada::TrayNotifier> trayNotifier_;
+    corvada::Notifier* notifier_ = nullptr;
+    std::unique_ptr<corvada::BackgroundRefresher> refresher_;
+    std::string notifiedForum_;  // the first forum the last notification named
 
     // --- Forum membership: forwarded to the ForumsController (src/app/forums) ---
 public slots:

@@ -65,6 +65,7 @@ void TForm1::FormCreate() {
     session_.uhash = corvada::computeMachineIdentity();
 
     searchIndex();  // starts checking the search index while the window comes up
+    startBackgroundRefresh(cfg.refreshMinutes);
     refreshForumList();
     PageControl1->setCurrentWidget(TabSheet2);
     QCoreApplication::postEvent(this, new QEvent(corvada::kDeferredStartupEvent));

@@ -13,6 +13,10 @@
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 namespace corvada {
 
 namespace {
@@ -36,8 +40,29 @@ std::string refreshedIndex(const refresh::Refreshed& done, const std::string& pr
     return readFileBytes(ProgramFolder(programFolder).forum(forumId).indexFile());
 }
 
+namespace {
+
+// index.txt and indexmark.txt are read, extended and replaced as a pair: a background round and
+// the window's own refresh of the same forum take turns, so neither pairs the other's index
+// with its own mark. Both run on worker threads, so the window never waits here.
+std::unique_lock<std::mutex> lockForumIndex(const std::string& programFolder, const std::string& forumId) {
+    static std::mutex registryGuard;
+    static std::map<std::string, std::unique_ptr<std::mutex>> locks;
+    std::mutex* lock = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(registryGuard);
+        auto& slot = locks[programFolder + forumId];
+        if (!slot) slot = std::make_unique<std::mutex>();
+        lock = slot.get();
+    }
+    return std::unique_lock<std::mutex>(*lock);
+}
+
+}  // namespace
+
 RefreshOutcome fetchForumIndex(const std::string& programFolder, const std::string& forumId,
                                const std::string& uhash, TransferControl* control) {
+    const std::unique_lock<std::mutex> turn = lockForumIndex(programFolder, forumId);
     // Without the password hash no index can be asked for.
     const auto ph = forumPasswordHash(programFolder, forumId);
     if (!ph.ok()) return refresh::PassphraseUnreadable{ph.error()};

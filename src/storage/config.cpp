@@ -116,6 +116,7 @@ Config defaultConfig() {
     c.postDeadline = 120;
     c.proxy = "";
     c.noProxy = "";
+    c.refreshMinutes = 15;
     Secrets& s = c.secrets;
     s.secretFilePassphrase = defaults::kSecretFilePassphrase;
     s.credentialsPassphrase = defaults::kCredentialsPassphrase;
@@ -166,6 +167,8 @@ Config parseConfig(const std::string& iniText) {
     if (c.postDeadline < 0) c.postDeadline = 120;
     take(e, "NETWORK", "Proxy", c.proxy);
     take(e, "NETWORK", "NoProxy", c.noProxy);
+    takeInt(e, "NETWORK", "RefreshMinutes", 15, c.refreshMinutes);
+    if (c.refreshMinutes < 0) c.refreshMinutes = 15;
     Secrets& s = c.secrets;
     take(e, "SECRETS", "SecretFilePassphrase", s.secretFilePassphrase);
     take(e, "SECRETS", "CredentialsPassphrase", s.credentialsPassphrase);

@@ -39,6 +39,7 @@ struct Config {
     int postDeadline = 120;        // PostDeadline: seconds one gateway may take for a post (0 = none)
     std::string proxy;             // Proxy: "" = the proxy environment variables
     std::string noProxy;           // NoProxy: hosts reached directly when Proxy is set
+    int refreshMinutes = 15;       // RefreshMinutes: background refresh of joined forums; 0 = off
     // [SECRETS]
     Secrets secrets;
 };

@@ -15,9 +15,11 @@
 #include "app/corvadaMain.h"
 #include "drafts/draftnames.h"
 #include "net/transport.h"
+#include "posts/publishflow.h"
 #include "service/server.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
+#include "storage/sealed.h"
 #include "storage/textfile.h"
 
 namespace corvada::test {
@@ -135,6 +137,20 @@ std::vector<std::string> texts(const PostsListView* list, bool selectedOnly) {
 std::string indexPost(const std::string& author, const std::string& tags, const std::string& title,
                       const std::string& cid, const std::string& time) {
     return author + "\n" + tags + "\n" + title + "\n" + cid + "\n" + time + "\n";
+}
+
+bool publishAsAnotherMember(const PostsWindow& w, const std::string& title) {
+    const std::string other = w.path("other/");
+    const std::string otherForum = other + "data/forums/" + kForumId + "/";
+    for (const std::string& folder : {other, other + "data/", other + "data/forums/", otherForum,
+                                      otherForum + "edits/", otherForum + "downloaded/"})
+        corvada::createFolder(folder);
+    corvada::writeSealedText(kPassphrase, otherForum + "passw.txt");
+    const std::string draft = corvada::draftPath(other, kForumId, title);
+    spit(draft, "{\\rtf1\\ansi " + title + "}");
+    const corvada::PublishOutcome outcome = corvada::publishDraft(
+        {other, kForumId, "11111111111111111111111111111111", draft, title, "news,"}, {}, nullptr);
+    return std::holds_alternative<corvada::publish::Published>(outcome);
 }
 
 ForumService::ForumService(const std::string& pinning) {

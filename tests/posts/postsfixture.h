@@ -62,6 +62,10 @@ std::vector<std::string> texts(const PostsListView* list, bool selectedOnly = fa
 std::string indexPost(const std::string& author, const std::string& tags, const std::string& title,
                       const std::string& cid = "QmPost1", const std::string& time = "1700000000");
 
+// Publishes a post into the window's forum from a second member's program folder (another
+// computer), as that member's own Corvada would; false when the publication failed.
+bool publishAsAnotherMember(const PostsWindow& w, const std::string& title);
+
 // The reference service with this window's forum registered: the window's machine is its
 // creator (an editor), two more editors joined, and the balance pays for several posts.
 class ForumService {

@@ -108,7 +108,7 @@ TEST_F(PostsList, RightClickShowsTheHighlightedPostBeforeItsMenu) {
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
     });
     closer.start(20);
-    const QPoint at = f.postsList->visualItemRect(f.postsList->item(2)).center();
+    const QPoint at = f.postsList->rowRect(2).center();
     QTest::mousePress(f.postsList->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, f.postsList->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(f.postsList->viewport(), &menu);
@@ -138,7 +138,7 @@ TEST_F(PostsList, LongTitlesAreAllElidedAtTheListsEdge) {
         QCoreApplication::processEvents();
         const int width = f.postsList->viewport()->width();
         for (int row = 0; row < f.postsList->count(); ++row)
-            EXPECT_LE(f.postsList->visualItemRect(f.postsList->item(row)).right(), width) << row;
+            EXPECT_LE(f.postsList->rowRect(row).right(), width) << row;
         EXPECT_EQ(f.postsList->horizontalScrollBar()->maximum(), 0);
     }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "storage/config.h"
 #include "storage/sharedsecrets.h"
 
@@ -95,6 +99,13 @@ TEST(Config, PaceAndProxySettings) {
     EXPECT_EQ(nonsense.minRate, 1024);
     EXPECT_EQ(nonsense.rateGrace, 20);
     EXPECT_EQ(nonsense.postDeadline, 120);
+}
+
+TEST(Config, RefreshMinutesZeroTurnsItOffAnythingButAWholeNumberGivesFifteen) {
+    EXPECT_EQ(defaultConfig().refreshMinutes, 15);
+    for (const auto& [text, minutes] : std::vector<std::pair<std::string, int>>{
+             {"0", 0}, {"30", 30}, {"-5", 15}, {"abc", 15}, {"2.5", 15}, {"", 15}})
+        EXPECT_EQ(parseConfig("[NETWORK]\nRefreshMinutes=" + text).refreshMinutes, minutes) << text;
 }
 
 TEST(Config, ProcessWideConfigurationCanBeReplaced) {

@@ -90,7 +90,30 @@ void ForumsController::refreshForumList() {
     for (const std::string& name : corvada::listForums(session().programFolder)) {
         joinedForumList->addItem(QString::fromStdString(name));
         showNewPostCount(name, corvada::storedNewPostCount(session().programFolder, name));
+        if (const auto failure = refreshFailures_.find(name); failure != refreshFailures_.end())
+            showRefreshFailure(name, failure->second);
     }
+}
+
+void ForumsController::showRefreshFailure(const std::string& forumId, const std::string& error) {
+    if (error.empty())
+        refreshFailures_.erase(forumId);
+    else
+        refreshFailures_[forumId] = error;
+    const QString id = QString::fromStdString(forumId);
+    for (QListWidgetItem* item : joinedForumList->findItems(id, Qt::MatchExactly)) {
+        item->setData(corvada::ForumListDelegate::kRefreshFailedRole, QString::fromStdString(error));
+        item->setToolTip(error.empty() ? QString()
+                                       : QStringLiteral("Could not refresh this forum: ") +
+                                             QString::fromStdString(error));
+    }
+}
+
+void ForumsController::openForum(const std::string& forumId) {
+    const auto items = joinedForumList->findItems(QString::fromStdString(forumId), Qt::MatchExactly);
+    if (items.isEmpty()) return;
+    joinedForumList->setCurrentItem(items.front());
+    joinedForumListDblClick();
 }
 
 void ForumsController::showNewPostCount(const std::string& forumId, int newPosts) {

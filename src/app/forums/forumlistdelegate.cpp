@@ -8,14 +8,23 @@ QString ForumListDelegate::countText(int newPosts) {
     return newPosts > 0 ? QStringLiteral("%1 new").arg(newPosts) : QString();
 }
 
+QString ForumListDelegate::markerText(int newPosts, bool refreshFailed) {
+    const QString count = countText(newPosts);
+    if (!refreshFailed) return count;
+    const QString mark = QStringLiteral("not refreshed");
+    return count.isEmpty() ? mark : count + QStringLiteral(", ") + mark;
+}
+
 void ForumListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
-    const QString count = countText(index.data(kNewPostsRole).toInt());
+    const bool failed = !index.data(kRefreshFailedRole).toString().isEmpty();
+    const QString count = markerText(index.data(kNewPostsRole).toInt(), failed);
     if (count.isEmpty()) return;
     painter->save();
     QFont bold = option.font;
-    bold.setBold(true);
+    bold.setBold(!failed);
+    bold.setItalic(failed);
     painter->setFont(bold);
     painter->setPen(option.palette.color(option.state & QStyle::State_Selected
                                              ? QPalette::HighlightedText

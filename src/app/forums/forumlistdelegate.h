@@ -3,11 +3,13 @@
 
 namespace corvada {
 
-// Draws a joined forum's count of new posts at the right of its entry in the forum list; the
-// entry's text stays the forum id, which the list's handlers read.
+// Draws a joined forum's count of new posts (and a quiet mark when its background refresh
+// failed) at the right of its entry in the forum list; the entry's text stays the forum id, which the list's handlers read.
 class ForumListDelegate : public QStyledItemDelegate {
 public:
     static constexpr int kNewPostsRole = Qt::UserRole + 1;
+    // Why the last background refresh of the forum failed; empty when it did not.
+    static constexpr int kRefreshFailedRole = Qt::UserRole + 2;
 
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -15,6 +17,8 @@ public:
 
     // "3 new", or "" for none.
     static QString countText(int newPosts);
+    // What the entry shows at its right: the count, and whether the forum could not be refreshed.
+    static QString markerText(int newPosts, bool refreshFailed);
 };
 
 }  // namespace corvada

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,11 @@ public:
     void refreshForumList();
     // Shows a joined forum's count of new posts beside it in the forum list.
     void showNewPostCount(const std::string& forumId, int newPosts);
+    // Marks a forum whose background refresh failed (error "" clears the mark); the mark stays
+    // across rebuilds of the list until a refresh of the forum succeeds.
+    void showRefreshFailure(const std::string& forumId, const std::string& error);
+    // Selects a joined forum in the list and opens it as a double-click does.
+    void openForum(const std::string& forumId);
     // Starts fetching the minimum joining fee in the background unless it is known or on its
     // way; the form's lower bound follows when it arrives.
     void fetchMinimumFee();
@@ -97,5 +103,6 @@ private:
     const Session& session_;
     ForumViewState& view;
     std::unique_ptr<corvada::MinimumFeeFetch> feeFetch_;
+    std::map<std::string, std::string> refreshFailures_;
     ForumSteps steps_;
 };

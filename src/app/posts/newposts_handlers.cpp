@@ -45,6 +45,11 @@ void PostsController::markAllReadClick() {
     model_->allRowsChanged();
 }
 
+void PostsController::scrollToFirstNewPost() {
+    const int row = posts_.firstNewRow();
+    if (row >= 0) postsList->scrollToRow(row);
+}
+
 void PostsController::addMarkAllReadAction(QWidget* window) {
     auto* action = new QAction(QStringLiteral("Mark all as read"), postsList);
     action->setObjectName(QStringLiteral("markAllReadAction"));

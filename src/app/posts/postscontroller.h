@@ -91,6 +91,8 @@ public:
     void sendPostBtnClick();
     // "Mark all as read": no post of the open forum is new any more.
     void markAllReadClick();
+    // Scrolls the first new post of the list into view (nothing when none is new).
+    void scrollToFirstNewPost();
     // "Keep for offline reading…": refreshes the index, keeps every post not downloaded yet
     // (ignore marks skipped) behind the progress window, and shows the document of the post in
     // view once it is kept.

@@ -1,0 +1,66 @@
+// Background refresh rounds over the joined forums and the desktop notification that follows
+// a round with new posts.
+#include "app/backgroundrefresher.h"
+#include "app/corvadaMain.h"
+#include "app/corvadaapplication.h"
+#include "app/forums/forumscontroller.h"
+#include "app/notifier.h"
+#include "app/posts/postscontroller.h"
+#include "forums/forumfolder.h"
+#include "posts/refreshround.h"
+
+void TForm1::startBackgroundRefresh(int minutes) {
+    trayNotifier_ = std::make_unique<corvada::TrayNotifier>(SysTrayIcon);
+    if (!notifier_) notifier_ = trayNotifier_.get();
+    connect(SysTrayIcon, &QSystemTrayIcon::messageClicked, this,
+            [this] { corvada::runHandler([this] { notificationClicked(); }); });
+    corvada::BackgroundRefresher::Steps steps;
+    steps.programFolder = session_.programFolder;
+    steps.uhash = session_.uhash;
+    steps.forums = [this] { return corvada::listForums(session_.programFolder); };
+    steps.apply = [this](const std::vector<corvada::ForumRoundResult>& results) {
+        corvada::runHandler([&] { applyRefreshRound(results); });
+    };
+    refresher_ = std::make_unique<corvada::BackgroundRefresher>(std::move(steps), nullptr);
+    refresher_->start(minutes);
+}
+
+bool TForm1::runRefreshRoundNow() { return refresher_ && refresher_->runRoundAndWait(); }
+
+bool TForm1::backgroundRefreshScheduled() const { return refresher_ && refresher_->scheduled(); }
+
+void TForm1::setNotifier(corvada::Notifier* notifier) {
+    notifier_ = notifier ? notifier : trayNotifier_.get();
+}
+
+bool TForm1::showingForum(const std::string& forumId) const {
+    return isActiveWindow() && PageControl1->currentWidget() == currWorkTab &&
+           notesMode() == corvada::NotesMode::Posts && view.currentForumId == forumId;
+}
+
+void TForm1::applyRefreshRound(const std::vector<corvada::ForumRoundResult>& results) {
+    // Only the forum list learns of the round: the open forum's list, its selection and the
+    // post in view stay as the member left them until they refresh it.
+    std::vector<corvada::ForumRoundResult> announced;
+    for (const corvada::ForumRoundResult& r : results) {
+        forums_->showRefreshFailure(r.forumId, r.failed ? r.error : std::string());
+        if (r.failed) continue;
+        forums_->showNewPostCount(r.forumId, r.newPosts);
+        if (r.arrived > 0 && !showingForum(r.forumId)) announced.push_back(r);
+    }
+    const std::string text = corvada::arrivalsText(announced);
+    if (text.empty() || !notifier_) return;
+    notifiedForum_ = announced.front().forumId;
+    notifier_->notify("Corvada", text);
+}
+
+void TForm1::notificationClicked() {
+    if (notifiedForum_.empty()) return;
+    const std::string forumId = notifiedForum_;
+    if (isHidden() || isMinimized()) showNormal();
+    activateWindow();
+    PageControl1->setCurrentWidget(TabSheet2);
+    forums_->refreshForumList();
+    forums_->openForum(forumId);
+    if (view.currentForumId == forumId) posts_->scrollToFirstNewPost();
+}

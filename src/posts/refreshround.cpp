@@ -1,0 +1,66 @@
+#include "posts/refreshround.h"
+
+#include <variant>
+
+#include "posts/counttext.h"
+#include "posts/indexflow.h"
+#include "posts/newpostcount.h"
+#include "net/transfercontrol.h"
+
+namespace corvada {
+
+namespace {
+
+std::string failureText(const RefreshOutcome& outcome) {
+    if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) return failed->error;
+    if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
+        return unreadable->error;
+    if (std::holds_alternative<refresh::NoIndex>(outcome)) return "The service sent no index";
+    if (std::holds_alternative<refresh::Cancelled>(outcome)) return "Stopped";
+    return "";
+}
+
+}  // namespace
+
+std::vector<ForumRoundResult> refreshForums(const std::string& programFolder,
+                                            const std::string& uhash,
+                                            const std::vector<std::string>& forumIds,
+                                            TransferControl* control) {
+    std::vector<ForumRoundResult> results;
+    for (const std::string& forumId : forumIds) {
+        if (control && control->cancelled()) break;
+        ForumRoundResult r;
+        r.forumId = forumId;
+        const int before = storedNewPostCount(programFolder, forumId);
+        const RefreshOutcome outcome = fetchForumIndex(programFolder, forumId, uhash, control);
+        const auto* done = std::get_if<refresh::Refreshed>(&outcome);
+        if (!done || !done->copyError.empty()) {
+            r.failed = true;
+            r.error = done ? done->copyError : failureText(outcome);
+            r.newPosts = before;
+        } else {
+            r.newPosts = storedNewPostCount(programFolder, forumId);
+            r.arrived = r.newPosts > before ? r.newPosts - before : 0;
+        }
+        results.push_back(std::move(r));
+    }
+    return results;
+}
+
+std::chrono::milliseconds jitteredInterval(int minutes, double unit) {
+    if (minutes <= 0) return std::chrono::milliseconds(0);
+    const double spread = 0.8 + 0.4 * unit;
+    return std::chrono::milliseconds(static_cast<long long>(minutes * 60000.0 * spread));
+}
+
+std::string arrivalsText(const std::vector<ForumRoundResult>& results) {
+    std::string text;
+    for (const ForumRoundResult& r : results) {
+        if (r.failed || r.arrived <= 0) continue;
+        if (!text.empty()) text += '\n';
+        text += r.forumId + ": " + countText(r.arrived, "new post", "new posts");
+    }
+    return text;
+}
+
+}  // namespace corvada

@@ -1,0 +1,38 @@
+#pragma once
+// One background refresh round over the joined forums: each forum's index.txt is refreshed as
+// the Refresh link does it (a tail when the service allows it), and its count of new posts is
+// taken from the stored index and seen.txt before and after. No widgets, no dialogs: a forum
+// whose refresh fails is only reported back.
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace corvada {
+
+struct ForumRoundResult {
+    std::string forumId;
+    bool failed = false;
+    std::string error;     // why the refresh failed, for a quiet hint in the forum list
+    int newPosts = 0;      // new to the member after the refresh
+    int arrived = 0;       // of them, the ones this refresh brought
+};
+
+class TransferControl;
+
+// Refreshes forums in turn. Once control is cancelled the transfer under way ends (its
+// index.txt as it was) and the rest are left untouched.
+std::vector<ForumRoundResult> refreshForums(const std::string& programFolder,
+                                            const std::string& uhash,
+                                            const std::vector<std::string>& forumIds,
+                                            TransferControl* control = nullptr);
+
+// The interval between rounds: minutes spread by up to 20 % either way (unit in [0, 1) picks
+// where), so that many members' refreshes do not fall in step. Zero when minutes is not
+// positive: no rounds.
+std::chrono::milliseconds jitteredInterval(int minutes, double unit);
+
+// The notification's text: one "forum: N new posts" line per forum with arrivals, in order;
+// "" when nothing arrived.
+std::string arrivalsText(const std::vector<ForumRoundResult>& results);
+
+}  // namespace corvada

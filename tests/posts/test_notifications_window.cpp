@@ -1,0 +1,146 @@
+// Background refresh rounds against the reference service: another member's post gives one
+// notification naming the forum and its count and updates the forum list; one's own post gives
+// none; a forum whose service is gone is marked quietly; RefreshMinutes=0 schedules nothing.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/backgroundwork.h"
+#include "app/corvadaMain.h"
+#include "app/forums/forumlistdelegate.h"
+#include "app/notifier.h"
+#include "drafts/draftnames.h"
+#include "postsfixture.h"
+#include "service/server.h"
+#include "storage/textfile.h"
+
+using namespace corvada::test;
+using corvada::ForumListDelegate;
+
+namespace {
+
+QListWidgetItem* forumItem(TForm1& f) {
+    const auto items = f.joinedForumList->findItems(kForumId, Qt::MatchExactly);
+    return items.size() == 1 ? items[0] : nullptr;
+}
+
+TEST(Notifications, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) {
+    ForumService svc;
+    PostsWindow w(svc.urls());
+    svc.registerForum(w.form().session().uhash);
+    TForm1& f = w.form();
+    corvada::RecordingNotifier notes;
+    f.setNotifier(&notes);
+    f.setNotesMode(corvada::NotesMode::Posts);
+    f.RefreshLabelClick();  // the first load: everything so far is read
+
+    // One's own publication is read already: the round finds nothing to announce.
+    spit(corvada::draftPath(f.session().programFolder, kForumId, "Mine"), "{\\rtf1\\ansi Mine}");
+    f.postTitle->setText("Mine");
+    f.newTag->setText("news");
+    f.newTagBtnClick();
+    f.tagsList->item(0)->setSelected(true);
+    f.sendPostBtnClick();
+    ASSERT_EQ(w.titles(), std::vector<std::string>{"Mine"});
+    f.PageControl1->setCurrentWidget(f.TabSheet2);  // the forum is not in view
+    f.refreshForumList();
+    ASSERT_TRUE(f.runRefreshRoundNow());
+    EXPECT_TRUE(notes.shown.empty());
+
+    ASSERT_TRUE(publishAsAnotherMember(w, "Theirs"));
+    w.app.dialogs.clear();
+    ASSERT_TRUE(f.runRefreshRoundNow());
+    ASSERT_EQ(notes.shown.size(), 1u);
+    EXPECT_EQ(notes.shown[0].text, std::string(kForumId) + ": 1 new post");
+    ASSERT_NE(forumItem(f), nullptr);
+    EXPECT_EQ(forumItem(f)->data(ForumListDelegate::kNewPostsRole).toInt(), 1);
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    // The open forum's list was left as the member had it.
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"Mine"});
+
+    // A round that brings nothing more says nothing more.
+    ASSERT_TRUE(f.runRefreshRoundNow());
+    EXPECT_EQ(notes.shown.size(), 1u);
+
+    // Clicking the notification opens the forum with the new post listed and still new.
+    f.notificationClicked();
+    EXPECT_EQ(f.view.currentForumId, kForumId);
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"Mine", "Theirs"}));
+    EXPECT_EQ(f.forumPosts().firstNewRow(), 1);
+}
+
+TEST(Notifications, NoneForAForumTheActiveWindowShows) {
+    ForumService svc;
+    PostsWindow w(svc.urls());
+    svc.registerForum(w.form().session().uhash);
+    TForm1& f = w.form();
+    corvada::RecordingNotifier notes;
+    f.setNotifier(&notes);
+    f.setNotesMode(corvada::NotesMode::Posts);
+    f.RefreshLabelClick();
+    f.activateWindow();
+    if (!f.isActiveWindow()) GTEST_SKIP() << "this platform activates no window";
+    ASSERT_TRUE(publishAsAnotherMember(w, "Theirs"));
+    ASSERT_TRUE(f.runRefreshRoundNow());
+    EXPECT_TRUE(notes.shown.empty());
+}
+
+TEST(Notifications, AForumThatCannotBeRefreshedIsMarkedQuietly) {
+    ForumService svc;
+    PostsWindow w(svc.urls());
+    svc.registerForum(w.form().session().uhash);
+    TForm1& f = w.form();
+    corvada::RecordingNotifier notes;
+    f.setNotifier(&notes);
+    f.setNotesMode(corvada::NotesMode::Posts);
+    f.RefreshLabelClick();
+    const std::string indexBefore = slurp(w.forumPath("index.txt"));
+    svc.service->stop();
+    w.app.dialogs.clear();
+    f.refreshForumList();
+    ASSERT_TRUE(f.runRefreshRoundNow());
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    EXPECT_TRUE(notes.shown.empty());
+    ASSERT_NE(forumItem(f), nullptr);
+    EXPECT_FALSE(forumItem(f)->data(ForumListDelegate::kRefreshFailedRole).toString().isEmpty());
+    EXPECT_TRUE(forumItem(f)->toolTip().startsWith("Could not refresh this forum"));
+    EXPECT_EQ(slurp(w.forumPath("index.txt")), indexBefore);
+    // The mark outlives a rebuild of the list.
+    f.refreshForumList();
+    EXPECT_FALSE(forumItem(f)->data(ForumListDelegate::kRefreshFailedRole).toString().isEmpty());
+}
+
+TEST(Notifications, NoRoundWhileLongWorkWithAProgressWindowRuns) {
+    PostsWindow w;
+    TForm1& f = w.form();
+    std::atomic<bool> tried{false};
+    bool started = true;
+    QTimer::singleShot(0, &f, [&] {
+        started = f.runRefreshRoundNow();
+        tried = true;
+    });
+    corvada::BackgroundWork busy;
+    busy.run = [&] {
+        while (!tried) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    corvada::runInBackground(&f, "Busy", busy);
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(f.runRefreshRoundNow());  // once it ended, rounds run again
+}
+
+TEST(Notifications, RefreshMinutesDecidesWhetherRoundsAreScheduled) {
+    for (const auto& [value, scheduled] :
+         std::vector<std::pair<std::string, bool>>{{"", true}, {"0", false}, {"5", true}, {"x", true}}) {
+        AppFixture app(value.empty() ? makeIni() : makeIni({{"NETWORK", "RefreshMinutes", value}}));
+        app.start();
+        EXPECT_EQ(app.main().backgroundRefreshScheduled(), scheduled) << value;
+    }
+}
+
+}  // namespace
