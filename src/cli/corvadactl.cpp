@@ -277,15 +277,11 @@ std::string usageProblem(const Command& cmd) {
         if (cmd.markRead && cmd.name != "new") return "--mark-read is an option of new";
         // The id names a folder: nothing but letters and digits may steer it.
         return corvada::isAcceptableJoinForumId(cmd.forum) ? "" : "a forum id is made of letters and digits";
-    if (cmd.name == "publish") {
-        if (cmd.forum.empty() || corvada::trim(cmd.title).empty() || cmd.operands.size() != 1)
-            return usageError("publish needs --forum ID, --title TITLE and one FILE");
-        return corvada::cli::publishCommand({cmd.forum, cmd.title, cmd.tags, cmd.operands[0]});
     }
-    if (cmd.name == "verify") {
-        if (cmd.operands.size() != 2) return usageError("verify needs CID and FILE");
-        return corvada::cli::verifyCommand(cmd.operands[0], cmd.operands[1]);
-    }
+    if (cmd.name == "publish")
+        return cmd.forum.empty() || corvada::trim(cmd.title).empty() || cmd.operands.size() != 1
+                   ? "publish needs --forum ID, --title TITLE and one FILE"
+                   : "";
     const bool fileCommand = cmd.name == "seal" || cmd.name == "unseal";
     const bool stringCommand = cmd.name == "seal-string" || cmd.name == "unseal-string";
     if (!fileCommand && !stringCommand) return "unknown command " + cmd.name;
