@@ -48,6 +48,6 @@ printf '%-34s %8s %8s %9s %8s\n' tool wall_s cpu_s peak_MB cpu_x
 for i in "${!names[@]}"; do
   read -r wall cpu rss <<<"${best[$i]}"
   printf '%-34s %8s %8s %9s %8s\n' "${names[$i]}" "$wall" "$cpu" "$rss" \
-    "$(awk -v a="$cpu" -v b="$base_cpu" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
+    "$(awk -v a="$cpu" -v b="$base_cpu" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
 done
 echo "CIDs: $("$ctl" cid "$file") $("$ctl" cid --cid-version 1 "$file")"
