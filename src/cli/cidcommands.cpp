@@ -1,9 +1,11 @@
 #include "cli/cidcommands.h"
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "ipfs/car.h"
-#include "ipfs/dagbuilder.h"
+#include "ipfs/dagstream.h"
 #include "ipfs/verify.h"
 #include "storage/textfile.h"
 
@@ -15,13 +17,25 @@ int failed(const std::string& why) {
     return 1;
 }
 
+// Hashes the file as it is read, so any size takes the same small memory.
+bool streamFile(const std::string& path, ipfs::FileDagStream& stream) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               &std::fclose);
+    if (!file) return false;
+    std::vector<char> buffer(4 * ipfs::kChunkBytes);
+    for (;;) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
+        stream.add(std::string_view(buffer.data(), got));
+        if (got < buffer.size()) return std::ferror(file.get()) == 0;
+    }
+}
+
 }  // namespace
 
 int cidCommand(const std::string& path, int cidVersion) {
-    bool readable = false;
-    const std::string bytes = readFileBytes(path, &readable);
-    if (!readable) return failed("cannot read " + path);
-    std::printf("%s\n", ipfs::fileCid(bytes, cidVersion).text().c_str());
+    ipfs::FileDagStream stream(ipfs::defaultLayout(cidVersion));
+    if (!streamFile(path, stream)) return failed("cannot read " + path);
+    std::printf("%s\n", stream.finish().text().c_str());
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "ipfs/dagbuilder.h"
 
+#include <algorithm>
 #include <map>
 
 #include "ipfs/dagpb.h"
@@ -20,7 +21,9 @@ struct Built {
 class Builder {
 public:
     explicit Builder(DagLayout layout)
-        : version_(layout.cidVersion == 0 ? 0 : 1), rawLeaves_(layout.rawLeaves) {}
+        : version_(layout.cidVersion == 0 ? 0 : 1), rawLeaves_(layout.rawLeaves), layout_(layout) {}
+
+    const DagLayout& layout() const { return layout_; }
 
     Built leaf(std::string_view chunk) {
         std::string block;
@@ -37,21 +40,17 @@ public:
     }
 
     Built parent(const std::vector<Built>& children) {
-        UnixFsData data;
-        PbNode node;
+        std::vector<DagChild> links;
         std::uint64_t fileBytes = 0, below = 0;
         std::vector<Cid> cids;
         for (const Built& child : children) {
-            node.links.push_back(PbLink{child.cid, std::string(), child.treeBytes});
-            data.blockSizes.push_back(child.fileBytes);
+            links.push_back(DagChild{child.cid, child.fileBytes, child.treeBytes});
             fileBytes += child.fileBytes;
             below += child.treeBytes;
             cids.push_back(child.cid);
         }
-        data.fileSize = fileBytes;
-        const std::string meta = encodeUnixFs(data);
-        node.data = meta;
-        return store(encodePbNode(node), kDagPbCodec, fileBytes, below, std::move(cids));
+        return store(encodeFileParent(links.data(), links.size()), kDagPbCodec, fileBytes, below,
+                     std::move(cids));
     }
 
     FileDag finish(const Built& root) {
@@ -86,19 +85,21 @@ private:
     };
     int version_;
     bool rawLeaves_;
+    DagLayout layout_;
     std::map<std::string, Stored> blocks_;
 };
 
 Built buildTree(Builder& builder, std::string_view bytes) {
+    const std::size_t chunk = builder.layout().chunkBytes, links = builder.layout().maxLinks;
     std::vector<Built> level;
-    for (std::size_t at = 0; at < bytes.size() || level.empty(); at += kChunkBytes)
-        level.push_back(builder.leaf(bytes.substr(at, kChunkBytes)));
-    // Grouping each level by 174 gives the same tree as filling a balanced tree depth-first:
-    // every subtree is full except those on the rightmost path.
+    for (std::size_t at = 0; at < bytes.size() || level.empty(); at += chunk)
+        level.push_back(builder.leaf(bytes.substr(at, chunk)));
+    // Grouping each level by the links per node gives the same tree as filling a balanced tree
+    // depth-first: every subtree is full except those on the rightmost path.
     while (level.size() > 1) {
         std::vector<Built> next;
-        for (std::size_t i = 0; i < level.size(); i += kMaxLinksPerNode) {
-            const auto end = std::min(level.size(), i + kMaxLinksPerNode);
+        for (std::size_t i = 0; i < level.size(); i += links) {
+            const auto end = std::min(level.size(), i + links);
             next.push_back(builder.parent({level.begin() + i, level.begin() + end}));
         }
         level = std::move(next);
@@ -109,7 +110,7 @@ Built buildTree(Builder& builder, std::string_view bytes) {
 }  // namespace
 
 FileDag buildFileDag(std::string_view bytes, int cidVersion) {
-    return buildFileDag(bytes, DagLayout{cidVersion == 0 ? 0 : 1, cidVersion != 0});
+    return buildFileDag(bytes, defaultLayout(cidVersion));
 }
 
 FileDag buildFileDag(std::string_view bytes, DagLayout layout) {
@@ -117,6 +118,8 @@ FileDag buildFileDag(std::string_view bytes, DagLayout layout) {
     return builder.finish(buildTree(builder, bytes));
 }
 
-Cid fileCid(std::string_view bytes, int cidVersion) { return buildFileDag(bytes, cidVersion).root; }
+Cid fileCid(std::string_view bytes, int cidVersion) {
+    return streamedFileCid(bytes, defaultLayout(cidVersion));
+}
 
 }  // namespace corvada::ipfs

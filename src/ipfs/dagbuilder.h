@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "ipfs/cid.h"
+#include "ipfs/dagstream.h"
 
 namespace corvada::ipfs {
-
-inline constexpr std::size_t kChunkBytes = 256 * 1024;
-inline constexpr std::size_t kMaxLinksPerNode = 174;
 
 struct Block {
     Cid cid;
@@ -26,16 +24,11 @@ struct FileDag {
 
 FileDag buildFileDag(std::string_view bytes, int cidVersion);
 
-// The choices "ipfs add" offers besides the defaults above: the version of dag-pb nodes' CIDs
-// and whether leaves are raw blocks (always CIDv1, as a raw block has no CIDv0) or dag-pb
-// "file" nodes. Kubo's defaults are {0, false} and {1, true}.
-struct DagLayout {
-    int cidVersion = 0;
-    bool rawLeaves = false;
-};
+// The whole DAG with every block, for serving or archiving it (a root CID alone is cheaper
+// from FileDagStream).
 FileDag buildFileDag(std::string_view bytes, DagLayout layout);
 
-// The root CID alone.
+// The root CID alone, streamed with Kubo's default layout for the version.
 Cid fileCid(std::string_view bytes, int cidVersion);
 
 }  // namespace corvada::ipfs

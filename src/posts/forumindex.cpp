@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "posts/tagset.h"
+#include "storage/sealcipher.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 
@@ -81,26 +82,42 @@ std::vector<std::string_view> splitIndexLines(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+bool isSealedField(std::string_view field) {
+    return field.substr(0, kSealedFieldMarker.size()) == kSealedFieldMarker;
+}
+
+std::string openField(std::string_view field, const SealKey& key) {
+    if (!isSealedField(field)) return std::string(field);
+    return unsealString(key, std::string(field.substr(kSealedFieldMarker.size())));
+}
+
+}  // namespace
+
 std::string openIndexField(std::string_view field, const std::string& passphrase) {
-    if (field.substr(0, kSealedFieldMarker.size()) != kSealedFieldMarker) return std::string(field);
-    return unsealString(passphrase, std::string(field.substr(kSealedFieldMarker.size())));
+    if (!isSealedField(field)) return std::string(field);
+    return openField(field, SealKey(passphrase));
 }
 
 namespace {
 
 // Reads the five-line groups from the cursor's position on; tags, when given, gathers every tag.
+// Every sealed field of one index shares the passphrase: its key is derived once per load, lives
+// on the loading thread's stack and is wiped when the load ends.
 void readPostGroups(LineCursor& cursor, std::size_t lineBreaks, const std::string& passphrase,
                     const std::vector<std::string>* selectedTags, std::vector<TMyRec>& posts,
                     TagSet* tags) {
     // Five lines per post: growing the list step by step would move every record many times.
     posts.reserve(posts.size() + lineBreaks / 5 + 1);
+    const SealKey key(passphrase);
     std::string_view group[5];
     for (;;) {
         int got = 0;
         while (got < 5 && cursor.next(&group[got])) ++got;
         if (got < 5) break;
 
-        std::string tagLine = openIndexField(trimView(group[1]), passphrase);
+        std::string tagLine = openField(trimView(group[1]), key);
         auto items = splitTagItems(tagLine, /*trimItems=*/true);
         if (selectedTags) {
             if (!carriesSelectedTag(items, *selectedTags)) continue;
@@ -110,7 +127,7 @@ void readPostGroups(LineCursor& cursor, std::size_t lineBreaks, const std::strin
         TMyRec& rec = posts.emplace_back();
         rec.author = std::string(trimView(group[0]));
         rec.tags = std::move(tagLine);
-        rec.title = openIndexField(group[2], passphrase);
+        rec.title = openField(group[2], key);
         rec.cid = std::string(group[3]);
         rec.timestamp = std::string(group[4]);
     }

@@ -4,7 +4,8 @@
 namespace corvada {
 
 // Key material of both sealed forms: K = SHA-256(passphrase), IV = AES-256(K, 16 zero bytes).
-// Derived afresh for every operation and wiped when it goes out of scope.
+// Derived once per operation (or per index load, for all its sealed fields) and wiped when it
+// goes out of scope.
 class SealKey {
 public:
     explicit SealKey(const std::string& passphrase);

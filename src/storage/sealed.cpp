@@ -112,7 +112,10 @@ std::string sealString(const std::string& passphrase, const std::string& text) {
 }
 
 std::string unsealString(const std::string& passphrase, const std::string& sealed) {
-    const SealKey key(passphrase);
+    return unsealString(SealKey(passphrase), sealed);
+}
+
+std::string unsealString(const SealKey& key, const std::string& sealed) {
     return cfb8Decrypt(key, base64::decodeGroups(sealed));
 }
 

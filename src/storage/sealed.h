@@ -6,6 +6,8 @@
 
 namespace corvada {
 
+class SealKey;
+
 // The longest sealed file read: the Base64 of the largest archive we write (a member of
 // kMaxMemberSize, stored in deflate blocks at worst). Longer input is refused unread.
 inline constexpr std::uint64_t kMaxSealedTextSize = (kMaxMemberSize + kMaxMemberSize / 8192 + 4096) / 3 * 4;
@@ -38,6 +40,8 @@ void sealOrUnseal(const std::string& mode, const std::string& inPath, const std:
 // Sealed strings: Base64 of the AES-256 CFB-8 encryption.
 std::string sealString(const std::string& passphrase, const std::string& text);
 std::string unsealString(const std::string& passphrase, const std::string& sealed);
+// With a key derived once for many strings of one passphrase (a whole index).
+std::string unsealString(const SealKey& key, const std::string& sealed);
 
 // In-memory forms of the sealed file, used by the two above and by tools.
 std::string sealBytes(const std::string& passphrase, const std::string& plain);

@@ -105,6 +105,26 @@ TEST(ReadIndex, SealedFieldsOpenOnlyWithTheMarkerAtTheStart) {
     EXPECT_EQ(index.tags, (std::vector<std::string>{"alpha", "beta", "plain"}));
 }
 
+TEST(ReadIndex, EverySealedFieldOfOneLoadOpensFromTheStart) {
+    // One key serves the whole load, but each field is its own cipher stream: a state carried
+    // from one field into the next would garble every field after the first.
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"first title", "a"}, {"", "b, c"}, {std::string(300, 'x'), "d"}, {"last", ""}};
+    std::string posts;
+    for (const auto& [title, tags] : fields)
+        posts += post("x", "!~!~!" + sealString(kPass, tags), "!~!~!" + sealString(kPass, title));
+    const std::vector<TMyRec> tail = parseIndexTail(posts, kPass);
+    const LoadedIndex index = readIndex("1,0\n" + posts, kPass, nullptr);
+    ASSERT_EQ(index.posts.size(), fields.size());
+    ASSERT_EQ(tail.size(), fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(index.posts[i].title, fields[i].first);
+        EXPECT_EQ(index.posts[i].tags, fields[i].second);
+        EXPECT_EQ(tail[i].title, fields[i].first);
+    }
+    EXPECT_NE(readIndex("1,0\n" + posts, "another passphrase", nullptr).posts[0].title, "first title");
+}
+
 TEST(ReadIndex, FilterLoadListsPostsWithASelectedTagCaseIgnored) {
     std::string text = "1,0\n" + post("x", "news, sport", "1") + post("x", "food", "2") +
                        post("x", "SPORT", "3") + post("x", "", "4");
