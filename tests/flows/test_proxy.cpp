@@ -54,7 +54,7 @@ void journey(FlowService& s) {
     ASSERT_TRUE(std::holds_alternative<publish::Published>(published)) << published.index();
     const RefreshOutcome refreshed = fetchForumIndex(home, kForum, machineId(1));
     ASSERT_TRUE(std::holds_alternative<refresh::Refreshed>(refreshed));
-    const auto cids = indexContentIds(std::get<refresh::Refreshed>(refreshed).index);
+    const auto cids = indexContentIds(refreshedIndex(std::get<refresh::Refreshed>(refreshed), home, kForum));
     ASSERT_EQ(cids.size(), 1u);
     const auto fetched = fetchVerifiedPost(ipfs::parseCid(cids[0]).value(), {config().gatewayPrefix},
                                            networkGatewayFetch());

@@ -65,7 +65,7 @@ protected:
     std::string err() const { return test::slurp(home_ + "stderr"); }
     std::vector<std::string> listed() {
         const RefreshOutcome index = fetchForumIndex(home_, kForum, machineId(1));
-        return indexContentIds(std::get<refresh::Refreshed>(index).index);
+        return indexContentIds(refreshedIndex(std::get<refresh::Refreshed>(index), home_, kForum));
     }
 
     FlowService s_;

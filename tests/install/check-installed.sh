@@ -99,8 +99,9 @@ env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$dest/usr/bin/
   >"$work/client.log" 2>&1 &
 client_pid=$!
 folder="$home/.local/share/corvada"
+# The search index is made by a worker started with the window: wait for both.
 for _ in $(seq 600); do
-  [[ -d "$folder/data/hashes" ]] && break
+  [[ -d "$folder/data/hashes" && -f "$folder/data/searchindex.sqlite" ]] && break
   kill -0 "$client_pid" 2>/dev/null || { cat "$work/client.log" >&2; fail "the client ended early"; }
   sleep 0.1
 done
@@ -121,6 +122,7 @@ expected_modes="$(sort <<'MODES'
 700 d /.local/share/corvada/data/forums
 700 d /.local/share/corvada/data/hashes
 600 f /.local/share/corvada/data/newForum.rtf
+600 f /.local/share/corvada/data/searchindex.sqlite
 MODES
 )"
 diff -u <(echo "$expected_modes") <(echo "$modes") >&2 || fail "the user's folder differs (- expected, + made)"
