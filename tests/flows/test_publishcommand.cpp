@@ -2,11 +2,18 @@
 // status 1 otherwise, and nothing spent when the pinning service lies.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "flows/flowservice.h"
 #include "forums/createflow.h"
@@ -20,6 +27,7 @@
 #include "posts/postfiles.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
+#include "storage/workspace.h"
 #include "support/scriptedserver.h"
 #include "support/tempdir.h"
 
@@ -120,4 +128,88 @@ TEST_F(PublishCommand, RefusalsAndFailuresExitOneWithTheReason) {
     }
     EXPECT_EQ(s_.service->balance(kForum).value(), balance);
     EXPECT_TRUE(listed().empty());
+}
+
+namespace {
+
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().string()] = test::slurp(entry.path().string());
+    return files;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Killed at random points of publishing (sealing, asking, uploading, registering, keeping the
+// index and the records), the program leaves every file whole: index.txt is always the service's
+// index as it stood after some number of posts, a record is whole or absent, no scratch sibling
+// survives the next start, and the next run brings index.txt level with the service.
+TEST_F(PublishCommand, KilledAtRandomPointsLeavesEveryFileWholeAndTheNextRunCompletesIt) {
+    ASSERT_EQ(ctl("refresh --forum " + kForum), 0) << err();  // writes corvada.ini and index.txt
+    const std::string data = home_ + "data/";
+    const std::string indexPath = home_ + "data/forums/" + kForum + "/index.txt";
+    std::vector<std::map<std::string, std::string>> seen;
+    std::mt19937 random(2026);
+    int killed = 0;
+    for (int run = 0; run < 16; ++run) {
+        const std::string draft = home_ + "draft" + std::to_string(run) + ".rtf";
+        test::spit(draft, "{\\rtf1 Post number " + std::to_string(run) + "}");
+        const std::string title = "Post " + std::to_string(run);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("CORVADA_HOME", home_.c_str(), 1);
+            if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+            execl(CORVADACTL_PATH, CORVADACTL_PATH, "publish", "--forum", kForum.c_str(), "--title",
+                  title.c_str(), "--tags", "news", draft.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(500, 120000)(random));
+        if (kill(pid, SIGKILL) == 0) ++killed;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        seen.push_back(filesUnder(data));
+    }
+    EXPECT_GE(killed, 8);  // most runs were cut short
+
+    // The program starts again: its refresh leaves index.txt exactly as the service has it.
+    ASSERT_EQ(ctl("refresh --forum " + kForum), 0) << err();
+    const std::map<std::string, std::string> after = filesUnder(data);
+    const std::vector<std::string> final = lines(after.at(indexPath));
+    ASSERT_EQ((final.size() - 1) % 5, 0u);
+
+    for (std::size_t k = 0; k < seen.size(); ++k)
+        for (const auto& [path, bytes] : seen[k]) {
+            if (path.find(".new-") != std::string::npos) continue;  // a sibling, never read
+            if (path == indexPath) {
+                // Whole posts only, each as the service lists it, in its order.
+                const std::vector<std::string> held = lines(bytes);
+                ASSERT_FALSE(held.empty()) << "kill " << k;
+                EXPECT_EQ((held.size() - 1) % 5, 0u) << "kill " << k << ": a post cut off";
+                ASSERT_LE(held.size(), final.size()) << "kill " << k;
+                EXPECT_TRUE(std::equal(held.begin() + 1, held.end(), final.begin() + 1)) << "kill " << k;
+            } else if (path.find("/data/hashes/") != std::string::npos) {
+                // A record is written once and never changes: whole, or not there yet.
+                const auto now = after.find(path);
+                ASSERT_NE(now, after.end()) << path;
+                EXPECT_EQ(bytes, now->second) << "kill " << k << ": " << path;
+            }
+        }
+
+    // What the killed runs left beside the files is cleared when the program starts.
+    protectWorkspace(home_);
+    for (const auto& [path, bytes] : filesUnder(data)) EXPECT_EQ(path.find(".new-"), std::string::npos) << path;
 }
