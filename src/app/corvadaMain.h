@@ -183,10 +183,12 @@ public:
     void setNotifier(corvada::Notifier* notifier);
     // The member clicked the last notification: its first forum opens, first new post in view.
     void notificationClicked();
+    // Shows a round's results in the forum list and notifies of its arrivals; public so that
+    // the screenshot tool can hand it a prepared round.
+    void applyRefreshRound(const std::vector<corvada::ForumRoundResult>& results);
 
 private:
     void startBackgroundRefresh(int minutes);
-    void applyRefreshRound(const std::vector<corvada::ForumRoundResult>& results);
     bool showingForum(const std::string& forumId) const;
     std::unique_ptr<corvada::TrayNotifier> trayNotifier_;
     corvada::Notifier* notifier_ = nullptr;

@@ -7,15 +7,19 @@
 // forum mode, the progress display of a publication (progress-display.png) and the window
 // of keeping a forum offline (keep-offline.png), a small sample forum as its export shows it in
 // a browser (export.png), the Notes tab of a forum with new posts (notes-tab-new-posts.png),
-// and ends.
+// the screen with the desktop notification of a background round (notification.png; only when
+// a system tray runs on the display, see saveNotification) and ends.
 #include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
@@ -36,6 +40,7 @@
 #include "search/searchservice.h"
 #include "app/userdialogs.h"
 #include "posts/export/exportforum.h"
+#include "posts/refreshround.h"
 #include "storage/config.h"
 #include "storage/sealed.h"
 
@@ -221,6 +226,40 @@ void saveSearchPreview(const QString& dir, TForm5* search) {
     search->hide();
 }
 
+// A background round that brought posts to two forums, shown the way a round shows it: the
+// forum list learns the counts and one notification goes out through the tray icon. A bare X
+// server has no system tray, so run one first (for example trayer); with no notification
+// service on the bus Qt then draws its own balloon beside the icon. The screen part holding
+// the window, the icon and the balloon is saved (notification.png).
+void saveNotification(const QString& dir, TForm1* main) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        std::fprintf(stderr, "no system tray on this display: notification.png not written\n");
+        return;
+    }
+    corvada::ForumRoundResult zany{"TheZanyJournal", false, "", 2, 2};
+    corvada::ForumRoundResult birders{"BirdersOfGoa", false, "", 5, 1};
+    main->applyRefreshRound({zany, birders});
+    // The balloon fades in over a few hundred milliseconds.
+    QEventLoop settle;
+    QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+    settle.exec();
+    QRect shown = main->frameGeometry().united(main->SysTrayIcon->geometry());
+    bool balloon = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->inherits("QBalloonTip")) continue;
+        shown = shown.united(w->frameGeometry());
+        balloon = true;
+    }
+    if (!balloon) std::fprintf(stderr, "no notification balloon came up\n");
+    QScreen* screen = main->screen();
+    shown = shown.adjusted(-8, -8, 8, 8).intersected(screen->geometry());
+    const QPixmap picture =
+        screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
+    const QString path = dir + "/notification.png";
+    const bool ok = picture.save(path, "PNG");
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+}
+
 // Polls until the About window is shown modally, saves it and closes it; then waits for the
 // main window and saves it with each of its tabs in front.
 void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
@@ -249,6 +288,7 @@ void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
         saveProgressDisplays(dir, main);
         saveExportPreview(dir);
         if (Form5) saveSearchPreview(dir, Form5);
+        saveNotification(dir, main);
         QCoreApplication::quit();
     });
     timer->start(200);
