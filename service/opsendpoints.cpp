@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "service/context.h"
+#include "service/ipaddress.h"
 
 namespace corvada::service {
 namespace {
@@ -35,19 +36,6 @@ Reply opsText(std::string body, int status = 200) {
 
 bool isOpsPath(const std::string& path) {
     return path == kHealthPath || path == kReadyPath || path == kMetricsPath;
-}
-
-std::string canonicalAddress(const std::string& text) {
-    char out[INET6_ADDRSTRLEN] = {};
-    in_addr v4{};
-    if (inet_pton(AF_INET, text.c_str(), &v4) == 1)
-        return inet_ntop(AF_INET, &v4, out, sizeof out) ? out : "";
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
-        if (IN6_IS_ADDR_V4MAPPED(&v6)) return inet_ntop(AF_INET, v6.s6_addr + 12, out, sizeof out);
-        return inet_ntop(AF_INET6, &v6, out, sizeof out) ? out : "";
-    }
-    return "";
 }
 
 bool opsClientAllowed(const HttpRequest& req, const std::vector<std::string>& allowed,

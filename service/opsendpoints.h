@@ -27,8 +27,6 @@ bool isOpsPath(const std::string& path);
 bool opsClientAllowed(const HttpRequest& req, const std::vector<std::string>& allowed,
                       bool sharedListener);
 
-// The address as inet_ntop writes it, or "" when text is not an IP address.
-std::string canonicalAddress(const std::string& text);
 
 // Why the service cannot serve now ("" when it can): asks the store and, when configured,
 // the IPFS node (Kubo's "version" call, within a few seconds).

@@ -9,6 +9,7 @@
 
 #include "service/formfields.h"
 #include "service/nodeclient.h"
+#include "service/ipaddress.h"
 #include "service/opsendpoints.h"
 
 namespace corvada::service {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/ipaddress.h"
 #include "service/metrics.h"
 #include "service/options.h"
 #include "service/opsendpoints.h"
