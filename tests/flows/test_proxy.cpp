@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "flows/flowservice.h"
@@ -95,7 +97,10 @@ TEST(Proxy, EveryRequestOfAJourneyGoesThroughTheProxyAndNamesStayWithIt) {
         throughProxy(proxy.url());
         journey(s);
         const auto passages = proxy.passages();
-        // The service and its IPFS stand-ins log each request they serve once.
+        // The service and its IPFS stand-ins log each request they serve once, when its answer
+        // has gone out: the last line may follow the client's return by a moment.
+        for (int wait = 0; wait < 200 && lines(s.service->requestLog()) < passages.size(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(passages.size(), lines(s.service->requestLog()));
         std::set<std::string> targets;
         for (const auto& p : passages) {
