@@ -153,6 +153,16 @@ bool publishAsAnotherMember(const PostsWindow& w, const std::string& title) {
     return std::holds_alternative<corvada::publish::Published>(outcome);
 }
 
+void publishFromTheWindow(PostsWindow& w, const std::string& title) {
+    TForm1& f = w.form();
+    spit(corvada::draftPath(f.session().programFolder, kForumId, title), "{\\rtf1\\ansi " + title + "}");
+    f.postTitle->setText(QString::fromStdString(title));
+    f.newTag->setText("news");
+    f.newTagBtnClick();
+    f.tagsList->item(0)->setSelected(true);
+    f.sendPostBtnClick();
+}
+
 ForumService::ForumService(const std::string& pinning) {
     corvada::service::Options options;
     options.logRequests = true;

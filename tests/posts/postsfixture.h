@@ -66,6 +66,9 @@ std::string indexPost(const std::string& author, const std::string& tags, const 
 // computer), as that member's own Corvada would; false when the publication failed.
 bool publishAsAnotherMember(const PostsWindow& w, const std::string& title);
 
+// Publishes a draft titled title with the new tag "news" through the window's own "Post!".
+void publishFromTheWindow(PostsWindow& w, const std::string& title);
+
 // The reference service with this window's forum registered: the window's machine is its
 // creator (an editor), two more editors joined, and the balance pays for several posts.
 class ForumService {

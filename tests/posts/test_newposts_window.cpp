@@ -105,30 +105,13 @@ TEST(NewPosts, AnotherMembersPostArrivesNewThroughARefreshOwnPostsDoNot) {
     f.setNotesMode(corvada::NotesMode::Posts);
     f.RefreshLabelClick();
 
-    const std::string draft = "{\\rtf1\\ansi Mine}";
-    spit(corvada::draftPath(f.session().programFolder, kForumId, "Mine"), draft);
-    f.postTitle->setText("Mine");
-    f.newTag->setText("news");
-    f.newTagBtnClick();
-    f.tagsList->item(0)->setSelected(true);
-    f.sendPostBtnClick();
+    publishFromTheWindow(w, "Mine");
     ASSERT_EQ(w.titles(), std::vector<std::string>{"Mine"});
     EXPECT_TRUE(newTitles(f).empty());
     f.setPostIgnored(0, true);
 
     // The other member publishes from a computer of their own.
-    const std::string other = w.path("other/");
-    const std::string otherForum = other + "data/forums/" + kForumId + "/";
-    for (const std::string& folder : {other, other + "data/", other + "data/forums/", otherForum,
-                                      otherForum + "edits/", otherForum + "downloaded/"})
-        corvada::createFolder(folder);
-    corvada::writeSealedText(kPassphrase, otherForum + "passw.txt");
-    spit(corvada::draftPath(other, kForumId, "Theirs"), "{\\rtf1\\ansi Theirs}");
-    const corvada::PublishOutcome theirs = corvada::publishDraft(
-        {other, kForumId, "11111111111111111111111111111111", corvada::draftPath(other, kForumId, "Theirs"),
-         "Theirs", "news,"},
-        {}, nullptr);
-    ASSERT_TRUE(std::holds_alternative<corvada::publish::Published>(theirs));
+    ASSERT_TRUE(publishAsAnotherMember(w, "Theirs"));
 
     w.app.dialogs.clear();
     f.RefreshLabelClick();

@@ -29,23 +29,26 @@ QListWidgetItem* forumItem(TForm1& f) {
     return items.size() == 1 ? items[0] : nullptr;
 }
 
-TEST(Notifications, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) {
+// The window with its forum open on the reference service and its notifications recorded; the
+// first load has read everything so far.
+class NotificationsOnService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        svc.registerForum(f.session().uhash);
+        f.setNotifier(&notes);
+        f.setNotesMode(corvada::NotesMode::Posts);
+        f.RefreshLabelClick();
+    }
+
     ForumService svc;
-    PostsWindow w(svc.urls());
-    svc.registerForum(w.form().session().uhash);
+    PostsWindow w{svc.urls()};
     TForm1& f = w.form();
     corvada::RecordingNotifier notes;
-    f.setNotifier(&notes);
-    f.setNotesMode(corvada::NotesMode::Posts);
-    f.RefreshLabelClick();  // the first load: everything so far is read
+};
 
+TEST_F(NotificationsOnService, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) {
     // One's own publication is read already: the round finds nothing to announce.
-    spit(corvada::draftPath(f.session().programFolder, kForumId, "Mine"), "{\\rtf1\\ansi Mine}");
-    f.postTitle->setText("Mine");
-    f.newTag->setText("news");
-    f.newTagBtnClick();
-    f.tagsList->item(0)->setSelected(true);
-    f.sendPostBtnClick();
+    publishFromTheWindow(w, "Mine");
     ASSERT_EQ(w.titles(), std::vector<std::string>{"Mine"});
     f.PageControl1->setCurrentWidget(f.TabSheet2);  // the forum is not in view
     f.refreshForumList();
@@ -74,15 +77,7 @@ TEST(Notifications, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) {
     EXPECT_EQ(f.forumPosts().firstNewRow(), 1);
 }
 
-TEST(Notifications, NoneForAForumTheActiveWindowShows) {
-    ForumService svc;
-    PostsWindow w(svc.urls());
-    svc.registerForum(w.form().session().uhash);
-    TForm1& f = w.form();
-    corvada::RecordingNotifier notes;
-    f.setNotifier(&notes);
-    f.setNotesMode(corvada::NotesMode::Posts);
-    f.RefreshLabelClick();
+TEST_F(NotificationsOnService, NoneForAForumTheActiveWindowShows) {
     f.activateWindow();
     if (!f.isActiveWindow()) GTEST_SKIP() << "this platform activates no window";
     ASSERT_TRUE(publishAsAnotherMember(w, "Theirs"));
@@ -90,15 +85,7 @@ TEST(Notifications, NoneForAForumTheActiveWindowShows) {
     EXPECT_TRUE(notes.shown.empty());
 }
 
-TEST(Notifications, AForumThatCannotBeRefreshedIsMarkedQuietly) {
-    ForumService svc;
-    PostsWindow w(svc.urls());
-    svc.registerForum(w.form().session().uhash);
-    TForm1& f = w.form();
-    corvada::RecordingNotifier notes;
-    f.setNotifier(&notes);
-    f.setNotesMode(corvada::NotesMode::Posts);
-    f.RefreshLabelClick();
+TEST_F(NotificationsOnService, AForumThatCannotBeRefreshedIsMarkedQuietly) {
     const std::string indexBefore = slurp(w.forumPath("index.txt"));
     svc.service->stop();
     w.app.dialogs.clear();
