@@ -378,16 +378,6 @@ TEST_F(KeepOffline, CommandKeepsTheForumAndExitsOneWhenAPostIsMissing) {
 
 namespace {
 
-// Every regular file under folder by its path relative to folder, with its bytes.
-std::map<std::string, std::string> filesUnder(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    namespace fs = std::filesystem;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().string().substr(folder.size())] = test::slurp(entry.path().string());
-    return files;
-}
-
 bool isScratch(const std::string& path) {
     return path.find(".new-") != std::string::npos ||
            (path.size() >= 5 && path.compare(path.size() - 5, 5, ".part") == 0);
@@ -416,7 +406,7 @@ TEST_F(KeepOffline, CommandKilledAtRandomPointsLeavesEveryFileOldOrNewAndWhole) 
     };
 
     // A fixed seed: the same kill points on every run.
-    const std::map<std::string, std::string> before = filesUnder(data);
+    const std::map<std::string, std::string> before = test::filesUnder(data);
     std::vector<std::map<std::string, std::string>> seen;
     std::mt19937 random(26);
     int killed = 0;
@@ -430,7 +420,7 @@ TEST_F(KeepOffline, CommandKilledAtRandomPointsLeavesEveryFileOldOrNewAndWhole) 
         if (kill(pid, SIGKILL) == 0) ++killed;
         int status = 0;
         waitpid(pid, &status, 0);
-        seen.push_back(filesUnder(data));
+        seen.push_back(test::filesUnder(data));
     }
     EXPECT_GE(killed, 20);  // most runs were cut short, not finished
 
@@ -440,7 +430,7 @@ TEST_F(KeepOffline, CommandKilledAtRandomPointsLeavesEveryFileOldOrNewAndWhole) 
     waitpid(last, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(keptAndGenuine(), kPosts);
-    const std::map<std::string, std::string> after = filesUnder(data);
+    const std::map<std::string, std::string> after = test::filesUnder(data);
 
     // At every kill point each file was its content before the runs or after them, whole.
     for (std::size_t k = 0; k < seen.size(); ++k)
@@ -454,6 +444,6 @@ TEST_F(KeepOffline, CommandKilledAtRandomPointsLeavesEveryFileOldOrNewAndWhole) 
 
     // What the killed runs left beside the files is cleared when the program starts.
     protectWorkspace(home_);
-    for (const auto& [path, bytes] : filesUnder(data)) EXPECT_EQ(path.find(".new-"), std::string::npos) << path;
+    for (const auto& [path, bytes] : test::filesUnder(data)) EXPECT_EQ(path.find(".new-"), std::string::npos) << path;
     deleteFile(home_ + "corvada.ini");
 }

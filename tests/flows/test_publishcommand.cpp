@@ -132,13 +132,6 @@ TEST_F(PublishCommand, RefusalsAndFailuresExitOneWithTheReason) {
 
 namespace {
 
-std::map<std::string, std::string> filesUnder(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files[entry.path().string()] = test::slurp(entry.path().string());
-    return files;
-}
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -160,7 +153,7 @@ std::vector<std::string> lines(const std::string& text) {
 TEST_F(PublishCommand, KilledAtRandomPointsLeavesEveryFileWholeAndTheNextRunCompletesIt) {
     ASSERT_EQ(ctl("refresh --forum " + kForum), 0) << err();  // writes corvada.ini and index.txt
     const std::string data = home_ + "data/";
-    const std::string indexPath = home_ + "data/forums/" + kForum + "/index.txt";
+    const std::string indexPath = "forums/" + kForum + "/index.txt";
     std::vector<std::map<std::string, std::string>> seen;
     std::mt19937 random(2026);
     int killed = 0;
@@ -181,13 +174,13 @@ TEST_F(PublishCommand, KilledAtRandomPointsLeavesEveryFileWholeAndTheNextRunComp
         if (kill(pid, SIGKILL) == 0) ++killed;
         int status = 0;
         waitpid(pid, &status, 0);
-        seen.push_back(filesUnder(data));
+        seen.push_back(test::filesUnder(data));
     }
     EXPECT_GE(killed, 8);  // most runs were cut short
 
     // The program starts again: its refresh leaves index.txt exactly as the service has it.
     ASSERT_EQ(ctl("refresh --forum " + kForum), 0) << err();
-    const std::map<std::string, std::string> after = filesUnder(data);
+    const std::map<std::string, std::string> after = test::filesUnder(data);
     const std::vector<std::string> final = lines(after.at(indexPath));
     ASSERT_EQ((final.size() - 1) % 5, 0u);
 
@@ -201,7 +194,7 @@ TEST_F(PublishCommand, KilledAtRandomPointsLeavesEveryFileWholeAndTheNextRunComp
                 EXPECT_EQ((held.size() - 1) % 5, 0u) << "kill " << k << ": a post cut off";
                 ASSERT_LE(held.size(), final.size()) << "kill " << k;
                 EXPECT_TRUE(std::equal(held.begin() + 1, held.end(), final.begin() + 1)) << "kill " << k;
-            } else if (path.find("/data/hashes/") != std::string::npos) {
+            } else if (path.rfind("hashes/", 0) == 0) {
                 // A record is written once and never changes: whole, or not there yet.
                 const auto now = after.find(path);
                 ASSERT_NE(now, after.end()) << path;
@@ -211,5 +204,5 @@ TEST_F(PublishCommand, KilledAtRandomPointsLeavesEveryFileWholeAndTheNextRunComp
 
     // What the killed runs left beside the files is cleared when the program starts.
     protectWorkspace(home_);
-    for (const auto& [path, bytes] : filesUnder(data)) EXPECT_EQ(path.find(".new-"), std::string::npos) << path;
+    for (const auto& [path, bytes] : test::filesUnder(data)) EXPECT_EQ(path.find(".new-"), std::string::npos) << path;
 }

@@ -8,20 +8,10 @@
 
 #include <stdexcept>
 
+#include "support/sendall.h"
+
 namespace corvada::test {
 namespace {
-
-bool sendAll(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        const ssize_t sent = ::send(fd, data, n, MSG_NOSIGNAL);
-        if (sent <= 0) return false;
-        data += sent;
-        n -= static_cast<std::size_t>(sent);
-    }
-    return true;
-}
-
-bool sendAll(int fd, const std::string& bytes) { return sendAll(fd, bytes.data(), bytes.size()); }
 
 // Reads exactly n bytes; false when the peer closes first.
 bool readExactly(int fd, std::size_t n, std::string& out) {

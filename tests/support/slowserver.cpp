@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "support/sendall.h"
+
 namespace corvada::test {
 namespace {
 
@@ -23,15 +25,6 @@ std::size_t contentLength(const std::string& head) {
     return 0;
 }
 
-bool sendAll(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        const ssize_t sent = ::send(fd, data, n, MSG_NOSIGNAL);
-        if (sent <= 0) return false;
-        data += sent;
-        n -= static_cast<std::size_t>(sent);
-    }
-    return true;
-}
 
 }  // namespace
 

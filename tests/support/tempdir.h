@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 namespace corvada::test {
@@ -21,5 +22,7 @@ private:
 // Whole-file helpers for assertions.
 std::string slurp(const std::string& path);
 void spit(const std::string& path, const std::string& bytes);
+// Every regular file under folder (ending in "/") by its path relative to folder, with its bytes.
+std::map<std::string, std::string> filesUnder(const std::string& folder);
 
 }  // namespace corvada::test
