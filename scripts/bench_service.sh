@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Measures corvada-service where members wait most, side by side with nginx serving the same
 # bytes as static files, in one run on loopback:
-#   - index fetch of a ~10,000-post forum vs nginx (new connection per request and keep-alive,
-#     16 and 64 connections);
-#   - gateway fetch of a 500 KB post vs nginx, and a 3-byte answer on kept-alive connections;
+#   - index fetch of a ~10,000-post and of a 1,000-post forum vs nginx (new connection per
+#     request and keep-alive, 16 and 64 connections);
+#   - gateway fetch of a 500 KB post vs nginx (16 connections new and kept-alive, 64 kept-alive),
+#     and a 3-byte answer on kept-alive connections;
+#   - for each: requests per second, p99 latency and wrk's time-outs and errors;
 #   - registration cost at the ~10,000th post vs the ~100th;
 #   - a member's latency while 200 connections trickle one header byte per second;
 #   - 1,000 simultaneous connects.
@@ -12,7 +14,10 @@
 #
 # Usage: scripts/bench_service.sh [BUILD_DIR]   (needs wrk, nginx and python3: scripts/setup.sh)
 # Environment: DURATION (seconds per wrk run, default 5), ROUNDS (turns of each side, default 3),
-#              SERVICE_PORT (18470), NGINX_PORT (18490)
+#              SERVICE_PORT (18470), NGINX_PORT (18490), CASES (an extended regular expression:
+#              only comparisons whose label matches, e.g. 'gateway|index1k', and neither the
+#              trickle nor the connect storm; default all),
+#              SERVICE_ARGS (further options for corvada-service, e.g. '--threads 4')
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,6 +32,7 @@ api_port=$((port + 1))
 nginx_port=${NGINX_PORT:-18490}
 large=BenchForumLarge1
 small=BenchForumSmall1
+thousand=BenchForumK1
 
 for tool in wrk nginx python3 curl; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
@@ -58,7 +64,7 @@ printf '[SERVICE]\nPinning=infura\n' >"$work/service.ini"
 start_service() {
   # Every benchmark client comes from 127.0.0.1, so the per-address limit is lifted.
   "$service_bin" --config "$work/service.ini" --port "$port" --ipfs-api-port "$api_port" \
-    --db "$work/service.db" --max-connections-per-client 0 2>>"$work/service.log" &
+    --db "$work/service.db" --max-connections-per-client 0 ${SERVICE_ARGS:-} 2>>"$work/service.log" &
   service_pid=$!
   wait_for "http://127.0.0.1:$port/minfee.txt"
 }
@@ -74,7 +80,7 @@ mint() { "$service_bin" mint-quibs --db "$work/service.db" "$1"; }
 echo "== preparing forums (posts written straight into the store)"
 start_service
 declare -A phash
-for forum in $large $small; do
+for forum in $large $small $thousand; do
   line=$("${clients[@]}" forum-setup "$port" "$secrets" "$forum" \
     "$(mint 1000000000)" "$(mint 10000)" "$(mint 10000)")
   phash[$forum]=$(sed -n 's/.*phash=\([0-9a-f]*\).*/\1/p' <<<"$line")
@@ -83,6 +89,7 @@ done
 stop_service
 "${clients[@]}" fill-posts "$work/service.db" $large 9990 >/dev/null
 "${clients[@]}" fill-posts "$work/service.db" $small 90 >/dev/null
+"${clients[@]}" fill-posts "$work/service.db" $thousand 1000 >/dev/null
 start_service
 
 echo "== registration: posts 91-110 of a small forum, posts 9991-10010 of a large one"
@@ -96,13 +103,17 @@ index_body="u=$uhash&ph=${phash[$large]}&fid=$large&now=bench"
 curl -sf -X POST -H 'Content-Type: application/x-www-form-urlencoded' --data "$index_body" \
   -o "$work/www/index.txt" "http://127.0.0.1:$port/getcompiledIndex.php"
 posts=$(( ($(wc -l <"$work/www/index.txt") - 1) / 5 ))
+index1k_body="u=$uhash&ph=${phash[$thousand]}&fid=$thousand&now=bench"
+curl -sf -X POST -H 'Content-Type: application/x-www-form-urlencoded' --data "$index1k_body" \
+  -o "$work/www/index1k.txt" "http://127.0.0.1:$port/getcompiledIndex.php"
 head -c 512000 /dev/urandom >"$work/post.bin"
 cid=$(curl -sf -F "file=@$work/post.bin" "http://127.0.0.1:$api_port/api/v0/add?quiet" |
   sed -n 's/.*"Hash":"\([A-Za-z0-9]*\)".*/\1/p')
 curl -sf -o "$work/www/post.bin" "http://127.0.0.1:$port/ipfs/$cid"
 cmp -s "$work/post.bin" "$work/www/post.bin" || { echo "gateway returned other bytes" >&2; exit 1; }
 curl -sf -o "$work/www/minfee.txt" "http://127.0.0.1:$port/minfee.txt"
-echo "index: $posts posts, $(stat -c %s "$work/www/index.txt") bytes; post: 512000 bytes"
+echo "index: $posts posts, $(stat -c %s "$work/www/index.txt") bytes;" \
+  "small index: 1000 posts, $(stat -c %s "$work/www/index1k.txt") bytes; post: 512000 bytes"
 
 mkdir -p "$work/nginx/tmp"
 cat >"$work/nginx/nginx.conf" <<EOF
@@ -140,72 +151,98 @@ fi
 nginx_pid=$!
 wait_for "http://127.0.0.1:$nginx_port/index.txt"
 
-cat >"$work/index.lua" <<EOF
-wrk.method = "POST"
-wrk.body = "$index_body"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-EOF
+index_lua() {  # BODY: a wrk script posting it as a form
+  printf 'wrk.method = "POST"\nwrk.body = "%s"\n' "$1"
+  printf 'wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"\n'
+}
+index_lua "$index_body" >"$work/index.lua"
+index_lua "$index1k_body" >"$work/index1k.lua"
 
-# One wrk run: prints requests per second; the whole output goes to the log.
+# One wrk run: prints "requests/s p99_ms failures" (failures: time-outs, socket errors and
+# answers other than 2xx); the whole output goes to the log.
 run_wrk() {  # NAME CONNECTIONS close|keep URL [LUA]
   local name=$1 connections=$2 mode=$3 url=$4 lua=${5:-}
-  local args=(-t2 -c"$connections" -d"${duration}s" --latency)
+  local args=(-t2 -c"$connections" -d"${duration}s" --latency --timeout 2s)
   [[ $mode == close ]] && args+=(-H "Connection: close")
   [[ -n $lua ]] && args+=(-s "$lua")
   local out
   out=$(wrk "${args[@]}" "$url" 2>&1)
   echo "--- $name c=$connections $mode" >>"$work/wrk.log"
   echo "$out" >>"$work/wrk.log"
-  local rps errors p99
+  local rps errors p99 failures
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   errors=$(awk '/Non-2xx|Socket errors/ {printf "%s ", $0}' <<<"$out")
-  p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
-  printf '%-16s %-5s c=%-3s %10s req/s  p99 %-9s %s\n' "$name" "$mode" "$connections" \
+  p99=$(awk '$1 == "99%" {v = $2; u = v; sub(/[0-9.]+/, "", u); sub(/[a-z]+$/, "", v);
+                          f = (u == "us" ? 0.001 : u == "s" ? 1000 : u == "m" ? 60000 : 1);
+                          printf "%.3f", v * f}' <<<"$out")
+  failures=$(awk '/Socket errors/ { gsub(/,/, ""); n += $4 + $6 + $8 + $10 }
+                  /Non-2xx/ { n += $NF } END { print n + 0 }' <<<"$out")
+  printf '%-16s %-5s c=%-3s %10s req/s  p99 %9s ms %s\n' "$name" "$mode" "$connections" \
     "$rps" "$p99" "$errors" >&2
-  echo "$rps"
+  echo "$rps ${p99:-0} $failures"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+min_of() { printf '%s\n' "$@" | sort -g | head -n1; }
+max_of() { printf '%s\n' "$@" | sort -g | tail -n1; }
 
 # The machine may be shared: service and nginx take turns, ROUNDS times, and the medians are
 # compared, so a burst of outside load does not land on one side only.
 rounds=${ROUNDS:-3}
 summary=()
+cases=${CASES:-.}
 compare() {  # LABEL CONNECTIONS close|keep SERVICE_URL SERVICE_LUA NGINX_URL
-  local label=$1 connections=$2 mode=$3 service_url=$4 lua=$5 nginx_url=$6 s=() n=()
+  local label=$1 connections=$2 mode=$3 service_url=$4 lua=$5 nginx_url=$6
+  grep -Eq "$cases" <<<"$label" || return 0
+  local s=() n=() sp=() np=() sf=0 nf=0 run
   for _ in $(seq "$rounds"); do
-    s+=("$(run_wrk "service-$label" "$connections" "$mode" "$service_url" "$lua")")
-    n+=("$(run_wrk "nginx-$label" "$connections" "$mode" "$nginx_url")")
+    read -ra run <<<"$(run_wrk "service-$label" "$connections" "$mode" "$service_url" "$lua")"
+    s+=("${run[0]}") sp+=("${run[1]}") sf=$((sf + run[2]))
+    read -ra run <<<"$(run_wrk "nginx-$label" "$connections" "$mode" "$nginx_url")"
+    n+=("${run[0]}") np+=("${run[1]}") nf=$((nf + run[2]))
   done
-  local sm nm
+  local sm nm spm npm
   sm=$(median "${s[@]}")
   nm=$(median "${n[@]}")
-  summary+=("$(printf '%-7s %-5s c=%-3s service %9s req/s, nginx %9s req/s, ratio %s' \
-    "$label" "$mode" "$connections" "$sm" "$nm" "$(ratio "$sm" "$nm")")")
+  spm=$(median "${sp[@]}")
+  npm=$(median "${np[@]}")
+  # The range pairs each side's worst round with the other's best.
+  summary+=("$(printf '%-8s %-5s c=%-3s service %9s req/s, nginx %9s req/s, ratio %s (%s..%s); p99 service %s ms, nginx %s ms, ratio %s; failures service %s, nginx %s' \
+    "$label" "$mode" "$connections" "$sm" "$nm" "$(ratio "$sm" "$nm")" \
+    "$(ratio "$(min_of "${s[@]}")" "$(max_of "${n[@]}")")" \
+    "$(ratio "$(max_of "${s[@]}")" "$(min_of "${n[@]}")")" \
+    "$spm" "$npm" "$(ratio "$spm" "$npm")" "$sf" "$nf")")
 }
 
-echo "== index fetch ($posts posts), gateway fetch (500 KB), small answers; ${duration}s runs, $rounds rounds"
+echo "== index fetch ($posts and 1000 posts), gateway fetch (500 KB), small answers; ${duration}s runs, $rounds rounds"
 for mode in close keep; do
   for connections in 16 64; do
     compare index "$connections" $mode "http://127.0.0.1:$port/getcompiledIndex.php" \
       "$work/index.lua" "http://127.0.0.1:$nginx_port/index.txt"
+    compare index1k "$connections" $mode "http://127.0.0.1:$port/getcompiledIndex.php" \
+      "$work/index1k.lua" "http://127.0.0.1:$nginx_port/index1k.txt"
   done
 done
 for mode in close keep; do
   compare gateway 16 $mode "http://127.0.0.1:$port/ipfs/$cid" "" \
     "http://127.0.0.1:$nginx_port/post.bin"
 done
+compare gateway 64 keep "http://127.0.0.1:$port/ipfs/$cid" "" \
+  "http://127.0.0.1:$nginx_port/post.bin"
 # Small answers on kept-alive connections show whether they wait for acknowledgements (Nagle).
 compare small 16 keep "http://127.0.0.1:$port/minfee.txt" "" \
   "http://127.0.0.1:$nginx_port/minfee.txt"
 
-echo "== a member's requests while 200 connections trickle one header byte per second"
-trickle=$("${clients[@]}" trickle "$port" 15)
-echo "$trickle"
-echo "== 1,000 simultaneous connects"
-storm=$("${clients[@]}" connect-storm "$port" 1000)
-echo "$storm"
+trickle="(not run)" storm="(not run)"
+if [[ -z ${CASES:-} ]]; then
+  echo "== a member's requests while 200 connections trickle one header byte per second"
+  trickle=$("${clients[@]}" trickle "$port" 15)
+  echo "$trickle"
+  echo "== 1,000 simultaneous connects"
+  storm=$("${clients[@]}" connect-storm "$port" 1000)
+  echo "$storm"
+fi
 
 small_ms=$(sed -n 's/^median_ms=\([0-9.]*\).*/\1/p' <<<"$reg_small")
 large_ms=$(sed -n 's/^median_ms=\([0-9.]*\).*/\1/p' <<<"$reg_large")
