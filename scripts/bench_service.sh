@@ -61,10 +61,11 @@ wait_for() {  # URL: until it answers 200
 }
 
 printf '[SERVICE]\nPinning=infura\n' >"$work/service.ini"
+read -ra service_args <<<"${SERVICE_ARGS:-}"
 start_service() {
   # Every benchmark client comes from 127.0.0.1, so the per-address limit is lifted.
   "$service_bin" --config "$work/service.ini" --port "$port" --ipfs-api-port "$api_port" \
-    --db "$work/service.db" --max-connections-per-client 0 ${SERVICE_ARGS:-} 2>>"$work/service.log" &
+    --db "$work/service.db" --max-connections-per-client 0 "${service_args[@]}" 2>>"$work/service.log" &
   service_pid=$!
   wait_for "http://127.0.0.1:$port/minfee.txt"
 }
