@@ -11,7 +11,8 @@
 #
 # Usage: scripts/bench_service_stores.sh [BUILD_DIR]   (needs wrk, python3, PostgreSQL 15)
 # Environment: DURATION (seconds per wrk run, default 5), POSTS (default 1000),
-#              PER_THREAD (registrations per client thread, default 50), SERVICE_PORT (18570)
+#              PER_THREAD (registrations per client thread, default 50), SERVICE_PORT (18570),
+#              RUNS (turns of sqlite and pg-1, default 1; pg-2 runs once)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,6 +26,7 @@ pgbin=/usr/lib/postgresql/15/bin
 duration=${DURATION:-5}
 posts=${POSTS:-1000}
 per_thread=${PER_THREAD:-50}
+runs=${RUNS:-1}
 base_port=${SERVICE_PORT:-18570}
 
 for tool in wrk python3 curl "$pgbin/initdb"; do
@@ -138,12 +140,23 @@ LUA
   echo "${summary[-1]}"
 }
 
+fetches_of() { sed -n 's/.*index fetches *\([0-9]*\) .*/\1/p' <<<"$1"; }
+
 echo "== $posts-post index, ${duration}s of fetches; 8 threads x $per_thread registrations in 4 forums"
-measure sqlite "$work/service.db" 1
-unprivileged "$pgbin/psql" -q -h "$work/pg" -U corvada -d postgres -c "CREATE DATABASE one" -c "CREATE DATABASE two"
-measure pg-1 "postgresql:///one?host=$work/pg&user=corvada" 1
+# SQLite and one instance on PostgreSQL take turns, so that a change of the machine's load
+# meets both alike; each run has a store of its own.
+ratios=()
+for run in $(seq "$runs"); do
+  measure sqlite "$work/service-$run.db" 1
+  unprivileged "$pgbin/psql" -q -h "$work/pg" -U corvada -d postgres -c "CREATE DATABASE one_$run"
+  measure pg-1 "postgresql:///one_$run?host=$work/pg&user=corvada" 1
+  ratios+=("$(awk -v p="$(fetches_of "${summary[-1]}")" -v s="$(fetches_of "${summary[-2]}")" \
+    'BEGIN {printf "%.2f", p / s}')")
+done
+unprivileged "$pgbin/psql" -q -h "$work/pg" -U corvada -d postgres -c "CREATE DATABASE two"
 measure pg-2 "postgresql:///two?host=$work/pg&user=corvada" 2
 echo
 echo "== summary"
 printf '%s\n' "${summary[@]}"
+echo "pg-1 / sqlite index fetches per run: ${ratios[*]}"
 echo "(cores: $(nproc), load at the end: $(cut -d' ' -f1-3 /proc/loadavg))"

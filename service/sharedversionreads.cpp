@@ -12,7 +12,7 @@ std::optional<long long> SharedVersionReads::current(const std::string& id) {
         if (!underWay_ && next_ == batch)
             lead(batch, lock);
         else
-            finished_.wait(lock);
+            batch->changed.wait(lock);
     }
     if (batch->error) std::rethrow_exception(batch->error);
     auto found = batch->versions.find(id);
@@ -41,7 +41,8 @@ void SharedVersionReads::lead(const std::shared_ptr<Batch>& batch,
     batch->error = error;
     batch->done = true;
     underWay_ = false;
-    finished_.notify_all();
+    batch->changed.notify_all();
+    next_->changed.notify_one();  // one of those who gathered meanwhile leads their batch
 }
 
 unsigned long long SharedVersionReads::lookups() const {

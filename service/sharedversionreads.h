@@ -36,12 +36,13 @@ private:
         Versions versions;
         std::exception_ptr error;
         bool done = false;
+        // Wakes this batch's callers: when it is done, and one of them when it may begin.
+        std::condition_variable changed;
     };
     void lead(const std::shared_ptr<Batch>& batch, std::unique_lock<std::mutex>& lock);
 
     Lookup lookup_;
     mutable std::mutex mutex_;
-    std::condition_variable finished_;
     // The batch that takes new ids: its lookup has not begun. At most one other is under way.
     std::shared_ptr<Batch> next_ = std::make_shared<Batch>();
     bool underWay_ = false;
