@@ -11,7 +11,8 @@
 #
 # Usage: scripts/bench_service_stores.sh [BUILD_DIR]   (needs wrk, python3, PostgreSQL 15)
 # Environment: DURATION (seconds per wrk run, default 5), POSTS (default 1000),
-#              PER_THREAD (registrations per client thread, default 50), SERVICE_PORT (18570)
+#              PER_THREAD (registrations per client thread, default 50), SERVICE_PORT (18570),
+#              RUNS (turns of sqlite and pg-1, default 1; pg-2 runs once)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,6 +26,7 @@ pgbin=/usr/lib/postgresql/15/bin
 duration=${DURATION:-5}
 posts=${POSTS:-1000}
 per_thread=${PER_THREAD:-50}
+runs=${RUNS:-1}
 base_port=${SERVICE_PORT:-18570}
 
 for tool in wrk python3 curl "$pgbin/initdb"; do
@@ -97,6 +99,18 @@ stop_instances() {
   pids=()
 }
 
+# CPU time (clock ticks) of the service instances and the PostgreSQL server's processes so far:
+# on a loaded machine fetches per CPU second are steadier than fetches per second.
+cpu_ticks() {
+  local pid total=0 stat
+  for pid in "${pids[@]}" $(pgrep -P "$pg_pid" 2>/dev/null); do
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    stat=${stat##*) }  # the fields after the command name
+    total=$((total + $(awk '{print $12 + $13}' <<<"$stat")))
+  done
+  echo "$total"
+}
+
 summary=()
 measure() {  # NAME STORE INSTANCES
   local name=$1 store=$2 count=$3
@@ -122,28 +136,48 @@ wrk.method = "POST"
 wrk.body = "u=$uhash&ph=$phash&fid=${forums[0]}&now=bench"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 LUA
-  local outs=() total=0 per=$((16 / count))
+  local outs=() total=0 per=$((16 / count)) requests=0 cpu_before cpu_after
+  cpu_before=$(cpu_ticks)
   for port in "${ports[@]}"; do
     wrk -t1 -c"$per" -d"${duration}s" -s "$work/index.lua" \
       "http://127.0.0.1:$port/getcompiledIndex.php" >"$work/wrk-$port.log" 2>&1 &
     outs+=($!)
   done
   for pid in "${outs[@]}"; do wait "$pid"; done
+  cpu_after=$(cpu_ticks)
   for port in "${ports[@]}"; do
     grep -q "Non-2xx" "$work/wrk-$port.log" && { cat "$work/wrk-$port.log" >&2; exit 1; }
     total=$(awk -v t="$total" '/Requests\/sec/ {printf "%.0f", t + $2}' "$work/wrk-$port.log")
+    requests=$(awk -v t="$requests" '/requests in/ {printf "%.0f", t + $1}' "$work/wrk-$port.log")
   done
   stop_instances
-  summary+=("$(printf '%-7s index fetches %8s /s   %s' "$name" "$total" "$reg")")
+  local per_cpu
+  per_cpu=$(awk -v r="$requests" -v t=$((cpu_after - cpu_before)) -v hz="$(getconf CLK_TCK)" \
+    'BEGIN {printf("%.0f", t > 0 ? r * hz / t : 0)}')
+  summary+=("$(printf '%-7s index fetches %8s /s %8s /CPU-s   %s' "$name" "$total" "$per_cpu" "$reg")")
   echo "${summary[-1]}"
 }
 
+fetches_of() { sed -n 's/.*index fetches *\([0-9]*\) .*/\1/p' <<<"$1"; }
+per_cpu_of() { sed -n 's/.* \([0-9]*\) \/CPU-s.*/\1/p' <<<"$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf("%.2f", b > 0 ? a / b : 0)}'; }
+
 echo "== $posts-post index, ${duration}s of fetches; 8 threads x $per_thread registrations in 4 forums"
-measure sqlite "$work/service.db" 1
-unprivileged "$pgbin/psql" -q -h "$work/pg" -U corvada -d postgres -c "CREATE DATABASE one" -c "CREATE DATABASE two"
-measure pg-1 "postgresql:///one?host=$work/pg&user=corvada" 1
+# SQLite and one instance on PostgreSQL take turns, so that a change of the machine's load
+# meets both alike; each run has a store of its own.
+ratios=() cpu_ratios=()
+for run in $(seq "$runs"); do
+  measure sqlite "$work/service-$run.db" 1
+  unprivileged "$pgbin/psql" -q -h "$work/pg" -U corvada -d postgres -c "CREATE DATABASE one_$run"
+  measure pg-1 "postgresql:///one_$run?host=$work/pg&user=corvada" 1
+  ratios+=("$(ratio "$(fetches_of "${summary[-1]}")" "$(fetches_of "${summary[-2]}")")")
+  cpu_ratios+=("$(ratio "$(per_cpu_of "${summary[-1]}")" "$(per_cpu_of "${summary[-2]}")")")
+done
+unprivileged "$pgbin/psql" -q -h "$work/pg" -U corvada -d postgres -c "CREATE DATABASE two"
 measure pg-2 "postgresql:///two?host=$work/pg&user=corvada" 2
 echo
 echo "== summary"
 printf '%s\n' "${summary[@]}"
+echo "pg-1 / sqlite index fetches per run: ${ratios[*]}"
+echo "pg-1 / sqlite index fetches per CPU second (service and database) per run: ${cpu_ratios[*]}"
 echo "(cores: $(nproc), load at the end: $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -109,4 +109,25 @@ long long indexVersion(Connection& db, const std::string& forumId) {
     return st.step() ? st.integer(0) : -1;
 }
 
+std::unordered_map<std::string, long long> indexVersions(Connection& db,
+                                                         const std::vector<std::string>& ids) {
+    // One statement text for any number of ids: up to eight a statement, the last one's
+    // unused places filled with an id already asked.
+    constexpr std::size_t kPerStatement = 8;
+    static const std::string sql = [] {
+        std::string text = "SELECT id, index_version FROM forums WHERE id IN (";
+        for (std::size_t i = 1; i <= kPerStatement; ++i)
+            text += "?" + std::to_string(i) + (i < kPerStatement ? ", " : ")");
+        return text;
+    }();
+    std::unordered_map<std::string, long long> versions;
+    for (std::size_t first = 0; first < ids.size(); first += kPerStatement) {
+        auto st = db.prepare(sql.c_str());
+        for (std::size_t i = 0; i < kPerStatement; ++i)
+            st.bind(int(i + 1), ids[first + i < ids.size() ? first + i : first]);
+        while (st.step()) versions[st.text(0)] = st.integer(1);
+    }
+    return versions;
+}
+
 }  // namespace corvada::service

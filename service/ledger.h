@@ -3,6 +3,8 @@
 // Every function runs on a connection inside a transaction opened by the caller.
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "service/store.h"
 
@@ -40,6 +42,9 @@ void creditForum(Connection& db, const std::string& forumId, long long quibs);
 // The forum's index version (-1: no such forum), and its change: every write that changes what
 // the forum's index shows (posts, balance, members) changes it in the same transaction.
 long long indexVersion(Connection& db, const std::string& forumId);
+// The index versions of those of ids that name a forum exactly, in a few statements.
+std::unordered_map<std::string, long long> indexVersions(Connection& db,
+                                                         const std::vector<std::string>& ids);
 void bumpIndexVersion(Connection& db, const std::string& forumId);
 
 inline constexpr long long kQuibsPerRupee = 100;

@@ -76,7 +76,8 @@ long long bigEndian(const char* bytes, int length) {
 
 class PgConnection : public Connection {
 public:
-    explicit PgConnection(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+    explicit PgConnection(const std::string& uri, const char* applicationName = nullptr)
+        : conn_(PQconnectdb(uri.c_str())) {
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
             std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
             PQfinish(conn_);
@@ -84,6 +85,8 @@ public:
             throw StoreError("cannot connect: " + message);
         }
         exec("SET client_min_messages = warning");
+        if (applicationName)
+            exec(("SET application_name = '" + std::string(applicationName) + "'").c_str());
     }
     ~PgConnection() override { PQfinish(conn_); }
 
@@ -298,6 +301,23 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
 
 void PgStore::read(const std::function<void(Connection&)>& fn) {
     attempt("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", fn, false);
+}
+
+void PgStore::readLatest(const std::function<void(Connection&)>& fn) {
+    std::lock_guard lock(latestMutex_);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (!latest_ || !latest_->stillOpen())
+                latest_ = std::make_unique<PgConnection>(uri_, kLatestReadsName);
+            fn(*latest_);  // no BEGIN: every statement is a transaction of its own
+            return;
+        } catch (const StoreError&) {
+            // A statement that failed on a healthy connection fails again; one whose
+            // connection died (the database ended the session) gets a fresh connection.
+            if (attempt == 2 || (latest_ && !latest_->broken())) throw;
+            latest_.reset();
+        }
+    }
 }
 
 long long PgStore::retries() const {

@@ -23,6 +23,9 @@ public:
 
     void write(const std::function<void(Connection&)>& fn, const WriteHooks& hooks = {}) override;
     void read(const std::function<void(Connection&)>& fn) override;
+    // On a connection of its own (application_name "corvada-latest-reads"), opened again when
+    // the database ended it: a read that fails because its connection died runs once more.
+    void readLatest(const std::function<void(Connection&)>& fn) override;
     const std::string& path() const override { return name_; }
     bool shared() const override { return true; }
 
@@ -40,7 +43,13 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
     long long retries_ = 0;
+    std::mutex latestMutex_;
+    std::unique_ptr<PgConnection> latest_;
 };
+
+// The application_name of the connection readLatest uses (tests end it to show a fetch
+// survives that).
+inline constexpr const char* kLatestReadsName = "corvada-latest-reads";
 
 // The URI as it may be shown: without user information and query (which may hold a password).
 std::string displayedLocation(const std::string& uri);

@@ -96,12 +96,25 @@ IndexCache::Entry loadForumIndex(ServiceContext& ctx, Connection& db, const std:
     return entry;
 }
 
+// Whether the cached entry is still the store's, by a version read that began after this call
+// and that concurrent fetches share. A read that failed proves nothing: the caller then asks
+// the store itself.
+bool stillCurrent(ServiceContext& ctx, const ForumIndex& cached, const std::string& forumId) {
+    try {
+        return ctx.versions->current(forumId) == cached.version;
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "shared version read failed: %s\n", e.what());
+        return false;
+    }
+}
+
 // The index from the cache, or from the store (then kept) when the cache has none. When other
 // instances share the store, the cached entry is used only while its version is the store's:
 // an index never lags behind a post another instance has acknowledged.
 IndexCache::Entry forumIndex(ServiceContext& ctx, const std::string& forumId) {
     auto cached = ctx.index.find(forumId);
     if (cached && !ctx.store.shared()) return cached;
+    if (cached && ctx.versions && stillCurrent(ctx, *cached, forumId)) return cached;
     auto ticket = ctx.index.ticket(forumId);
     IndexCache::Entry entry;
     ctx.store.read([&](Connection& db) {

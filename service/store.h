@@ -95,6 +95,10 @@ public:
                        const WriteHooks& hooks = {}) = 0;
     // fn runs inside a read transaction: one consistent snapshot.
     virtual void read(const std::function<void(Connection&)>& fn) = 0;
+    // fn runs outside any transaction, so each of its statements sees everything committed
+    // before that statement began (a snapshot of a transaction may be older). fn may run
+    // again after the connection failed, and must only read.
+    virtual void readLatest(const std::function<void(Connection&)>& fn) { read(fn); }
     // The store's name for messages: the file, or the URI without its password.
     virtual const std::string& path() const = 0;
     // True when other processes may change forums behind this one's back (several instances

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/pgtestserver.h"
+#include "service/pgstore.h"
 #include "service/store.h"
 #include "servicefixture.h"
 #include "together.h"
@@ -154,6 +155,38 @@ TEST_F(CrossInstance, RegistrationsNeverOverdrawAndAcknowledgedPostsAreInBothInd
     EXPECT_EQ(first, second);
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1 + 5 * 12);
     EXPECT_EQ(first.rfind("0,0\n", 0), 0u);
+}
+
+TEST_F(CrossInstance, APostAcknowledgedByOneIsInTheOthersNextFetchAlsoWhenItsVersionReadsEnd) {
+    TestForum forum = postingForum("SharedLatestForum");
+    const std::string empty = indexAt(*other, forum, machine(2));  // cached there from now on
+    ASSERT_EQ(std::count(empty.begin(), empty.end(), '\n'), 1) << empty;
+    auto endVersionReads = [&] {
+        int ended = 0;
+        openStore(location)->write([&](Connection& db) {
+            auto st = db.prepare(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = ?");
+            st.bind(1, std::string(kLatestReadsName));
+            ended = 0;
+            while (st.step()) ended += st.integer(0) != 0;
+        });
+        return ended;
+    };
+    // Every other round, the connection the other instance reads versions on is ended by the
+    // database just before the post: the next fetch must read on a fresh one, never trust its
+    // cache unchecked.
+    for (int round = 0; round < 6; ++round) {
+        if (round % 2 == 1) {
+            ASSERT_GE(endVersionReads(), 1) << "round " << round;
+        }
+        const std::string title = "latest " + std::to_string(round);
+        auto res = registerPost(forum, machine(1), pinAsPermitted(permit(forum, machine(1)), title),
+                                title, "t");
+        ASSERT_TRUE(res && res->status == 200 && !res->body.empty()) << "round " << round;
+        const std::string answer = indexAt(*other, forum, machine(3));
+        EXPECT_NE(answer.find(title + "\n"), std::string::npos) << "round " << round << ":\n" << answer;
+        EXPECT_EQ(std::count(answer.begin(), answer.end(), '\n'), 1 + 5 * (round + 1));
+    }
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(IndexTail, AnythingButAMatchingCountAndDigestGetsTheWholeIndex) {
         std::to_string(kPosts) + ":" + digestOf3,          // another post's digest
         std::to_string(kPosts + 1) + last.substr(2),       // more posts than there are
         "4" + last.substr(2),                              // the digest at another place
-        last.substr(0, last.size() - 1) + "0",             // one digit changed
+        last.substr(0, last.size() - 1) + (last.back() == '0' ? "1" : "0"),  // one digit changed
         std::to_string(kPosts) + ":" + std::string(64, 'A'),  // not lower-case hex
     };
     for (const auto& value : mismatched) expectWhole(indexHolding(value), full, value);
