@@ -100,6 +100,8 @@ void TForm1::buildForumsTab() {
     forumDesc = new corvada::RichMemo(TabSheet2);
     forumDesc->setObjectName(QStringLiteral("forumDesc"));
     forumDesc->setReadOnly(true);
+    joinedForumList->setAccessibleName(tr("Forums"));
+    forumDesc->setAccessibleName(tr("Forum description"));
     setHint(forumDesc, "Description of the selected forum (This is readonly)");
     Splitter1 = new corvada::SplitterBar(joinedForumList, corvada::SplitterBar::Side::Left, TabSheet2);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));

@@ -61,6 +61,7 @@ void TForm5::buildLayout() {
     searchEdit = named(new QLineEdit(TabSheet1), "searchEdit");
     Search = named(new QPushButton(QStringLiteral("Search"), TabSheet1), "Search");
     Search->setDefault(true);
+    Label2->setBuddy(searchEdit);
     grid->addWidget(caseSensitive, 0, 0, 1, 2);
     grid->addWidget(RegularExp, 1, 0, 1, 2);
     grid->addWidget(rawSearch, 2, 0, 1, 2);
@@ -74,6 +75,7 @@ void TForm5::buildLayout() {
     auto* results = new QVBoxLayout(TabSheet2);
     searchResults = named(new QListWidget(TabSheet2), "searchResults");
     corvada::setHint(searchResults, "Click to show title in forum");
+    searchResults->setAccessibleName(tr("Results"));
     searchResults->setItemDelegate(new SnippetDelegate(searchResults));
     searchResults->setWordWrap(true);
     searchResults->setResizeMode(QListView::Adjust);
