@@ -51,6 +51,7 @@ void TForm1::buildLayout() {
     PageControl1->addTab(TabSheet2, QStringLiteral("Forums"));
     PageControl1->addTab(currWorkTab, QStringLiteral("Notes"));
     root->addWidget(PageControl1, 1);
+    PageControl1->setAccessibleName(tr("Sections"));
 
     buildCreateJoinTab();
     buildForumsTab();

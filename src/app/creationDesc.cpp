@@ -94,6 +94,7 @@ void TForm3::buildLayout() {
     auto* lower = new QVBoxLayout(Panel1);
     lower->setContentsMargins(0, 0, 0, 0);
     PageControl1 = named(new QTabWidget(Panel1), "PageControl1");
+    PageControl1->setAccessibleName(tr("Options and help"));
     TabSheet1 = buildOptionsTab();
     PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
     TabSheet2 = helpTab("TabSheet2", Label1, "Label1", kHowToWrite);

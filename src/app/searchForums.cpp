@@ -50,6 +50,7 @@ void TForm5::buildLayout() {
     v->setContentsMargins(4, 4, 4, 4);
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     PageControl1->setTabPosition(QTabWidget::South);
+    PageControl1->setAccessibleName(tr("Search"));
 
     TabSheet1 = named(new QWidget, "TabSheet1");
     auto* grid = new QGridLayout(TabSheet1);

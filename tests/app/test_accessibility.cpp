@@ -87,6 +87,8 @@ const WindowCase kWindows[] = {
      }},
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 class AccessibleWindow : public ::testing::TestWithParam<WindowCase> {};
 
 }  // namespace
@@ -112,6 +114,7 @@ TEST(AccessibleNames, BoxesAreNamedByTheirLabelsOrByWhatTheyHold) {
         {f.forumCredentials, "Enter forum credentials (editor or viewer)"},
         {f.postTitle, "Title:"},
         {f.extraQuibs, "Add Quibs into this forum:"},
+        {f.PageControl1, "Sections"},
         {f.searchBtn, "Search"},
         {app.search().searchEdit, "Search this:"},
         {app.description().upi2, "UPI ID again"},

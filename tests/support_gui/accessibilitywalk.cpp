@@ -51,14 +51,16 @@ QString where(QAccessibleInterface* iface, const QString& parent, int index) {
 }
 
 void walk(QAccessibleInterface* iface, const QString& place, std::vector<std::string>& faults) {
-    // A widget that hands its focus on never holds it: the one it hands it to is checked.
+    // A widget that hands its focus on (a tab widget to its tab bar) is still announced as
+    // focusable, so it needs a name too; as a container it may have a container's role.
     const auto* widget = qobject_cast<const QWidget*>(iface->object());
-    const bool delegates = widget && widget->focusProxy();
+    const bool container = widget && widget->focusProxy() &&
+                           (iface->role() == QAccessible::Client || iface->role() == QAccessible::Grouping);
     const QAccessible::Role role = iface->role();
-    if (!delegates && (iface->state().focusable || controlRole(role))) {
+    if (iface->state().focusable || controlRole(role)) {
         if (iface->text(QAccessible::Name).trimmed().isEmpty())
             faults.push_back((place + QStringLiteral(": no name")).toStdString());
-        if (!sensibleRole(role))
+        if (!sensibleRole(role) && !container)
             faults.push_back((place + QStringLiteral(": role %1").arg(int(role))).toStdString());
     }
     for (int i = 0; i < iface->childCount(); ++i)
