@@ -222,3 +222,17 @@ TEST(AccessibleLinks, LinkLabelsAreLinksThatCanBePressed) {
     // Without the link look (the About window's lines) it is text.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(app.about().Label10)->role(), QAccessible::StaticText);
 }
+
+// A draft already posted is listed as "*Title": it is read as posted, however it got its mark.
+TEST(AccessibleLists, DraftEntriesSayWhetherPosted) {
+    AppFixture app;
+    app.start();
+    QListWidget* drafts = app.main().draftsList;
+    drafts->clear();
+    drafts->addItems({"*Sent already", "Still a draft"});
+    drafts->addItem(new QListWidgetItem("Written later"));
+    EXPECT_EQ(childNames(drafts), (QStringList{"Sent already, posted", "Still a draft", "Written later"}));
+    drafts->item(1)->setText("*Still a draft");
+    drafts->item(0)->setText("Sent already");
+    EXPECT_EQ(childNames(drafts), (QStringList{"Sent already", "Still a draft, posted", "Written later"}));
+}
