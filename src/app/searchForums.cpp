@@ -151,8 +151,12 @@ void TForm5::SearchClick() {
     const std::vector<std::string>& found = result.names;
     for (size_t i = 0; i < found.size(); ++i) {
         auto* item = new QListWidgetItem(QString::fromStdString(scope.folder + found[i]), searchResults);
-        if (i < result.snippets.size() && !result.snippets[i].empty())
+        if (i < result.snippets.size() && !result.snippets[i].empty()) {
             item->setData(SnippetDelegate::kSnippetRole, corvada::snippetHtml(result.snippets[i]));
+            // A screen reader reads the snippet after the title.
+            item->setData(Qt::AccessibleDescriptionRole,
+                          QString::fromStdString(corvada::snippetLine(result.snippets[i])));
+        }
     }
     if (!found.empty()) {
         bool ok = false;
