@@ -1,6 +1,7 @@
 #include "app/linklabelaccessible.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
 
 #include "app/linklabel.h"
 
@@ -25,11 +26,15 @@ public:
         return QAccessibleWidget::actionNames() << pressAction();
     }
 
+    // The click comes from the event loop, as a button's does: what it opens (a modal window)
+    // must not hold up the answer to the screen reader that asked.
     void doAction(const QString& action) override {
-        if (action == pressAction())
-            emit label()->clicked();
-        else
-            QAccessibleWidget::doAction(action);
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        QMetaObject::invokeMethod(
+            label(), [label = QPointer<LinkLabel>(label())] {
+                if (label) emit label->clicked();
+            },
+            Qt::QueuedConnection);
     }
 
 private:

@@ -218,6 +218,8 @@ TEST(AccessibleLinks, LinkLabelsAreLinksThatCanBePressed) {
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(app.dialogs.urls().empty());  // clicked from the event loop
+    QCoreApplication::processEvents();
     EXPECT_EQ(app.dialogs.urls(), std::vector<std::string>{"https://pricing.test"});
     // Without the link look (the About window's lines) it is text.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(app.about().Label10)->role(), QAccessible::StaticText);

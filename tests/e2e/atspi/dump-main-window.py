@@ -2,8 +2,8 @@
 
 Waits for the client on the accessibility bus, closes the About window through its
 "click to continue" line's press action, dumps the main window's tree and checks that every
-focusable object has a name and that the names listed below are there. Exit status 0 when all
-is well, 1 otherwise.
+focusable object has a name and that the names listed below are there, then has a message box
+shown and checks it is read. Exit status 0 when all is well, 1 otherwise.
 """
 import sys
 import time
@@ -91,9 +91,35 @@ def main():
             parent = acc.parent
             failures.append(f"focusable {role} without a name, in [{parent.getRoleName()}] {parent.name!r}")
     failures += [f"no {role} named {name!r}" for role, name in EXPECTED if (role, name) not in seen]
+    failures += check_message_box(app, main_window)
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0
+
+
+def check_message_box(app, main_window):
+    """Joins with nothing filled in: the message box says why, and is read as an alert."""
+    join = [a for a, _ in walk(main_window)
+            if a.getRoleName() == "push button" and a.name == "One final step to join a forum"]
+    if not join:
+        return ["no join button to press"]
+    press(join[0])
+
+    def alert():
+        for w in app:
+            if w is not None and w.getRoleName() == "alert" and w.getState().contains(pyatspi.STATE_SHOWING):
+                return w
+        return None
+
+    box = wait_for("the message box", alert)
+    print(f"[alert] {box.name!r} ({box.description!r})")
+    failures = []
+    if box.name != "Corvada" or box.description != "Forum ID cannot be empty":
+        failures.append(f"the message box reads {box.name!r}: {box.description!r}")
+    ok = [a for a, _ in walk(box) if a.getRoleName() == "push button" and a.name == "OK"]
+    if ok:
+        press(ok[0])
+    return failures
 
 
 if __name__ == "__main__":
