@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QMessageBox>
 #include <QProgressBar>
 
 #include <functional>
-#include <memory>
 
 #include "accessibilitywalk.h"
 #include "app/appdialogs.h"
@@ -76,7 +74,11 @@ std::vector<std::string> mainWindowFaults(PostsWindow& w) {
 
 const WindowCase kWindows[] = {
     {"Main", mainWindowFaults},
-    {"Search", [](PostsWindow& w) { return accessibilityFaults(&w.app.search()); }},
+    {"Search",
+     [](PostsWindow& w) {
+         w.app.search().searchResults->addItem("Hello");
+         return accessibilityFaults(&w.app.search());
+     }},
     {"About", [](PostsWindow& w) { return accessibilityFaults(&w.app.about()); }},
     {"ForumDescription", [](PostsWindow& w) { return accessibilityFaults(&w.app.description()); }},
     {"Progress", [](PostsWindow& w) { return progressFaults(w, nullptr); }},
