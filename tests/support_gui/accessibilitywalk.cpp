@@ -53,10 +53,10 @@ QString where(QAccessibleInterface* iface, const QString& parent, int index) {
 void walk(QAccessibleInterface* iface, const QString& place, std::vector<std::string>& faults) {
     // A widget that hands its focus on (a tab widget to its tab bar) is still announced as
     // focusable, so it needs a name too; as a container it may have a container's role.
+    const QAccessible::Role role = iface->role();
     const auto* widget = qobject_cast<const QWidget*>(iface->object());
     const bool container = widget && widget->focusProxy() &&
-                           (iface->role() == QAccessible::Client || iface->role() == QAccessible::Grouping);
-    const QAccessible::Role role = iface->role();
+                           (role == QAccessible::Client || role == QAccessible::Grouping);
     if (iface->state().focusable || controlRole(role)) {
         if (iface->text(QAccessible::Name).trimmed().isEmpty())
             faults.push_back((place + QStringLiteral(": no name")).toStdString());
