@@ -135,7 +135,8 @@ QWidget* TForm1::buildDocumentColumn() {
     ignoreUserChkbox = named(new QCheckBox(QStringLiteral("ignore"), column), "ignoreUserChkbox");
     setHint(ignoreUserChkbox, "If checked, this post is ignored");
     ignoreUserChkbox->setAccessibleDescription(
-        tr("Ignores the post in view: it stays in the list of posts, greyed and struck through."));
+        tr("Marks the selected posts as ignored: they stay in the list, greyed and struck "
+           "through, and their documents are not shown."));
     authorLabel = link(column, "authorLabel", "",
                        "Double click to apply ignore status to all entries by this author");
     authorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
