@@ -13,6 +13,13 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QWidget* owner() { return QApplication::activeWindow(); }
 
+// A screen reader announces a message box by its title and reads its description: the text
+// goes there too (Qt raises the alert itself when the box is shown).
+int show(QMessageBox& box) {
+    box.setAccessibleDescription(box.text());
+    return box.exec();
+}
+
 QString appTitle() {
     const QString name = QApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("Corvada") : name;
@@ -22,20 +29,20 @@ QString appTitle() {
 
 void AppDialogs::message(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, appTitle(), qs(text), QMessageBox::Ok, owner());
-    box.exec();
+    show(box);
 }
 
 void AppDialogs::error(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), qs(text), QMessageBox::Ok,
                     owner());
-    box.exec();
+    show(box);
 }
 
 bool AppDialogs::askYesNo(const std::string& caption, const std::string& text) {
     QMessageBox box(QMessageBox::Question, qs(caption), qs(text),
                     QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return show(box) == QMessageBox::Yes;
 }
 
 void AppDialogs::openUrl(const std::string& url) { openInBrowser(url); }

@@ -71,6 +71,7 @@ void TForm2::buildLayout() {
     Image1 = plain(this, "Image1", QString());
     Image1->setPixmap(corvada::logoPixmap(243, 234));
     Image1->setFixedSize(243, 234);
+    Image1->setAccessibleName(tr("Corvada logo"));
     v->addWidget(Image1, 0, Qt::AlignHCenter);
 
     auto* name = new QHBoxLayout;

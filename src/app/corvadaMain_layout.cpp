@@ -51,6 +51,7 @@ void TForm1::buildLayout() {
     PageControl1->addTab(TabSheet2, QStringLiteral("Forums"));
     PageControl1->addTab(currWorkTab, QStringLiteral("Notes"));
     root->addWidget(PageControl1, 1);
+    PageControl1->setAccessibleName(tr("Sections"));
 
     buildCreateJoinTab();
     buildForumsTab();
@@ -100,6 +101,8 @@ void TForm1::buildForumsTab() {
     forumDesc = new corvada::RichMemo(TabSheet2);
     forumDesc->setObjectName(QStringLiteral("forumDesc"));
     forumDesc->setReadOnly(true);
+    joinedForumList->setAccessibleName(tr("Forums"));
+    forumDesc->setAccessibleName(tr("Forum description"));
     setHint(forumDesc, "Description of the selected forum (This is readonly)");
     Splitter1 = new corvada::SplitterBar(joinedForumList, corvada::SplitterBar::Side::Left, TabSheet2);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));

@@ -92,6 +92,9 @@ QWidget* TForm1::buildCreatePanel() {
     grid->addWidget(creationQuibCode, 1, 1);
     grid->setColumnStretch(1, 1);
     v->addLayout(grid);
+    // The labels beside the boxes are what a screen reader says for them.
+    Label3->setBuddy(newForumID);
+    Label5->setBuddy(creationQuibCode);
 
     Label7 = link(p, "Label7", "Purchase Quibs* here", kPurchaseHint);
     v->addWidget(Label7, 0, Qt::AlignRight);
@@ -123,6 +126,10 @@ QWidget* TForm1::buildCreatePanel() {
     hideRow->addWidget(Label15);
     hideRow->addStretch(1);
     v->addLayout(hideRow);
+    // Their labels are a sentence, or split around the box: short names say what is asked.
+    minFees->setAccessibleName(tr("Minimum joining fee in rupees"));
+    minHideMemberCount->setAccessibleName(tr("Show user IDs after this many members"));
+    p->setAccessibleName(tr("Create a forum"));
 
     createForumBtn = named(new QPushButton(QStringLiteral("One final step to create a forum!"), p),
                            "createForumBtn");
@@ -166,6 +173,8 @@ QWidget* TForm1::buildJoinPanel() {
     grid->addWidget(joinQuibCode, 2, 1);
     grid->setColumnStretch(1, 1);
     v->addLayout(grid);
+    Label4->setBuddy(joinForumId);
+    Label6->setBuddy(joinQuibCode);
 
     Label8 = link(p, "Label8", "Purchase Quibs* here", kPurchaseHint);
     v->addWidget(Label8, 0, Qt::AlignRight);
@@ -188,6 +197,9 @@ QWidget* TForm1::buildJoinPanel() {
             "extra!");
     v->addWidget(Label13);
     v->addWidget(forumCredentials, 1);
+    Label17->setBuddy(joinEmailAddrs);
+    Label13->setBuddy(forumCredentials);
+    p->setAccessibleName(tr("Join a forum"));
 
     joinForumBtn = named(new QPushButton(QStringLiteral("One final step to join a forum"), p),
                          "joinForumBtn");

@@ -60,6 +60,10 @@ QWidget* TForm1::buildTitlePanel() {
     setHint(extraQuibs, "Enter quib code here. Double click to add the quibs into this forum");
     extraQuibs->setFixedWidth(180);
     extraQuibs->hide();
+    addQuibsLabel->setBuddy(extraQuibs);
+    balanceQuibsLabel->setAccessibleDescription(
+        tr("The Quibs this forum holds. Activate it to buy Quibs at the payment gateway, then "
+           "enter the Quib code in the box beside it."));
     h->addWidget(RefreshLabel);
     h->addSpacing(16);
     h->addWidget(balanceQuibsLabel);
@@ -86,6 +90,7 @@ QWidget* TForm1::buildListsColumn() {
     searchBtn->setIcon(corvada::magnifierIcon());
     searchBtn->setAutoRaise(true);
     setHint(searchBtn, "Search the data files");
+    searchBtn->setAccessibleName(tr("Search"));
     head->addWidget(PostsOrDraftsLabel);
     head->addStretch(1);
     head->addWidget(searchBtn);
@@ -100,6 +105,9 @@ QWidget* TForm1::buildListsColumn() {
     setHint(draftsList,
             "List all current drafts\r\nAsterix means the article was already posted.\r\nRight click "
             "on draft, to delete it");
+    // The label above them says "Posts" or "Drafts", whichever of the two is shown.
+    postsList->setAccessibleName(tr("Posts"));
+    draftsList->setAccessibleName(tr("Drafts"));
     v->addWidget(postsList, 1);
     v->addWidget(draftsList, 1);
     return column;
@@ -126,6 +134,9 @@ QWidget* TForm1::buildDocumentColumn() {
     auto* head = new QHBoxLayout;
     ignoreUserChkbox = named(new QCheckBox(QStringLiteral("ignore"), column), "ignoreUserChkbox");
     setHint(ignoreUserChkbox, "If checked, this post is ignored");
+    ignoreUserChkbox->setAccessibleDescription(
+        tr("Marks the selected posts as ignored: they stay in the list, greyed and struck "
+           "through, and their documents are not shown."));
     authorLabel = link(column, "authorLabel", "",
                        "Double click to apply ignore status to all entries by this author");
     authorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -140,6 +151,7 @@ QWidget* TForm1::buildDocumentColumn() {
 
     currentPost = named(new corvada::RichMemo(column), "currentPost");
     currentPost->setReadOnly(true);
+    currentPost->setAccessibleName(tr("Document"));
     setHint(currentPost,
             "The current topic is shown here. It is readonly.\r\nTo create new content, give a title "
             "below and \r\npress create/edit. Once you are ready, then Post!");
@@ -169,6 +181,10 @@ QWidget* TForm1::buildTagsPanel() {
     tagsList = named(new QListWidget(mainTagsPanel), "tagsList");
     tagsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tagsList->setSortingEnabled(true);
+    tagsList->setAccessibleName(tr("Tags"));
+    tagsList->setAccessibleDescription(
+        tr("The open forum's tags. Select tags to list only the posts that carry them (with the "
+           "Tags label), or to give them to the post you publish."));
     setHint(tagsList,
             "Ctrl-click to select multiple tags. \r\nDouble click to show posts with that tag\r\nRight "
             "click to delete newly created tag");
@@ -183,6 +199,7 @@ QWidget* TForm1::buildTagsPanel() {
     newTagBtn = named(new QPushButton(QStringLiteral("New"), mainTagsPanel), "newTagBtn");
     setHint(newTagBtn, "Click to create a new tag");
     newTagBtn->setMaximumWidth(48);
+    newTag->setAccessibleName(tr("New tag"));
     add->addWidget(newTag, 1);
     add->addWidget(newTagBtn);
     v->addLayout(add);
@@ -207,6 +224,7 @@ QWidget* TForm1::buildTitleRow() {
             "Check selected tags and contents before posting!\r\nSwitch to \"Drafts\" mode in order "
             "to edit this ");
     sendPostBtn->hide();
+    Label20->setBuddy(postTitle);
     h->addWidget(Label20);
     h->addWidget(postTitle, 1);
     h->addWidget(editPostBtn);

@@ -87,12 +87,14 @@ void TForm3::buildLayout() {
     DescriptionMemo = named(new corvada::RichMemo(this), "DescriptionMemo");
     setHint(DescriptionMemo,
             "You can copy and paste from Wordpad here for rich text. Max 50000 characters");
+    DescriptionMemo->setAccessibleName(tr("Forum description"));
     v->addWidget(DescriptionMemo, 1);
 
     Panel1 = named(new QWidget(this), "Panel1");
     auto* lower = new QVBoxLayout(Panel1);
     lower->setContentsMargins(0, 0, 0, 0);
     PageControl1 = named(new QTabWidget(Panel1), "PageControl1");
+    PageControl1->setAccessibleName(tr("Options and help"));
     TabSheet1 = buildOptionsTab();
     PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
     TabSheet2 = helpTab("TabSheet2", Label1, "Label1", kHowToWrite);
@@ -128,6 +130,9 @@ QWidget* TForm3::buildOptionsTab() {
     setHint(Button1, "Check everthing properly before clicking");
     Button2 = named(new QPushButton(QStringLiteral("Cancel"), tab), "Button2");
     Button1->setAutoDefault(false);
+    Label2->setBuddy(upi1);
+    Label3->setBuddy(upi2);
+    Label8->setBuddy(emailaddrs);
     Button2->setAutoDefault(false);
 
     grid->addWidget(Label7, 0, 0, 1, 3);

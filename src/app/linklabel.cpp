@@ -2,9 +2,12 @@
 
 #include <QMouseEvent>
 
+#include "app/linklabelaccessible.h"
+
 namespace corvada {
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    installLinkLabelAccessibility();
     setLinkLook(true);
 }
 

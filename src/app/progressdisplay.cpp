@@ -36,6 +36,7 @@ ProgressDisplay::ProgressDisplay(QWidget* parent, const QString& what, const QSt
     bar_->setRange(0, 0);
     bar_->setTextVisible(false);
     bar_->setMinimumWidth(320);
+    bar_->setAccessibleName(what);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -49,7 +50,10 @@ ProgressDisplay::ProgressDisplay(QWidget* parent, const QString& what, const QSt
     connect(stop_, &QPushButton::clicked, this, &ProgressDisplay::reject);
 }
 
-void ProgressDisplay::setStep(const QString& text) { step_->setText(text); }
+void ProgressDisplay::setStep(const QString& text) {
+    step_->setText(text);
+    describeProgress();
+}
 
 void ProgressDisplay::setAmount(long long done, long long total, const QString& detail) {
     if (total > 0) {
@@ -59,6 +63,16 @@ void ProgressDisplay::setAmount(long long done, long long total, const QString& 
         bar_->setRange(0, 0);
     }
     detail_->setText(detail);
+    describeProgress();
+}
+
+// A screen reader follows the bar: the lines around it become its description, so a change of
+// step or amount is announced with it.
+void ProgressDisplay::describeProgress() {
+    QStringList lines;
+    for (const QLabel* line : {step_, detail_})
+        if (!line->text().isEmpty()) lines << line->text();
+    bar_->setAccessibleDescription(lines.join(QStringLiteral(", ")));
 }
 
 void ProgressDisplay::showStopping() {

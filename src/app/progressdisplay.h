@@ -41,6 +41,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void describeProgress();
+
     QLabel* step_;
     QProgressBar* bar_;
     QLabel* detail_;

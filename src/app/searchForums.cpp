@@ -50,6 +50,7 @@ void TForm5::buildLayout() {
     v->setContentsMargins(4, 4, 4, 4);
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     PageControl1->setTabPosition(QTabWidget::South);
+    PageControl1->setAccessibleName(tr("Search"));
 
     TabSheet1 = named(new QWidget, "TabSheet1");
     auto* grid = new QGridLayout(TabSheet1);
@@ -61,6 +62,7 @@ void TForm5::buildLayout() {
     searchEdit = named(new QLineEdit(TabSheet1), "searchEdit");
     Search = named(new QPushButton(QStringLiteral("Search"), TabSheet1), "Search");
     Search->setDefault(true);
+    Label2->setBuddy(searchEdit);
     grid->addWidget(caseSensitive, 0, 0, 1, 2);
     grid->addWidget(RegularExp, 1, 0, 1, 2);
     grid->addWidget(rawSearch, 2, 0, 1, 2);
@@ -74,6 +76,7 @@ void TForm5::buildLayout() {
     auto* results = new QVBoxLayout(TabSheet2);
     searchResults = named(new QListWidget(TabSheet2), "searchResults");
     corvada::setHint(searchResults, "Click to show title in forum");
+    searchResults->setAccessibleName(tr("Results"));
     searchResults->setItemDelegate(new SnippetDelegate(searchResults));
     searchResults->setWordWrap(true);
     searchResults->setResizeMode(QListView::Adjust);
@@ -148,8 +151,12 @@ void TForm5::SearchClick() {
     const std::vector<std::string>& found = result.names;
     for (size_t i = 0; i < found.size(); ++i) {
         auto* item = new QListWidgetItem(QString::fromStdString(scope.folder + found[i]), searchResults);
-        if (i < result.snippets.size() && !result.snippets[i].empty())
+        if (i < result.snippets.size() && !result.snippets[i].empty()) {
             item->setData(SnippetDelegate::kSnippetRole, corvada::snippetHtml(result.snippets[i]));
+            // A screen reader reads the snippet after the title.
+            item->setData(Qt::AccessibleDescriptionRole,
+                          QString::fromStdString(corvada::snippetLine(result.snippets[i])));
+        }
     }
     if (!found.empty()) {
         bool ok = false;

@@ -218,6 +218,8 @@ TEST_F(SearchWindow, IndexedResultsAreRankedWithHighlightedSnippetsAndRawStaysAs
     EXPECT_EQ(search("river"), (Entries{"Often", "Once"}));
     const QString snippet = s().searchResults->item(1)->data(SnippetDelegate::kSnippetRole).toString();
     EXPECT_TRUE(snippet.contains(QStringLiteral(">river</b> story"))) << snippet.toStdString();
+    const QString spoken = s().searchResults->item(1)->data(Qt::AccessibleDescriptionRole).toString();
+    EXPECT_TRUE(spoken.contains(QStringLiteral("river] story"))) << spoken.toStdString();
     EXPECT_TRUE(s().indexState->isHidden());
 
     // "rtf1" is in every file's bytes but in no document's text.

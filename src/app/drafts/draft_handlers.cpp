@@ -1,5 +1,6 @@
 // Handlers of the drafts list (clicking, deleting, posted marks) and the connections of the
 // drafts and Notes-mode handlers.
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -42,6 +43,21 @@ private:
     std::function<void(Qt::MouseButton)> onRelease_;
 };
 
+// A screen reader says "Title, posted" for an entry marked "*Title", whichever code listed or
+// marked it.
+void describeDrafts(QListWidget* list, int first, int last) {
+    for (int row = first; row <= last; ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (!item) continue;
+        const QString text = item->text();
+        const QVariant spoken =
+            text.startsWith(QLatin1Char('*'))
+                ? QVariant(QCoreApplication::translate("Corvada", "%1, posted").arg(text.mid(1)))
+                : QVariant();
+        if (item->data(Qt::AccessibleTextRole) != spoken) item->setData(Qt::AccessibleTextRole, spoken);
+    }
+}
+
 std::vector<std::string> entriesOf(const QListWidget* list) {
     std::vector<std::string> entries;
     entries.reserve(static_cast<size_t>(list->count()));
@@ -71,6 +87,14 @@ void DraftsController::connectHandlers(QWidget* window) {
         }));
     QObject::connect(editPostBtn, &QPushButton::clicked, window,
                      guarded([this] { Button1Click(); }));
+    QObject::connect(draftsList->model(), &QAbstractItemModel::rowsInserted, window,
+                     [list = draftsList](const QModelIndex&, int first, int last) {
+                         describeDrafts(list, first, last);
+                     });
+    QObject::connect(draftsList->model(), &QAbstractItemModel::dataChanged, window,
+                     [list = draftsList](const QModelIndex& from, const QModelIndex& to) {
+                         describeDrafts(list, from.row(), to.row());
+                     });
 }
 
 void DraftsController::draftsListClick() {

@@ -20,6 +20,16 @@ using corvada::guarded;
 
 namespace {
 
+// What a screen reader says for a forum entry: its id and what the delegate draws beside it.
+void describeEntry(QListWidgetItem* item) {
+    using corvada::ForumListDelegate;
+    const QString marker =
+        ForumListDelegate::markerText(item->data(ForumListDelegate::kNewPostsRole).toInt(),
+                                      !item->data(ForumListDelegate::kRefreshFailedRole).toString().isEmpty());
+    item->setData(Qt::AccessibleTextRole,
+                  marker.isEmpty() ? item->text() : item->text() + QStringLiteral(", ") + marker);
+}
+
 // Reports double clicks on a widget that has no signal for them (a one-line edit).
 class DoubleClickFilter : public QObject {
 public:
@@ -106,6 +116,7 @@ void ForumsController::showRefreshFailure(const std::string& forumId, const std:
         item->setToolTip(error.empty() ? QString()
                                        : QStringLiteral("Could not refresh this forum: ") +
                                              QString::fromStdString(error));
+        describeEntry(item);
     }
 }
 
@@ -120,8 +131,7 @@ void ForumsController::showNewPostCount(const std::string& forumId, int newPosts
     const QString id = QString::fromStdString(forumId);
     for (QListWidgetItem* item : joinedForumList->findItems(id, Qt::MatchExactly)) {
         item->setData(corvada::ForumListDelegate::kNewPostsRole, newPosts);
-        const QString count = corvada::ForumListDelegate::countText(newPosts);
-        item->setData(Qt::AccessibleTextRole, count.isEmpty() ? id : id + QStringLiteral(", ") + count);
+        describeEntry(item);
     }
 }
 
