@@ -23,10 +23,13 @@ QTextBlockFormat blockFormat(const ParaProps& p)
     QTextBlockFormat f;
     switch (p.alignment) {
     case Alignment::Center: f.setAlignment(Qt::AlignHCenter); break;
-    case Alignment::Right: f.setAlignment(Qt::AlignRight); break;
+    // Right means the right edge in either direction; Qt would mirror a plain AlignRight.
+    case Alignment::Right: f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
     case Alignment::Justify: f.setAlignment(Qt::AlignJustify); break;
     case Alignment::Left: break;
     }
+    if (p.direction == Direction::RightToLeft) f.setLayoutDirection(Qt::RightToLeft);
+    else if (p.direction == Direction::LeftToRight) f.setLayoutDirection(Qt::LeftToRight);
     if (p.leftIndent != 0) f.setLeftMargin(pixels(p.leftIndent));
     if (p.rightIndent != 0) f.setRightMargin(pixels(p.rightIndent));
     if (p.firstIndent != 0) f.setTextIndent(pixels(p.firstIndent));
