@@ -69,7 +69,7 @@ void TForm2::buildLayout() {
     v->setContentsMargins(16, 12, 16, 12);
     v->setSpacing(2);
     Image1 = plain(this, "Image1", QString());
-    Image1->setPixmap(corvada::logoPixmap(243, 234));
+    Image1->setPixmap(corvada::logoPixmap(243, 234, devicePixelRatioF()));
     Image1->setFixedSize(243, 234);
     v->addWidget(Image1, 0, Qt::AlignHCenter);
 

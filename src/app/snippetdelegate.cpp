@@ -5,12 +5,17 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextOption>
 
 namespace {
 
 // The title in bold, the snippet below it in the list's font.
 void layOut(QTextDocument& doc, const QStyleOptionViewItem& option, const QModelIndex& index) {
     doc.setDefaultFont(option.font);
+    // Lines start at the list's leading edge, mirrored with the window.
+    QTextOption text = doc.defaultTextOption();
+    text.setTextDirection(option.direction);
+    doc.setDefaultTextOption(text);
     doc.setDocumentMargin(2);
     doc.setHtml(QStringLiteral("<div><b>") + index.data(Qt::DisplayRole).toString().toHtmlEscaped() +
                 QStringLiteral("</b></div><div>") + index.data(SnippetDelegate::kSnippetRole).toString() +

@@ -58,7 +58,7 @@ QSizeF displaySize(const Picture& p, QSize natural)
 
 }  // namespace
 
-DocumentSink::DocumentSink(QTextDocument* doc) : doc_(doc), cursor_(doc)
+DocumentSink::DocumentSink(QTextDocument* doc, unsigned linkColour) : doc_(doc), linkColour_(linkColour), cursor_(doc)
 {
     // One edit block: the layout is done once at the end instead of after every run.
     cursor_.beginEditBlock();
@@ -72,12 +72,12 @@ DocumentSink::~DocumentSink()
 const QTextCharFormat& DocumentSink::format(const CharProps& props)
 {
     if (haveFormat_ && props == lastProps_) return lastFormat_;
-    // Links are blue and underlined whatever the run says. The properties are set in one fixed
+    // Links are in the link colour and underlined whatever the run says. The properties are set in one fixed
     // order, so that equal runs get formats Qt sees as equal and joins.
     CharProps p = props;
     if (!p.href.isEmpty()) {
         p.underline = true;
-        p.foreground = 0x0000FFu;
+        p.foreground = linkColour_;
     }
     QTextCharFormat f;
     f.setFontWeight(p.bold ? QFont::Bold : QFont::Normal);
