@@ -81,11 +81,17 @@ void drawMark(QPainter& p, qreal width, qreal height, bool withLetter) {
 // Small sizes show the bubble with a padlock only; the letter needs room.
 void drawTrayMark(QPainter& p, qreal width, qreal height) { drawMark(p, width, height, qMin(width, height) >= 48); }
 
-// A magnifying glass, designed on a 24 x 24 grid. Its glass is half white so it reads on dark
-// buttons as on light ones.
+// A magnifying glass, designed on a 24 x 24 grid. A pale rim and its half white glass let it
+// read on dark buttons as on light ones.
 void drawMagnifier(QPainter& p, qreal width, qreal height) {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(width / 24.0, height / 24.0);
+    const QColor rim(255, 255, 255, 150);
+    p.setPen(QPen(rim, 4.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 3, 12, 12));
+    p.setPen(QPen(rim, 5.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14, 14), QPointF(20.5, 20.5));
     p.setPen(QPen(kDeep, 2.5));
     p.setBrush(QColor(255, 255, 255, 180));
     p.drawEllipse(QRectF(3, 3, 12, 12));

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "app/artwork.h"
 #include "app/corvadaMain.h"
 #include "app/corvadaapplication.h"
@@ -62,6 +64,10 @@ void TForm2::buildLayout() {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
     pal.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));
+    // A dark desktop's link colour is made for dark backgrounds: on this light one the links take
+    // the text colour and keep their underline.
+    if (std::abs(pal.color(QPalette::Link).lightness() - pal.color(QPalette::Window).lightness()) < 100)
+        pal.setColor(QPalette::Link, pal.color(QPalette::Highlight));
     setPalette(pal);
     setAutoFillBackground(true);
 

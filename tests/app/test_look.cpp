@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/artwork.h"
+#include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
 #include "app/forums/forumlistdelegate.h"
 #include "app/linklabel.h"
@@ -137,6 +138,13 @@ TEST_F(DarkDesktop, LinkLabelsUseThePalettesLinkColour) {
     EXPECT_TRUE(pixelsNear(linkShot, QColor(0, 0, 255)).empty());
     link.setLinkLook(false);
     EXPECT_FALSE(pixelsNear(link.grab().toImage(), darkPalette().color(QPalette::WindowText)).empty());
+
+    // The About window is light by design (its background is the highlighted text colour): its
+    // links must not keep a dark desktop's pale link colour there.
+    AppFixture app;
+    app.start();
+    const QPalette about = app.about().Label9->palette();
+    EXPECT_GE(std::abs(about.color(QPalette::Link).lightness() - about.color(QPalette::Window).lightness()), 100);
 }
 
 // The count of new posts sits at the entry's trailing end, in the palette's text colour.

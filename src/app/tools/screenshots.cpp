@@ -56,6 +56,23 @@ bool save(QWidget* w, const QString& path) {
     return ok;
 }
 
+// Text as RTF writes characters beyond ASCII, one \uN per character.
+QByteArray rtfUnicode(const QString& text) {
+    QByteArray out;
+    for (const QChar c : text) out += "\\u" + QByteArray::number(c.unicode()) + '?';
+    return out;
+}
+
+// The shown post: an English paragraph, a red word of the document's own, and a Hebrew paragraph
+// that keeps its right-to-left direction in either window.
+QByteArray samplePost() {
+    return "{\\rtf1\\ansi{\\colortbl;\\red200\\green30\\blue30;}Sow beans and okra in the first week; "
+           "{\\cf1 never} in waterlogged beds.\\par " +
+           rtfUnicode(QStringLiteral("\u05D6\u05E8\u05E2\u05D5 \u05E9\u05E2\u05D5\u05E2\u05D9\u05EA "
+                                     "\u05D1\u05E9\u05D1\u05D5\u05E2 \u05D4\u05E8\u05D0\u05E9\u05D5\u05DF.")) +
+           "\\par}";
+}
+
 // The "Notes" tab with every forum-mode component shown and a few sample entries, to check the
 // layout of the busiest state without a service (main-notes-preview.png).
 void saveForumModePreview(const QString& dir, TForm1* main) {
@@ -96,23 +113,6 @@ void saveForumModePreview(const QString& dir, TForm1* main) {
     QCoreApplication::processEvents();
     save(main, dir + "/main-notes-preview.png");
     save(main, dir + "/notes-tab-new-posts.png");
-}
-
-// Text as RTF writes characters beyond ASCII, one \uN per character.
-QByteArray rtfUnicode(const QString& text) {
-    QByteArray out;
-    for (const QChar c : text) out += "\\u" + QByteArray::number(c.unicode()) + '?';
-    return out;
-}
-
-// The shown post: an English paragraph, a red word of the document's own, and a Hebrew paragraph
-// that keeps its right-to-left direction in either window.
-QByteArray samplePost() {
-    return "{\\rtf1\\ansi{\\colortbl;\\red200\\green30\\blue30;}Sow beans and okra in the first week; "
-           "{\\cf1 never} in waterlogged beds.\\par " +
-           rtfUnicode(QStringLiteral("\u05D6\u05E8\u05E2\u05D5 \u05E9\u05E2\u05D5\u05E2\u05D9\u05EA "
-                                     "\u05D1\u05E9\u05D1\u05D5\u05E2 \u05D4\u05E8\u05D0\u05E9\u05D5\u05DF.")) +
-           "\\par}";
 }
 
 // The look of a dark desktop: Fusion draws every control from the palette, so a dark palette
