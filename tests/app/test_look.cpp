@@ -10,13 +10,15 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include <functional>
+#include <cstdlib>
+#include <vector>
 
 #include "app/artwork.h"
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
 #include "app/forums/forumlistdelegate.h"
 #include "app/linklabel.h"
+#include "app/snippetdelegate.h"
 #include "appfixture.h"
 #include "platform/rtf/richmemo.h"
 
@@ -147,29 +149,42 @@ TEST_F(DarkDesktop, LinkLabelsUseThePalettesLinkColour) {
     EXPECT_GE(std::abs(about.color(QPalette::Link).lightness() - about.color(QPalette::Window).lightness()), 100);
 }
 
-// The count of new posts sits at the entry's trailing end, in the palette's text colour.
-TEST_F(DarkDesktop, ForumCountIsDrawnAtTheTrailingEnd) {
+// The delegates draw mirrored: the forum list's count of new posts at the entry's trailing end,
+// a search result's title and snippet from its leading edge; both in the palette's text colour.
+TEST_F(DarkDesktop, DelegatesDrawMirrored) {
     QStandardItemModel model;
-    auto* item = new QStandardItem(QString());
-    item->setData(12, corvada::ForumListDelegate::kNewPostsRole);
-    model.appendRow(item);
-    corvada::ForumListDelegate delegate;
-    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-        QImage image(300, 30, QImage::Format_RGB32);
-        image.fill(darkPalette().color(QPalette::Base));
-        QStyleOptionViewItem option;
-        option.rect = image.rect();
-        option.palette = darkPalette();
-        option.direction = direction;
-        option.font.setPointSize(14);
-        QPainter painter(&image);
-        delegate.paint(&painter, option, model.index(0, 0));
-        painter.end();
-        const auto text = pixelsNear(image, darkPalette().color(QPalette::Text));
-        ASSERT_FALSE(text.empty()) << direction;
-        for (const QPoint& p : text) {
-            EXPECT_EQ(p.x() > 150, direction == Qt::LeftToRight) << direction << " " << p.x();
-            if (HasFailure()) break;
+    auto* forum = new QStandardItem(QString());
+    forum->setData(12, corvada::ForumListDelegate::kNewPostsRole);
+    auto* result = new QStandardItem(QStringLiteral("Seeds"));
+    result->setData(QStringLiteral("okra"), SnippetDelegate::kSnippetRole);
+    model.appendRow({forum, result});
+    corvada::ForumListDelegate forumDelegate;
+    SnippetDelegate snippetDelegate;
+    const struct {
+        const char* name;
+        QStyledItemDelegate* delegate;
+        int column;
+        bool atTrailingEnd;
+    } cases[] = {{"forum count", &forumDelegate, 0, true}, {"search result", &snippetDelegate, 1, false}};
+    for (const auto& c : cases) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QImage image(300, 40, QImage::Format_RGB32);
+            image.fill(darkPalette().color(QPalette::Base));
+            QStyleOptionViewItem option;
+            option.rect = image.rect();
+            option.palette = darkPalette();
+            option.direction = direction;
+            option.font.setPointSize(12);
+            QPainter painter(&image);
+            c.delegate->paint(&painter, option, model.index(0, c.column));
+            painter.end();
+            const auto text = pixelsNear(image, darkPalette().color(QPalette::Text));
+            ASSERT_FALSE(text.empty()) << c.name << " " << direction;
+            const bool atRight = c.atTrailingEnd == (direction == Qt::LeftToRight);
+            for (const QPoint& p : text) {
+                EXPECT_EQ(p.x() > 150, atRight) << c.name << " " << direction << " " << p.x();
+                if (HasFailure()) break;
+            }
         }
     }
 }
