@@ -210,8 +210,10 @@ TEST(RightToLeft, MainWindowMirrors) {
         QCoreApplication::processEvents();
         QWidget* lists = f.findChild<QWidget*>("ListsPanel");
         ASSERT_NE(lists, nullptr);
-        EXPECT_EQ(centreX(lists) > centreX(f.currentPost), rtl) << direction;
-        EXPECT_EQ(centreX(lists) > f.width() / 2, rtl) << direction;
+        f.postsList->show();  // as in Posts mode
+        QCoreApplication::processEvents();
+        EXPECT_EQ(centreX(f.postsList) > centreX(f.currentPost), rtl) << direction;
+        EXPECT_EQ(centreX(f.postsList) > f.width() / 2, rtl) << direction;
 
         // Dragging the bar towards the document widens the lists.
         const int before = lists->width();
