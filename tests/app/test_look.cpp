@@ -192,6 +192,9 @@ TEST_F(DarkDesktop, DelegatesDrawMirrored) {
 // Under a right-to-left language the window mirrors: the lists sit at the right of the document
 // they belong to, and the bars between them drag the mirrored way.
 TEST(RightToLeft, MainWindowMirrors) {
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         QApplication::setLayoutDirection(direction);
         AppFixture app;
@@ -229,5 +232,4 @@ TEST(RightToLeft, MainWindowMirrors) {
         send(QEvent::MouseButtonRelease, end, Qt::NoButton);
         EXPECT_EQ(lists->width(), before + 30) << direction;
     }
-    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
