@@ -9,6 +9,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <vector>
@@ -102,6 +103,24 @@ TEST(Artwork, IconsAreDrawnAtTheDevicePixelRatio) {
     EXPECT_EQ(logo.deviceIndependentSize(), QSizeF(243, 234));
 }
 
+// Run a second time with QT_SCALE_FACTOR=2 (app_look_200_test): the windows then show the
+// artwork at full resolution.
+TEST(HighDpi, WindowsShowArtworkAtFullResolution) {
+    guiApp();
+    if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "only under QT_SCALE_FACTOR=2";
+    AppFixture app;
+    app.start();
+    const QPixmap logo = app.about().Image1->pixmap();
+    EXPECT_EQ(logo.devicePixelRatio(), 2.0);
+    EXPECT_EQ(logo.size(), app.about().Image1->size() * 2);
+    QToolButton* search = app.main().searchBtn;
+    const QPixmap icon = search->icon().pixmap(search->iconSize(), search->devicePixelRatioF());
+    EXPECT_EQ(icon.devicePixelRatio(), 2.0);
+    EXPECT_EQ(icon.size(), search->iconSize() * 2);
+    const QPixmap windowIcon = app.main().windowIcon().pixmap(QSize(32, 32), 2.0);
+    EXPECT_EQ(windowIcon.size(), QSize(64, 64));
+}
+
 // A document that sets no colour is written in the palette's text colour on its base; the
 // colours a document sets itself are kept; links take the palette's link colour.
 TEST_F(DarkDesktop, DocumentTextFollowsThePaletteAndKeepsItsOwnColours) {
@@ -116,7 +135,9 @@ TEST_F(DarkDesktop, DocumentTextFollowsThePaletteAndKeepsItsOwnColours) {
         QTextCursor a(memo.document()), b(memo.document());
         a.setPosition(from);
         b.setPosition(to);
-        return memo.cursorRect(a).united(memo.cursorRect(b));
+        const QRect r = memo.cursorRect(a).united(memo.cursorRect(b));
+        const qreal dpr = shot.devicePixelRatio();  // the picture has the device's pixels
+        return QRect((QPointF(r.topLeft()) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize());
     };
     const QRect plain = rectOf(0, 11), red = rectOf(12, 21), link = rectOf(22, 26);
     const QPalette dark = darkPalette();
