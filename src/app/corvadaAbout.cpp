@@ -178,6 +178,9 @@ void TForm2::Label11Click() {
 
 void TForm2::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Drawn again for the screen the window opens on, when its scale differs from the first one.
+    if (Image1->pixmap().devicePixelRatio() != devicePixelRatioF())
+        Image1->setPixmap(corvada::logoPixmap(Image1->width(), Image1->height(), devicePixelRatioF()));
     corvada::runHandler([this] { FormShow(); });
 }
 
