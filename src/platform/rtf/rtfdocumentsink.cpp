@@ -72,8 +72,8 @@ DocumentSink::~DocumentSink()
 const QTextCharFormat& DocumentSink::format(const CharProps& props)
 {
     if (haveFormat_ && props == lastProps_) return lastFormat_;
-    // Links are in the link colour and underlined whatever the run says. The properties are set in one fixed
-    // order, so that equal runs get formats Qt sees as equal and joins.
+    // Links are in the link colour and underlined whatever the run says. The properties are set
+    // in one fixed order, so that equal runs get formats Qt sees as equal and joins.
     CharProps p = props;
     if (!p.href.isEmpty()) {
         p.underline = true;

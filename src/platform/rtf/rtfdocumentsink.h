@@ -9,7 +9,7 @@ class QTextDocument;
 namespace corvada::rtf {
 
 // Builds a QTextDocument from what the reader decodes: formatted runs, links as anchors,
-// paragraphs with their alignment and indents, and pictures as image resources.
+// paragraphs with their direction, alignment and indents, and pictures as image resources.
 class DocumentSink : public Sink {
 public:
     // Links are drawn in linkColour (0xRRGGBB).
