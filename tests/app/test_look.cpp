@@ -22,6 +22,7 @@
 #include "app/snippetdelegate.h"
 #include "appfixture.h"
 #include "platform/rtf/richmemo.h"
+#include "search/snippettext.h"
 
 using namespace corvada::test;
 
@@ -208,6 +209,30 @@ TEST_F(DarkDesktop, DelegatesDrawMirrored) {
             }
         }
     }
+}
+
+// A search match is marked yellow whatever the palette; its letters stay dark on it, on a dark
+// desktop too.
+TEST_F(DarkDesktop, SearchMatchesStayReadable) {
+    QStandardItemModel model;
+    auto* result = new QStandardItem(QStringLiteral("Seeds"));
+    result->setData(corvada::snippetHtml("sow \x01okra\x02 now"), SnippetDelegate::kSnippetRole);
+    model.appendRow(result);
+    QImage image(300, 60, QImage::Format_RGB32);
+    image.fill(darkPalette().color(QPalette::Base));
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.palette = darkPalette();
+    option.font.setPointSize(14);
+    QPainter painter(&image);
+    SnippetDelegate().paint(&painter, option, model.index(0, 0));
+    painter.end();
+    const auto mark = pixelsNear(image, QColor(0xff, 0xe4, 0x5c));
+    ASSERT_FALSE(mark.empty());
+    QRect marked;
+    for (const QPoint& p : mark) marked |= QRect(p, QSize(1, 1));
+    EXPECT_FALSE(pixelsNear(image, Qt::black, marked).empty());
+    EXPECT_TRUE(pixelsNear(image, darkPalette().color(QPalette::Text), marked).empty());
 }
 
 // Under a right-to-left language the window mirrors: the lists sit at the right of the document
