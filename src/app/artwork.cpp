@@ -1,7 +1,13 @@
 #include "app/artwork.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <utility>
 
 namespace corvada {
 
@@ -43,10 +49,8 @@ void drawPadlock(QPainter& p, const QRectF& r) {
     p.drawRect(QRectF(hole.x() - w * 0.04, hole.y(), w * 0.08, body.height() * 0.35));
 }
 
-QPixmap drawMark(int width, int height, bool withLetter) {
-    QPixmap pm(width, height);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+// The logo in a width x height area: a speech bubble, with the padlocked "C" when there is room.
+void drawMark(QPainter& p, qreal width, qreal height, bool withLetter) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal side = qMin(width, height) * 0.94;
     const QRectF r((width - side) / 2, (height - side) / 2, side, side);
@@ -72,32 +76,92 @@ QPixmap drawMark(int width, int height, bool withLetter) {
         const qreal lock = side * 0.42;
         drawPadlock(p, QRectF(body.center().x() - lock / 2, body.center().y() - lock * 0.6, lock, lock * 1.15));
     }
-    return pm;
 }
 
-}  // namespace
+// Small sizes show the bubble with a padlock only; the letter needs room.
+void drawTrayMark(QPainter& p, qreal width, qreal height) { drawMark(p, width, height, qMin(width, height) >= 48); }
 
-QPixmap logoPixmap(int width, int height) { return drawMark(width, height, true); }
-
-QIcon trayIcon() {
-    QIcon icon;
-    for (int size : {16, 22, 32, 48, 64}) icon.addPixmap(drawMark(size, size, size >= 48));
-    return icon;
-}
-
-QIcon appIcon() { return trayIcon(); }
-
-QIcon magnifierIcon() {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+// A magnifying glass, designed on a 24 x 24 grid. A pale rim and its half white glass let it
+// read on dark buttons as on light ones.
+void drawMagnifier(QPainter& p, qreal width, qreal height) {
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(width / 24.0, height / 24.0);
+    const QColor rim(255, 255, 255, 150);
+    p.setPen(QPen(rim, 4.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 3, 12, 12));
+    p.setPen(QPen(rim, 5.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14, 14), QPointF(20.5, 20.5));
     p.setPen(QPen(kDeep, 2.5));
     p.setBrush(QColor(255, 255, 255, 180));
     p.drawEllipse(QRectF(3, 3, 12, 12));
     p.setPen(QPen(kDeep, 3.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(14, 14), QPointF(20.5, 20.5));
-    return QIcon(pm);
 }
+
+using Drawing = void (*)(QPainter&, qreal width, qreal height);
+
+// Drawn for every pixel of the device: at 200 % a width x height picture has twice the pixels.
+QPixmap render(Drawing draw, QSize size, qreal dpr) {
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    draw(p, size.width(), size.height());
+    return pm;
+}
+
+// An icon that draws itself at whatever size and pixel ratio it is asked for, so it is never a
+// scaled bitmap.
+class DrawnIcon : public QIconEngine {
+public:
+    DrawnIcon(Drawing draw, QList<QSize> sizes) : draw_(draw), sizes_(std::move(sizes)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, styled(render(draw_, rect.size(), dpr), mode));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        return styled(render(draw_, size, 1.0), mode);
+    }
+
+    // Qt asks for the size in device pixels along with the scale; the picture is designed for
+    // the logical size, so that a 24 pixel icon at 200 % is the 24 pixel design, finer.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        if (scale <= 0) scale = 1.0;
+        QPixmap pm = render(draw_, (QSizeF(size) / scale).toSize(), scale);
+        return styled(pm.size() == size ? pm : render(draw_, size, 1.0), mode);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes_; }
+    QIconEngine* clone() const override { return new DrawnIcon(*this); }
+    QString key() const override { return QStringLiteral("corvada.drawn"); }
+
+private:
+    // A disabled icon looks as the style greys out its own.
+    static QPixmap styled(QPixmap pm, QIcon::Mode mode) {
+        if (mode != QIcon::Disabled || !qobject_cast<QApplication*>(QCoreApplication::instance())) return pm;
+        QStyleOption opt;
+        return QApplication::style()->generatedIconPixmap(mode, pm, &opt);
+    }
+
+    Drawing draw_;
+    QList<QSize> sizes_;
+};
+
+}  // namespace
+
+QPixmap logoPixmap(int width, int height, qreal devicePixelRatio) {
+    return render([](QPainter& p, qreal w, qreal h) { drawMark(p, w, h, true); }, QSize(width, height),
+                  devicePixelRatio);
+}
+
+QIcon trayIcon() { return QIcon(new DrawnIcon(drawTrayMark, {{16, 16}, {22, 22}, {32, 32}, {48, 48}, {64, 64}})); }
+
+QIcon appIcon() { return trayIcon(); }
+
+QIcon magnifierIcon() { return QIcon(new DrawnIcon(drawMagnifier, {{24, 24}})); }
 
 }  // namespace corvada

@@ -4,10 +4,13 @@
 
 namespace corvada {
 
-// The program's own images, drawn in code so no image files need shipping.
-QPixmap logoPixmap(int width, int height);  // About window: speech bubble with a padlocked "C"
-QIcon trayIcon();                           // small version of the logo
-QIcon magnifierIcon();                      // the search button
-QIcon appIcon();                            // window icon (same as the tray icon)
+// The program's own images, drawn in code so no image files need shipping. The icons draw
+// themselves at the size and pixel ratio asked for, so they stay sharp at any scale.
+// About window: speech bubble with a padlocked "C", width x height logical pixels at the given
+// device pixel ratio.
+QPixmap logoPixmap(int width, int height, qreal devicePixelRatio = 1.0);
+QIcon trayIcon();      // small version of the logo
+QIcon magnifierIcon(); // the search button
+QIcon appIcon();       // window icon (same as the tray icon)
 
 }  // namespace corvada

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "app/artwork.h"
 #include "app/corvadaMain.h"
 #include "app/corvadaapplication.h"
@@ -62,6 +64,10 @@ void TForm2::buildLayout() {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
     pal.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));
+    // A dark desktop's link colour is made for dark backgrounds: on this light one the links take
+    // the text colour and keep their underline.
+    if (std::abs(pal.color(QPalette::Link).lightness() - pal.color(QPalette::Window).lightness()) < 100)
+        pal.setColor(QPalette::Link, pal.color(QPalette::Highlight));
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -69,7 +75,7 @@ void TForm2::buildLayout() {
     v->setContentsMargins(16, 12, 16, 12);
     v->setSpacing(2);
     Image1 = plain(this, "Image1", QString());
-    Image1->setPixmap(corvada::logoPixmap(243, 234));
+    Image1->setPixmap(corvada::logoPixmap(243, 234, devicePixelRatioF()));
     Image1->setFixedSize(243, 234);
     Image1->setAccessibleName(tr("Corvada logo"));
     v->addWidget(Image1, 0, Qt::AlignHCenter);
@@ -173,6 +179,9 @@ void TForm2::Label11Click() {
 
 void TForm2::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Drawn again for the screen the window opens on, when its scale differs from the first one.
+    if (Image1->pixmap().devicePixelRatio() != devicePixelRatioF())
+        Image1->setPixmap(corvada::logoPixmap(Image1->width(), Image1->height(), devicePixelRatioF()));
     corvada::runHandler([this] { FormShow(); });
 }
 

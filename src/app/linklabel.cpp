@@ -16,12 +16,9 @@ void LinkLabel::setLinkLook(bool on) {
     QFont f = font();
     f.setUnderline(on);
     setFont(f);
-    QPalette p = palette();
-    if (on)
-        p.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    else
-        p = QPalette();
-    setPalette(p);
+    // The palette's link colour, so the label stays readable on a dark desktop and follows a
+    // change of theme.
+    setForegroundRole(on ? QPalette::Link : QPalette::WindowText);
     if (on)
         setCursor(Qt::PointingHandCursor);
     else

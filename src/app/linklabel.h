@@ -3,8 +3,8 @@
 
 namespace corvada {
 
-// A label that reports clicks like a button. With the link look (the default) it is drawn blue
-// and underlined with a hand cursor, the way the window's link labels appear.
+// A label that reports clicks like a button. With the link look (the default) it is drawn in the
+// palette's link colour and underlined with a hand cursor, the way the window's link labels appear.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:

@@ -4,13 +4,20 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
+#include <QStyle>
 #include <QTextDocument>
+#include <QTextOption>
 
 namespace {
 
 // The title in bold, the snippet below it in the list's font.
 void layOut(QTextDocument& doc, const QStyleOptionViewItem& option, const QModelIndex& index) {
     doc.setDefaultFont(option.font);
+    // Placed at the list's leading edge, mirrored with the window; the title and the snippet keep
+    // the direction of their own text, as the post does.
+    QTextOption text = doc.defaultTextOption();
+    text.setAlignment(QStyle::visualAlignment(option.direction, Qt::AlignLeft));
+    doc.setDefaultTextOption(text);
     doc.setDocumentMargin(2);
     doc.setHtml(QStringLiteral("<div><b>") + index.data(Qt::DisplayRole).toString().toHtmlEscaped() +
                 QStringLiteral("</b></div><div>") + index.data(SnippetDelegate::kSnippetRole).toString() +

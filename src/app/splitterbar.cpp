@@ -28,7 +28,8 @@ void SplitterBar::mousePressEvent(QMouseEvent* e) {
 void SplitterBar::mouseMoveEvent(QMouseEvent* e) {
     if (!(e->buttons() & Qt::LeftButton)) return;
     int delta = static_cast<int>(e->globalPosition().x()) - pressX_;
-    if (side_ == Side::Right) delta = -delta;
+    // Side is the target's side in a left-to-right window; a mirrored window swaps them.
+    if ((side_ == Side::Right) != isRightToLeft()) delta = -delta;
     // Never squeeze the other side away: leave it at least the same minimum.
     const int room = parentWidget() ? parentWidget()->width() - kMinTargetWidth - width() : 10000;
     target_->setFixedWidth(std::clamp(startWidth_ + delta, kMinTargetWidth, std::max(room, kMinTargetWidth)));

@@ -8,7 +8,9 @@ namespace corvada {
 
 QString snippetHtml(const std::string& snippet) {
     QString html = QString::fromStdString(snippet).toHtmlEscaped();
-    html.replace(QChar(kMatchStart), QStringLiteral("<b style=\"background-color:#ffe45c\">"));
+    // Dark letters on the yellow mark whatever the palette's text colour, so a match stays
+    // readable on a dark desktop.
+    html.replace(QChar(kMatchStart), QStringLiteral("<b style=\"background-color:#ffe45c;color:#000000\">"));
     html.replace(QChar(kMatchEnd), QStringLiteral("</b>"));
     return html;
 }

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -142,4 +143,32 @@ TEST(RichMemo, ExportsItsContentAndUndoesEdits)
 
     memo.loadRtf("plain text, not RTF");
     EXPECT_EQ(memo.toPlainText(), "plain text, not RTF");
+}
+
+// Each paragraph keeps its own direction whatever the window's: one that names none takes it from
+// its text, and it starts at that direction's edge.
+TEST(RichMemo, ParagraphsKeepTheirOwnDirection)
+{
+    // Hebrew "shalom" as \uN, an English line, an English line marked right-to-left, and a
+    // Hebrew line marked left-to-right.
+    const QByteArray rtf = "{\\rtf1 \\u1513?\\u1500?\\u1493?\\u1501? \\par Hello there\\par"
+                           "\\rtlpar Marked\\par\\pard\\ltrpar \\u1513?\\u1500?\\u1493?\\u1501?\\par}";
+    const Qt::LayoutDirection expected[] = {Qt::RightToLeft, Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight};
+    for (const Qt::LayoutDirection window : {Qt::LeftToRight, Qt::RightToLeft}) {
+        RichMemo memo;
+        memo.setLayoutDirection(window);
+        memo.resize(400, 300);
+        memo.loadRtf(rtf);
+        memo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+        const QTextDocument* doc = memo.document();
+        ASSERT_EQ(doc->blockCount(), int(std::size(expected)));
+        const int middle = memo.viewport()->width() / 2;
+        for (int i = 0; i < doc->blockCount(); ++i) {
+            const QTextBlock block = doc->findBlockByNumber(i);
+            EXPECT_EQ(block.textDirection(), expected[i]) << window << " " << i;
+            const bool startsAtRight = memo.cursorRect(QTextCursor(block)).x() > middle;
+            EXPECT_EQ(startsAtRight, expected[i] == Qt::RightToLeft) << window << " " << i;
+        }
+    }
 }

@@ -161,13 +161,42 @@ TEST(RtfReader, ParagraphsLinesAlignmentAndIndents)
     const QTextBlockFormat second = doc->findBlockByNumber(1).blockFormat();  // \pard reset everything
     EXPECT_EQ(second.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     EXPECT_DOUBLE_EQ(second.leftMargin(), 0.0);
-    EXPECT_EQ(doc->findBlockByNumber(2).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(doc->findBlockByNumber(2).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight | Qt::AlignAbsolute);
     EXPECT_EQ(doc->findBlockByNumber(3).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
 
     // The mark that ends the last paragraph leaves no empty one behind; a second one does.
     EXPECT_EQ(plain("{\\rtf1 a\\par b\\par}"), "a\nb");
     EXPECT_EQ(plain("{\\rtf1 a\\par\\par}"), "a\n");
     EXPECT_EQ(plain("{\\rtf1 a\\\n b\\par\r\n}"), "a\n b");
+}
+
+TEST(RtfReader, ParagraphDirectionAndAlignment)
+{
+    // \rtlpar/\ltrpar hold until \pard; a paragraph that names none leaves it to its text. \qr is
+    // the right edge in either direction, \ql (like no alignment) the paragraph's leading edge.
+    const auto doc = readDoc("{\\rtf1 \\rtlpar one\\par two\\par\\pard three\\par\\ltrpar\\qr four\\par"
+                             "\\pard\\rtlpar\\qr five\\par\\pard\\rtlpar\\ltrpar\\ql six\\par"
+                             "\\pard{\\rtlpar seven\\par}eight\\par}");
+    const struct {
+        Qt::LayoutDirection direction;
+        Qt::Alignment alignment;
+    } expected[] = {
+        {Qt::RightToLeft, Qt::AlignLeft},
+        {Qt::RightToLeft, Qt::AlignLeft},
+        {Qt::LayoutDirectionAuto, Qt::AlignLeft},
+        {Qt::LeftToRight, Qt::AlignRight | Qt::AlignAbsolute},
+        {Qt::RightToLeft, Qt::AlignRight | Qt::AlignAbsolute},
+        {Qt::LeftToRight, Qt::AlignLeft},
+        {Qt::RightToLeft, Qt::AlignLeft},
+        {Qt::LayoutDirectionAuto, Qt::AlignLeft},  // the group that set it has ended
+    };
+    ASSERT_EQ(doc->blockCount(), int(std::size(expected)));
+    for (int i = 0; i < doc->blockCount(); ++i) {
+        const QTextBlockFormat f = doc->findBlockByNumber(i).blockFormat();
+        EXPECT_EQ(f.layoutDirection(), expected[i].direction) << i;
+        EXPECT_EQ(f.alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), expected[i].alignment) << i;
+    }
 }
 
 // Spacing as the writer and common editors put it: WordPad and Word "\\sa200\\sl276\\slmult1",

@@ -22,7 +22,7 @@ QStringList describe(const QTextDocument& doc)
     QStringList lines;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat bf = b.blockFormat();
-        lines << QStringLiteral("paragraph align=%1 left=%2 right=%3 first=%4 before=%5 after=%6 line=%7/%8")
+        lines << QStringLiteral("paragraph align=%1 left=%2 right=%3 first=%4 before=%5 after=%6 line=%7/%8 dir=%9")
                      .arg(int(bf.alignment() & Qt::AlignHorizontal_Mask))
                      .arg(bf.leftMargin())
                      .arg(bf.rightMargin())
@@ -30,7 +30,8 @@ QStringList describe(const QTextDocument& doc)
                      .arg(bf.topMargin())
                      .arg(bf.bottomMargin())
                      .arg(bf.lineHeight())
-                     .arg(bf.lineHeightType());
+                     .arg(bf.lineHeightType())
+                     .arg(int(bf.layoutDirection()));
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();  // sizes and fonts as shown
             QString line = QStringLiteral("  [%1] bold=%2 italic=%3 underline=%4 strike=%5 size=%6 family=%7")
@@ -141,7 +142,10 @@ const Case kCases[] = {
          const struct {
              Qt::Alignment align;
              double left, right, first;
-         } paras[] = {{Qt::AlignHCenter, 0, 0, 0}, {Qt::AlignRight, 48, 24, -24}, {Qt::AlignJustify, 96, 0, 12}};
+             Qt::LayoutDirection direction;
+         } paras[] = {{Qt::AlignHCenter, 0, 0, 0, Qt::LayoutDirectionAuto},
+                      {Qt::AlignRight | Qt::AlignAbsolute, 48, 24, -24, Qt::RightToLeft},
+                      {Qt::AlignJustify, 96, 0, 12, Qt::LeftToRight}};
          bool first = true;
          for (const auto& p : paras) {
              if (!first) c.insertBlock();
@@ -151,6 +155,7 @@ const Case kCases[] = {
              bf.setLeftMargin(p.left);
              bf.setRightMargin(p.right);
              bf.setTextIndent(p.first);
+             bf.setLayoutDirection(p.direction);
              c.setBlockFormat(bf);
              c.insertText("paragraph", run());
          }

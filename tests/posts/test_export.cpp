@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 
 #include "platform/rtf_test_util.h"
 #include "posts/export/exportforum.h"
+#include "posts/export/posthtml.h"
 #include "posts/forumindex.h"
 #include "storage/config.h"
 #include "storage/sealed.h"
@@ -186,6 +188,7 @@ TEST(Export, PostPageKeepsFormattingSafeLinksAndPictures) {
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_EQ(named(page, "h1").size(), 1u);
     EXPECT_EQ(named(page, "h1")[0].text, QString::fromStdString(kNastyTitle));
+    EXPECT_EQ(named(page, "h1")[0].attributes.at("dir"), "auto");  // a Hebrew title reads right to left
     EXPECT_EQ(named(page, "title")[0].text, QString::fromStdString(kNastyTitle));
 
     std::map<QString, QString> links;  // href -> text
@@ -211,6 +214,17 @@ TEST(Export, PostPageKeepsFormattingSafeLinksAndPictures) {
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(8, 6));
     EXPECT_EQ(picture.pixelColor(5, 3), QColor(0, 160, 0));
+}
+
+// A page shows each paragraph in the direction the window shows it: the post's own, else its
+// text's; a paragraph aligned right stays at the right.
+TEST(Export, ParagraphsKeepTheirDirection) {
+    const auto doc = corvada::test::readDoc("{\\rtf1 \\rtlpar\\qr one\\par\\pard two\\par\\ltrpar three\\par}");
+    const QString html = corvada::postBodyHtml(*doc, QStringLiteral("x")).html;
+    QStringList paragraphs;  // each paragraph's opening tag
+    for (const auto& m : QRegularExpression(QStringLiteral("<p[^>]*>")).globalMatch(html)) paragraphs << m.captured();
+    EXPECT_EQ(paragraphs, QStringList({"<p dir=\"rtl\" style=\"text-align:right;\">", "<p dir=\"auto\">",
+                                       "<p dir=\"ltr\">"}));
 }
 
 TEST(Export, WritesOnlyPostFilesAndNothingSealedOrSecret) {

@@ -1,6 +1,7 @@
 #include "app/forums/forumlistdelegate.h"
 
 #include <QPainter>
+#include <QStyle>
 
 namespace corvada {
 
@@ -29,7 +30,10 @@ void ForumListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(option.palette.color(option.state & QStyle::State_Selected
                                              ? QPalette::HighlightedText
                                              : QPalette::Text));
-    painter->drawText(option.rect.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, count);
+    // At the row's trailing end: the right, or the left in a mirrored window.
+    const bool rtl = option.direction == Qt::RightToLeft;
+    painter->drawText(option.rect.adjusted(rtl ? 6 : 0, 0, rtl ? 0 : -6, 0),
+                      QStyle::visualAlignment(option.direction, Qt::AlignRight | Qt::AlignVCenter), count);
     painter->restore();
 }
 

@@ -4,7 +4,7 @@
 namespace corvada {
 
 // Draws a joined forum's count of new posts (and a quiet mark when its background refresh
-// failed) at the right of its entry in the forum list; the entry's text stays the forum id, which the list's handlers read.
+// failed) at the trailing end of its entry in the forum list (the left when mirrored); the entry's text stays the forum id, which the list's handlers read.
 class ForumListDelegate : public QStyledItemDelegate {
 public:
     static constexpr int kNewPostsRole = Qt::UserRole + 1;

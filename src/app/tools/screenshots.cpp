@@ -1,7 +1,9 @@
 // Developer tool: starts the client as usual and saves pictures of its windows as PNG files,
 // for the documentation. Run it under a display (for example xvfb-run) with CORVADA_HOME
 // naming a program folder that holds a corvada.ini:
-//   corvada-screenshots OUTPUT_FOLDER
+//   corvada-screenshots [--dark] [--right-to-left] OUTPUT_FOLDER
+// --dark draws the windows with a dark palette, as on a dark desktop; --right-to-left mirrors
+// them as for a right-to-left language. For 200 % run it with QT_SCALE_FACTOR=2.
 // It writes about-window.png while the About window is up, then main-window.png and one
 // picture per tab of the main window (main-tab-N.png), a preview of the "Notes" tab in
 // forum mode, the progress display of a publication (progress-display.png) and the window
@@ -17,8 +19,10 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -50,6 +54,23 @@ bool save(QWidget* w, const QString& path) {
     const bool ok = w->grab().save(path, "PNG");
     std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
+}
+
+// Text as RTF writes characters beyond ASCII, one \uN per character.
+QByteArray rtfUnicode(const QString& text) {
+    QByteArray out;
+    for (const QChar c : text) out += "\\u" + QByteArray::number(c.unicode()) + '?';
+    return out;
+}
+
+// The shown post: an English paragraph, a red word of the document's own, and a Hebrew paragraph
+// that keeps its right-to-left direction in either window.
+QByteArray samplePost() {
+    return "{\\rtf1\\ansi{\\colortbl;\\red200\\green30\\blue30;}Sow beans and okra in the first week; "
+           "{\\cf1 never} in waterlogged beds.\\par " +
+           rtfUnicode(QStringLiteral("\u05D6\u05E8\u05E2\u05D5 \u05E9\u05E2\u05D5\u05E2\u05D9\u05EA "
+                                     "\u05D1\u05E9\u05D1\u05D5\u05E2 \u05D4\u05E8\u05D0\u05E9\u05D5\u05DF.")) +
+           "\\par}";
 }
 
 // The "Notes" tab with every forum-mode component shown and a few sample entries, to check the
@@ -88,10 +109,41 @@ void saveForumModePreview(const QString& dir, TForm1* main) {
     main->authorLabel->setText(QStringLiteral("a1b2c3"));
     main->currentPostTitleEtc->setText(QStringLiteral("Monsoon planting calendar  12/06/2024"));
     main->balanceQuibsLabel->setText(QStringLiteral("Credit balance: 25000 Quibs"));
-    main->currentPost->setPlainText(QStringLiteral("Sow beans and okra in the first week..."));
+    main->currentPost->loadRtf(samplePost());
     QCoreApplication::processEvents();
     save(main, dir + "/main-notes-preview.png");
     save(main, dir + "/notes-tab-new-posts.png");
+}
+
+// The look of a dark desktop: Fusion draws every control from the palette, so a dark palette
+// darkens them all.
+void useDarkLook() {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette p;
+    const QColor window(45, 45, 48), base(30, 30, 30), text(232, 232, 232), faint(140, 140, 140);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::PlaceholderText, faint);
+    p.setColor(QPalette::Button, QColor(58, 58, 62));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Light, QColor(80, 80, 84));
+    p.setColor(QPalette::Midlight, QColor(66, 66, 70));
+    p.setColor(QPalette::Mid, QColor(40, 40, 42));
+    p.setColor(QPalette::Dark, QColor(20, 20, 22));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Link, QColor(110, 180, 255));
+    p.setColor(QPalette::LinkVisited, QColor(190, 150, 255));
+    p.setColor(QPalette::Highlight, QColor(40, 110, 190));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, faint);
+    QApplication::setPalette(p);
 }
 
 // The progress displays with sample figures, as they look part way through.
@@ -300,11 +352,19 @@ int main(int argc, char** argv) {
     corvada::CorvadaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvada"));
     QApplication::setQuitOnLastWindowClosed(false);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: corvada-screenshots OUTPUT_FOLDER\n");
+    QString dir;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--dark")) useDarkLook();
+        else if (arg == QLatin1String("--right-to-left")) QApplication::setLayoutDirection(Qt::RightToLeft);
+        else if (dir.isEmpty() && !arg.startsWith(QLatin1String("--"))) dir = arg;
+        else usage = true;
+    }
+    if (usage || dir.isEmpty()) {
+        std::fprintf(stderr, "usage: corvada-screenshots [--dark] [--right-to-left] OUTPUT_FOLDER\n");
         return 2;
     }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
 
     TForm1 form1;

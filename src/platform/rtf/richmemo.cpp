@@ -22,7 +22,8 @@ RichMemo::RichMemo(QWidget* parent) : QTextEdit(parent)
 
 void RichMemo::loadRtf(const QByteArray& rtf)
 {
-    readRtf(rtf, document());
+    // The palette's link colour keeps links readable on a dark desktop as on a light one.
+    readRtf(rtf, document(), palette().color(QPalette::Link));
     moveCursor(QTextCursor::Start);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 
 class QTextDocument;
@@ -12,8 +13,9 @@ struct RtfReadResult {
 };
 
 // Reads an RTF document into doc (replacing its content). Never throws, never hangs: depth and
-// sizes are bounded; anything that is not RTF becomes plain text.
-RtfReadResult readRtf(const QByteArray& bytes, QTextDocument* doc);
+// sizes are bounded; anything that is not RTF becomes plain text. Links are drawn underlined in
+// linkColour, whatever colour the document gives them (a view passes its palette's).
+RtfReadResult readRtf(const QByteArray& bytes, QTextDocument* doc, QColor linkColour = QColor(0, 0, 255));
 
 // Writes doc as RTF that readRtf (and WordPad-class editors) read back with the same text,
 // formatting, links and images.

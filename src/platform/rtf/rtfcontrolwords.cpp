@@ -40,6 +40,8 @@ const Parser::WordTable& Parser::bodyWords()
             {"qc", {&P::setAlignment, K::Look}},
             {"qr", {&P::setAlignment, K::Look}},
             {"qj", {&P::setAlignment, K::Look}},
+            {"ltrpar", {&P::setDirection, K::Look}},
+            {"rtlpar", {&P::setDirection, K::Look}},
             {"li", {&P::setIndent, K::Look}},
             {"ri", {&P::setIndent, K::Look}},
             {"fi", {&P::setIndent, K::Look}},
@@ -191,6 +193,11 @@ void Parser::setAlignment(const Token& t)
     else if (t.name == "qr") p.alignment = Alignment::Right;
     else if (t.name == "qj") p.alignment = Alignment::Justify;
     else p.alignment = Alignment::Left;
+}
+
+void Parser::setDirection(const Token& t)
+{
+    state().para.direction = t.name == "rtlpar" ? Direction::RightToLeft : Direction::LeftToRight;
 }
 
 void Parser::setIndent(const Token& t)

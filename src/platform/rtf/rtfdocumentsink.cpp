@@ -23,10 +23,13 @@ QTextBlockFormat blockFormat(const ParaProps& p)
     QTextBlockFormat f;
     switch (p.alignment) {
     case Alignment::Center: f.setAlignment(Qt::AlignHCenter); break;
-    case Alignment::Right: f.setAlignment(Qt::AlignRight); break;
+    // Right means the right edge in either direction; Qt would mirror a plain AlignRight.
+    case Alignment::Right: f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
     case Alignment::Justify: f.setAlignment(Qt::AlignJustify); break;
     case Alignment::Left: break;
     }
+    if (p.direction == Direction::RightToLeft) f.setLayoutDirection(Qt::RightToLeft);
+    else if (p.direction == Direction::LeftToRight) f.setLayoutDirection(Qt::LeftToRight);
     if (p.leftIndent != 0) f.setLeftMargin(pixels(p.leftIndent));
     if (p.rightIndent != 0) f.setRightMargin(pixels(p.rightIndent));
     if (p.firstIndent != 0) f.setTextIndent(pixels(p.firstIndent));
@@ -55,7 +58,7 @@ QSizeF displaySize(const Picture& p, QSize natural)
 
 }  // namespace
 
-DocumentSink::DocumentSink(QTextDocument* doc) : doc_(doc), cursor_(doc)
+DocumentSink::DocumentSink(QTextDocument* doc, unsigned linkColour) : doc_(doc), linkColour_(linkColour), cursor_(doc)
 {
     // One edit block: the layout is done once at the end instead of after every run.
     cursor_.beginEditBlock();
@@ -69,12 +72,12 @@ DocumentSink::~DocumentSink()
 const QTextCharFormat& DocumentSink::format(const CharProps& props)
 {
     if (haveFormat_ && props == lastProps_) return lastFormat_;
-    // Links are blue and underlined whatever the run says. The properties are set in one fixed
-    // order, so that equal runs get formats Qt sees as equal and joins.
+    // Links are in the link colour and underlined whatever the run says. The properties are set
+    // in one fixed order, so that equal runs get formats Qt sees as equal and joins.
     CharProps p = props;
     if (!p.href.isEmpty()) {
         p.underline = true;
-        p.foreground = 0x0000FFu;
+        p.foreground = linkColour_;
     }
     QTextCharFormat f;
     f.setFontWeight(p.bold ? QFont::Bold : QFont::Normal);

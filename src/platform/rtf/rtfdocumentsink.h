@@ -9,10 +9,11 @@ class QTextDocument;
 namespace corvada::rtf {
 
 // Builds a QTextDocument from what the reader decodes: formatted runs, links as anchors,
-// paragraphs with their alignment and indents, and pictures as image resources.
+// paragraphs with their direction, alignment and indents, and pictures as image resources.
 class DocumentSink : public Sink {
 public:
-    explicit DocumentSink(QTextDocument* doc);
+    // Links are drawn in linkColour (0xRRGGBB).
+    explicit DocumentSink(QTextDocument* doc, unsigned linkColour = 0x0000FFu);
     ~DocumentSink() override;
 
     void text(const QString& text, const CharProps& props) override;
@@ -24,6 +25,7 @@ private:
     const QTextCharFormat& format(const CharProps& props);
 
     QTextDocument* doc_;
+    unsigned linkColour_;
     QTextCursor cursor_;
     CharProps lastProps_;
     QTextCharFormat lastFormat_;

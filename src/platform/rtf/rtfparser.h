@@ -113,6 +113,7 @@ private:
     void plain(const Token& t);
     void paragraphDefaults(const Token& t);
     void setAlignment(const Token& t);
+    void setDirection(const Token& t);
     void setIndent(const Token& t);
     void setSpacing(const Token& t);
     void par(const Token& t);

@@ -99,7 +99,7 @@ private:
 
 }  // namespace
 
-RtfReadResult readRtf(const QByteArray& bytes, QTextDocument* doc)
+RtfReadResult readRtf(const QByteArray& bytes, QTextDocument* doc, QColor linkColour)
 {
     RtfReadResult result;
     if (doc == nullptr) return result;
@@ -111,7 +111,7 @@ RtfReadResult readRtf(const QByteArray& bytes, QTextDocument* doc)
         doc->setPlainText(plainText(bytes));
     } else {
         result.wasRtf = true;
-        rtf::DocumentSink sink(doc);
+        rtf::DocumentSink sink(doc, linkColour.rgb() & 0xFFFFFFu);
         rtf::Parser parser(sink);
         result.warning = parser.parse(view(bytes));
     }

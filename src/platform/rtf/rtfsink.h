@@ -23,11 +23,17 @@ struct CharProps {
     bool operator==(const CharProps&) const = default;
 };
 
+// Left is also the default: it means the paragraph's leading edge, so that a right-to-left
+// paragraph written with a plain \pard or \ql sits at the right.
 enum class Alignment { Left, Center, Right, Justify };
+
+// \ltrpar or \rtlpar; a paragraph that sets neither takes its direction from its text.
+enum class Direction { Auto, LeftToRight, RightToLeft };
 
 // Paragraph properties; indents and spacing are in twips (1/1440 inch), as RTF writes them.
 struct ParaProps {
     Alignment alignment = Alignment::Left;
+    Direction direction = Direction::Auto;
     int leftIndent = 0;
     int rightIndent = 0;
     int firstIndent = 0;

@@ -154,6 +154,8 @@ private:
         if (a & Qt::AlignHCenter) body_ += "\\qc";
         else if (a & Qt::AlignJustify) body_ += "\\qj";
         else if (a & Qt::AlignRight) body_ += "\\qr";
+        if (f.layoutDirection() == Qt::RightToLeft) body_ += "\\rtlpar";
+        else if (f.layoutDirection() == Qt::LeftToRight) body_ += "\\ltrpar";
         const double left = f.leftMargin() + f.indent() * doc_.indentWidth();
         if (left != 0) body_ += "\\li" + number(twips(left));
         if (f.rightMargin() != 0) body_ += "\\ri" + number(twips(f.rightMargin()));

@@ -50,7 +50,8 @@ QString postPage(const std::string& forumId, const ExportedPost& post, const QSt
     const QString cid = QString::fromStdString(post.rec.cid);
     QString page = pageStart(shownTitle(post.rec));
     page += QLatin1String("<p><a href=\"../index.html\">Forum ") + esc(forumId) + QLatin1String("</a></p>\n");
-    page += QLatin1String("<h1>") + esc(shownTitle(post.rec)) + QLatin1String("</h1>\n");
+    // Titles take the direction of their own text, as the post's paragraphs do.
+    page += QLatin1String("<h1 dir=\"auto\">") + esc(shownTitle(post.rec)) + QLatin1String("</h1>\n");
     page += QLatin1String("<p class=\"about\">By <span class=\"author\">") + esc(shownAuthor(post.rec)) +
             QLatin1String("</span>, ") + dateElement(post) + QLatin1String(". Tags: <span class=\"tags\">") +
             esc(shownTags(post.rec)) + QLatin1String("</span></p>\n");
@@ -72,7 +73,7 @@ QString indexPage(const std::string& forumId, const ForumPosts& forum) {
                           "<th>Document</th></tr></thead>\n<tbody>\n");
     for (const ExportedPost& post : forum.posts) {
         const QString cid = esc(post.rec.cid);
-        page += QLatin1String("<tr><td><a href=\"posts/") + cid + QLatin1String(".html\">") +
+        page += QLatin1String("<tr><td dir=\"auto\"><a href=\"posts/") + cid + QLatin1String(".html\">") +
                 esc(shownTitle(post.rec)) + QLatin1String("</a></td><td>") + esc(shownAuthor(post.rec)) +
                 QLatin1String("</td><td>") + dateElement(post) + QLatin1String("</td><td>") +
                 esc(shownTags(post.rec)) + QLatin1String("</td><td><a href=\"posts/") + cid +

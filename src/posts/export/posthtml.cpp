@@ -81,9 +81,16 @@ public:
 
 private:
     void writeBlock(const QTextBlock& block) {
-        const QString style = blockStyle(block.blockFormat());
-        body_.html += style.isEmpty() ? QStringLiteral("<p>")
-                                      : QLatin1String("<p style=\"") + style + QLatin1String("\">");
+        const QTextBlockFormat format = block.blockFormat();
+        const QString style = blockStyle(format);
+        // Each paragraph keeps its direction as the window shows it: the post's, else its text's.
+        const Qt::LayoutDirection direction = format.layoutDirection();
+        body_.html += QLatin1String("<p dir=\"") +
+                      (direction == Qt::RightToLeft   ? QLatin1String("rtl")
+                       : direction == Qt::LeftToRight ? QLatin1String("ltr")
+                                                      : QLatin1String("auto")) +
+                      u'"';
+        body_.html += style.isEmpty() ? QStringLiteral(">") : QLatin1String(" style=\"") + style + QLatin1String("\">");
         if (block.length() <= 1) body_.html += QLatin1String("<br/>");  // an empty line stays a line
         QString openHref;
         for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -19,8 +19,8 @@ struct PostBody {
     std::vector<BodyPicture> pictures;  // each picture once, in order of first use
 };
 
-// The HTML of a document as the RTF reader built it: paragraphs with their alignment and
-// indents, runs with their formatting, pictures as <img> of files named pictureStem-N.png, and
+// The HTML of a document as the RTF reader built it: paragraphs with their direction, alignment
+// and indents, runs with their formatting, pictures as <img> of files named pictureStem-N.png, and
 // links. Only addresses the client itself would open (http, https, mailto) stay links; the text
 // of any other link is kept as plain text. Everything is escaped; the result is well formed.
 PostBody postBodyHtml(const QTextDocument& doc, const QString& pictureStem);

@@ -1,0 +1,281 @@
+// How the windows look on other desktops: artwork drawn for 200 %, colours from a dark palette,
+// and the layout mirrored for a right-to-left language.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/artwork.h"
+#include "app/corvadaAbout.h"
+#include "app/corvadaMain.h"
+#include "app/forums/forumlistdelegate.h"
+#include "app/linklabel.h"
+#include "app/snippetdelegate.h"
+#include "appfixture.h"
+#include "platform/rtf/richmemo.h"
+#include "search/snippettext.h"
+
+using namespace corvada::test;
+
+namespace {
+
+QPalette darkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(45, 45, 48));
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    p.setColor(QPalette::Base, QColor(30, 30, 30));
+    p.setColor(QPalette::Text, QColor(235, 235, 235));
+    p.setColor(QPalette::Button, QColor(55, 55, 58));
+    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    p.setColor(QPalette::Link, QColor(110, 180, 255));
+    p.setColor(QPalette::Highlight, QColor(40, 110, 190));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+// The dark palette for one test, the usual one restored after it.
+class DarkDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guiApp();
+        saved_ = QApplication::palette();
+        QApplication::setPalette(darkPalette());
+    }
+    void TearDown() override { QApplication::setPalette(saved_); }
+    QPalette saved_;
+};
+
+int distance(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The pixels of image within area that are close to colour.
+std::vector<QPoint> pixelsNear(const QImage& image, QColor colour, QRect area = {}) {
+    if (area.isNull()) area = image.rect();
+    std::vector<QPoint> found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.rect().contains(x, y) && distance(image.pixelColor(x, y), colour) < 40) found.push_back({x, y});
+    return found;
+}
+
+}  // namespace
+
+// At 200 % every icon is drawn for the device's pixels, never a small bitmap enlarged.
+TEST(Artwork, IconsAreDrawnAtTheDevicePixelRatio) {
+    guiApp();
+    const std::pair<const char*, QIcon> icons[] = {
+        {"tray", corvada::trayIcon()}, {"app", corvada::appIcon()}, {"magnifier", corvada::magnifierIcon()}};
+    for (const auto& [name, icon] : icons) {
+        for (const int side : {16, 24, 48}) {
+            for (const qreal dpr : {1.0, 2.0}) {
+                const QPixmap pm = icon.pixmap(QSize(side, side), dpr);
+                EXPECT_EQ(pm.size(), QSize(side, side) * dpr) << name << " " << side << " " << dpr;
+                EXPECT_EQ(pm.devicePixelRatio(), dpr) << name << " " << side << " " << dpr;
+            }
+            // Full resolution: not the 1x picture with each pixel doubled.
+            const QImage sharp = icon.pixmap(QSize(side, side), 2.0).toImage();
+            const QImage doubled = sharp.scaled(side, side).scaled(side * 2, side * 2);
+            EXPECT_NE(sharp.convertToFormat(QImage::Format_ARGB32), doubled.convertToFormat(QImage::Format_ARGB32))
+                << name << " " << side;
+            // Painted onto a 200 % surface (as a button draws it) it is the same full picture.
+            QImage surface(side * 2, side * 2, QImage::Format_ARGB32_Premultiplied);
+            surface.setDevicePixelRatio(2.0);
+            surface.fill(Qt::transparent);
+            QPainter painter(&surface);
+            icon.paint(&painter, QRect(0, 0, side, side));
+            painter.end();
+            EXPECT_EQ(surface.convertToFormat(QImage::Format_ARGB32), sharp.convertToFormat(QImage::Format_ARGB32))
+                << name << " " << side;
+        }
+    }
+    const QPixmap logo = corvada::logoPixmap(243, 234, 2.0);
+    EXPECT_EQ(logo.size(), QSize(486, 468));
+    EXPECT_EQ(logo.devicePixelRatio(), 2.0);
+    EXPECT_EQ(logo.deviceIndependentSize(), QSizeF(243, 234));
+}
+
+// Run a second time with QT_SCALE_FACTOR=2 (app_look_200_test): the windows then show the
+// artwork at full resolution.
+TEST(HighDpi, WindowsShowArtworkAtFullResolution) {
+    guiApp();
+    if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "only under QT_SCALE_FACTOR=2";
+    AppFixture app;
+    app.start();
+    const QPixmap logo = app.about().Image1->pixmap();
+    EXPECT_EQ(logo.devicePixelRatio(), 2.0);
+    EXPECT_EQ(logo.size(), app.about().Image1->size() * 2);
+    QToolButton* search = app.main().searchBtn;
+    const QPixmap icon = search->icon().pixmap(search->iconSize(), search->devicePixelRatioF());
+    EXPECT_EQ(icon.devicePixelRatio(), 2.0);
+    EXPECT_EQ(icon.size(), search->iconSize() * 2);
+    const QPixmap windowIcon = app.main().windowIcon().pixmap(QSize(32, 32), 2.0);
+    EXPECT_EQ(windowIcon.size(), QSize(64, 64));
+}
+
+// A document that sets no colour is written in the palette's text colour on its base; the
+// colours a document sets itself are kept; links take the palette's link colour.
+TEST_F(DarkDesktop, DocumentTextFollowsThePaletteAndKeepsItsOwnColours) {
+    corvada::RichMemo memo;
+    memo.resize(400, 200);
+    memo.loadRtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\fs40 Plain words \\cf1 Red words\\cf0  "
+                 "{\\field{\\*\\fldinst{HYPERLINK \"https://a.example\"}}{\\fldrslt Link}}\\par}");
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    const QImage shot = memo.viewport()->grab().toImage();
+    const auto rectOf = [&](int from, int to) {
+        QTextCursor a(memo.document()), b(memo.document());
+        a.setPosition(from);
+        b.setPosition(to);
+        const QRect r = memo.cursorRect(a).united(memo.cursorRect(b));
+        const qreal dpr = shot.devicePixelRatio();  // the picture has the device's pixels
+        return QRect((QPointF(r.topLeft()) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize());
+    };
+    const QRect plain = rectOf(0, 11), red = rectOf(12, 21), link = rectOf(22, 26);
+    const QPalette dark = darkPalette();
+    EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5), dark.color(QPalette::Base));
+    EXPECT_FALSE(pixelsNear(shot, dark.color(QPalette::Text), plain).empty());
+    EXPECT_TRUE(pixelsNear(shot, Qt::black, plain).empty());
+    EXPECT_FALSE(pixelsNear(shot, QColor(255, 0, 0), red).empty());
+    EXPECT_TRUE(pixelsNear(shot, dark.color(QPalette::Text), red).empty());
+    EXPECT_FALSE(pixelsNear(shot, dark.color(QPalette::Link), link).empty());
+    EXPECT_TRUE(pixelsNear(shot, QColor(0, 0, 255), link).empty());
+}
+
+// Link labels take the palette's link colour, and its window text colour without the link look.
+TEST_F(DarkDesktop, LinkLabelsUseThePalettesLinkColour) {
+    corvada::LinkLabel link(QStringLiteral("Refresh"));
+    QFont big = link.font();
+    big.setPointSize(20);
+    link.setFont(big);
+    const QImage linkShot = link.grab().toImage();
+    EXPECT_FALSE(pixelsNear(linkShot, darkPalette().color(QPalette::Link)).empty());
+    EXPECT_TRUE(pixelsNear(linkShot, QColor(0, 0, 255)).empty());
+    link.setLinkLook(false);
+    EXPECT_FALSE(pixelsNear(link.grab().toImage(), darkPalette().color(QPalette::WindowText)).empty());
+
+    // The About window is light by design (its background is the highlighted text colour): its
+    // links must not keep a dark desktop's pale link colour there.
+    AppFixture app;
+    app.start();
+    const QPalette about = app.about().Label9->palette();
+    EXPECT_GE(std::abs(about.color(QPalette::Link).lightness() - about.color(QPalette::Window).lightness()), 100);
+}
+
+// The delegates draw mirrored: the forum list's count of new posts at the entry's trailing end,
+// a search result's title and snippet from its leading edge; both in the palette's text colour.
+TEST_F(DarkDesktop, DelegatesDrawMirrored) {
+    QStandardItemModel model;
+    auto* forum = new QStandardItem(QString());
+    forum->setData(12, corvada::ForumListDelegate::kNewPostsRole);
+    auto* result = new QStandardItem(QStringLiteral("Seeds"));
+    result->setData(QStringLiteral("okra"), SnippetDelegate::kSnippetRole);
+    model.appendRow({forum, result});
+    corvada::ForumListDelegate forumDelegate;
+    SnippetDelegate snippetDelegate;
+    const struct {
+        const char* name;
+        QStyledItemDelegate* delegate;
+        int column;
+        bool atTrailingEnd;
+    } cases[] = {{"forum count", &forumDelegate, 0, true}, {"search result", &snippetDelegate, 1, false}};
+    for (const auto& c : cases) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QImage image(300, 40, QImage::Format_RGB32);
+            image.fill(darkPalette().color(QPalette::Base));
+            QStyleOptionViewItem option;
+            option.rect = image.rect();
+            option.palette = darkPalette();
+            option.direction = direction;
+            option.font.setPointSize(12);
+            QPainter painter(&image);
+            c.delegate->paint(&painter, option, model.index(0, c.column));
+            painter.end();
+            const auto text = pixelsNear(image, darkPalette().color(QPalette::Text));
+            ASSERT_FALSE(text.empty()) << c.name << " " << direction;
+            const bool atRight = c.atTrailingEnd == (direction == Qt::LeftToRight);
+            for (const QPoint& p : text) {
+                EXPECT_EQ(p.x() > 150, atRight) << c.name << " " << direction << " " << p.x();
+                if (HasFailure()) break;
+            }
+        }
+    }
+}
+
+// A search match is marked yellow whatever the palette; its letters stay dark on it, on a dark
+// desktop too.
+TEST_F(DarkDesktop, SearchMatchesStayReadable) {
+    QStandardItemModel model;
+    auto* result = new QStandardItem(QStringLiteral("Seeds"));
+    result->setData(corvada::snippetHtml("sow \x01okra\x02 now"), SnippetDelegate::kSnippetRole);
+    model.appendRow(result);
+    QImage image(300, 60, QImage::Format_RGB32);
+    image.fill(darkPalette().color(QPalette::Base));
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.palette = darkPalette();
+    option.font.setPointSize(14);
+    QPainter painter(&image);
+    SnippetDelegate().paint(&painter, option, model.index(0, 0));
+    painter.end();
+    const auto mark = pixelsNear(image, QColor(0xff, 0xe4, 0x5c));
+    ASSERT_FALSE(mark.empty());
+    QRect marked;
+    for (const QPoint& p : mark) marked |= QRect(p, QSize(1, 1));
+    EXPECT_FALSE(pixelsNear(image, Qt::black, marked).empty());
+    EXPECT_TRUE(pixelsNear(image, darkPalette().color(QPalette::Text), marked).empty());
+}
+
+// Under a right-to-left language the window mirrors: the lists sit at the right of the document
+// they belong to, and the bars between them drag the mirrored way.
+TEST(RightToLeft, MainWindowMirrors) {
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QApplication::setLayoutDirection(direction);
+        AppFixture app;
+        app.start();
+        TForm1& f = app.main();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        const bool rtl = direction == Qt::RightToLeft;
+        const auto centreX = [&](QWidget* w) { return w->mapTo(&f, w->rect().center()).x(); };
+
+        f.PageControl1->setCurrentWidget(f.TabSheet2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(centreX(f.joinedForumList) > centreX(f.forumDesc), rtl) << direction;
+
+        f.PageControl1->setCurrentWidget(f.currWorkTab);
+        QCoreApplication::processEvents();
+        QWidget* lists = f.findChild<QWidget*>("ListsPanel");
+        ASSERT_NE(lists, nullptr);
+        f.postsList->show();  // as in Posts mode
+        QCoreApplication::processEvents();
+        EXPECT_EQ(centreX(f.postsList) > centreX(f.currentPost), rtl) << direction;
+        EXPECT_EQ(centreX(f.postsList) > f.width() / 2, rtl) << direction;
+
+        // Dragging the bar towards the document widens the lists.
+        const int before = lists->width();
+        QWidget* bar = f.Splitter2;
+        const QPoint start = bar->rect().center();
+        const QPoint end = start + QPoint(rtl ? -30 : 30, 0);
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &e);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, end, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+        EXPECT_EQ(lists->width(), before + 30) << direction;
+    }
+}
