@@ -41,6 +41,25 @@ def pseudo(text):
     return "[" + "".join(out) + (" " + filler if filler else "") + "]"
 
 
+def text_of(element):
+    """An element's text with lupdate's <byte value="xd"/> children as the characters they stand for."""
+    parts = [element.text or ""]
+    for child in element:
+        if child.tag == "byte":
+            parts.append(chr(int(child.get("value").lstrip("x"), 16)))
+        parts.append(child.tail or "")
+    return "".join(parts)
+
+
+def set_text(element, text):
+    """Sets an element's text, writing carriage returns as lupdate does."""
+    pieces = text.split("\r")
+    element.text = pieces[0]
+    for piece in pieces[1:]:
+        byte = ET.SubElement(element, "byte", value="xd")
+        byte.tail = piece
+
+
 def english_forms(source):
     """The singular and plural English forms of a count text written "%n post(s)"."""
     return [source.replace("(s)", ""), source.replace("(s)", "s")]
@@ -54,16 +73,16 @@ def main():
     root.set("language", "en")
     root.set("sourcelanguage", "en")
     for message in root.iter("message"):
-        source = message.findtext("source") or ""
+        source = text_of(message.find("source"))
         old = message.find("translation")
         if old is not None:
             message.remove(old)
         translation = ET.SubElement(message, "translation")
         if message.get("numerus") == "yes":
             for form in english_forms(source):
-                ET.SubElement(translation, "numerusform").text = pseudo(form)
+                set_text(ET.SubElement(translation, "numerusform"), pseudo(form))
         else:
-            translation.text = pseudo(source)
+            set_text(translation, pseudo(source))
     tree.write(dst, encoding="utf-8", xml_declaration=True)
     print(f"{code}: pseudo-translated {sum(1 for _ in root.iter('message'))} texts", file=sys.stderr)
 

@@ -1,5 +1,6 @@
 #include "app/backgroundwork.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
@@ -40,7 +41,7 @@ void runInBackground(QWidget* parent, const QString& what, const BackgroundWork&
     UserInputHold hold;
     const BusyCursor busy;
     ProgressDisplay display(parent, what,
-                            work.stopButton.isEmpty() ? QStringLiteral("Cancel") : work.stopButton);
+                            work.stopButton.isEmpty() ? QCoreApplication::translate("BackgroundWork", "Cancel") : work.stopButton);
     hold.allow(&display);
     QObject::connect(&display, &ProgressDisplay::stopRequested, &display, [&] {
         if (work.stop) work.stop();

@@ -13,7 +13,7 @@ QString ForumListDelegate::markerText(int newPosts, bool refreshFailed) {
     const QString count = countText(newPosts);
     if (!refreshFailed) return count;
     const QString mark = QCoreApplication::translate("ForumListDelegate", "not refreshed");
-    return count.isEmpty() ? mark : count + QStringLiteral(", ") + mark;
+    return count.isEmpty() ? mark : QCoreApplication::translate("ForumListDelegate", "%1, %2").arg(count, mark);
 }
 
 void ForumListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

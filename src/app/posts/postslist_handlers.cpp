@@ -62,7 +62,8 @@ bool PostsController::showPost(int row, bool withItsTags) {
     const QString title = QString::fromStdString(rec.title);
     const auto date = postDateText(rec.timestamp, view.timeOffset);
     ignoreUserChkbox->setChecked(rec.ignored);
-    currentPostTitleEtc->setText(date ? title + QStringLiteral(" - ") + *date : title);
+    currentPostTitleEtc->setText(
+        date ? QCoreApplication::translate("PostsController", "%1 - %2", "post title - date").arg(title, *date) : title);
 
     if (rec.author.find("--") != std::string::npos) {
         authorLabel->hide();
