@@ -353,6 +353,29 @@ Bitte beachten Sie auch: Der Quib-Code darf nicht leer sein</translation>
     </message>
 </context>
 <context>
+    <name>NetworkPath</name>
+    <message>
+        <source>Network: through the proxy %1 (host names resolved by the proxy)</source>
+        <translation>Netzwerk: über den Proxy %1 (Hostnamen löst der Proxy auf)</translation>
+    </message>
+    <message>
+        <source>Network: through the proxy %1</source>
+        <translation>Netzwerk: über den Proxy %1</translation>
+    </message>
+    <message>
+        <source>%1, except %2</source>
+        <translation>%1, außer %2</translation>
+    </message>
+    <message>
+        <source>Network: through the proxy of the environment (%1)</source>
+        <translation>Netzwerk: über den Proxy der Umgebung (%1)</translation>
+    </message>
+    <message>
+        <source>Network: direct connections</source>
+        <translation>Netzwerk: direkte Verbindungen</translation>
+    </message>
+</context>
+<context>
     <name>PostKeeping</name>
     <message>
         <source>The forum&apos;s passphrase could not be read: %1</source>
@@ -783,6 +806,33 @@ Den Ordner dieses Forums können Sie später löschen</translation>
     <message>
         <source>Search posts of [%1]</source>
         <translation>Beiträge von [%1] durchsuchen</translation>
+    </message>
+</context>
+<context>
+    <name>Steps</name>
+    <message>
+        <source>Checking membership</source>
+        <translation>Mitgliedschaft wird geprüft</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Sealing</source>
+        <translation>Versiegeln</translation>
+    </message>
+    <message>
+        <source>Asking permission</source>
+        <translation>Erlaubnis wird eingeholt</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Hochladen</translation>
+    </message>
+    <message>
+        <source>Registering</source>
+        <translation>Registrieren</translation>
     </message>
 </context>
 <context>

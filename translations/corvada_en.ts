@@ -328,6 +328,29 @@ Also please note: Quib Code cannot be empty</source>
     </message>
 </context>
 <context>
+    <name>NetworkPath</name>
+    <message>
+        <source>Network: through the proxy %1 (host names resolved by the proxy)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network: through the proxy %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, except %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network: through the proxy of the environment (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network: direct connections</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PostKeeping</name>
     <message>
         <source>The forum&apos;s passphrase could not be read: %1</source>
@@ -705,6 +728,33 @@ You can delete this forum&apos;s folder later</source>
     </message>
     <message>
         <source>Search posts of [%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Steps</name>
+    <message>
+        <source>Checking membership</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sealing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Asking permission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Registering</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

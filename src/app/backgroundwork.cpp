@@ -28,7 +28,8 @@ bool longWorkRunning() { return longWorkDepth.load() > 0; }
 
 void showTransferProgress(ProgressDisplay& display, const QString& what, const TransferProgress& p) {
     display.setStoppable(p.stoppable);
-    display.setStep(p.step.empty() ? what : QString::fromStdString(p.step));
+    // Step names are marked for translation where the flows name them.
+    display.setStep(p.step.empty() ? what : QCoreApplication::translate("Steps", p.step.c_str()));
     display.setAmount(p.done, p.total, ProgressDisplay::bytesText(p.done, p.total));
 }
 

@@ -1,5 +1,7 @@
 // Publishing the draft named by the title box: local checks, posting permit, pinning the sealed
 // document, registering it and loading the index the service returns.
+#include <QCoreApplication>
+
 #include "app/posts/postscontroller.h"
 #include "app/failuremessage.h"
 #include "app/backgroundwork.h"
