@@ -1243,6 +1243,10 @@ Setzen Sie „showminimwarn“ in corvada.ini auf 0, dann erscheint dieser Hinwe
         <source>Show/Hide Corvada</source>
         <translation>Corvada zeigen/verbergen</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is an invalid integer</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

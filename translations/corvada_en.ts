@@ -1125,6 +1125,10 @@ Modify value of &quot;showminimwarn&quot; to 0 inside corvada.ini then this dial
         <source>Show/Hide Corvada</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is an invalid integer</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

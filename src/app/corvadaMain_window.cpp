@@ -1,5 +1,6 @@
 // Behaviour of the main window itself: minimising into the tray with a limited number of
 // warnings, the tray icon, the half-width create panel, the link buttons and "About".
+#include <QCoreApplication>
 #include <QAction>
 #include <QMenu>
 
@@ -14,6 +15,7 @@
 #include "storage/error.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 using corvada::guarded;
 
@@ -35,7 +37,7 @@ int toInteger(const std::string& text) {
     if (first != last && *first == '+') ++first;
     const auto [end, ec] = std::from_chars(first, last, value);
     if (text.empty() || ec != std::errc() || end != last)
-        throw corvada::Error("\"" + text + "\" is an invalid integer");
+        throw corvada::Error(corvada::withValues(corvada::translated("TForm1", "\"%1\" is an invalid integer"), {text}));
     return value;
 }
 
