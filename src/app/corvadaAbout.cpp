@@ -101,11 +101,14 @@ void TForm2::buildLayout() {
     Label8 = plain(this, "Label8", QString());
     setItalic(Label8);
     Label8->setCursor(Qt::PointingHandCursor);
+    // Longer languages wrap rather than run past the fixed window's edge.
+    Label3->setWordWrap(true);
     for (QWidget* w : {Label6, Label3, Label4, Label8}) v->addWidget(w);
     v->addSpacing(6);
 
     auto* notices = new QHBoxLayout;
     Label5 = plain(this, "Label5", tr("Built with open-source components"));
+    Label5->setWordWrap(true);
     Label11 = new LinkLabel(tr("(notices)"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
     notices->addStretch(1);

@@ -176,12 +176,12 @@ QWidget* TForm1::buildJoinPanel() {
                     true);
     v->addWidget(Label10);
 
-    Label17 = label(p, "Label17", tr("Email (optional. for notifications)"));
+    Label17 = label(p, "Label17", tr("Email (optional. for notifications)"), true);
     joinEmailAddrs = edit(p, "joinEmailAddrs", 100, "");
     v->addWidget(Label17);
     v->addWidget(joinEmailAddrs);
 
-    Label13 = label(p, "Label13", tr("Enter forum credentials (editor or viewer)"));
+    Label13 = label(p, "Label13", tr("Enter forum credentials (editor or viewer)"), true);
     forumCredentials = named(new QPlainTextEdit(p), "forumCredentials");
     forumCredentials->setLineWrapMode(QPlainTextEdit::NoWrap);
     setHint(forumCredentials,
@@ -201,6 +201,7 @@ QWidget* TForm1::buildJoinPanel() {
                    "(~$0.14 USD)\r\nSo for depositing 100 Rupees, you should\r\nget a Quib Code for "
                    "10000 Quibs"),
                    purchaseHint());
+    Label19->setWordWrap(true);  // longer languages wrap within the panel
     v->addWidget(Label19);
     return p;
 }

@@ -1,5 +1,7 @@
 #include "platform/languagechoice.h"
 
+#include <QRegularExpression>
+
 namespace corvada {
 
 namespace {
@@ -20,7 +22,10 @@ LanguageChoice chooseLanguage(const std::string& setting, const QLocale& system)
     if (code == QLatin1String(kPseudoLanguage)) return pseudo(kPseudoLanguage, Qt::LeftToRight);
     if (code == QLatin1String(kPseudoRightToLeftLanguage))
         return pseudo(kPseudoRightToLeftLanguage, Qt::RightToLeft);
-    if (!code.isEmpty()) {
+    // QLocale takes any text and finds a language in it ("no-such" is Norwegian), so only what
+    // looks like a code is asked.
+    static const QRegularExpression looksLikeCode(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,4})*$"));
+    if (looksLikeCode.match(code).hasMatch()) {
         const QLocale chosen(code);
         if (chosen.language() != QLocale::C) return fromLocale(chosen);
     }

@@ -1,6 +1,7 @@
 // The windows in other languages: the German translation with its plural forms, the layout
 // direction of right-to-left languages, and the pseudo-translation walked widget by widget to
 // find texts that bypass translation and labels that a longer language would cut.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -83,8 +84,9 @@ Findings walk(QWidget* window, const QStringList& exempt = {}) {
     widgets.prepend(window);
     for (QWidget* w : widgets) {
         if (exempt.contains(w->objectName())) continue;
-        // Qt's own parts (a spin box's editor, a message box's standard buttons) carry Qt's texts.
-        if (qobject_cast<QDialogButtonBox*>(w->parentWidget())) continue;
+        // Qt's own parts (a message box's standard buttons, a tab bar's scroll arrows) carry Qt's
+        // texts; a tab bar that scrolls shows every tab in turn.
+        if (qobject_cast<QDialogButtonBox*>(w->parentWidget()) || qobject_cast<QTabBar*>(w->parentWidget())) continue;
         const QString name = where(w);
         checkText(f, w->toolTip(), name + QStringLiteral(" tool tip"));
         for (const QAction* a : w->actions()) checkText(f, a->text(), name + QStringLiteral(" action"));
@@ -170,6 +172,16 @@ TEST_F(Translations, RightToLeftLanguagesMirrorTheWindowsWithOrWithoutATranslati
 
 TEST_F(Translations, PseudoTranslationReachesEveryTextAndCutsNoLabel) {
     corvada::installTranslations(corvada::kPseudoLanguage);
+    // The walk itself: a text that bypasses translation and a label too narrow are found.
+    QLabel probe(QStringLiteral("Written in English"));
+    probe.setObjectName(QStringLiteral("probe"));
+    probe.resize(20, 20);
+    probe.show();
+    const Findings found = walk(&probe);
+    EXPECT_EQ(found.untranslated, QStringList{QStringLiteral("probe: Written in English")});
+    EXPECT_EQ(found.cut.size(), 1);
+    probe.hide();
+
     AppFixture app;
     app.start();
     walkMainWindow(app.main());

@@ -24,13 +24,14 @@ TEST(LanguageChoice, SettingOverridesTheSystemAndRightToLeftLanguagesMirror) {
         {"", "he_IL", "he", Qt::RightToLeft, "he_IL"},
         {"en_XA", "he_IL", "en_XA", Qt::LeftToRight, "en_US"},  // pseudo: English numbers
         {"ar_XB", "de_DE", "ar_XB", Qt::RightToLeft, "en_US"},
-        {"no-such-language", "fr_FR", "fr", Qt::LeftToRight, "fr_FR"},  // unknown: the system's
+        {"no-such-language", "fr_FR", "fr", Qt::LeftToRight, "fr_FR"},  // not a code: the system's
+        {"xx", "fr_FR", "fr", Qt::LeftToRight, "fr_FR"},                // no language Qt knows
     };
     for (const Case& c : cases) {
         const LanguageChoice choice = chooseLanguage(c.setting, QLocale(QString::fromLatin1(c.system)));
-        EXPECT_EQ(choice.translation, QString::fromLatin1(c.translation)) << c.setting << " / " << c.system;
+        EXPECT_EQ(choice.translation.toStdString(), c.translation) << c.setting << " / " << c.system;
         EXPECT_EQ(choice.direction, c.direction) << c.setting << " / " << c.system;
-        EXPECT_EQ(choice.locale.name(), QString::fromLatin1(c.localeName)) << c.setting << " / " << c.system;
+        EXPECT_EQ(choice.locale.name().toStdString(), c.localeName) << c.setting << " / " << c.system;
     }
 }
 
