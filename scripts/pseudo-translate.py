@@ -16,7 +16,7 @@ ACCENTED = dict(zip(
     "åƀçđéƒĝĥîĵķĺɱñöþǫŕšţûṽŵẋýžÅƁÇĐÉƑĜĤÎĴĶĹṀÑÖÞǪŔŠŢÛṼŴẊÝŽ"))
 
 # What must reach the window unchanged: placeholders, mnemonics, tags, entities, line breaks.
-KEEP = re.compile(r"%L?\d+|%L?n|&&|&[A-Za-z0-9]|<[^>]*>|&[a-z]+;|&#\d+;|\r?\n")
+KEEP = re.compile(r"%L?\d+|%L?n|&[a-z]+;|&#\d+;|&&|&[A-Za-z0-9]|<[^>]*>|\r?\n")
 
 
 def pseudo(text):
@@ -26,10 +26,7 @@ def pseudo(text):
         out.append("".join(ACCENTED.get(c, c) for c in chunk))
         visible += len(chunk)
         keep = m.group(0)
-        if keep.startswith("&") and len(keep) == 2 and keep != "&&":
-            out.append("&" + ACCENTED.get(keep[1], keep[1]))
-        else:
-            out.append(keep)
+        out.append(keep)  # a mnemonic keeps its plain letter, so its Alt key still works
         visible += 1 if not keep.startswith("<") else 0
         pos = m.end()
     tail = text[pos:]
