@@ -138,6 +138,10 @@ TEST_F(Translations, GermanLoadsWithItsPluralForms) {
     EXPECT_EQ(corvada::arrivalsText({ForumRoundResult{"Alpha", false, "", 1, 1}, ForumRoundResult{"Beta", false, "", 2, 2},
                                      ForumRoundResult{"Gamma", false, "", 21, 21}}),
               "Alpha: 1 neuer Beitrag\nBeta: 2 neue Beiträge\nGamma: 21 neue Beiträge");
+    for (const auto& [n, text] : std::vector<std::pair<int, std::string>>{
+             {1, "1 Beitrag nach %1 exportiert"}, {2, "2 Beiträge nach %1 exportiert"}, {0, "0 Beiträge nach %1 exportiert"}})
+        EXPECT_EQ(corvada::translated("PostsController", "Exported %n post(s) to %1\nOpen index.html there.", nullptr, n),
+                  text + "\nÖffnen Sie dort index.html.");
     EXPECT_EQ(corvada::translated("PostRequests", "This forum has %n member(s); posting opens at %1.\n\n", nullptr, 1),
               "Dieses Forum hat 1 Mitglied; Beiträge sind ab %1 möglich.\n\n");
     // Step names come from the flows and are translated where the progress window shows them.
