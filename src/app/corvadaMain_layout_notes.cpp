@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/artwork.h"
 #include "app/corvadaMain.h"
 #include "app/layouthelpers.h"
@@ -182,7 +184,8 @@ QWidget* TForm1::buildTagsPanel() {
             "creating"));
     newTagBtn = named(new QPushButton(tr("New"), mainTagsPanel), "newTagBtn");
     setHint(newTagBtn, tr("Click to create a new tag"));
-    newTagBtn->setMaximumWidth(48);
+    // Narrow beside the tag box, but never narrower than its caption in a longer language.
+    newTagBtn->setMaximumWidth(std::max(48, newTagBtn->fontMetrics().horizontalAdvance(newTagBtn->text()) + 16));
     add->addWidget(newTag, 1);
     add->addWidget(newTagBtn);
     v->addLayout(add);

@@ -1,21 +1,12 @@
 // The windows in other languages: the German translation with its plural forms, the layout
 // direction of right-to-left languages, and the pseudo-translation walked widget by widget to
 // find texts that bypass translation and labels that a longer language would cut.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QRegularExpression>
 #include <QSystemTrayIcon>
-#include <QTabBar>
 #include <QTabWidget>
 
 #include "app/appdialogs.h"
@@ -29,6 +20,7 @@
 #include "app/translations.h"
 #include "app/userdialogs.h"
 #include "appfixture.h"
+#include "pseudowalk.h"
 #include "posts/publishflow.h"
 #include "posts/refreshround.h"
 #include "platform/translation.h"
@@ -44,70 +36,6 @@ protected:
     void TearDown() override { corvada::installTranslations("en"); }
 };
 
-// What the walk found: texts not pseudo-translated and controls too narrow for their text.
-struct Findings {
-    QStringList untranslated;
-    QStringList cut;
-};
-
-QString where(const QObject* o) {
-    QStringList path;
-    for (; o; o = o->parent())
-        if (!o->objectName().isEmpty()) path.prepend(o->objectName());
-    return path.join(QLatin1Char('/'));
-}
-
-// Our pseudo texts are bracketed; texts without a letter (counts, "0") are not words to translate.
-void checkText(Findings& f, const QString& text, const QString& what) {
-    static const QRegularExpression letters(QStringLiteral("[A-Za-z]{2}"));
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !t.contains(letters) || t.startsWith(QLatin1Char('['))) return;
-    f.untranslated << what + QStringLiteral(": ") + t;
-}
-
-// Labels and buttons that do not wrap must be given the width their text needs.
-void checkFits(Findings& f, QWidget* w) {
-    if (!w->isVisibleTo(w->window())) return;
-    const auto* label = qobject_cast<QLabel*>(w);
-    if (label && (label->wordWrap() || label->text().isEmpty())) return;
-    if (!label && !qobject_cast<QAbstractButton*>(w)) return;
-    if (w->sizeHint().width() > w->width() + 1)
-        f.cut << QStringLiteral("%1 (needs %2, has %3)").arg(where(w)).arg(w->sizeHint().width()).arg(w->width());
-}
-
-// Every text a member can see on window and its children; exempt names the widgets that show
-// data (a web address, the product's name) rather than texts of ours.
-Findings walk(QWidget* window, const QStringList& exempt = {}) {
-    Findings f;
-    if (window->windowTitle() != QLatin1String("Corvada")) checkText(f, window->windowTitle(), where(window));
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    widgets.prepend(window);
-    for (QWidget* w : widgets) {
-        if (exempt.contains(w->objectName())) continue;
-        // Qt's own parts (a message box's standard buttons, a tab bar's scroll arrows) carry Qt's
-        // texts; a tab bar that scrolls shows every tab in turn.
-        if (qobject_cast<QDialogButtonBox*>(w->parentWidget()) || qobject_cast<QTabBar*>(w->parentWidget())) continue;
-        const QString name = where(w);
-        checkText(f, w->toolTip(), name + QStringLiteral(" tool tip"));
-        for (const QAction* a : w->actions()) checkText(f, a->text(), name + QStringLiteral(" action"));
-        if (const auto* l = qobject_cast<QLabel*>(w)) checkText(f, l->text(), name);
-        if (const auto* b = qobject_cast<QAbstractButton*>(w)) checkText(f, b->text(), name);
-        if (const auto* g = qobject_cast<QGroupBox*>(w)) checkText(f, g->title(), name);
-        if (const auto* e = qobject_cast<QLineEdit*>(w)) checkText(f, e->placeholderText(), name);
-        if (const auto* tabs = qobject_cast<QTabBar*>(w))
-            for (int i = 0; i < tabs->count(); ++i) checkText(f, tabs->tabText(i), name + QStringLiteral(" tab"));
-        checkFits(f, w);
-    }
-    return f;
-}
-
-void expectClean(const Findings& f, const char* window) {
-    EXPECT_TRUE(f.untranslated.isEmpty()) << window << " texts not translated:\n"
-                                          << f.untranslated.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(f.cut.isEmpty()) << window << " controls that cut their text:\n"
-                                 << f.cut.join(QLatin1Char('\n')).toStdString();
-}
-
 // Each of the main window's tabs at its default size.
 void walkMainWindow(TForm1& main) {
     for (int i = 0; i < main.PageControl1->count(); ++i) {
@@ -116,10 +44,8 @@ void walkMainWindow(TForm1& main) {
         // The product's name is not translated; the forum list shows data.
         expectClean(walk(&main), qPrintable(QStringLiteral("main window, tab %1").arg(i)));
     }
-    Findings tray;
-    for (const QAction* a : main.SysTrayIcon->contextMenu()->actions()) checkText(tray, a->text(), QStringLiteral("tray menu"));
-    checkText(tray, main.SysTrayIcon->toolTip(), QStringLiteral("tray tool tip"));
-    expectClean(tray, "tray icon");
+    expectClean(walk(main.SysTrayIcon->contextMenu()), "tray menu");
+    EXPECT_TRUE(main.SysTrayIcon->toolTip().startsWith(QLatin1Char('['))) << main.SysTrayIcon->toolTip().toStdString();
 }
 
 }  // namespace
