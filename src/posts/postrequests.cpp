@@ -84,17 +84,21 @@ std::string permitRefusal(const std::string& permit, const std::string& supportE
     };
     const Code codes[] = {
         {refusal::kNotGiven,
-         withValues(translated("PostRequests", "Permission was not given for next step\nContact %1 if this error "
+         withValues(translated("PostRequests", "Permission was not given for next step\nContact %1 if this "
+                                               "error "
                                                "persists for no reason\n\n"),
                     {supportEmail})},
-        {refusal::kTooFewMembers, translated("PostRequests", "Currently there are not enough members in this forum\n"
+        {refusal::kTooFewMembers, translated("PostRequests", "Currently there are not enough members in this "
+                                                             "forum\n"
                                                              "Posting is allowed ONLY after the forum has at\n"
                                                              "least the minimum members mentioned in our documentation\n\n")},
         {refusal::kViewerOnly,
          translated("PostRequests", "You are only a viewer\nViewers cannot post anything into this forum\n\n")},
-        {refusal::kSetupDue, translated("PostRequests", "The forum is paused as setup amount \nhas not yet been met.\n\n")},
+        {refusal::kSetupDue, translated("PostRequests", "The forum is paused as setup amount \nhas not yet "
+                                                        "been met.\n\n")},
         {refusal::kNoQuibs,
-         translated("PostRequests", "There are not enough Quibs currently\navailable in this forum for posting.\n\n")},
+         translated("PostRequests", "There are not enough Quibs currently\navailable in this forum for "
+                                    "posting.\n\n")},
         {refusal::kSystemError,
          withValues(translated("PostRequests", "This is a system error\nPlease inform us. Contact %1\n\n"), {supportEmail})},
     };

@@ -128,11 +128,13 @@ publish::Published recordPublication(const PublishDraft& d, const std::string& h
 std::string publish::ForeignCid::message() const {
     // Two whole sentences, so a translation words each as its language needs.
     if (answered.empty())
-        return withValues(translated("PublishFlow", "The pinning service %1 answered with no address, which is not the "
+        return withValues(translated("PublishFlow", "The pinning service %1 answered with no address, which "
+                                                    "is not the "
                                                     "address of the post it was sent. The post was not registered and "
                                                     "nothing was spent."),
                           {service});
-    return withValues(translated("PublishFlow", "The pinning service %1 answered with the address %2, which is not the "
+    return withValues(translated("PublishFlow", "The pinning service %1 answered with the address %2, which "
+                                                "is not the "
                                                 "address of the post it was sent. The post was not registered and "
                                                 "nothing was spent."),
                       {service, answered});

@@ -90,9 +90,11 @@ void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
     if (entry.find('*') == std::string::npos) {
         const std::string question =
             view.currentForumId != corvada::kScratchPadForumId
-                ? corvada::translated("DraftsController", "This draft does not look like it was put to use, \n"
+                ? corvada::translated("DraftsController", "This draft does not look like it was put to use, "
+                                                          "\n"
                                                           "are you sure you want to delete it?")
-                : corvada::translated("DraftsController", "This is a personal note, \nare you sure you want to delete it?");
+                : corvada::translated("DraftsController", "This is a personal note, \nare you sure you want "
+                                                          "to delete it?");
         if (!corvada::dialogs().askYesNo(corvada::translated("DraftsController", "Delete an unused draft/note?"),
                                          question))
             return;

@@ -93,7 +93,8 @@ void DraftsController::enterScratchPadMode() {
     currentPost->clear();
     currentPost->loadRtf(QByteArray::fromStdString(corvada::scratchPadTipRtf()));
     postTitle->clear();
-    corvada::setHint(postTitle, corvada::translated("DraftsController", "Title of a draft \n(not associated with any forum)"));
+    corvada::setHint(postTitle, corvada::translated("DraftsController", "Title of a draft \n(not associated with "
+                                                                        "any forum)"));
 }
 
 void DraftsController::enterForumMode() {

@@ -46,7 +46,8 @@ void ForumsController::extraQuibsDblClick() {
         return;
     }
     corvada::dialogs().message(
-        corvada::translated("ForumsController", "Sorry, Quib Code was wrong! \nNow the browser will open our Payment gateway. \nYou can "
+        corvada::translated("ForumsController", "Sorry, Quib Code was wrong! \nNow the browser will open our "
+                                                "Payment gateway. \nYou can "
         "purchase Quibs the there and \nthen enter the Quib Code here. Thank you"));
     corvada::dialogs().openUrl(corvada::config().paymentPage);
 }

@@ -51,7 +51,8 @@ void ForumsController::createForumBtnClick() {
     const corvada::CreationOutcome outcome = corvada::createForum(forum, *description);
     namespace create = corvada::create;
     if (std::holds_alternative<create::UpiMismatch>(outcome)) {
-        corvada::dialogs().message(corvada::translated("ForumsController", "Both UPI fields should be have same value. Even if empty"));
+        corvada::dialogs().message(corvada::translated("ForumsController", "Both UPI fields should be have same "
+                                                                           "value. Even if empty"));
     } else if (const auto* refused = std::get_if<create::Refused>(&outcome)) {
         corvada::dialogs().message(refused->answer);
     } else if (const auto* failed = std::get_if<create::TransportFailed>(&outcome)) {

@@ -133,14 +133,16 @@ void ForumsController::Label16Click() {
         return;  // the member stopped it: nothing to say
     } catch (const corvada::Error&) {
         corvada::dialogs().message(
-            corvada::translated("ForumsController", "Sorry, description for this forum was not found\nor there was a temporary Internet "
+            corvada::translated("ForumsController", "Sorry, description for this forum was not found\nor "
+                                                    "there was a temporary Internet "
             "error. Please try again"));
         return;
     }
     body = corvada::trim(body);
     if (body.empty()) {
         corvada::dialogs().message(
-            corvada::translated("ForumsController", "Sorry, possibly this forum ID is wrong\nCould not get the description"));
+            corvada::translated("ForumsController", "Sorry, possibly this forum ID is wrong\nCould not get "
+                                                    "the description"));
         return;
     }
     Form3->showDescriptionViewOnly(forumId, QByteArray::fromStdString(body));

@@ -57,7 +57,8 @@ void ForumsController::showJoinOutcome(const corvada::JoinOutcome& outcome, cons
             corvada::translated("ForumsController", "A directory by this forum name already exists:\n\n%1"), {forumId}));
     } else if (std::holds_alternative<join::BadInput>(outcome)) {
         corvada::dialogs().message(
-            corvada::translated("ForumsController", "Forum ID is incorrectly formatted\nAlso please note: Quib Code cannot be empty"));
+            corvada::translated("ForumsController", "Forum ID is incorrectly formatted\nAlso please note: "
+                                                    "Quib Code cannot be empty"));
     } else if (const auto* refused = std::get_if<join::CredentialsRefused>(&outcome)) {
         corvada::dialogs().message(refused->message);
     } else if (const auto* answer = std::get_if<join::Refused>(&outcome)) {

@@ -120,7 +120,8 @@ void PostsController::showDownloadRefusal(const DownloadCheck& check, const std:
                                      {cid}));
     else if (const auto* unchecked = std::get_if<download::UncheckableCid>(&check))
         dialogs().message(withValues(
-            translated("PostsController", "This post cannot be downloaded: its content id cannot be checked\n\n[%1]\n%2"),
+            translated("PostsController", "This post cannot be downloaded: its content id cannot be "
+                                          "checked\n\n[%1]\n%2"),
             {cid, unchecked->error}));
 }
 

@@ -18,7 +18,8 @@ void exportOpenForum(const std::string& programFolder, const std::string& forumI
                      const FolderChooser& chooseFolder) {
     if (forumId.empty() || forumId == "defaults") {
         dialogs().message(
-            translated("PostsController", "Open a forum first: the export writes the downloaded posts of the open forum"));
+            translated("PostsController", "Open a forum first: the export writes the downloaded posts of the "
+                                          "open forum"));
         return;
     }
     if (!dialogs().askYesNo(translated("PostsController", "Export forum"),

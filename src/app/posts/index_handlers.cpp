@@ -30,7 +30,8 @@ void PostsController::RefreshLabelClick() { refreshIndexOrSay(); }
 bool PostsController::refreshIndexOrSay() {
     bool cancelled = false;
     if (refreshIndex(&cancelled)) return true;
-    if (!cancelled) dialogs().message(translated("PostsController", "Could not refresh the index\nPlease try again"));
+    if (!cancelled) dialogs().message(translated("PostsController", "Could not refresh the index\nPlease try "
+                                                                    "again"));
     return false;
 }
 

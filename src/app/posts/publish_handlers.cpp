@@ -49,7 +49,8 @@ void PostsController::sendPostBtnClick() {
     if (!draftReadyToPublish(draft)) return;
     if (draft.tags.empty() &&
         !dialogs().askYesNo(translated("PostsController", "No tags?"),
-                            translated("PostsController", "You have not set any tag!\nAre you sure you still want to post?")))
+                            translated("PostsController", "You have not set any tag!\nAre you sure you still "
+                                                          "want to post?")))
         return;
     // The display names the step under way; Cancel stops it until the registration is sent,
     // after which the post is published whatever the member does.
@@ -73,7 +74,8 @@ bool PostsController::draftReadyToPublish(const PublishDraft& draft) {
         return false;
     }
     if (std::holds_alternative<publish::DraftTooLarge>(check)) {
-        dialogs().message(withValues(translated("PostsController", "Sorry, no post can be greater than %1 bytes"),
+        dialogs().message(withValues(translated("PostsController", "Sorry, no post can be greater than %1 "
+                                                                   "bytes"),
                                      {std::to_string(kMaxPostBytes)}));
         return false;
     }

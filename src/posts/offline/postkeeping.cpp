@@ -40,7 +40,8 @@ PostKept keepPost(const std::string& programFolder, const std::string& forumId,
                                membershipConfirmed};
     const DownloadCheck check = checkDownload(request);
     const auto* ready = std::get_if<download::Ready>(&check);
-    if (!ready) return {false, 0, translated("PostKeeping", "The index names no valid content id for this post")};
+    if (!ready) return {false, 0, translated("PostKeeping", "The index names no valid content id for this "
+                                                            "post")};
 
     // The unsealing keeps an existing file when the document is not in the archive, so a
     // leftover of an interrupted run must not be there to be mistaken for this one's.
