@@ -33,7 +33,7 @@ void AppDialogs::message(const std::string& text) {
 }
 
 void AppDialogs::error(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), qs(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("AppDialogs", "Error"), qs(text), QMessageBox::Ok,
                     owner());
     show(box);
 }

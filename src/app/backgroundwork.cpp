@@ -1,5 +1,6 @@
 #include "app/backgroundwork.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
@@ -27,7 +28,8 @@ bool longWorkRunning() { return longWorkDepth.load() > 0; }
 
 void showTransferProgress(ProgressDisplay& display, const QString& what, const TransferProgress& p) {
     display.setStoppable(p.stoppable);
-    display.setStep(p.step.empty() ? what : QString::fromStdString(p.step));
+    // Step names are marked for translation where the flows name them.
+    display.setStep(p.step.empty() ? what : QCoreApplication::translate("Steps", p.step.c_str()));
     display.setAmount(p.done, p.total, ProgressDisplay::bytesText(p.done, p.total));
 }
 
@@ -40,7 +42,7 @@ void runInBackground(QWidget* parent, const QString& what, const BackgroundWork&
     UserInputHold hold;
     const BusyCursor busy;
     ProgressDisplay display(parent, what,
-                            work.stopButton.isEmpty() ? QStringLiteral("Cancel") : work.stopButton);
+                            work.stopButton.isEmpty() ? QCoreApplication::translate("BackgroundWork", "Cancel") : work.stopButton);
     hold.allow(&display);
     QObject::connect(&display, &ProgressDisplay::stopRequested, &display, [&] {
         if (work.stop) work.stop();

@@ -58,7 +58,7 @@ std::string TForm2::versionText() {
 
 void TForm2::buildLayout() {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("About Corvada"));
+    setWindowTitle(tr("About Corvada"));
     setFixedSize(410, 493);
     corvada::centreOnPrimaryScreen(this);
     QPalette pal = palette();
@@ -98,22 +98,25 @@ void TForm2::buildLayout() {
     v->addLayout(name);
 
     Label6 = plain(this, "Label6",
-                   QStringLiteral("Forums for people who mean what they write:\nsealed on your "
+                   tr("Forums for people who mean what they write:\nsealed on your "
                                   "computer, kept on IPFS."));
     Label6->setWordWrap(true);
     setItalic(Label6);
     Label3 = plain(this, "Label3",
-                   QStringLiteral("Paid, privacy-protected forums with encrypted posts"));
-    Label4 = plain(this, "Label4", QStringLiteral("Made by the Corvada team"));
+                   tr("Paid, privacy-protected forums with encrypted posts"));
+    Label4 = plain(this, "Label4", tr("Made by the Corvada team"));
     Label8 = plain(this, "Label8", QString());
     setItalic(Label8);
     Label8->setCursor(Qt::PointingHandCursor);
+    // Longer languages wrap rather than run past the fixed window's edge.
+    Label3->setWordWrap(true);
     for (QWidget* w : {Label6, Label3, Label4, Label8}) v->addWidget(w);
     v->addSpacing(6);
 
     auto* notices = new QHBoxLayout;
-    Label5 = plain(this, "Label5", QStringLiteral("Built with open-source components"));
-    Label11 = new LinkLabel(QStringLiteral("(notices)"), this);
+    Label5 = plain(this, "Label5", tr("Built with open-source components"));
+    Label5->setWordWrap(true);
+    Label11 = new LinkLabel(tr("(notices)"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
     notices->addStretch(1);
     notices->addWidget(Label5);
@@ -123,8 +126,8 @@ void TForm2::buildLayout() {
     v->addLayout(notices);
 
     auto* build = new QHBoxLayout;
-    Label7 = plain(this, "Label7", QStringLiteral("Build"));
-    Label9 = new LinkLabel(QStringLiteral("check update"), this);
+    Label7 = plain(this, "Label7", tr("Build"));
+    Label9 = new LinkLabel(tr("check update"), this);
     Label9->setObjectName(QStringLiteral("Label9"));
     build->addStretch(1);
     build->addWidget(Label7);
@@ -133,13 +136,13 @@ void TForm2::buildLayout() {
     build->addStretch(1);
     v->addLayout(build);
 
-    ipfslabel = plain(this, "ipfslabel", QStringLiteral("IPFS Gateway:"));
+    ipfslabel = plain(this, "ipfslabel", tr("IPFS Gateway:"));
     v->addWidget(ipfslabel);
     networklabel = plain(this, "networklabel", QString());
     networklabel->setWordWrap(true);
     v->addWidget(networklabel);
     v->addStretch(1);
-    Label10 = plain(this, "Label10", QStringLiteral("click to continue"));
+    Label10 = plain(this, "Label10", tr("click to continue"));
     setItalic(Label10);
     v->addWidget(Label10);
 }
@@ -154,12 +157,12 @@ void TForm2::connectHandlers() {
 
 void TForm2::FormCreate() {
     const std::string gateway = Form1 ? Form1->session().gatewayPrefix : std::string();
-    ipfslabel->setText(QString::fromStdString("IPFS Gateway: " + gateway));
+    ipfslabel->setText(tr("IPFS Gateway: %1").arg(QString::fromStdString(gateway)));
     Label8->setText(QString::fromStdString(corvada::config().webSite));
 }
 
 void TForm2::FormShow() {
-    Label7->setText(QString::fromStdString("Build " + versionText()));
+    Label7->setText(tr("Build %1").arg(QString::fromStdString(versionText())));
     // Read when shown, so a proxy set since start-up is what the window tells.
     networklabel->setText(QString::fromStdString(corvada::networkPathText()));
 }

@@ -14,8 +14,8 @@ using corvada::uiText;
 
 namespace {
 
-QPushButton* linkButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+QPushButton* linkButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromUtf8(name));
     setHint(b, hint);
     b->setCursor(Qt::PointingHandCursor);
@@ -47,9 +47,9 @@ void TForm1::buildLayout() {
     TabSheet1 = page("TabSheet1");
     TabSheet2 = page("TabSheet2");
     currWorkTab = page("currWorkTab");
-    PageControl1->addTab(TabSheet1, QStringLiteral("Create/Join"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Forums"));
-    PageControl1->addTab(currWorkTab, QStringLiteral("Notes"));
+    PageControl1->addTab(TabSheet1, tr("Create/Join"));
+    PageControl1->addTab(TabSheet2, tr("Forums"));
+    PageControl1->addTab(currWorkTab, tr("Notes"));
     root->addWidget(PageControl1, 1);
     PageControl1->setAccessibleName(tr("Sections"));
 
@@ -63,20 +63,20 @@ QWidget* TForm1::buildTopRow() {
     auto* row = new QWidget(this);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    controlForumbtn = linkButton(row, "controlForumbtn", "Control forum",
-                                 "Creators can stop/restart membership\r\nand also pause/resume the "
-                                 "forum.\r\nClicking here will open a web page");
+    controlForumbtn = linkButton(row, "controlForumbtn", tr("Control forum"),
+                                 tr("Creators can stop/restart membership\r\nand also pause/resume the "
+                                    "forum.\r\nClicking here will open a web page"));
     controlForumbtn->unsetCursor();
     controlForumbtn->hide();
     h->addWidget(controlForumbtn);
     h->addStretch(1);
-    Button3 = linkButton(row, "Button3", "Documentation", "Do read the documentation at least once");
-    Button4 = linkButton(row, "Button4", "Faq",
-                         "Read our extensive FAQ. It should answer all your questions");
-    Button5 = linkButton(row, "Button5", "Pricing", "Our pricing is very affordable!");
-    Button8 = linkButton(row, "Button8", "About",
-                         "This will give a brief idea of who we are\r\nand it will also take you to "
-                         "your own notes here");
+    Button3 = linkButton(row, "Button3", tr("Documentation"), tr("Do read the documentation at least once"));
+    Button4 = linkButton(row, "Button4", tr("Faq"),
+                         tr("Read our extensive FAQ. It should answer all your questions"));
+    Button5 = linkButton(row, "Button5", tr("Pricing"), tr("Our pricing is very affordable!"));
+    Button8 = linkButton(row, "Button8", tr("About"),
+                         tr("This will give a brief idea of who we are\r\nand it will also take you to "
+                            "your own notes here"));
     for (QPushButton* b : {Button3, Button4, Button5, Button8}) h->addWidget(b);
     return row;
 }
@@ -84,7 +84,7 @@ QWidget* TForm1::buildTopRow() {
 void TForm1::createTrayIcon() {
     SysTrayIcon = new QSystemTrayIcon(corvada::trayIcon(), this);
     SysTrayIcon->setObjectName(QStringLiteral("SysTrayIcon"));
-    SysTrayIcon->setToolTip(QStringLiteral("Dbl click to Show/Hide Corvada"));
+    SysTrayIcon->setToolTip(tr("Dbl click to Show/Hide Corvada"));
 }
 
 void TForm1::buildForumsTab() {
@@ -94,8 +94,8 @@ void TForm1::buildForumsTab() {
     joinedForumList = new QListWidget(TabSheet2);
     joinedForumList->setObjectName(QStringLiteral("joinedForumList"));
     setHint(joinedForumList,
-            "List of forums you have created/joined\r\nDouble-click to select it (will refresh "
-            "too)\r\nClick to see local description");
+            tr("List of forums you have created/joined\r\nDouble-click to select it (will refresh "
+               "too)\r\nClick to see local description"));
     joinedForumList->setSelectionMode(QAbstractItemView::SingleSelection);
     joinedForumList->setFixedWidth(170);
     forumDesc = new corvada::RichMemo(TabSheet2);
@@ -103,7 +103,7 @@ void TForm1::buildForumsTab() {
     forumDesc->setReadOnly(true);
     joinedForumList->setAccessibleName(tr("Forums"));
     forumDesc->setAccessibleName(tr("Forum description"));
-    setHint(forumDesc, "Description of the selected forum (This is readonly)");
+    setHint(forumDesc, tr("Description of the selected forum (This is readonly)"));
     Splitter1 = new corvada::SplitterBar(joinedForumList, corvada::SplitterBar::Side::Left, TabSheet2);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     h->addWidget(joinedForumList);
@@ -115,8 +115,10 @@ void TForm1::buildForumsTab() {
 void TForm1::applyConfiguredTexts() {
     const corvada::Config& c = corvada::config();
     setHint(Label16,
-            "Descriptions should be clear on what\r\nthe forum does and how much it costs\r\nto "
-            "join. If you are not happy, you should \r\nNOT join the forum. Report bad forums\r\nto " +
-                c.supportEmail + " ");
-    setHint(joinEmailAddrs, "Use " + c.veilmail + " for a free email alias");
+            tr("Descriptions should be clear on what\r\nthe forum does and how much it costs\r\nto "
+               "join. If you are not happy, you should \r\nNOT join the forum. Report bad forums\r\nto "
+               "%1 ")
+                .arg(QString::fromStdString(c.supportEmail)));
+    setHint(joinEmailAddrs,
+            tr("Use %1 for a free email alias").arg(QString::fromStdString(c.veilmail)));
 }

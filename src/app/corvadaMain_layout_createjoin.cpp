@@ -17,13 +17,13 @@ using corvada::uiText;
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const char* text, bool wrap = false) {
+QLabel* label(QWidget* parent, const char* name, const QString& text, bool wrap = false) {
     auto* l = named(new QLabel(uiText(text), parent), name);
     l->setWordWrap(wrap);
     return l;
 }
 
-QLabel* heading(QWidget* parent, const char* name, const char* text) {
+QLabel* heading(QWidget* parent, const char* name, const QString& text) {
     QLabel* l = label(parent, name, text);
     QFont f = l->font();
     f.setBold(true);
@@ -32,7 +32,7 @@ QLabel* heading(QWidget* parent, const char* name, const char* text) {
     return l;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength, const char* hint) {
+QLineEdit* edit(QWidget* parent, const char* name, int maxLength, const QString& hint) {
     auto* e = named(new QLineEdit(parent), name);
     e->setMaxLength(maxLength);
     setHint(e, hint);
@@ -40,7 +40,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength, const char* hi
 }
 
 QSpinBox* spin(QWidget* parent, const char* name, int lo, int hi, int step, int value,
-               const char* hint) {
+               const QString& hint) {
     auto* s = named(new QSpinBox(parent), name);
     s->setRange(lo, hi);
     s->setSingleStep(step);
@@ -49,9 +49,10 @@ QSpinBox* spin(QWidget* parent, const char* name, int lo, int hi, int step, int 
     return s;
 }
 
-const char* const kPurchaseHint =
-    "Quibs are our internal currency (tokens).\r\nBuy Quibs, get a Quib code and\r\nuse that code "
-    "to make a payment";
+QString purchaseHint() {
+    return TForm1::tr("Quibs are our internal currency (tokens).\r\nBuy Quibs, get a Quib code and\r\nuse that code "
+                      "to make a payment");
+}
 
 }  // namespace
 
@@ -76,16 +77,16 @@ QWidget* TForm1::buildCreatePanel() {
     auto* v = new QVBoxLayout(p);
     v->setContentsMargins(10, 8, 10, 8);
     v->setSpacing(5);
-    Label1 = heading(p, "Label1", "Create a forum");
+    Label1 = heading(p, "Label1", tr("Create a forum"));
     v->addWidget(Label1);
 
     auto* grid = new QGridLayout;
-    Label3 = label(p, "Label3", "Forum ID:");
+    Label3 = label(p, "Label3", tr("Forum ID:"));
     newForumID = edit(p, "newForumID", 25,
-                      "Use CamelCase (UpperCase & LowerCase) \r\nOnly alphanumeric, without spaces. "
-                      "\r\nLength: 12 to 25 characters");
-    Label5 = label(p, "Label5", "Deposit setup fee** Enter Quib Code:", true);
-    creationQuibCode = edit(p, "creationQuibCode", 100, "Enter Quib Code here");
+                      tr("Use CamelCase (UpperCase & LowerCase) \r\nOnly alphanumeric, without spaces. "
+                      "\r\nLength: 12 to 25 characters"));
+    Label5 = label(p, "Label5", tr("Deposit setup fee** Enter Quib Code:"), true);
+    creationQuibCode = edit(p, "creationQuibCode", 100, tr("Enter Quib Code here"));
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(newForumID, 0, 1);
     grid->addWidget(Label5, 1, 0);
@@ -96,31 +97,31 @@ QWidget* TForm1::buildCreatePanel() {
     Label3->setBuddy(newForumID);
     Label5->setBuddy(creationQuibCode);
 
-    Label7 = link(p, "Label7", "Purchase Quibs* here", kPurchaseHint);
+    Label7 = link(p, "Label7", tr("Purchase Quibs* here"), purchaseHint());
     v->addWidget(Label7, 0, Qt::AlignRight);
     Label9 = label(p, "Label9",
-                   "You need not deposit all the setup Quibs.  The balance will get collected from "
-                   "those who join the forum later.",
+                   tr("You need not deposit all the setup Quibs.  The balance will get collected from "
+                   "those who join the forum later."),
                    true);
     v->addWidget(Label9);
     Label12 = label(p, "Label12",
-                    "Set minimum joining fee ( >= 100 rupees) for new members. Creators from India "
-                    "get a commission for each member added",
+                    tr("Set minimum joining fee ( >= 100 rupees) for new members. Creators from India "
+                    "get a commission for each member added"),
                     true);
     minFees = spin(p, "minFees", 100, 10000, 100, 100,
-                   "Value is in Indian Rupees. \r\nRs 100 is ~0.14 USD \r\nNote our payment gateway "
-                   "accepts most currencies");
+                   tr("Value is in Indian Rupees. \r\nRs 100 is ~0.14 USD \r\nNote our payment gateway "
+                   "accepts most currencies"));
     auto* feeRow = new QHBoxLayout;
     feeRow->addWidget(Label12, 1);
     feeRow->addWidget(minFees, 0, Qt::AlignTop);
     v->addLayout(feeRow);
 
     auto* hideRow = new QHBoxLayout;
-    Label14 = label(p, "Label14", "Show user IDs after ");
+    Label14 = label(p, "Label14", tr("Show user IDs after "));
     minHideMemberCount = spin(p, "minHideMemberCount", 14, 5000, 1, 14,
-                              "A new forum is activated ONLY after 3 members.\r\nThat value here is "
-                              "the limit below which IDs are hidden.\r\nRead documentation and/or FAQ");
-    Label15 = label(p, "Label15", "members");
+                              tr("A new forum is activated ONLY after 3 members.\r\nThat value here is "
+                              "the limit below which IDs are hidden.\r\nRead documentation and/or FAQ"));
+    Label15 = label(p, "Label15", tr("members"));
     hideRow->addWidget(Label14);
     hideRow->addWidget(minHideMemberCount);
     hideRow->addWidget(Label15);
@@ -131,22 +132,22 @@ QWidget* TForm1::buildCreatePanel() {
     minHideMemberCount->setAccessibleName(tr("Show user IDs after this many members"));
     p->setAccessibleName(tr("Create a forum"));
 
-    createForumBtn = named(new QPushButton(QStringLiteral("One final step to create a forum!"), p),
+    createForumBtn = named(new QPushButton(tr("One final step to create a forum!"), p),
                            "createForumBtn");
-    setHint(createForumBtn, "Click to enter the description and then confirm creation");
+    setHint(createForumBtn, tr("Click to enter the description and then confirm creation"));
     v->addWidget(createForumBtn);
     Label11 = label(p, "Label11",
-                    "To invite others, make sure you give them the right forum credentials. Two "
+                    tr("To invite others, make sure you give them the right forum credentials. Two "
                     "types of forum credentials (editor or viewer) would be saved. They are saved "
                     "on this computer when the forum is created. Look under the data folder of this "
-                    "utility on this computer.  Read docs for details",
+                    "utility on this computer.  Read docs for details"),
                     true);
     v->addWidget(Label11);
     v->addStretch(1);
     Label18 = link(p, "Label18",
-                   "** The current setup fee is mentioned at our pricing page. Click here for the "
-                   "current pricing.",
-                   "Our pricing is affordable, and flexible");
+                   tr("** The current setup fee is mentioned at our pricing page. Click here for the "
+                   "current pricing."),
+                   tr("Our pricing is affordable, and flexible"));
     Label18->setWordWrap(true);
     v->addWidget(Label18);
     return p;
@@ -157,15 +158,15 @@ QWidget* TForm1::buildJoinPanel() {
     auto* v = new QVBoxLayout(p);
     v->setContentsMargins(10, 8, 10, 8);
     v->setSpacing(5);
-    Label2 = heading(p, "Label2", "Join a forum");
+    Label2 = heading(p, "Label2", tr("Join a forum"));
     v->addWidget(Label2);
 
     auto* grid = new QGridLayout;
-    Label4 = label(p, "Label4", "Forum ID:");
-    joinForumId = edit(p, "joinForumId", 25, "Enter the ID of forum you want to join");
-    Label16 = link(p, "Label16", "Read the description", "");
-    Label6 = label(p, "Label6", "Deposit joining fee. Enter Quib Code:", true);
-    joinQuibCode = edit(p, "joinQuibCode", 100, "Enter Quib code here");
+    Label4 = label(p, "Label4", tr("Forum ID:"));
+    joinForumId = edit(p, "joinForumId", 25, tr("Enter the ID of forum you want to join"));
+    Label16 = link(p, "Label16", tr("Read the description"), "");
+    Label6 = label(p, "Label6", tr("Deposit joining fee. Enter Quib Code:"), true);
+    joinQuibCode = edit(p, "joinQuibCode", 100, tr("Enter Quib code here"));
     grid->addWidget(Label4, 0, 0);
     grid->addWidget(joinForumId, 0, 1);
     grid->addWidget(Label16, 1, 1, Qt::AlignRight);
@@ -176,42 +177,43 @@ QWidget* TForm1::buildJoinPanel() {
     Label4->setBuddy(joinForumId);
     Label6->setBuddy(joinQuibCode);
 
-    Label8 = link(p, "Label8", "Purchase Quibs* here", kPurchaseHint);
+    Label8 = link(p, "Label8", tr("Purchase Quibs* here"), purchaseHint());
     v->addWidget(Label8, 0, Qt::AlignRight);
     Label10 = label(p, "Label10",
-                    "Each forum creator would have set the minimum joining fee.  Read the "
-                    "description of the forum using the link above before you join!",
+                    tr("Each forum creator would have set the minimum joining fee.  Read the "
+                    "description of the forum using the link above before you join!"),
                     true);
     v->addWidget(Label10);
 
-    Label17 = label(p, "Label17", "Email (optional. for notifications)");
+    Label17 = label(p, "Label17", tr("Email (optional. for notifications)"), true);
     joinEmailAddrs = edit(p, "joinEmailAddrs", 100, "");
     v->addWidget(Label17);
     v->addWidget(joinEmailAddrs);
 
-    Label13 = label(p, "Label13", "Enter forum credentials (editor or viewer)");
+    Label13 = label(p, "Label13", tr("Enter forum credentials (editor or viewer)"), true);
     forumCredentials = named(new QPlainTextEdit(p), "forumCredentials");
     forumCredentials->setLineWrapMode(QPlainTextEdit::NoWrap);
     setHint(forumCredentials,
-            "Paste the Forum credentials (either editor or viewer)\r\nIMPORTANT: Do NOT add anything "
-            "extra!");
+            tr("Paste the Forum credentials (either editor or viewer)\r\nIMPORTANT: Do NOT add anything "
+            "extra!"));
     v->addWidget(Label13);
     v->addWidget(forumCredentials, 1);
     Label17->setBuddy(joinEmailAddrs);
     Label13->setBuddy(forumCredentials);
     p->setAccessibleName(tr("Join a forum"));
 
-    joinForumBtn = named(new QPushButton(QStringLiteral("One final step to join a forum"), p),
+    joinForumBtn = named(new QPushButton(tr("One final step to join a forum"), p),
                          "joinForumBtn");
     setHint(joinForumBtn,
-            "Join the forum. Paste the correct credentials \r\nyou got from the forum creator.\r\nDo "
-            "NOT add anything extra!");
+            tr("Join the forum. Paste the correct credentials \r\nyou got from the forum creator.\r\nDo "
+            "NOT add anything extra!"));
     v->addWidget(joinForumBtn);
     Label19 = link(p, "Label19",
-                   "*Quibs are our internal currency (aka tokens)\r\n100 Quibs  = 1 Indian Rupee. "
+                   tr("*Quibs are our internal currency (aka tokens)\r\n100 Quibs  = 1 Indian Rupee. "
                    "(~$0.14 USD)\r\nSo for depositing 100 Rupees, you should\r\nget a Quib Code for "
-                   "10000 Quibs",
-                   kPurchaseHint);
+                   "10000 Quibs"),
+                   purchaseHint());
+    Label19->setWordWrap(true);  // longer languages wrap within the panel
     v->addWidget(Label19);
     return p;
 }

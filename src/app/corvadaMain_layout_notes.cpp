@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/artwork.h"
 #include "app/corvadaMain.h"
 #include "app/layouthelpers.h"
@@ -42,22 +44,22 @@ void TForm1::buildNotesTab() {
 
 QWidget* TForm1::buildTitlePanel() {
     TitlePanel = named(new QWidget(currWorkTab), "TitlePanel");
-    setHint(TitlePanel, "Search downloaded forum posts or drafts");
+    setHint(TitlePanel, tr("Search downloaded forum posts or drafts"));
     auto* h = new QHBoxLayout(TitlePanel);
     h->setContentsMargins(2, 0, 2, 0);
-    RefreshLabel = link(TitlePanel, "RefreshLabel", "Refresh", "Click here to refresh posts");
+    RefreshLabel = link(TitlePanel, "RefreshLabel", tr("Refresh"), tr("Click here to refresh posts"));
     balanceQuibsLabel =
-        link(TitlePanel, "balanceQuibsLabel", "Credit balance: 0 Quibs",
-             "Current forum balance. If this forum Quibs are less,\r\nclick here to visit our payment "
-             "gateway and buy Quibs.\r\nThen paste the Quib code into the box on the right here");
+        link(TitlePanel, "balanceQuibsLabel", tr("Credit balance: 0 Quibs"),
+             tr("Current forum balance. If this forum Quibs are less,\r\nclick here to visit our payment "
+             "gateway and buy Quibs.\r\nThen paste the Quib code into the box on the right here"));
     balanceQuibsLabel->hide();
-    addQuibsLabel = link(TitlePanel, "addQuibsLabel", "Add Quibs into this forum:",
-                         "Click here to add the Quibs represented by \r\nthe Quib Code in the box, "
-                         "into this Forum");
+    addQuibsLabel = link(TitlePanel, "addQuibsLabel", tr("Add Quibs into this forum:"),
+                         tr("Click here to add the Quibs represented by \r\nthe Quib Code in the box, "
+                         "into this Forum"));
     addQuibsLabel->hide();
     extraQuibs = named(new QLineEdit(TitlePanel), "extraQuibs");
     extraQuibs->setMaxLength(100);
-    setHint(extraQuibs, "Enter quib code here. Double click to add the quibs into this forum");
+    setHint(extraQuibs, tr("Enter quib code here. Double click to add the quibs into this forum"));
     extraQuibs->setFixedWidth(180);
     extraQuibs->hide();
     addQuibsLabel->setBuddy(extraQuibs);
@@ -82,14 +84,14 @@ QWidget* TForm1::buildListsColumn() {
     v->setSpacing(4);
 
     auto* head = new QHBoxLayout;
-    PostsOrDraftsLabel = link(column, "PostsOrDraftsLabel", "Drafts", "");
+    PostsOrDraftsLabel = link(column, "PostsOrDraftsLabel", tr("Drafts"), "");
     QFont f = PostsOrDraftsLabel->font();
     f.setBold(true);
     PostsOrDraftsLabel->setFont(f);
     searchBtn = named(new QToolButton(column), "searchBtn");
     searchBtn->setIcon(corvada::magnifierIcon());
     searchBtn->setAutoRaise(true);
-    setHint(searchBtn, "Search the data files");
+    setHint(searchBtn, tr("Search the data files"));
     searchBtn->setAccessibleName(tr("Search"));
     head->addWidget(PostsOrDraftsLabel);
     head->addStretch(1);
@@ -99,12 +101,12 @@ QWidget* TForm1::buildListsColumn() {
     postsList = named(new corvada::PostsListView(column), "postsList");
     postsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     corvada::addExportAction(session_, view, postsList);
-    setHint(postsList, "Double click to download post from IPFS cloud");
+    setHint(postsList, tr("Double click to download post from IPFS cloud"));
     postsList->hide();
     draftsList = named(new QListWidget(column), "draftsList");
     setHint(draftsList,
-            "List all current drafts\r\nAsterix means the article was already posted.\r\nRight click "
-            "on draft, to delete it");
+            tr("List all current drafts\r\nAsterix means the article was already posted.\r\nRight click "
+            "on draft, to delete it"));
     // The label above them says "Posts" or "Drafts", whichever of the two is shown.
     postsList->setAccessibleName(tr("Posts"));
     draftsList->setAccessibleName(tr("Drafts"));
@@ -121,7 +123,7 @@ QWidget* TForm1::buildDocumentColumn() {
 
     // The caption has the column's whole width and wraps, so a title of any allowed length and
     // its date stay whole at the default window size.
-    currentPostTitleEtc = named(new QLabel(QStringLiteral("TitleOfPost"), column),
+    currentPostTitleEtc = named(new QLabel(tr("TitleOfPost"), column),
                                 "currentPostTitleEtc");
     QFont italic = currentPostTitleEtc->font();
     italic.setItalic(true);
@@ -132,13 +134,13 @@ QWidget* TForm1::buildDocumentColumn() {
     v->addWidget(currentPostTitleEtc);
 
     auto* head = new QHBoxLayout;
-    ignoreUserChkbox = named(new QCheckBox(QStringLiteral("ignore"), column), "ignoreUserChkbox");
-    setHint(ignoreUserChkbox, "If checked, this post is ignored");
+    ignoreUserChkbox = named(new QCheckBox(tr("ignore"), column), "ignoreUserChkbox");
+    setHint(ignoreUserChkbox, tr("If checked, this post is ignored"));
     ignoreUserChkbox->setAccessibleDescription(
         tr("Marks the selected posts as ignored: they stay in the list, greyed and struck "
            "through, and their documents are not shown."));
     authorLabel = link(column, "authorLabel", "",
-                       "Double click to apply ignore status to all entries by this author");
+                       tr("Double click to apply ignore status to all entries by this author"));
     authorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont authorFont = authorLabel->font();
     authorFont.setItalic(true);
@@ -153,8 +155,8 @@ QWidget* TForm1::buildDocumentColumn() {
     currentPost->setReadOnly(true);
     currentPost->setAccessibleName(tr("Document"));
     setHint(currentPost,
-            "The current topic is shown here. It is readonly.\r\nTo create new content, give a title "
-            "below and \r\npress create/edit. Once you are ready, then Post!");
+            tr("The current topic is shown here. It is readonly.\r\nTo create new content, give a title "
+            "below and \r\npress create/edit. Once you are ready, then Post!"));
     v->addWidget(currentPost, 1);
     return column;
 }
@@ -167,8 +169,8 @@ QWidget* TForm1::buildTagsPanel() {
     v->setSpacing(4);
 
     auto* head = new QHBoxLayout;
-    tagsLabel = link(mainTagsPanel, "tagsLabel", "Tags",
-                     "Click here to show posts that match at least the selected tags");
+    tagsLabel = link(mainTagsPanel, "tagsLabel", tr("Tags"),
+                     tr("Click here to show posts that match at least the selected tags"));
     QFont f = tagsLabel->font();
     f.setBold(true);
     tagsLabel->setFont(f);
@@ -186,19 +188,20 @@ QWidget* TForm1::buildTagsPanel() {
         tr("The open forum's tags. Select tags to list only the posts that carry them (with the "
            "Tags label), or to give them to the post you publish."));
     setHint(tagsList,
-            "Ctrl-click to select multiple tags. \r\nDouble click to show posts with that tag\r\nRight "
-            "click to delete newly created tag");
+            tr("Ctrl-click to select multiple tags. \r\nDouble click to show posts with that tag\r\nRight "
+            "click to delete newly created tag"));
     v->addWidget(tagsList, 1);
 
     auto* add = new QHBoxLayout;
     newTag = named(new QLineEdit(mainTagsPanel), "newTag");
     newTag->setMaxLength(75);
     setHint(newTag,
-            "Enter new tag thougtfully. Create only if you \r\nwant a finer facet in the post you are "
-            "creating");
-    newTagBtn = named(new QPushButton(QStringLiteral("New"), mainTagsPanel), "newTagBtn");
-    setHint(newTagBtn, "Click to create a new tag");
-    newTagBtn->setMaximumWidth(48);
+            tr("Enter new tag thougtfully. Create only if you \r\nwant a finer facet in the post you are "
+            "creating"));
+    newTagBtn = named(new QPushButton(tr("New"), mainTagsPanel), "newTagBtn");
+    setHint(newTagBtn, tr("Click to create a new tag"));
+    // Narrow beside the tag box, but never narrower than its caption in a longer language.
+    newTagBtn->setMaximumWidth(std::max(48, newTagBtn->fontMetrics().horizontalAdvance(newTagBtn->text()) + 16));
     newTag->setAccessibleName(tr("New tag"));
     add->addWidget(newTag, 1);
     add->addWidget(newTagBtn);
@@ -211,18 +214,18 @@ QWidget* TForm1::buildTitleRow() {
     auto* row = named(new QWidget(currWorkTab), "TitleRow");
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    Label20 = named(new QLabel(QStringLiteral("Title:"), row), "Label20");
+    Label20 = named(new QLabel(tr("Title:"), row), "Label20");
     postTitle = named(new QLineEdit(row), "postTitle");
     postTitle->setMaxLength(75);
-    setHint(postTitle, "Title of new post");
-    editPostBtn = named(new QPushButton(QStringLiteral("Create/Edit"), row), "editPostBtn");
+    setHint(postTitle, tr("Title of new post"));
+    editPostBtn = named(new QPushButton(tr("Create/Edit"), row), "editPostBtn");
     setHint(editPostBtn,
-            "Opens an external RTF editor. \r\nThis utility will be suspended till you "
-            "return!\r\nSwitch to \"Post\" mode, to send this to the forum");
-    sendPostBtn = named(new QPushButton(QStringLiteral("Post!"), row), "sendPostBtn");
+            tr("Opens an external RTF editor. \r\nThis utility will be suspended till you "
+            "return!\r\nSwitch to \"Post\" mode, to send this to the forum"));
+    sendPostBtn = named(new QPushButton(tr("Post!"), row), "sendPostBtn");
     setHint(sendPostBtn,
-            "Check selected tags and contents before posting!\r\nSwitch to \"Drafts\" mode in order "
-            "to edit this ");
+            tr("Check selected tags and contents before posting!\r\nSwitch to \"Drafts\" mode in order "
+            "to edit this "));
     sendPostBtn->hide();
     Label20->setBuddy(postTitle);
     h->addWidget(Label20);

@@ -28,15 +28,16 @@ void TForm1::FormCreate() {
 
     enterScratchPadMode();
     currentPostTitleEtc->setText(
-        QStringLiteral("Scratch pad mode. Select a forum from the 'Forum tab' for actual work"));
+        tr("Scratch pad mode. Select a forum from the 'Forum tab' for actual work"));
 
     const std::string iniPath = session_.programFolder + "corvada.ini";
     if (!corvada::fileExists(iniPath)) {
         // No configuration was read, so the built-in web site is the one to name.
         corvada::dialogs().message(
-            "Critical error. Important file: corvada.ini is missing\nDownload the full archive of "
-            "the Corvada client application\nfrom " +
-            corvada::defaultConfig().webSite);
+            tr("Critical error. Important file: corvada.ini is missing\nDownload the full archive of "
+               "the Corvada client application\nfrom %1")
+                .arg(QString::fromStdString(corvada::defaultConfig().webSite))
+                .toStdString());
         // main() sees this and returns without running the event loop. QCoreApplication::exit
         // is no use here: with no loop running yet it would make every later loop return at once.
         terminateRequested_ = true;

@@ -1,5 +1,6 @@
 // Behaviour of the main window itself: minimising into the tray with a limited number of
 // warnings, the tray icon, the half-width create panel, the link buttons and "About".
+#include <QCoreApplication>
 #include <QAction>
 #include <QMenu>
 
@@ -14,6 +15,7 @@
 #include "storage/error.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 using corvada::guarded;
 
@@ -21,10 +23,11 @@ namespace {
 
 constexpr int kMinimiseWarningLimit = 3;
 
-const char* const kMinimiseWarning =
+const char* const kMinimiseWarning = QT_TRANSLATE_NOOP(
+    "TForm1",
     "The application has been minimized into the system tray\nDouble click on its icon there to "
     "show it again\n\nModify value of \"showminimwarn\" to 0 inside corvada.ini then this dialog "
-    "will not be shown again, from next session";
+    "will not be shown again, from next session");
 
 // Whole decimal number with an optional sign, as the counter file holds it.
 int toInteger(const std::string& text) {
@@ -34,7 +37,7 @@ int toInteger(const std::string& text) {
     if (first != last && *first == '+') ++first;
     const auto [end, ec] = std::from_chars(first, last, value);
     if (text.empty() || ec != std::errc() || end != last)
-        throw corvada::Error("\"" + text + "\" is an invalid integer");
+        throw corvada::Error(corvada::withValues(corvada::translated("TForm1", "\"%1\" is an invalid integer"), {text}));
     return value;
 }
 
@@ -64,7 +67,7 @@ void TForm1::connectShellHandlers() {
             });
     // Some desktops never report double clicks on tray icons; the menu keeps a way back.
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Show/Hide Corvada"), this,
+    menu->addAction(tr("Show/Hide Corvada"), this,
                     guarded([this] { SysTrayIconDblClick(); }));
     SysTrayIcon->setContextMenu(menu);
     connect(forumDesc, &corvada::RichMemo::linkAction, this,
@@ -93,7 +96,7 @@ void TForm1::FormWindowStateChange() {
     if (!(windowState() & Qt::WindowMinimized)) return;
     hideIntoTray();
     if (session().trayAvailable) SysTrayIcon->setVisible(true);
-    if (countMinimiseWarning() && session().showminimwarn == 1) corvada::dialogs().message(kMinimiseWarning);
+    if (countMinimiseWarning() && session().showminimwarn == 1) corvada::dialogs().message(tr(kMinimiseWarning).toStdString());
 }
 
 bool TForm1::countMinimiseWarning() {

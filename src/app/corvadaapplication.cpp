@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 namespace corvada {
 
@@ -12,7 +13,7 @@ void runHandler(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         dialogs().error(e.what());
     } catch (...) {
-        dialogs().error("Unknown error");
+        dialogs().error(translated("CorvadaApplication", "Unknown error"));
     }
 }
 
@@ -24,7 +25,7 @@ bool CorvadaApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& e) {
         dialogs().error(e.what());
     } catch (...) {
-        dialogs().error("Unknown error");
+        dialogs().error(translated("CorvadaApplication", "Unknown error"));
     }
     return false;
 }

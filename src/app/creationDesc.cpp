@@ -35,21 +35,21 @@ QString trimmed(const QString& text) {
 void trimInPlace(QLineEdit* edit) { edit->setText(trimmed(edit->text())); }
 
 const char* const kHowToWrite =
-    "Write what the forum is for, the legal terms members agree to when they join, and the "
+    QT_TRANSLATE_NOOP("TForm3", "Write what the forum is for, the legal terms members agree to when they join, and the "
     "joining fee you have set.\n\nThe description must be between 500 and 50,000 characters of "
     "rich text (formatting included).\n\nFor rich text with pictures, prepare it in a word "
-    "processor such as WordPad, then copy and paste it here.";
+    "processor such as WordPad, then copy and paste it here.");
 
 const char* const kAboutUpi =
-    "UPI is India's Unified Payments Interface.\n\nCommission on the joining fees of new members "
+    QT_TRANSLATE_NOOP("TForm3", "UPI is India's Unified Payments Interface.\n\nCommission on the joining fees of new members "
     "is paid only to a UPI id given here. Type the UPI id twice, so a typing mistake cannot send "
     "your commission elsewhere.\n\nIf you get a UPI id later, e-mail it together with the forum "
-    "id to our support address.";
+    "id to our support address.");
 
 const char* const kEmailNotes =
-    "Notifications about your forum can be sent to an e-mail address. It is optional.\n\nFor "
+    QT_TRANSLATE_NOOP("TForm3", "Notifications about your forum can be sent to an e-mail address. It is optional.\n\nFor "
     "privacy, use a free alias from the Veilmail service instead of your own address. With the "
-    "Pushover app you can receive the notifications on your phone.";
+    "Pushover app you can receive the notifications on your phone.");
 
 }  // namespace
 
@@ -66,7 +66,7 @@ TForm3::~TForm3() {
 
 void TForm3::buildLayout() {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Create a new forum"));
+    setWindowTitle(tr("Create a new forum"));
     setSizeGripEnabled(true);
     resize(620, 540);
     corvada::centreOnPrimaryScreen(this);
@@ -76,8 +76,8 @@ void TForm3::buildLayout() {
     Panel2 = named(new QWidget(this), "Panel2");
     auto* strip = new QHBoxLayout(Panel2);
     strip->setContentsMargins(0, 0, 0, 0);
-    undoDesc = named(new LinkLabel(QStringLiteral("undo"), Panel2), "undoDesc");
-    redoDesc = named(new LinkLabel(QStringLiteral("redo"), Panel2), "redoDesc");
+    undoDesc = named(new LinkLabel(tr("undo"), Panel2), "undoDesc");
+    redoDesc = named(new LinkLabel(tr("redo"), Panel2), "redoDesc");
     strip->addWidget(undoDesc);
     strip->addSpacing(12);
     strip->addWidget(redoDesc);
@@ -86,7 +86,7 @@ void TForm3::buildLayout() {
 
     DescriptionMemo = named(new corvada::RichMemo(this), "DescriptionMemo");
     setHint(DescriptionMemo,
-            "You can copy and paste from Wordpad here for rich text. Max 50000 characters");
+            tr("You can copy and paste from Wordpad here for rich text. Max 50000 characters"));
     DescriptionMemo->setAccessibleName(tr("Forum description"));
     v->addWidget(DescriptionMemo, 1);
 
@@ -96,15 +96,15 @@ void TForm3::buildLayout() {
     PageControl1 = named(new QTabWidget(Panel1), "PageControl1");
     PageControl1->setAccessibleName(tr("Options and help"));
     TabSheet1 = buildOptionsTab();
-    PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
+    PageControl1->addTab(TabSheet1, tr("Options"));
     TabSheet2 = helpTab("TabSheet2", Label1, "Label1", kHowToWrite);
-    PageControl1->addTab(TabSheet2, QStringLiteral("How to write description"));
+    PageControl1->addTab(TabSheet2, tr("How to write description"));
     TabSheet3 = helpTab("TabSheet3", Label4, "Label4", kAboutUpi);
-    PageControl1->addTab(TabSheet3, QStringLiteral("About UPI"));
+    PageControl1->addTab(TabSheet3, tr("About UPI"));
     TabSheet4 = helpTab("TabSheet4", Label5, "Label5", kEmailNotes);
-    vmvisit = named(new LinkLabel(QStringLiteral("Visit Veilmail"), TabSheet4), "vmvisit");
+    vmvisit = named(new LinkLabel(tr("Visit Veilmail"), TabSheet4), "vmvisit");
     static_cast<QVBoxLayout*>(TabSheet4->layout())->insertWidget(1, vmvisit);
-    PageControl1->addTab(TabSheet4, QStringLiteral("Email notifications"));
+    PageControl1->addTab(TabSheet4, tr("Email notifications"));
     lower->addWidget(PageControl1);
     v->addWidget(Panel1);
 }
@@ -112,23 +112,23 @@ void TForm3::buildLayout() {
 QWidget* TForm3::buildOptionsTab() {
     auto* tab = named(new QWidget, "TabSheet1");
     auto* grid = new QGridLayout(tab);
-    Label7 = named(new QLabel(QStringLiteral("Do read the instructions in the other tabs if you "
+    Label7 = named(new QLabel(tr("Do read the instructions in the other tabs if you "
                                              "are creating a forum for the first time"),
                               tab),
                    "Label7");
     Label7->setWordWrap(true);
-    Label2 = named(new QLabel(QStringLiteral("Give UPI ID"), tab), "Label2");
+    Label2 = named(new QLabel(tr("Give UPI ID"), tab), "Label2");
     upi1 = named(new QLineEdit(tab), "upi1");
-    setHint(upi1, "UPI ID has to be given here");
-    Label3 = named(new QLabel(QStringLiteral("UPI ID again"), tab), "Label3");
+    setHint(upi1, tr("UPI ID has to be given here"));
+    Label3 = named(new QLabel(tr("UPI ID again"), tab), "Label3");
     upi2 = named(new QLineEdit(tab), "upi2");
-    setHint(upi2, "Same UPI ID has to be given again here");
-    Label8 = named(new QLabel(QStringLiteral("Email (optional)"), tab), "Label8");
+    setHint(upi2, tr("Same UPI ID has to be given again here"));
+    Label8 = named(new QLabel(tr("Email (optional)"), tab), "Label8");
     emailaddrs = named(new QLineEdit(tab), "emailaddrs");
-    setHint(emailaddrs, "Optional. Email address for receiving notifications");
-    Button1 = named(new QPushButton(QStringLiteral("Create!"), tab), "Button1");
-    setHint(Button1, "Check everthing properly before clicking");
-    Button2 = named(new QPushButton(QStringLiteral("Cancel"), tab), "Button2");
+    setHint(emailaddrs, tr("Optional. Email address for receiving notifications"));
+    Button1 = named(new QPushButton(tr("Create!"), tab), "Button1");
+    setHint(Button1, tr("Check everthing properly before clicking"));
+    Button2 = named(new QPushButton(tr("Cancel"), tab), "Button2");
     Button1->setAutoDefault(false);
     Label2->setBuddy(upi1);
     Label3->setBuddy(upi2);
@@ -155,7 +155,7 @@ QWidget* TForm3::helpTab(const char* name, QLabel*& label, const char* labelName
                          const char* text) {
     auto* tab = named(new QWidget, name);
     auto* v = new QVBoxLayout(tab);
-    label = named(new QLabel(QString::fromUtf8(text), tab), labelName);
+    label = named(new QLabel(tr(text), tab), labelName);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     v->addWidget(label);
@@ -219,18 +219,19 @@ void TForm3::Button1Click() {
     // The limits count the RTF text, markup included.
     const qsizetype length = DescriptionMemo->rtf().size();
     if (length < kMinDescriptionRtf || length > kMaxDescriptionRtf)
-        problems += "Description of a forum has to be between\n500 to 50000 characters\n";
+        problems += tr("Description of a forum has to be between\n500 to 50000 characters\n").toStdString();
     else
         descriptionAccepted = true;
 
     if (upi1->text().isEmpty() || upi2->text().isEmpty()) {
         if (!corvada::dialogs().askYesNo(
-                "UPI empty?",
-                "You have not given any UPI! Indian creators can get healthy commissions via "
-                "UPI! \n\nDo you want to still proceed?"))
+                tr("UPI empty?").toStdString(),
+                tr("You have not given any UPI! Indian creators can get healthy commissions via "
+                   "UPI! \n\nDo you want to still proceed?")
+                    .toStdString()))
             descriptionAccepted = false;
     } else if (upi2->text() != upi1->text()) {
-        problems += "If you do specify a UPI, both the values must be same";
+        problems += tr("If you do specify a UPI, both the values must be same").toStdString();
         descriptionAccepted = false;
     } else {
         descriptionAccepted = true;
@@ -271,11 +272,10 @@ void TForm3::showDescriptionViewOnly(const std::string& forumId, const QByteArra
     const QByteArray content = DescriptionMemo->rtf();
     const QString hint = DescriptionMemo->toolTip();
 
-    setWindowTitle(QStringLiteral("Forum Description [") + QString::fromStdString(forumId) +
-                   QStringLiteral("]"));
+    setWindowTitle(tr("Forum Description [%1]").arg(QString::fromStdString(forumId)));
     DescriptionMemo->setReadOnly(true);
     DescriptionMemo->loadRtf(rtf);
-    corvada::setHint(DescriptionMemo, "We got this from the server");
+    corvada::setHint(DescriptionMemo, tr("We got this from the server"));
     Panel1->hide();
     Panel2->hide();
 

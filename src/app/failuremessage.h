@@ -5,6 +5,7 @@
 
 #include "app/userdialogs.h"
 #include "net/transport.h"
+#include "platform/translation.h"
 #include "storage/status.h"
 
 namespace corvada {
@@ -25,9 +26,11 @@ bool succeededOrShown(const Result<T>& result) {
 // reached at all, a line in plain words and what to try stands above the transport's own text.
 inline std::string unreachableText(const std::string& service, const std::string& transportText) {
     if (!meansUnreachable(transportText)) return transportText;
-    return "Corvada could not reach " + service +
-           ". Check that this computer is online (and any proxy it needs), then try again in a "
-           "while; if it keeps failing, the service may be down.\n\n" + transportText;
+    return withValues(translated("FailureMessage",
+                                 "Corvada could not reach %1. Check that this computer is online (and any "
+                                 "proxy it needs), then try again in a while; if it keeps failing, the "
+                                 "service may be down.\n\n%2"),
+                      {service, transportText});
 }
 
 }  // namespace corvada

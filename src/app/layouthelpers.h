@@ -19,7 +19,7 @@ W* named(W* w, const char* name) {
 }
 
 // A named link label with its caption and hint.
-inline LinkLabel* link(QWidget* parent, const char* name, const char* text, const char* hint) {
+inline LinkLabel* link(QWidget* parent, const char* name, const QString& text, const QString& hint) {
     auto* l = named(new LinkLabel(uiText(text), parent), name);
     setHint(l, hint);
     return l;

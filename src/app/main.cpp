@@ -9,6 +9,10 @@
 #include "app/corvadaapplication.h"
 #include "app/creationDesc.h"
 #include "app/searchForums.h"
+#include "app/translations.h"
+#include "storage/config.h"
+#include "storage/textfile.h"
+#include "storage/workspace.h"
 
 int main(int argc, char** argv) {
     if (auto status = corvada::answerInformationOptions({argv + 1, argv + argc}, std::cout))
@@ -19,6 +23,10 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("example.corvada.Corvada"));
     // The main window may be hidden in the tray; only closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The windows take their texts when made, so the language is chosen before them, from the
+    // configuration they will read (the system's language while there is none).
+    const std::string ini = corvada::configurationFile();
+    corvada::installTranslations(corvada::fileExists(ini) ? corvada::readConfigFile(ini).language : "");
     corvada::AppDialogs appDialogs;
     corvada::setDialogs(&appDialogs);
 

@@ -9,13 +9,14 @@
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
 #include "platform/linksafety.h"
+#include "platform/translation.h"
 
 void corvada::loadRtfFile(RichMemo* view, const std::string& path) {
     QCoreApplication::processEvents();
     BusyCursor busy;
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        dialogs().message("Sorry. ONLY RTF files can be loaded");
+        dialogs().message(translated("RichViews", "Sorry. ONLY RTF files can be loaded"));
         return;
     }
     const QByteArray content = file.readAll();

@@ -42,7 +42,7 @@ TForm5::~TForm5() {
 
 void TForm5::buildLayout() {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Search..."));
+    setWindowTitle(tr("Search..."));
     resize(320, 240);
     corvada::centreOnPrimaryScreen(this);
 
@@ -54,13 +54,13 @@ void TForm5::buildLayout() {
 
     TabSheet1 = named(new QWidget, "TabSheet1");
     auto* grid = new QGridLayout(TabSheet1);
-    caseSensitive = named(new QCheckBox(QStringLiteral("Case Sensitive"), TabSheet1), "caseSensitive");
-    RegularExp = named(new QCheckBox(QStringLiteral("Regular Expression"), TabSheet1), "RegularExp");
-    rawSearch = named(new QCheckBox(QStringLiteral("Raw RTF (read every file)"), TabSheet1), "rawSearch");
-    corvada::setHint(rawSearch, "Search the documents' files themselves, RTF codes included, as well as their text");
-    Label2 = named(new QLabel(QStringLiteral("Search this:"), TabSheet1), "Label2");
+    caseSensitive = named(new QCheckBox(tr("Case Sensitive"), TabSheet1), "caseSensitive");
+    RegularExp = named(new QCheckBox(tr("Regular Expression"), TabSheet1), "RegularExp");
+    rawSearch = named(new QCheckBox(tr("Raw RTF (read every file)"), TabSheet1), "rawSearch");
+    corvada::setHint(rawSearch, tr("Search the documents' files themselves, RTF codes included, as well as their text"));
+    Label2 = named(new QLabel(tr("Search this:"), TabSheet1), "Label2");
     searchEdit = named(new QLineEdit(TabSheet1), "searchEdit");
-    Search = named(new QPushButton(QStringLiteral("Search"), TabSheet1), "Search");
+    Search = named(new QPushButton(tr("Search"), TabSheet1), "Search");
     Search->setDefault(true);
     Label2->setBuddy(searchEdit);
     grid->addWidget(caseSensitive, 0, 0, 1, 2);
@@ -75,7 +75,7 @@ void TForm5::buildLayout() {
     TabSheet2 = named(new QWidget, "TabSheet2");
     auto* results = new QVBoxLayout(TabSheet2);
     searchResults = named(new QListWidget(TabSheet2), "searchResults");
-    corvada::setHint(searchResults, "Click to show title in forum");
+    corvada::setHint(searchResults, tr("Click to show title in forum"));
     searchResults->setAccessibleName(tr("Results"));
     searchResults->setItemDelegate(new SnippetDelegate(searchResults));
     searchResults->setWordWrap(true);
@@ -86,8 +86,8 @@ void TForm5::buildLayout() {
     results->addWidget(indexState);
     results->addWidget(searchResults);
 
-    PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Results"));
+    PageControl1->addTab(TabSheet1, tr("Options"));
+    PageControl1->addTab(TabSheet2, tr("Results"));
     v->addWidget(PageControl1);
 }
 
@@ -116,9 +116,20 @@ void TForm5::showIndexState() {
         stateTimer_->stop();
         return;
     }
-    QString text = state.rebuilding ? QStringLiteral("Building the search index") : QStringLiteral("Checking the search index");
-    if (state.total > 0) text += QStringLiteral(": %1 of %2 documents").arg(state.done).arg(state.total);
-    indexState->setText(text + QStringLiteral(". Searching the files meanwhile (slower)."));
+    // Whole sentences, so a translation may order them as its language needs.
+    QString text;
+    if (state.total > 0)
+        text = (state.rebuilding ? tr("Building the search index: %1 of %2 documents. Searching the "
+                                      "files meanwhile (slower).")
+                                 : tr("Checking the search index: %1 of %2 documents. Searching the "
+                                      "files meanwhile (slower)."))
+                   .arg(state.done)
+                   .arg(state.total);
+    else
+        text = state.rebuilding
+                   ? tr("Building the search index. Searching the files meanwhile (slower).")
+                   : tr("Checking the search index. Searching the files meanwhile (slower).");
+    indexState->setText(text);
     indexState->show();
     if (!stateTimer_->isActive()) stateTimer_->start();
 }
@@ -161,7 +172,8 @@ void TForm5::SearchClick() {
     if (!found.empty()) {
         bool ok = false;
         const std::string list = corvada::readFileBytes(scope.titleListFile, &ok);
-        if (!ok) throw corvada::Error("Unable to open file \"" + scope.titleListFile + "\"");
+        if (!ok) throw corvada::Error(
+                tr("Unable to open file \"%1\"").arg(QString::fromStdString(scope.titleListFile)).toStdString());
         if (scope.kind == corvada::SearchScope::Kind::Posts) {
             corvada::BusyCursor busy;
             const auto passphrase = corvada::readSealedText(scope.passphraseFile);

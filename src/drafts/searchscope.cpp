@@ -3,6 +3,7 @@
 #include "drafts/draftnames.h"
 #include "posts/forumindex.h"
 #include "storage/programfolder.h"
+#include "platform/translation.h"
 
 namespace corvada {
 
@@ -34,9 +35,9 @@ SearchScope searchScopeFor(const std::string& programFolder, const std::string& 
 }
 
 std::string searchWindowCaption(const std::string& currentForumId, NotesMode mode) {
-    if (mode == NotesMode::ScratchPad) return "Search notes";
-    if (mode == NotesMode::Drafts) return "Search drafts of [" + currentForumId + "]";
-    return "Search posts of [" + currentForumId + "]";
+    if (mode == NotesMode::ScratchPad) return translated("SearchScope", "Search notes");
+    if (mode == NotesMode::Drafts) return withValues(translated("SearchScope", "Search drafts of [%1]"), {currentForumId});
+    return withValues(translated("SearchScope", "Search posts of [%1]"), {currentForumId});
 }
 
 std::string resultTitle(const SearchScope& scope, const std::vector<std::string>& titleLines,

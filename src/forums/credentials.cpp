@@ -6,6 +6,7 @@
 #include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
+#include "platform/translation.h"
 
 namespace corvada {
 
@@ -54,14 +55,14 @@ CredentialReading readCredentialText(const std::string& trimmedText) {
     // Like a sealed file, only the text's first line counts.
     if (!unsealBytes(config().secrets.credentialsPassphrase, trimmedText, &plain, &hadMember)) {
         reading.outcome = CredentialReading::Outcome::NotUnsealed;
-        reading.failureMessage = "Possibly credentials given was wrong";
+        reading.failureMessage = translated("Credentials", "Possibly credentials given was wrong");
         return reading;
     }
     // An archive without the member leaves nothing to show, which is not two lines either.
     reading.fieldLines = hadMember ? credentialFieldLines(plain) : std::vector<std::string>{};
     if (reading.fieldLines.size() != 2) {
         reading.outcome = CredentialReading::Outcome::NotTwoLines;
-        reading.failureMessage = "Credentials are not formatted correctly";
+        reading.failureMessage = translated("Credentials", "Credentials are not formatted correctly");
         reading.fieldLines.clear();
         return reading;
     }

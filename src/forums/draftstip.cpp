@@ -1,4 +1,5 @@
 #include "forums/draftstip.h"
+#include "platform/translation.h"
 
 namespace corvada {
 
@@ -14,12 +15,11 @@ const std::string& draftsTipRtf() {
     return rtf;
 }
 
-const std::string& sampleForumMessage() {
-    static const std::string text =
-        "TheZanyJournal is a simple example of a forum. Most of the content in this is just "
-        "nonsensical parody but you can get a rough idea on how a forum works.\n\nYou can delete "
-        "this forum's folder later";
-    return text;
+std::string sampleForumMessage() {
+    return translated("SampleForum",
+                      "TheZanyJournal is a simple example of a forum. Most of the content in this is just "
+                      "nonsensical parody but you can get a rough idea on how a forum works.\n\nYou can delete "
+                      "this forum's folder later");
 }
 
 }  // namespace corvada

@@ -8,6 +8,6 @@ const std::string& draftsTipRtf();
 
 // The note shown when the sample forum is opened.
 inline constexpr const char* kSampleForumId = "TheZanyJournal";
-const std::string& sampleForumMessage();
+std::string sampleForumMessage();
 
 }  // namespace corvada

@@ -8,6 +8,7 @@
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
+#include "platform/translation.h"
 
 namespace corvada {
 namespace {
@@ -103,14 +104,20 @@ std::string proxyForTransport(const std::string& proxy) {
 std::string networkPathText() {
     const ProxySettings settings = currentProxySettings();
     if (!settings.proxy.empty()) {
-        std::string text = "Network: through the proxy " + withoutCredentials(settings.proxy);
-        if (startsWith(settings.proxy, "socks5")) text += " (host names resolved by the proxy)";
-        if (!settings.noProxy.empty()) text += ", except " + settings.noProxy;
+        std::string text = withValues(
+            startsWith(settings.proxy, "socks5")
+                ? translated("NetworkPath", "Network: through the proxy %1 (host names resolved by the proxy)")
+                : translated("NetworkPath", "Network: through the proxy %1"),
+            {withoutCredentials(settings.proxy)});
+        if (!settings.noProxy.empty())
+            text = withValues(translated("NetworkPath", "%1, except %2"), {text, settings.noProxy});
         return text;
     }
     const std::string fromEnvironment = environmentProxy();
-    if (!fromEnvironment.empty()) return "Network: through the proxy of the environment (" + fromEnvironment + ")";
-    return "Network: direct connections";
+    if (!fromEnvironment.empty())
+        return withValues(translated("NetworkPath", "Network: through the proxy of the environment (%1)"),
+                          {fromEnvironment});
+    return translated("NetworkPath", "Network: direct connections");
 }
 
 }  // namespace corvada

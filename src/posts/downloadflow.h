@@ -2,6 +2,8 @@
 // Downloading a post: the service confirms membership, the sealed file comes from the IPFS
 // gateways checked against its CID, and is unsealed into the forum's downloaded folder. No
 // widgets and no dialogs: the window maps each outcome to its texts.
+#include <QtGlobal>
+
 #include <functional>
 #include <string>
 #include <variant>
@@ -62,8 +64,8 @@ struct Downloaded {
 enum class Step { Fetching };
 
 // The step names a TransferControl is given, for a progress display.
-inline constexpr const char* kCheckingStep = "Checking membership";
-inline constexpr const char* kDownloadingStep = "Downloading";
+inline constexpr const char* kCheckingStep = QT_TRANSLATE_NOOP("Steps", "Checking membership");
+inline constexpr const char* kDownloadingStep = QT_TRANSLATE_NOOP("Steps", "Downloading");
 
 }  // namespace download
 

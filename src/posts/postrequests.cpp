@@ -8,6 +8,7 @@
 #include "protocol/refusals.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
+#include "platform/translation.h"
 
 namespace corvada {
 
@@ -70,8 +71,8 @@ std::string memberCountText(const std::string& permit) {
     if (std::sscanf(rest.c_str(), " %9d of %9d", &members, &needed) != 2 || members < 0 ||
         needed <= members)
         return "";
-    return "This forum has " + std::to_string(members) + (members == 1 ? " member" : " members") +
-           "; posting opens at " + std::to_string(needed) + ".\n\n";
+    return withValues(translated("PostRequests", "This forum has %n member(s); posting opens at %1.\n\n", nullptr, members),
+                      {std::to_string(needed)});
 }
 
 }  // namespace
@@ -82,15 +83,24 @@ std::string permitRefusal(const std::string& permit, const std::string& supportE
         std::string text;
     };
     const Code codes[] = {
-        {refusal::kNotGiven, "Permission was not given for next step\nContact " + supportEmail +
-                   " if this error persists for no reason\n\n"},
-        {refusal::kTooFewMembers, "Currently there are not enough members in this forum\n"
-                "Posting is allowed ONLY after the forum has at\n"
-                "least the minimum members mentioned in our documentation\n\n"},
-        {refusal::kViewerOnly, "You are only a viewer\nViewers cannot post anything into this forum\n\n"},
-        {refusal::kSetupDue, "The forum is paused as setup amount \nhas not yet been met.\n\n"},
-        {refusal::kNoQuibs, "There are not enough Quibs currently\navailable in this forum for posting.\n\n"},
-        {refusal::kSystemError, "This is a system error\nPlease inform us. Contact " + supportEmail + "\n\n"},
+        {refusal::kNotGiven,
+         withValues(translated("PostRequests", "Permission was not given for next step\nContact %1 if this "
+                                               "error "
+                                               "persists for no reason\n\n"),
+                    {supportEmail})},
+        {refusal::kTooFewMembers, translated("PostRequests", "Currently there are not enough members in this "
+                                                             "forum\n"
+                                                             "Posting is allowed ONLY after the forum has at\n"
+                                                             "least the minimum members mentioned in our documentation\n\n")},
+        {refusal::kViewerOnly,
+         translated("PostRequests", "You are only a viewer\nViewers cannot post anything into this forum\n\n")},
+        {refusal::kSetupDue, translated("PostRequests", "The forum is paused as setup amount \nhas not yet "
+                                                        "been met.\n\n")},
+        {refusal::kNoQuibs,
+         translated("PostRequests", "There are not enough Quibs currently\navailable in this forum for "
+                                    "posting.\n\n")},
+        {refusal::kSystemError,
+         withValues(translated("PostRequests", "This is a system error\nPlease inform us. Contact %1\n\n"), {supportEmail})},
     };
     std::string message;
     for (const auto& c : codes) {

@@ -17,6 +17,7 @@
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
+#include "platform/translation.h"
 
 namespace corvada {
 namespace {
@@ -125,10 +126,18 @@ publish::Published recordPublication(const PublishDraft& d, const std::string& h
 }  // namespace
 
 std::string publish::ForeignCid::message() const {
-    const std::string named = answered.empty() ? "no address" : "the address " + answered;
-    return "The pinning service " + service + " answered with " + named +
-           ", which is not the address of the post it was sent. The post was not registered and "
-           "nothing was spent.";
+    // Two whole sentences, so a translation words each as its language needs.
+    if (answered.empty())
+        return withValues(translated("PublishFlow", "The pinning service %1 answered with no address, which "
+                                                    "is not the "
+                                                    "address of the post it was sent. The post was not registered and "
+                                                    "nothing was spent."),
+                          {service});
+    return withValues(translated("PublishFlow", "The pinning service %1 answered with the address %2, which "
+                                                "is not the "
+                                                "address of the post it was sent. The post was not registered and "
+                                                "nothing was spent."),
+                      {service, answered});
 }
 
 DraftCheck checkDraft(const std::string& draft) {

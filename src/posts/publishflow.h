@@ -2,6 +2,8 @@
 // Publishing a draft: checked, sealed with the forum's passphrase, permitted by the service,
 // pinned and registered. No widgets and no dialogs: every way it can end is an outcome the
 // window turns into its texts and corvadactl into an error.
+#include <QtGlobal>
+
 #include <functional>
 #include <string>
 #include <variant>
@@ -60,10 +62,10 @@ struct Published {
 enum class Step { Uploading, Uploaded };
 
 // The step names a TransferControl is given, for a progress display.
-inline constexpr const char* kSealingStep = "Sealing";
-inline constexpr const char* kPermitStep = "Asking permission";
-inline constexpr const char* kUploadingStep = "Uploading";
-inline constexpr const char* kRegisteringStep = "Registering";
+inline constexpr const char* kSealingStep = QT_TRANSLATE_NOOP("Steps", "Sealing");
+inline constexpr const char* kPermitStep = QT_TRANSLATE_NOOP("Steps", "Asking permission");
+inline constexpr const char* kUploadingStep = QT_TRANSLATE_NOOP("Steps", "Uploading");
+inline constexpr const char* kRegisteringStep = QT_TRANSLATE_NOOP("Steps", "Registering");
 
 }  // namespace publish
 

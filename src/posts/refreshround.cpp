@@ -2,10 +2,10 @@
 
 #include <variant>
 
-#include "posts/counttext.h"
 #include "posts/indexflow.h"
 #include "posts/newpostcount.h"
 #include "net/transfercontrol.h"
+#include "platform/translation.h"
 
 namespace corvada {
 
@@ -15,8 +15,8 @@ std::string failureText(const RefreshOutcome& outcome) {
     if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) return failed->error;
     if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
         return unreadable->error;
-    if (std::holds_alternative<refresh::NoIndex>(outcome)) return "The service sent no index";
-    if (std::holds_alternative<refresh::Cancelled>(outcome)) return "Stopped";
+    if (std::holds_alternative<refresh::NoIndex>(outcome)) return translated("RefreshRound", "The service sent no index");
+    if (std::holds_alternative<refresh::Cancelled>(outcome)) return translated("RefreshRound", "Stopped");
     return "";
 }
 
@@ -58,7 +58,7 @@ std::string arrivalsText(const std::vector<ForumRoundResult>& results) {
     for (const ForumRoundResult& r : results) {
         if (r.failed || r.arrived <= 0) continue;
         if (!text.empty()) text += '\n';
-        text += r.forumId + ": " + countText(r.arrived, "new post", "new posts");
+        text += withValues(translated("RefreshRound", "%1: %n new post(s)", nullptr, r.arrived), {r.forumId});
     }
     return text;
 }

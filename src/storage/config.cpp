@@ -169,6 +169,7 @@ Config parseConfig(const std::string& iniText) {
     take(e, "NETWORK", "NoProxy", c.noProxy);
     takeInt(e, "NETWORK", "RefreshMinutes", 15, c.refreshMinutes);
     if (c.refreshMinutes < 0) c.refreshMinutes = 15;
+    take(e, "LOOK", "Language", c.language);
     Secrets& s = c.secrets;
     take(e, "SECRETS", "SecretFilePassphrase", s.secretFilePassphrase);
     take(e, "SECRETS", "CredentialsPassphrase", s.credentialsPassphrase);

@@ -40,6 +40,8 @@ struct Config {
     std::string proxy;             // Proxy: "" = the proxy environment variables
     std::string noProxy;           // NoProxy: hosts reached directly when Proxy is set
     int refreshMinutes = 15;       // RefreshMinutes: background refresh of joined forums; 0 = off
+    // [LOOK]
+    std::string language;          // Language: "de", "he", "en_XA"…; "" = the system's
     // [SECRETS]
     Secrets secrets;
 };

@@ -108,6 +108,12 @@ TEST(Config, RefreshMinutesZeroTurnsItOffAnythingButAWholeNumberGivesFifteen) {
         EXPECT_EQ(parseConfig("[NETWORK]\nRefreshMinutes=" + text).refreshMinutes, minutes) << text;
 }
 
+TEST(Config, LanguageIsReadFromTheLookSectionAndEmptyMeansTheSystems) {
+    EXPECT_EQ(defaultConfig().language, "");
+    EXPECT_EQ(parseConfig("[look]\nlanguage = de_AT\n").language, "de_AT");
+    EXPECT_EQ(parseConfig("[NETWORK]\nLanguage=de\n").language, "");
+}
+
 TEST(Config, ProcessWideConfigurationCanBeReplaced) {
     Config c = defaultConfig();
     c.webSite = "https://site.example";

@@ -16,6 +16,7 @@
 #include "drafts/draftslist.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 using corvada::guarded;
 
@@ -111,11 +112,15 @@ void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
     int index = -1;
     if (!corvada::findListItem(draftsList, QString::fromStdString(entry), index)) return;
     if (entry.find('*') == std::string::npos) {
-        const std::string firstLine = view.currentForumId != corvada::kScratchPadForumId
-                                          ? "This draft does not look like it was put to use, "
-                                          : "This is a personal note, ";
-        if (!corvada::dialogs().askYesNo("Delete an unused draft/note?",
-                                         firstLine + "\n" + "are you sure you want to delete it?"))
+        const std::string question =
+            view.currentForumId != corvada::kScratchPadForumId
+                ? corvada::translated("DraftsController", "This draft does not look like it was put to use, "
+                                                          "\n"
+                                                          "are you sure you want to delete it?")
+                : corvada::translated("DraftsController", "This is a personal note, \nare you sure you want "
+                                                          "to delete it?");
+        if (!corvada::dialogs().askYesNo(corvada::translated("DraftsController", "Delete an unused draft/note?"),
+                                         question))
             return;
     }
     const std::string path = draftPath(corvada::removeMarks(entry));

@@ -1,5 +1,6 @@
 // The external editor: a draft or note is an RTF document named after its title, written in
 // the configured editor while the program waits, then shown and listed.
+#include <QCoreApplication>
 #include <QFile>
 
 #include "app/drafts/draftscontroller.h"
@@ -12,6 +13,7 @@
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -22,9 +24,11 @@ void reportEditorNotStarted(corvada::RichMemo* currentPost, const std::string& e
     corvada::waitCursor().EndWait();
     currentPost->clear();
     if (createdHere && corvada::isEmptyDraft(corvada::readFileBytes(path))) corvada::deleteFile(path);
-    corvada::dialogs().message("The external editor could not be started:\n" + editorPath +
-                               "\nSet the editor program in corvada.ini, section [EXTERNALAPPS], "
-                               "key WordPad.");
+    corvada::dialogs().message(corvada::withValues(
+        corvada::translated("DraftsController",
+                            "The external editor could not be started:\n%1\nSet the editor program in corvada.ini, "
+                            "section [EXTERNALAPPS], key WordPad."),
+        {editorPath}));
 }
 
 }  // namespace
@@ -60,7 +64,7 @@ void DraftsController::Button1Click() {
     const std::string title = corvada::cleanDraftTitle(postTitle->text().toStdString());
     postTitle->setText(QString::fromStdString(title));
     if (title.empty()) {
-        corvada::dialogs().message("Post title cannot be blank");
+        corvada::dialogs().message(corvada::translated("DraftsController", "Post title cannot be blank"));
         return;
     }
     const std::string path = draftPath(title);
@@ -91,7 +95,8 @@ void DraftsController::Button1Click() {
         restore(listFile, listBefore);
     };
 
-    currentPost->setPlainText(QStringLiteral("Waiting for data from external application!"));
+    currentPost->setPlainText(
+        QCoreApplication::translate("DraftsController", "Waiting for data from external application!"));
     corvada::waitCursor().BeginWait();
     bool started = false;
     {

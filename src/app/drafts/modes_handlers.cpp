@@ -1,5 +1,6 @@
 // The modes of the "Notes" tab: scratch pad, and in a forum the Posts and Drafts modes, with
 // the control layout of each and the right-click tag filter of the Posts mode.
+#include <QCoreApplication>
 #include <vector>
 
 #include "app/drafts/draftscontroller.h"
@@ -10,12 +11,14 @@
 #include "forums/forumfolder.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
+#include "platform/translation.h"
 
 namespace {
 
-const char* const kForumLabelHint =
+const char* const kForumLabelHint = QT_TRANSLATE_NOOP(
+    "DraftsController",
     "Toggle between Posts and Drafts\nRight click when on \"Posts\" to toggle\nthose posts which "
-    "has selected tags";
+    "has selected tags");
 
 }  // namespace
 
@@ -50,10 +53,10 @@ void DraftsController::setNotesMode(corvada::NotesMode mode) {
     const bool inForum = mode != NotesMode::ScratchPad;
     if (!inForum) newPosts_ = 0;
     showCaption();
-    PostsOrDraftsLabel->setText(mode == NotesMode::Posts ? QStringLiteral("Posts")
-                                                          : QStringLiteral("Drafts"));
+    PostsOrDraftsLabel->setText(mode == NotesMode::Posts ? QCoreApplication::translate("DraftsController", "Posts")
+                                                          : QCoreApplication::translate("DraftsController", "Drafts"));
     if (inForum)
-        corvada::setHint(PostsOrDraftsLabel, kForumLabelHint);
+        corvada::setHint(PostsOrDraftsLabel, corvada::translated("DraftsController", kForumLabelHint));
     else
         PostsOrDraftsLabel->setToolTip(QString());
     // In the scratch pad there is nothing to switch to: the label is plain text there.
@@ -65,8 +68,11 @@ void DraftsController::setNotesMode(corvada::NotesMode mode) {
 
 void DraftsController::showCaption() {
     const bool inForum = notesMode_ != corvada::NotesMode::ScratchPad;
-    QString caption = inForum ? QString::fromStdString(view.currentForumId) : QStringLiteral("Notes");
-    if (inForum && newPosts_ > 0) caption += QStringLiteral(" (%1 new)").arg(newPosts_);
+    QString caption = inForum ? QString::fromStdString(view.currentForumId)
+                              : QCoreApplication::translate("DraftsController", "Notes");
+    if (inForum && newPosts_ > 0)
+        caption = QString::fromStdString(corvada::withValues(
+            corvada::translated("DraftsController", "%1 (%n new)", nullptr, newPosts_), {view.currentForumId}));
     PageControl1->setTabText(PageControl1->indexOf(currWorkTab), caption);
 }
 
@@ -82,11 +88,13 @@ void DraftsController::enterScratchPadMode() {
     steps_.posts->closeForum();
     TitlePanel->hide();
     currentPostTitleEtc->setText(
-        QStringLiteral("Scratch pad mode. Select a forum from the 'Forum tab' for actual work"));
+        QCoreApplication::translate("DraftsController",
+                                    "Scratch pad mode. Select a forum from the 'Forum tab' for actual work"));
     currentPost->clear();
     currentPost->loadRtf(QByteArray::fromStdString(corvada::scratchPadTipRtf()));
     postTitle->clear();
-    corvada::setHint(postTitle, "Title of a draft \n(not associated with any forum)");
+    corvada::setHint(postTitle, corvada::translated("DraftsController", "Title of a draft \n(not associated with "
+                                                                        "any forum)"));
 }
 
 void DraftsController::enterForumMode() {
@@ -99,7 +107,7 @@ void DraftsController::enterForumMode() {
     currentPostTitleEtc->clear();
     currentPost->clear();
     postTitle->clear();
-    corvada::setHint(postTitle, "Title of a post");
+    corvada::setHint(postTitle, corvada::translated("DraftsController", "Title of a post"));
 }
 
 void DraftsController::PostsOrDraftsLabelClick() {
@@ -108,14 +116,14 @@ void DraftsController::PostsOrDraftsLabelClick() {
         RefreshLabel->show();
         tagCountLabel->clear();
         currentPostTitleEtc->clear();
-        corvada::setHint(postTitle, "Title of a post in this forum");
+        corvada::setHint(postTitle, corvada::translated("DraftsController", "Title of a post in this forum"));
         // No post is current, so nothing of a post or of the drafts (their tip) stays in view.
         steps_.posts->clearChoice();
     } else if (notesMode_ == corvada::NotesMode::Posts) {
         currentPost->clear();
         setNotesMode(corvada::NotesMode::Drafts);
         RefreshLabel->hide();
-        corvada::setHint(postTitle, "Title of a draft in this forum");
+        corvada::setHint(postTitle, corvada::translated("DraftsController", "Title of a draft in this forum"));
         markPostedDrafts();
         deselectAll(draftsList);
     }

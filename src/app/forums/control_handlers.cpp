@@ -9,6 +9,7 @@
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 void ForumsController::controlForumbtnClick() {
     const auto id = corvada::selectedText(joinedForumList);
@@ -37,14 +38,16 @@ void ForumsController::extraQuibsDblClick() {
     if (!response.empty()) {
         // The report names the new balance: the label shows it without waiting for a refresh.
         if (const auto balance = corvada::balanceInTopUpReport(response)) {
-            balanceQuibsLabel->setText(QString::fromStdString("Current balance: " + *balance + " Quibs"));
+            balanceQuibsLabel->setText(QString::fromStdString(
+                corvada::withValues(corvada::translated("ForumsController", "Current balance: %1 Quibs"), {*balance})));
             balanceQuibsLabel->show();
         }
         corvada::dialogs().message(response);
         return;
     }
     corvada::dialogs().message(
-        "Sorry, Quib Code was wrong! \nNow the browser will open our Payment gateway. \nYou can "
-        "purchase Quibs the there and \nthen enter the Quib Code here. Thank you");
+        corvada::translated("ForumsController", "Sorry, Quib Code was wrong! \nNow the browser will open our "
+                                                "Payment gateway. \nYou can "
+        "purchase Quibs the there and \nthen enter the Quib Code here. Thank you"));
     corvada::dialogs().openUrl(corvada::config().paymentPage);
 }

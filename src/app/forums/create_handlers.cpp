@@ -1,4 +1,5 @@
 // Creating a forum from the left half of the "Create/Join" tab, and the minimum joining fee.
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "app/forums/forumscontroller.h"
@@ -17,12 +18,14 @@
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
+#include "platform/translation.h"
 
 namespace {
 
-const char* const kBadNewForumInput =
+const char* const kBadNewForumInput = QT_TRANSLATE_NOOP(
+    "ForumsController",
     "Forum ID has to be alphanumeric; between 12 to 25 chars. Spaces and special characters are "
-    "not allowed. Camelcase is fine. Please also note: a valid Quib Code is needed";
+    "not allowed. Camelcase is fine. Please also note: a valid Quib Code is needed");
 
 std::string trimField(QLineEdit* edit) {
     const std::string text = corvada::trim(edit->text().toStdString());
@@ -48,13 +51,14 @@ void ForumsController::createForumBtnClick() {
     const corvada::CreationOutcome outcome = corvada::createForum(forum, *description);
     namespace create = corvada::create;
     if (std::holds_alternative<create::UpiMismatch>(outcome)) {
-        corvada::dialogs().message("Both UPI fields should be have same value. Even if empty");
+        corvada::dialogs().message(corvada::translated("ForumsController", "Both UPI fields should be have same "
+                                                                           "value. Even if empty"));
     } else if (const auto* refused = std::get_if<create::Refused>(&outcome)) {
         corvada::dialogs().message(refused->answer);
     } else if (const auto* failed = std::get_if<create::TransportFailed>(&outcome)) {
-        corvada::dialogs().error(corvada::unreachableText("the forum service", failed->error));
+        corvada::dialogs().error(corvada::unreachableText(corvada::translated("ForumsController", "the forum service"), failed->error));
     } else if (const auto* created = std::get_if<create::Created>(&outcome)) {
-        corvada::dialogs().message("Success. The forum is now created!");
+        corvada::dialogs().message(corvada::translated("ForumsController", "Success. The forum is now created!"));
         const corvada::Status kept = [&] {
             corvada::BusyCursor busy;
             return corvada::keepForumSecrets(forum, *created);
@@ -74,9 +78,9 @@ bool ForumsController::availableForCreation(const corvada::NewForum& forum) {
     const corvada::AvailabilityOutcome outcome = corvada::checkNewForum(forum);
     namespace create = corvada::create;
     if (std::holds_alternative<create::BadInput>(outcome))
-        corvada::dialogs().message(kBadNewForumInput);
+        corvada::dialogs().message(corvada::translated("ForumsController", kBadNewForumInput));
     else if (std::holds_alternative<create::Unreachable>(outcome))
-        corvada::dialogs().message("Please try again\nInternet timed out");
+        corvada::dialogs().message(corvada::translated("ForumsController", "Please try again\nInternet timed out"));
     else if (const auto* refused = std::get_if<create::Refused>(&outcome))
         corvada::dialogs().message(refused->answer);
     return std::holds_alternative<create::Available>(outcome);
@@ -102,7 +106,7 @@ bool ForumsController::awaitMinimumFee() {
     if (!feeFetch_->finished()) {
         corvada::MinimumFeeFetch& fetch = *feeFetch_;
         fee = corvada::runWithProgress(createForumBtn->window(),
-                                       QStringLiteral("Fetching the minimum joining fee"),
+                                       QCoreApplication::translate("ForumsController", "Fetching the minimum joining fee"),
                                        fetch.control(),
                                        [&fetch](corvada::TransferControl&) { return fetch.wait(); });
     }

@@ -1,5 +1,6 @@
 // Window handlers of the forum subsystem (creating, joining, listing, opening and controlling
 // forums) on the main window: their connections, the forum list and the "Control forum" rule.
+#include <QCoreApplication>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -114,8 +115,9 @@ void ForumsController::showRefreshFailure(const std::string& forumId, const std:
     for (QListWidgetItem* item : joinedForumList->findItems(id, Qt::MatchExactly)) {
         item->setData(corvada::ForumListDelegate::kRefreshFailedRole, QString::fromStdString(error));
         item->setToolTip(error.empty() ? QString()
-                                       : QStringLiteral("Could not refresh this forum: ") +
-                                             QString::fromStdString(error));
+                                       : QCoreApplication::translate("ForumsController",
+                                                                     "Could not refresh this forum: %1")
+                                             .arg(QString::fromStdString(error)));
         describeEntry(item);
     }
 }

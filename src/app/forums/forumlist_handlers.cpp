@@ -1,5 +1,6 @@
 // The "Forums" tab: showing a forum's description, opening a forum, and reading the
 // description of a forum before joining it.
+#include <QCoreApplication>
 #include <QTabWidget>
 
 #include "app/forums/forumscontroller.h"
@@ -18,12 +19,14 @@
 #include "storage/error.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 namespace {
 
-const char* const kNotAForumFolder =
+const char* const kNotAForumFolder = QT_TRANSLATE_NOOP(
+    "ForumsController",
     "This does NOT look like a proper forum folder.\nPossibly a folder was wrongly created "
-    "under\nthe 'forums ' sub-folder in the 'data' folder";
+    "under\nthe 'forums ' sub-folder in the 'data' folder");
 
 void createFolderWhenMissing(const std::string& path) {
     if (!corvada::folderExists(path)) corvada::createFolder(path);
@@ -42,7 +45,7 @@ void ForumsController::joinedForumListClick() {
     updateControlForumButton();
     if (!corvada::fileExists(folder.passphraseFile())) {
         forumDesc->clear();
-        corvada::dialogs().message(kNotAForumFolder);
+        corvada::dialogs().message(corvada::translated("ForumsController", kNotAForumFolder));
         return;
     }
     if (!corvada::fileExists(descriptionPath)) {
@@ -58,19 +61,21 @@ std::optional<std::string> ForumsController::fetchForumDescription(const std::st
     const std::string uhash = session().uhash;
     corvada::TransferControl control;
     const corvada::DescriptionOutcome outcome = corvada::runWithProgress(
-        joinedForumList->window(), QStringLiteral("Fetching the forum's description"), control,
+        joinedForumList->window(), QCoreApplication::translate("ForumsController", "Fetching the forum's description"), control,
         [&](corvada::TransferControl& c) { return corvada::fetchDescription(uhash, forumId, &c); });
     if (const auto* failed = std::get_if<corvada::describe::TransportFailed>(&outcome)) {
-        corvada::dialogs().message("Sorry, Internet error: " + failed->error +
-                                   " Hopefully, you can try again");
+        corvada::dialogs().message(corvada::withValues(
+            corvada::translated("ForumsController", "Sorry, Internet error: %1 Hopefully, you can try again"),
+            {failed->error}));
         return "";
     }
     if (std::holds_alternative<corvada::describe::Cancelled>(outcome)) return std::nullopt;
     if (std::holds_alternative<corvada::describe::NoDescription>(outcome)) {
         corvada::dialogs().message(
-            "Sorry, such a forum is not available\nOr currently Internet access to it is "
-            "flaky\nYou can try again. If error persists please\nemail us at " +
-            corvada::config().supportEmail);
+            corvada::withValues(corvada::translated("ForumsController",
+                                                    "Sorry, such a forum is not available\nOr currently Internet access to it is "
+                                                    "flaky\nYou can try again. If error persists please\nemail us at %1"),
+                                {corvada::config().supportEmail}));
         return "";
     }
     // The description is stored as received: neither trimmed nor decoded.
@@ -96,10 +101,11 @@ void ForumsController::joinedForumListDblClick() {
         createFolderWhenMissing(folder.path() + corvada::ForumFolder::kEditsName);
         steps_.showOpenedForum();
     } else {
-        corvada::dialogs().message(descriptionPath + "\n\n" + "The Description file for [" + *id +
-                                   "] does not exist. " +
-                                   "Possibly the forum was not fully joined/started! " +
-                                   "Please make a bug report, if that was the case");
+        corvada::dialogs().message(corvada::withValues(
+            corvada::translated("ForumsController",
+                                "%1\n\nThe Description file for [%2] does not exist. Possibly the forum was not "
+                                "fully joined/started! Please make a bug report, if that was the case"),
+            {descriptionPath, *id}));
         view.currentForumId = "defaults";
         steps_.enterScratchPadMode();
     }
@@ -111,7 +117,7 @@ void ForumsController::Label16Click() {
     const std::string forumId = corvada::trim(joinForumId->text().toStdString());
     joinForumId->setText(QString::fromStdString(forumId));
     if (forumId.empty()) {
-        corvada::dialogs().message("Forum ID has to be specified");
+        corvada::dialogs().message(corvada::translated("ForumsController", "Forum ID has to be specified"));
         return;
     }
     const std::string n = corvada::unixTimeText();
@@ -121,20 +127,22 @@ void ForumsController::Label16Click() {
     std::string body;
     try {
         body = corvada::runWithProgress(
-            joinForumId->window(), QStringLiteral("Fetching the forum's description"), control,
+            joinForumId->window(), QCoreApplication::translate("ForumsController", "Fetching the forum's description"), control,
             [&](corvada::TransferControl& c) { return corvada::directGet(address, false, &c); });
     } catch (const corvada::TransferCancelled&) {
         return;  // the member stopped it: nothing to say
     } catch (const corvada::Error&) {
         corvada::dialogs().message(
-            "Sorry, description for this forum was not found\nor there was a temporary Internet "
-            "error. Please try again");
+            corvada::translated("ForumsController", "Sorry, description for this forum was not found\nor "
+                                                    "there was a temporary Internet "
+            "error. Please try again"));
         return;
     }
     body = corvada::trim(body);
     if (body.empty()) {
         corvada::dialogs().message(
-            "Sorry, possibly this forum ID is wrong\nCould not get the description");
+            corvada::translated("ForumsController", "Sorry, possibly this forum ID is wrong\nCould not get "
+                                                    "the description"));
         return;
     }
     Form3->showDescriptionViewOnly(forumId, QByteArray::fromStdString(body));

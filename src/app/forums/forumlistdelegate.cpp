@@ -1,19 +1,20 @@
 #include "app/forums/forumlistdelegate.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QStyle>
 
 namespace corvada {
 
 QString ForumListDelegate::countText(int newPosts) {
-    return newPosts > 0 ? QStringLiteral("%1 new").arg(newPosts) : QString();
+    return newPosts > 0 ? QCoreApplication::translate("ForumListDelegate", "%1 new").arg(newPosts) : QString();
 }
 
 QString ForumListDelegate::markerText(int newPosts, bool refreshFailed) {
     const QString count = countText(newPosts);
     if (!refreshFailed) return count;
-    const QString mark = QStringLiteral("not refreshed");
-    return count.isEmpty() ? mark : count + QStringLiteral(", ") + mark;
+    const QString mark = QCoreApplication::translate("ForumListDelegate", "not refreshed");
+    return count.isEmpty() ? mark : QCoreApplication::translate("ForumListDelegate", "%1, %2").arg(count, mark);
 }
 
 void ForumListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -11,6 +11,7 @@
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -50,18 +51,20 @@ void ForumsController::joinForumBtnClick() {
 void ForumsController::showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId) {
     namespace join = corvada::join;
     if (std::holds_alternative<join::EmptyForumId>(outcome)) {
-        corvada::dialogs().message("Forum ID cannot be empty");
+        corvada::dialogs().message(corvada::translated("ForumsController", "Forum ID cannot be empty"));
     } else if (std::holds_alternative<join::FolderTaken>(outcome)) {
-        corvada::dialogs().message("A directory by this forum name already exists:\n\n" + forumId);
+        corvada::dialogs().message(corvada::withValues(
+            corvada::translated("ForumsController", "A directory by this forum name already exists:\n\n%1"), {forumId}));
     } else if (std::holds_alternative<join::BadInput>(outcome)) {
         corvada::dialogs().message(
-            "Forum ID is incorrectly formatted\nAlso please note: Quib Code cannot be empty");
+            corvada::translated("ForumsController", "Forum ID is incorrectly formatted\nAlso please note: "
+                                                    "Quib Code cannot be empty"));
     } else if (const auto* refused = std::get_if<join::CredentialsRefused>(&outcome)) {
         corvada::dialogs().message(refused->message);
     } else if (const auto* answer = std::get_if<join::Refused>(&outcome)) {
         corvada::dialogs().message(answer->answer);
     } else if (const auto* failed = std::get_if<join::TransportFailed>(&outcome)) {
-        corvada::dialogs().error(corvada::unreachableText("the forum service", failed->error));
+        corvada::dialogs().error(corvada::unreachableText(corvada::translated("ForumsController", "the forum service"), failed->error));
     } else if (const auto* unwritten = std::get_if<join::PassphraseNotWritten>(&outcome)) {
         corvada::dialogs().message(unwritten->error);
     } else if (std::holds_alternative<join::Joined>(outcome)) {
@@ -69,6 +72,6 @@ void ForumsController::showJoinOutcome(const corvada::JoinOutcome& outcome, cons
         joinForumId->clear();
         joinQuibCode->clear();
         joinEmailAddrs->clear();
-        corvada::dialogs().message("Congrats! You have now joined the forum!");
+        corvada::dialogs().message(corvada::translated("ForumsController", "Congrats! You have now joined the forum!"));
     }
 }

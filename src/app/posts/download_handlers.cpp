@@ -4,6 +4,7 @@
 #include "app/richviews.h"
 #include "app/backgroundwork.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 using namespace corvada;
 
@@ -47,14 +49,16 @@ struct CaptionBack {
 // The progress window names the post it fetches.
 QString downloadTitle(const std::string& postTitle) {
     const std::string title = trim(postTitle);
-    return title.empty() ? QStringLiteral("Downloading the post")
-                         : QStringLiteral("Downloading \u201C%1\u201D").arg(QString::fromStdString(title));
+    return title.empty() ? QCoreApplication::translate("PostsController", "Downloading the post")
+                         : QCoreApplication::translate("PostsController", "Downloading “%1”")
+                               .arg(QString::fromStdString(title));
 }
 
 // Which gateway served the post, and which were passed over and why.
 QString servedByText(const download::Downloaded& post) {
-    std::string text = "Served by " + post.gateway;
-    for (const std::string& passed : post.passedOver) text += "\nPassed over " + passed;
+    std::string text = withValues(translated("PostsController", "Served by %1"), {post.gateway});
+    for (const std::string& passed : post.passedOver)
+        text += "\n" + withValues(translated("PostsController", "Passed over %1"), {passed});
     return QString::fromStdString(text);
 }
 
@@ -82,10 +86,11 @@ void PostsController::postsListDblClick() {
     }
     const auto& ready = std::get<download::Ready>(check);
     if (fileExists(ready.localPath) &&
-        !dialogs().askYesNo("File already available locally",
-                            "This file is already on your disk\nDownloading again will overwrite "
-                            "it\n\nIt will be surprising if you got anything different as the "
-                            "IPFS cloud is quite immutable (i.e always the same)"))
+        !dialogs().askYesNo(translated("PostsController", "File already available locally"),
+                            translated("PostsController",
+                                       "This file is already on your disk\nDownloading again will overwrite "
+                                       "it\n\nIt will be surprising if you got anything different as the "
+                                       "IPFS cloud is quite immutable (i.e always the same)")))
         return;
 
     std::atomic<bool> fetched{false};
@@ -94,7 +99,8 @@ void PostsController::postsListDblClick() {
         // The caption says what is going on while the gateways are asked; every ending puts it
         // back before anything is shown.
         const CaptionBack captionBack(currentPostTitleEtc, caption);
-        currentPostTitleEtc->setText(QStringLiteral("Please wait... downloading from IPFS"));
+        currentPostTitleEtc->setText(
+            QCoreApplication::translate("PostsController", "Please wait... downloading from IPFS"));
         return runWithProgress(postsList->window(), downloadTitle(rec->title), control,
                                [&](TransferControl& c) {
                                    return downloadPost(post, ready, [&](download::Step) { fetched = true; }, &c);
@@ -108,29 +114,37 @@ void PostsController::postsListDblClick() {
 
 void PostsController::showDownloadRefusal(const DownloadCheck& check, const std::string& cid) {
     if (std::holds_alternative<download::InvalidCid>(check))
-        dialogs().message("This post cannot be downloaded: the index lists it with an invalid "
-                          "content id\n\n[" + cid + "]");
+        dialogs().message(withValues(translated("PostsController",
+                                                "This post cannot be downloaded: the index lists it with an "
+                                                "invalid content id\n\n[%1]"),
+                                     {cid}));
     else if (const auto* unchecked = std::get_if<download::UncheckableCid>(&check))
-        dialogs().message("This post cannot be downloaded: its content id cannot be checked\n\n[" +
-                          cid + "]\n" + unchecked->error);
+        dialogs().message(withValues(
+            translated("PostsController", "This post cannot be downloaded: its content id cannot be "
+                                          "checked\n\n[%1]\n%2"),
+            {cid, unchecked->error}));
 }
 
 void PostsController::showDownloadOutcome(const DownloadOutcome& outcome) {
     if (const auto* unreadable = std::get_if<download::PassphraseUnreadable>(&outcome)) {
         dialogs().message(unreadable->error);
     } else if (std::holds_alternative<download::NotMember>(outcome)) {
-        dialogs().message("Sorry. User does not seem to be part of the forum");
+        dialogs().message(translated("PostsController", "Sorry. User does not seem to be part of the forum"));
     } else if (const auto* unavailable = std::get_if<download::Unavailable>(&outcome)) {
         dialogs().message(unavailable->lastReason);
-        dialogs().message("There has been a glitch in the IPFS fabric!\nIf the error persists, "
-                          "please contact " + config().supportEmail);
+        dialogs().message(withValues(translated("PostsController",
+                                                "There has been a glitch in the IPFS fabric!\nIf the error "
+                                                "persists, please contact %1"),
+                                     {config().supportEmail}));
     } else if (const auto* unwritten = std::get_if<download::TempNotWritten>(&outcome)) {
         dialogs().message(unwritten->error);
     } else if (const auto* sealed = std::get_if<download::NotUnsealed>(&outcome)) {
-        dialogs().message("Sorry, the RTF file could not be found\nMaybe there is a temporary "
-                          "Internet glitch?\n\nCheck: [" + sealed->tempPath + "]");
+        dialogs().message(withValues(translated("PostsController",
+                                                "Sorry, the RTF file could not be found\nMaybe there is a "
+                                                "temporary Internet glitch?\n\nCheck: [%1]"),
+                                     {sealed->tempPath}));
     } else if (const auto* failed = std::get_if<download::TransportFailed>(&outcome)) {
-        dialogs().error(unreachableText("the forum service", failed->error));
+        dialogs().error(unreachableText(translated("PostsController", "the forum service"), failed->error));
     } else if (const auto* done = std::get_if<download::Downloaded>(&outcome)) {
         loadRtfFile(currentPost, done->localPath);
         // Names the gateway until another post is chosen.

@@ -4,6 +4,7 @@
 #include "app/failuremessage.h"
 #include "app/posts/postslistmodel.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 #include "net/transport.h"
@@ -20,6 +21,7 @@
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 using namespace corvada;
 
@@ -28,7 +30,8 @@ void PostsController::RefreshLabelClick() { refreshIndexOrSay(); }
 bool PostsController::refreshIndexOrSay() {
     bool cancelled = false;
     if (refreshIndex(&cancelled)) return true;
-    if (!cancelled) dialogs().message("Could not refresh the index\nPlease try again");
+    if (!cancelled) dialogs().message(translated("PostsController", "Could not refresh the index\nPlease try "
+                                                                    "again"));
     return false;
 }
 
@@ -39,10 +42,10 @@ bool PostsController::refreshIndex(bool* cancelled) {
     const std::string uhash = session().uhash;
     TransferControl control;
     const RefreshOutcome outcome =
-        runWithProgress(postsList->window(), QStringLiteral("Refreshing the index"), control,
+        runWithProgress(postsList->window(), QCoreApplication::translate("PostsController", "Refreshing the index"), control,
                         [&](TransferControl& c) { return fetchForumIndex(programFolder, forumId, uhash, &c); });
     // A transport failure ends the action with its text in the error box, as it always has.
-    if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) throw Error(unreachableText("the forum service", failed->error));
+    if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) throw Error(unreachableText(translated("PostsController", "the forum service"), failed->error));
     if (std::holds_alternative<refresh::Cancelled>(outcome)) {
         // index.txt is as it was. A refresh of the open forum leaves the list alone; a forum
         // being opened is opened on the index it was last given.
@@ -60,8 +63,10 @@ bool PostsController::refreshIndex(bool* cancelled) {
         if (!appendTail(*done)) loadIndex(view.currentForumId, done->index, false);
         return true;
     }
-    dialogs().message("There is a problem accessing this Forum: [" + view.currentForumId + "]\n" +
-                      "Are you sure, you are member of that forum?");
+    dialogs().message(withValues(translated("PostsController",
+                                            "There is a problem accessing this Forum: [%1]\nAre you sure, "
+                                            "you are member of that forum?"),
+                                 {view.currentForumId}));
     steps_.enterScratchPadMode();
     return false;
 }
@@ -94,7 +99,8 @@ bool PostsController::appendTail(const refresh::Refreshed& done) {
     view.newTags.clear();
     showTags();
     view.timeOffset = header.timeOffset;
-    balanceQuibsLabel->setText(QString::fromStdString("Current balance: " + header.balance + " Quibs"));
+    balanceQuibsLabel->setText(
+        QCoreApplication::translate("PostsController", "Current balance: %1 Quibs").arg(QString::fromStdString(header.balance)));
     balanceQuibsLabel->show();
     takeNewMarks(view.currentForumId, from);
     return true;
@@ -127,7 +133,8 @@ void PostsController::loadIndex(const std::string& forumId, const std::string& i
 
     view.timeOffset = posts_.header().timeOffset;
     balanceQuibsLabel->setText(
-        QString::fromStdString("Current balance: " + posts_.header().balance + " Quibs"));
+        QCoreApplication::translate("PostsController", "Current balance: %1 Quibs")
+            .arg(QString::fromStdString(posts_.header().balance)));
     balanceQuibsLabel->show();
 
     const int shown = posts_.shownRow();

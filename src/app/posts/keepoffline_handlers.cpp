@@ -2,6 +2,7 @@
 // post not downloaded yet kept behind the progress window.
 #include "app/posts/postscontroller.h"
 
+#include <QCoreApplication>
 #include <QAction>
 
 #include <string>
@@ -14,11 +15,12 @@
 #include "posts/postfiles.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
+#include "platform/translation.h"
 
 using namespace corvada;
 
 void PostsController::addKeepOfflineAction(QWidget* window) {
-    auto* action = new QAction(QStringLiteral("Keep for offline reading…"), postsList);
+    auto* action = new QAction(QCoreApplication::translate("PostsController", "Keep for offline reading…"), postsList);
     action->setObjectName(QStringLiteral("keepForumOfflineAction"));
     postsList->setContextMenuPolicy(Qt::ActionsContextMenu);
     postsList->addAction(action);
@@ -27,7 +29,7 @@ void PostsController::addKeepOfflineAction(QWidget* window) {
 
 void PostsController::keepForumOfflineClick() {
     if (view.currentForumId.empty() || view.currentForumId == kScratchPadForumId) {
-        dialogs().message("Open a forum first: its posts are kept for offline reading");
+        dialogs().message(translated("PostsController", "Open a forum first: its posts are kept for offline reading"));
         return;
     }
     // New posts are kept too. A failed refresh ends here as the Refresh link's does; the marks

@@ -1,5 +1,6 @@
 #include "app/posts/keepofflinedialog.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 
 #include <mutex>
@@ -9,7 +10,7 @@
 #include "app/backgroundwork.h"
 #include "app/progressdisplay.h"
 #include "app/userdialogs.h"
-#include "posts/counttext.h"
+#include "platform/translation.h"
 
 namespace corvada {
 
@@ -41,39 +42,47 @@ private:
 
 }  // namespace
 
-QString keepOfflineTitle() { return QStringLiteral("Keeping the forum for offline reading"); }
+QString keepOfflineTitle() {
+    return QCoreApplication::translate("KeepOffline", "Keeping the forum for offline reading");
+}
 
 void showKeepProgress(ProgressDisplay& display, const KeepProgress* p) {
     if (!p) {
-        display.setStep(QStringLiteral("Reading the forum's index..."));
+        display.setStep(QCoreApplication::translate("KeepOffline", "Reading the forum's index..."));
         display.setAmount(0, -1, QString());
         return;
     }
-    display.setStep(QStringLiteral("%1 of %2 kept").arg(p->done).arg(QString::fromStdString(postCountText(p->total))));
+    display.setStep(QString::fromStdString(
+        withValues(translated("KeepOffline", "%1 of %n post(s) kept", nullptr, p->total), {std::to_string(p->done)})));
     const QString bytes = ProgressDisplay::bytesText(p->bytes, -1);
     display.setAmount(p->done, p->total,
-                      bytes.isEmpty() ? QString() : QStringLiteral("%1 downloaded").arg(bytes));
+                      bytes.isEmpty() ? QString() : QCoreApplication::translate("KeepOffline", "%1 downloaded").arg(bytes));
 }
 
 std::string keepSummaryText(const keep::Finished& f) {
     const int kept = f.alreadyKept + f.downloaded;
-    std::string text = f.cancelled ? "Stopped. " : "";
     // The count is of the whole list, ignored posts included, so it matches what the member sees.
-    text += std::to_string(kept) + " of " + postCountText(f.total + f.ignored) + " are kept for offline reading";
-    if (f.ignored > 0) text += ", " + std::to_string(f.ignored) + " skipped for an ignore mark";
+    std::string text = withValues(translated("KeepOffline", "%1 of %n post(s) are kept for offline reading", nullptr,
+                                             f.total + f.ignored),
+                                  {std::to_string(kept)});
+    if (f.ignored > 0)
+        text = withValues(translated("KeepOffline", "%1, %n skipped for an ignore mark", nullptr, f.ignored), {text});
+    if (f.cancelled) text = withValues(translated("KeepOffline", "Stopped. %1"), {text});
     text += ".\n\n";
-    text += "Downloaded now: " + std::to_string(f.downloaded);
-    if (f.bytes > 0) text += " (" + sizeText(f.bytes) + ")";
-    text += "\nAlready there: " + std::to_string(f.alreadyKept);
+    text += f.bytes > 0 ? withValues(translated("KeepOffline", "Downloaded now: %1 (%2)"),
+                                     {std::to_string(f.downloaded), sizeText(f.bytes)})
+                        : withValues(translated("KeepOffline", "Downloaded now: %1"), {std::to_string(f.downloaded)});
+    text += "\n" + withValues(translated("KeepOffline", "Already there: %1"), {std::to_string(f.alreadyKept)});
     if (!f.failed.empty()) {
-        text += "\n\nNot kept (" + std::to_string(f.failed.size()) + "):";
+        text += "\n\n" + withValues(translated("KeepOffline", "Not kept (%1):"), {std::to_string(f.failed.size())});
         for (std::size_t i = 0; i < f.failed.size() && i < kFailuresListed; ++i)
             text += "\n" + f.failed[i].title + " [" + f.failed[i].cid + "]: " + f.failed[i].reason;
         if (f.failed.size() > kFailuresListed)
-            text += "\n... and " + std::to_string(f.failed.size() - kFailuresListed) + " more";
+            text += "\n" + withValues(translated("KeepOffline", "... and %1 more"),
+                                      {std::to_string(f.failed.size() - kFailuresListed)});
     }
     if (f.cancelled || !f.failed.empty())
-        text += "\n\nKeeping the forum again continues from here.";
+        text += "\n\n" + translated("KeepOffline", "Keeping the forum again continues from here.");
     return text;
 }
 
@@ -92,7 +101,7 @@ KeepOutcome keepForumOfflineWithProgress(QWidget* parent, const KeepRequest& req
         showKeepProgress(display, p ? &*p : nullptr);
     };
     work.stop = [&] { stop.store(true, std::memory_order_release); };
-    work.stopButton = QStringLiteral("Stop");
+    work.stopButton = QCoreApplication::translate("KeepOffline", "Stop");
     // Asked for by the member and long by nature: the window shows at once.
     BackgroundTiming timing = backgroundTiming();
     timing.showAfter = std::chrono::milliseconds(0);
@@ -100,7 +109,8 @@ KeepOutcome keepForumOfflineWithProgress(QWidget* parent, const KeepRequest& req
 
     if (beforeSummary) beforeSummary();
     if (const auto* unreadable = std::get_if<keep::IndexUnreadable>(&*outcome))
-        dialogs().message("The forum cannot be kept for offline reading: " + unreadable->error);
+        dialogs().message(
+            withValues(translated("KeepOffline", "The forum cannot be kept for offline reading: %1"), {unreadable->error}));
     else
         dialogs().message(keepSummaryText(std::get<keep::Finished>(*outcome)));
     return std::move(*outcome);

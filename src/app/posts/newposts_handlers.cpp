@@ -2,6 +2,7 @@
 // seen.txt after every load, lifted by opening a post or by "Mark all as read".
 #include "app/posts/postscontroller.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QKeySequence>
 
@@ -51,7 +52,7 @@ void PostsController::scrollToFirstNewPost() {
 }
 
 void PostsController::addMarkAllReadAction(QWidget* window) {
-    auto* action = new QAction(QStringLiteral("Mark all as read"), postsList);
+    auto* action = new QAction(QCoreApplication::translate("PostsController", "Mark all as read"), postsList);
     action->setObjectName(QStringLiteral("markAllReadAction"));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     // Only while the posts list shows: in Drafts mode the keys do nothing.

@@ -2,6 +2,7 @@
 // picking posts by their tags.
 #include "app/posts/postscontroller.h"
 
+#include <QCoreApplication>
 #include <QTextCharFormat>
 
 #include "app/listitems.h"
@@ -61,16 +62,18 @@ bool PostsController::showPost(int row, bool withItsTags) {
     const QString title = QString::fromStdString(rec.title);
     const auto date = postDateText(rec.timestamp, view.timeOffset);
     ignoreUserChkbox->setChecked(rec.ignored);
-    currentPostTitleEtc->setText(date ? title + QStringLiteral(" - ") + *date : title);
+    currentPostTitleEtc->setText(
+        date ? QCoreApplication::translate("PostsController", "%1 - %2", "post title - date").arg(title, *date) : title);
 
     if (rec.author.find("--") != std::string::npos) {
         authorLabel->hide();
     } else {
         const QString author = QString::fromStdString(rec.author);
         authorLabel->setText(author);
-        authorLabel->setToolTip(author +
-                                QStringLiteral("\nDbl-Click to apply ignore status to all "
-                                               "posts from this author"));
+        authorLabel->setToolTip(QCoreApplication::translate("PostsController",
+                                                            "%1\nDbl-Click to apply ignore status to all "
+                                                            "posts from this author")
+                                    .arg(author));
         authorLabel->show();
     }
 
@@ -79,11 +82,12 @@ bool PostsController::showPost(int row, bool withItsTags) {
     const bool onDisk = isSafeCid(rec.cid) &&
                         fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
     if (rec.ignored)
-        showNote(QStringLiteral("This post is currently ignored"));
+        showNote(QCoreApplication::translate("PostsController", "This post is currently ignored"));
     else if (onDisk)
         loadRtfFile(currentPost, downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
     else
-        showNote(QStringLiteral("File not yet downloaded from IPFS cloud. Double click to download it"));
+        showNote(QCoreApplication::translate("PostsController",
+                                             "File not yet downloaded from IPFS cloud. Double click to download it"));
 
     if (!withItsTags) return true;
     for (std::string_view tag : splitTagItems(rec.tags, /*trimItems=*/false)) {

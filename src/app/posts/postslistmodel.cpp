@@ -1,5 +1,6 @@
 #include "app/posts/postslistmodel.h"
 
+#include <QCoreApplication>
 #include <QBrush>
 #include <QColor>
 
@@ -26,8 +27,8 @@ QVariant PostsListModel::data(const QModelIndex& index, int role) const {
             return QString::fromStdString(rec.title);
         case Qt::AccessibleTextRole: {
             QString text = QString::fromStdString(rec.title);
-            if (rec.isNew) text += QStringLiteral(", new");
-            if (rec.ignored) text += QStringLiteral(", ignored");
+            if (rec.isNew) text += QCoreApplication::translate("PostsListModel", ", new");
+            if (rec.ignored) text += QCoreApplication::translate("PostsListModel", ", ignored");
             return text;
         }
         case Qt::ForegroundRole:

@@ -1,5 +1,7 @@
 // Publishing the draft named by the title box: local checks, posting permit, pinning the sealed
 // document, registering it and loading the index the service returns.
+#include <QCoreApplication>
+
 #include "app/posts/postscontroller.h"
 #include "app/failuremessage.h"
 #include "app/backgroundwork.h"
@@ -18,6 +20,7 @@
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "platform/translation.h"
 
 using namespace corvada;
 
@@ -34,8 +37,9 @@ std::vector<std::string> selectedTags(const QListWidget* tagsList) {
 
 void PostsController::sendPostBtnClick() {
     if (view.currentForumId.empty() || view.currentForumId == corvada::kScratchPadForumId) {
-        dialogs().message("Currently no Forum has been selected.\nThough you can create rough RTF "
-                          "files here\nNone of them can be posted to the cloud");
+        dialogs().message(translated("PostsController",
+                                     "Currently no Forum has been selected.\nThough you can create rough RTF "
+                                     "files here\nNone of them can be posted to the cloud"));
         return;
     }
     const std::string typedTitle = postTitle->text().toStdString();
@@ -44,13 +48,15 @@ void PostsController::sendPostBtnClick() {
                              typedTitle, tagText(selectedTags(tagsList))};
     if (!draftReadyToPublish(draft)) return;
     if (draft.tags.empty() &&
-        !dialogs().askYesNo("No tags?", "You have not set any tag!\nAre you sure you still want to post?"))
+        !dialogs().askYesNo(translated("PostsController", "No tags?"),
+                            translated("PostsController", "You have not set any tag!\nAre you sure you still "
+                                                          "want to post?")))
         return;
     // The display names the step under way; Cancel stops it until the registration is sent,
     // after which the post is published whatever the member does.
     TransferControl control;
     const PublishOutcome outcome = runWithProgress(
-        sendPostBtn->window(), QStringLiteral("Publishing the post"), control,
+        sendPostBtn->window(), QCoreApplication::translate("PostsController", "Publishing the post"), control,
         [&](TransferControl& c) { return publishDraft(draft, {}, &c); });
     if (std::holds_alternative<publish::Cancelled>(outcome)) return;  // nothing was spent
     showPublishOutcome(outcome);
@@ -59,16 +65,18 @@ void PostsController::sendPostBtnClick() {
 bool PostsController::draftReadyToPublish(const PublishDraft& draft) {
     const DraftCheck check = checkDraft(draft.draftPath);
     if (std::holds_alternative<publish::DraftMissing>(check)) {
-        dialogs().message("Sorry, but the following draft is not available: \n\n[" +
-                          draft.typedTitle +
-                          "]\n\nDid you save it? Our system creates a filename from the title and "
-                          "expects it to have an extension of .rtf (such as files saved by "
-                          "Wordpad)");
+        dialogs().message(withValues(translated("PostsController",
+                                                "Sorry, but the following draft is not available: \n\n[%1]\n\n"
+                                                "Did you save it? Our system creates a filename from the title "
+                                                "and expects it to have an extension of .rtf (such as files "
+                                                "saved by Wordpad)"),
+                                     {draft.typedTitle}));
         return false;
     }
     if (std::holds_alternative<publish::DraftTooLarge>(check)) {
-        dialogs().message("Sorry, no post can be greater than " + std::to_string(kMaxPostBytes) +
-                          " bytes");
+        dialogs().message(withValues(translated("PostsController", "Sorry, no post can be greater than %1 "
+                                                                   "bytes"),
+                                     {std::to_string(kMaxPostBytes)}));
         return false;
     }
     return true;
@@ -76,24 +84,28 @@ bool PostsController::draftReadyToPublish(const PublishDraft& draft) {
 
 void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
     if (const auto* earlier = std::get_if<publish::AlreadyUploaded>(&outcome)) {
-        dialogs().message("The same content was previously uploaded:\n[" + earlier->record +
-                          "]\n\nIf you still want to upload, please make some changes and try "
-                          "again. This system will NOT allow uploading exactly the same content "
-                          "that was previously used.");
+        dialogs().message(withValues(translated("PostsController",
+                                                "The same content was previously uploaded:\n[%1]\n\nIf you "
+                                                "still want to upload, please make some changes and try again. "
+                                                "This system will NOT allow uploading exactly the same content "
+                                                "that was previously used."),
+                                     {earlier->record}));
     } else if (const auto* unreadable = std::get_if<publish::PassphraseUnreadable>(&outcome)) {
         dialogs().message(unreadable->error);
     } else if (const auto* refused = std::get_if<publish::Refused>(&outcome)) {
         dialogs().message(refused->message);
     } else if (std::holds_alternative<publish::PinningFailed>(outcome)) {
-        dialogs().message("There was an error pinning to the IPFS cloud\nPlease contact " +
-                          config().supportEmail);
+        dialogs().message(withValues(
+            translated("PostsController", "There was an error pinning to the IPFS cloud\nPlease contact %1"),
+            {config().supportEmail}));
     } else if (const auto* foreign = std::get_if<publish::ForeignCid>(&outcome)) {
         dialogs().error(foreign->message());
     } else if (std::holds_alternative<publish::NotRegistered>(outcome)) {
-        dialogs().message("Could not get the index file for " + view.currentForumId +
-                          "\nPlease contact " + config().supportEmail);
+        dialogs().message(withValues(
+            translated("PostsController", "Could not get the index file for %1\nPlease contact %2"),
+            {view.currentForumId, config().supportEmail}));
     } else if (const auto* failed = std::get_if<publish::TransportFailed>(&outcome)) {
-        dialogs().error(unreachableText("the forum service or the pinning service", failed->error));
+        dialogs().error(unreachableText(translated("PostsController", "the forum service or the pinning service"), failed->error));
     } else if (const auto* done = std::get_if<publish::Published>(&outcome)) {
         for (const std::string& failure : done->writeFailures) dialogs().message(failure);
         // One's own post is never new to oneself.
@@ -118,5 +130,6 @@ void PostsController::showPublishedPost(const std::vector<std::string>& listedBe
         postsList->scrollToRow(row);
         postsListClick();
     }
-    dialogs().message("Your post [" + title + "] was published in the forum " + view.currentForumId);
+    dialogs().message(withValues(translated("PostsController", "Your post [%1] was published in the forum %2"),
+                                 {title, view.currentForumId}));
 }

@@ -16,6 +16,7 @@
 #include "storage/config.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
+#include "platform/translation.h"
 
 namespace corvada {
 namespace {
@@ -109,12 +110,19 @@ ExportOutcome exportForum(const ExportRequest& request) {
 }
 
 std::string exportDisclosureText(bool withPdf) {
-    return std::string("The export writes this forum's downloaded posts unsealed: each post as its RTF document "
-                       "and as an HTML page with its pictures, an index page") +
-           (withPdf ? " and one PDF of the whole forum" : "") +
-           ", with every post's title, author, date and tags in plain text. Anyone who can read the chosen "
-           "folder can read them. Posts not downloaded on this computer are left out; the forum passphrase, your "
-           "credentials and the sealed files are never written.";
+    if (withPdf)
+        return translated("ExportForum",
+                          "The export writes this forum's downloaded posts unsealed: each post as its RTF document "
+                          "and as an HTML page with its pictures, an index page and one PDF of the whole forum, with "
+                          "every post's title, author, date and tags in plain text. Anyone who can read the chosen "
+                          "folder can read them. Posts not downloaded on this computer are left out; the forum "
+                          "passphrase, your credentials and the sealed files are never written.");
+    return translated("ExportForum",
+                      "The export writes this forum's downloaded posts unsealed: each post as its RTF document and "
+                      "as an HTML page with its pictures, an index page, with every post's title, author, date and "
+                      "tags in plain text. Anyone who can read the chosen folder can read them. Posts not downloaded "
+                      "on this computer are left out; the forum passphrase, your credentials and the sealed files are "
+                      "never written.");
 }
 
 }  // namespace corvada

@@ -10,6 +10,7 @@
 #include "posts/postfiles.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
+#include "platform/translation.h"
 
 namespace corvada {
 namespace {
@@ -104,7 +105,7 @@ KeepOutcome keepForumOffline(const KeepRequest& request, const std::atomic<bool>
     bool read = false;
     const std::string index =
         readFileBytes(indexFilePath(request.programFolder, request.forumId), &read);
-    if (!read) return keep::IndexUnreadable{"The forum's index has not been fetched yet"};
+    if (!read) return keep::IndexUnreadable{translated("KeepForum", "The forum's index has not been fetched yet")};
 
     keep::Finished result;
     const std::vector<TMyRec> pending =

@@ -7,26 +7,27 @@
 #include "posts/downloadflow.h"
 #include "storage/atomicfile.h"
 #include "storage/textfile.h"
+#include "platform/translation.h"
 
 namespace corvada {
 namespace {
 
 struct ReasonOf {
     std::string operator()(const download::PassphraseUnreadable& e) const {
-        return "The forum's passphrase could not be read: " + e.error;
+        return withValues(translated("PostKeeping", "The forum's passphrase could not be read: %1"), {e.error});
     }
     std::string operator()(const download::NotMember&) const {
-        return "The service did not confirm membership of the forum";
+        return translated("PostKeeping", "The service did not confirm membership of the forum");
     }
     std::string operator()(const download::Unavailable& e) const { return e.lastReason; }
     std::string operator()(const download::TempNotWritten& e) const {
-        return "A scratch file could not be written: " + e.error;
+        return withValues(translated("PostKeeping", "A scratch file could not be written: %1"), {e.error});
     }
     std::string operator()(const download::NotUnsealed&) const {
-        return "The post could not be unsealed with the forum's passphrase";
+        return translated("PostKeeping", "The post could not be unsealed with the forum's passphrase");
     }
     std::string operator()(const download::TransportFailed& e) const { return e.error; }
-    std::string operator()(const download::Cancelled&) const { return "The download was cancelled"; }
+    std::string operator()(const download::Cancelled&) const { return translated("PostKeeping", "The download was cancelled"); }
     std::string operator()(const download::Downloaded&) const { return ""; }
 };
 
@@ -39,7 +40,8 @@ PostKept keepPost(const std::string& programFolder, const std::string& forumId,
                                membershipConfirmed};
     const DownloadCheck check = checkDownload(request);
     const auto* ready = std::get_if<download::Ready>(&check);
-    if (!ready) return {false, 0, "The index names no valid content id for this post"};
+    if (!ready) return {false, 0, translated("PostKeeping", "The index names no valid content id for this "
+                                                            "post")};
 
     // The unsealing keeps an existing file when the document is not in the archive, so a
     // leftover of an interrupted run must not be there to be mistaken for this one's.
@@ -61,7 +63,7 @@ PostKept keepPost(const std::string& programFolder, const std::string& forumId,
     }
     if (!moveFileDurably(scratch.localPath, ready->localPath).ok()) {
         deleteFile(scratch.localPath);
-        return {false, 0, "The post could not be moved into the downloaded folder"};
+        return {false, 0, translated("PostKeeping", "The post could not be moved into the downloaded folder")};
     }
     return {true, fileSize(ready->localPath), ""};
 }

@@ -1,0 +1,1392 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>AppDialogs</name>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundWork</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CorvadaApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Credentials</name>
+    <message>
+        <source>Possibly credentials given was wrong</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Credentials are not formatted correctly</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DraftsController</name>
+    <message>
+        <source>This draft does not look like it was put to use, 
+are you sure you want to delete it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is a personal note, 
+are you sure you want to delete it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete an unused draft/note?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The external editor could not be started:
+%1
+Set the editor program in corvada.ini, section [EXTERNALAPPS], key WordPad.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Post title cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for data from external application!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle between Posts and Drafts
+Right click when on &quot;Posts&quot; to toggle
+those posts which has selected tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Posts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drafts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%n new)</source>
+        <translation>
+            <numerusform>%1 (%n new)</numerusform>
+            <numerusform>%1 (%n new)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Scratch pad mode. Select a forum from the &apos;Forum tab&apos; for actual work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title of a draft 
+(not associated with any forum)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title of a post</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title of a post in this forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title of a draft in this forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExportForum</name>
+    <message>
+        <source>The export writes this forum&apos;s downloaded posts unsealed: each post as its RTF document and as an HTML page with its pictures, an index page and one PDF of the whole forum, with every post&apos;s title, author, date and tags in plain text. Anyone who can read the chosen folder can read them. Posts not downloaded on this computer are left out; the forum passphrase, your credentials and the sealed files are never written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The export writes this forum&apos;s downloaded posts unsealed: each post as its RTF document and as an HTML page with its pictures, an index page, with every post&apos;s title, author, date and tags in plain text. Anyone who can read the chosen folder can read them. Posts not downloaded on this computer are left out; the forum passphrase, your credentials and the sealed files are never written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FailureMessage</name>
+    <message>
+        <source>Corvada could not reach %1. Check that this computer is online (and any proxy it needs), then try again in a while; if it keeps failing, the service may be down.
+
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ForumListDelegate</name>
+    <message>
+        <source>%1 new</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not refreshed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ForumsController</name>
+    <message>
+        <source>Current balance: %1 Quibs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, Quib Code was wrong! 
+Now the browser will open our Payment gateway. 
+You can purchase Quibs the there and 
+then enter the Quib Code here. Thank you</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forum ID has to be alphanumeric; between 12 to 25 chars. Spaces and special characters are not allowed. Camelcase is fine. Please also note: a valid Quib Code is needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Both UPI fields should be have same value. Even if empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the forum service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Success. The forum is now created!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please try again
+Internet timed out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fetching the minimum joining fee</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not refresh this forum: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This does NOT look like a proper forum folder.
+Possibly a folder was wrongly created under
+the &apos;forums &apos; sub-folder in the &apos;data&apos; folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fetching the forum&apos;s description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, Internet error: %1 Hopefully, you can try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, such a forum is not available
+Or currently Internet access to it is flaky
+You can try again. If error persists please
+email us at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1
+
+The Description file for [%2] does not exist. Possibly the forum was not fully joined/started! Please make a bug report, if that was the case</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forum ID has to be specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, description for this forum was not found
+or there was a temporary Internet error. Please try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, possibly this forum ID is wrong
+Could not get the description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forum ID cannot be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A directory by this forum name already exists:
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forum ID is incorrectly formatted
+Also please note: Quib Code cannot be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Congrats! You have now joined the forum!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KeepForum</name>
+    <message>
+        <source>The forum&apos;s index has not been fetched yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KeepOffline</name>
+    <message>
+        <source>Keeping the forum for offline reading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the forum&apos;s index...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n post(s) kept</source>
+        <translation>
+            <numerusform>%1 of %n post kept</numerusform>
+            <numerusform>%1 of %n posts kept</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n post(s) are kept for offline reading</source>
+        <translation>
+            <numerusform>%1 of %n post are kept for offline reading</numerusform>
+            <numerusform>%1 of %n posts are kept for offline reading</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n skipped for an ignore mark</source>
+        <translation>
+            <numerusform>%1, %n skipped for an ignore mark</numerusform>
+            <numerusform>%1, %n skipped for an ignore mark</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded now: %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded now: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already there: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not kept (%1):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keeping the forum again continues from here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum cannot be kept for offline reading: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPath</name>
+    <message>
+        <source>Network: through the proxy %1 (host names resolved by the proxy)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network: through the proxy %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, except %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network: through the proxy of the environment (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network: direct connections</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PostKeeping</name>
+    <message>
+        <source>The forum&apos;s passphrase could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service did not confirm membership of the forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A scratch file could not be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The post could not be unsealed with the forum&apos;s passphrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download was cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The index names no valid content id for this post</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The post could not be moved into the downloaded folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PostRequests</name>
+    <message numerus="yes">
+        <source>This forum has %n member(s); posting opens at %1.
+
+</source>
+        <translation>
+            <numerusform>This forum has %n member; posting opens at %1.
+
+</numerusform>
+            <numerusform>This forum has %n members; posting opens at %1.
+
+</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Permission was not given for next step
+Contact %1 if this error persists for no reason
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Currently there are not enough members in this forum
+Posting is allowed ONLY after the forum has at
+least the minimum members mentioned in our documentation
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are only a viewer
+Viewers cannot post anything into this forum
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum is paused as setup amount 
+has not yet been met.
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are not enough Quibs currently
+available in this forum for posting.
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is a system error
+Please inform us. Contact %1
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PostsController</name>
+    <message>
+        <source>Downloading the post</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Served by %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Passed over %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File already available locally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file is already on your disk
+Downloading again will overwrite it
+
+It will be surprising if you got anything different as the IPFS cloud is quite immutable (i.e always the same)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please wait... downloading from IPFS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This post cannot be downloaded: the index lists it with an invalid content id
+
+[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This post cannot be downloaded: its content id cannot be checked
+
+[%1]
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry. User does not seem to be part of the forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There has been a glitch in the IPFS fabric!
+If the error persists, please contact %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, the RTF file could not be found
+Maybe there is a temporary Internet glitch?
+
+Check: [%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the forum service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a forum first: the export writes the downloaded posts of the open forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1
+
+Choose the folder next. Go on?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Also write one PDF of the whole forum?
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The export did not complete: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n post(s) to %1
+Open index.html there.</source>
+        <translation>
+            <numerusform>Exported %n post to %1
+Open index.html there.</numerusform>
+            <numerusform>Exported %n posts to %1
+Open index.html there.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n post(s) of the forum are not downloaded on this computer and were left out.</source>
+        <translation>
+            <numerusform>%n post of the forum is not downloaded on this computer and was left out.</numerusform>
+            <numerusform>%n posts of the forum are not downloaded on this computer and were left out.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export the forum to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not refresh the index
+Please try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refreshing the index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is a problem accessing this Forum: [%1]
+Are you sure, you are member of that forum?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current balance: %1 Quibs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep for offline reading…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a forum first: its posts are kept for offline reading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark all as read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 - %2</source>
+        <comment>post title - date</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1
+Dbl-Click to apply ignore status to all posts from this author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This post is currently ignored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File not yet downloaded from IPFS cloud. Double click to download it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Currently no Forum has been selected.
+Though you can create rough RTF files here
+None of them can be posted to the cloud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No tags?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You have not set any tag!
+Are you sure you still want to post?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publishing the post</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, but the following draft is not available: 
+
+[%1]
+
+Did you save it? Our system creates a filename from the title and expects it to have an extension of .rtf (such as files saved by Wordpad)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, no post can be greater than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The same content was previously uploaded:
+[%1]
+
+If you still want to upload, please make some changes and try again. This system will NOT allow uploading exactly the same content that was previously used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error pinning to the IPFS cloud
+Please contact %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not get the index file for %1
+Please contact %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the forum service or the pinning service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your post [%1] was published in the forum %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PostsListModel</name>
+    <message>
+        <source>, new</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, ignored</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PublishFlow</name>
+    <message>
+        <source>The pinning service %1 answered with no address, which is not the address of the post it was sent. The post was not registered and nothing was spent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The pinning service %1 answered with the address %2, which is not the address of the post it was sent. The post was not registered and nothing was spent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RefreshRound</name>
+    <message>
+        <source>The service sent no index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n new post(s)</source>
+        <translation>
+            <numerusform>%1: %n new post</numerusform>
+            <numerusform>%1: %n new posts</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RichViews</name>
+    <message>
+        <source>Sorry. ONLY RTF files can be loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SampleForum</name>
+    <message>
+        <source>TheZanyJournal is a simple example of a forum. Most of the content in this is just nonsensical parody but you can get a rough idea on how a forum works.
+
+You can delete this forum&apos;s folder later</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SearchScope</name>
+    <message>
+        <source>Search notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search drafts of [%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search posts of [%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Steps</name>
+    <message>
+        <source>Checking membership</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sealing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Asking permission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Registering</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Create/Join</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forums</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creators can stop/restart membership<byte value="xd"/>
+and also pause/resume the forum.<byte value="xd"/>
+Clicking here will open a web page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do read the documentation at least once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Faq</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read our extensive FAQ. It should answer all your questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pricing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Our pricing is very affordable!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This will give a brief idea of who we are<byte value="xd"/>
+and it will also take you to your own notes here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dbl click to Show/Hide Corvada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List of forums you have created/joined<byte value="xd"/>
+Double-click to select it (will refresh too)<byte value="xd"/>
+Click to see local description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description of the selected forum (This is readonly)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Descriptions should be clear on what<byte value="xd"/>
+the forum does and how much it costs<byte value="xd"/>
+to join. If you are not happy, you should <byte value="xd"/>
+NOT join the forum. Report bad forums<byte value="xd"/>
+to %1 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use %1 for a free email alias</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quibs are our internal currency (tokens).<byte value="xd"/>
+Buy Quibs, get a Quib code and<byte value="xd"/>
+use that code to make a payment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forum ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use CamelCase (UpperCase &amp; LowerCase) <byte value="xd"/>
+Only alphanumeric, without spaces. <byte value="xd"/>
+Length: 12 to 25 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deposit setup fee** Enter Quib Code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Quib Code here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Purchase Quibs* here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You need not deposit all the setup Quibs.  The balance will get collected from those who join the forum later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set minimum joining fee ( &gt;= 100 rupees) for new members. Creators from India get a commission for each member added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value is in Indian Rupees. <byte value="xd"/>
+Rs 100 is ~0.14 USD <byte value="xd"/>
+Note our payment gateway accepts most currencies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show user IDs after </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new forum is activated ONLY after 3 members.<byte value="xd"/>
+That value here is the limit below which IDs are hidden.<byte value="xd"/>
+Read documentation and/or FAQ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>members</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One final step to create a forum!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to enter the description and then confirm creation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To invite others, make sure you give them the right forum credentials. Two types of forum credentials (editor or viewer) would be saved. They are saved on this computer when the forum is created. Look under the data folder of this utility on this computer.  Read docs for details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>** The current setup fee is mentioned at our pricing page. Click here for the current pricing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Our pricing is affordable, and flexible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join a forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter the ID of forum you want to join</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read the description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deposit joining fee. Enter Quib Code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Quib code here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each forum creator would have set the minimum joining fee.  Read the description of the forum using the link above before you join!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email (optional. for notifications)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter forum credentials (editor or viewer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste the Forum credentials (either editor or viewer)<byte value="xd"/>
+IMPORTANT: Do NOT add anything extra!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One final step to join a forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join the forum. Paste the correct credentials <byte value="xd"/>
+you got from the forum creator.<byte value="xd"/>
+Do NOT add anything extra!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*Quibs are our internal currency (aka tokens)<byte value="xd"/>
+100 Quibs  = 1 Indian Rupee. (~$0.14 USD)<byte value="xd"/>
+So for depositing 100 Rupees, you should<byte value="xd"/>
+get a Quib Code for 10000 Quibs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search downloaded forum posts or drafts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click here to refresh posts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Credit balance: 0 Quibs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current forum balance. If this forum Quibs are less,<byte value="xd"/>
+click here to visit our payment gateway and buy Quibs.<byte value="xd"/>
+Then paste the Quib code into the box on the right here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Quibs into this forum:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click here to add the Quibs represented by <byte value="xd"/>
+the Quib Code in the box, into this Forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter quib code here. Double click to add the quibs into this forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drafts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search the data files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Double click to download post from IPFS cloud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List all current drafts<byte value="xd"/>
+Asterix means the article was already posted.<byte value="xd"/>
+Right click on draft, to delete it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TitleOfPost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ignore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If checked, this post is ignored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Double click to apply ignore status to all entries by this author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current topic is shown here. It is readonly.<byte value="xd"/>
+To create new content, give a title below and <byte value="xd"/>
+press create/edit. Once you are ready, then Post!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click here to show posts that match at least the selected tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl-click to select multiple tags. <byte value="xd"/>
+Double click to show posts with that tag<byte value="xd"/>
+Right click to delete newly created tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter new tag thougtfully. Create only if you <byte value="xd"/>
+want a finer facet in the post you are creating</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to create a new tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title of new post</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create/Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opens an external RTF editor. <byte value="xd"/>
+This utility will be suspended till you return!<byte value="xd"/>
+Switch to &quot;Post&quot; mode, to send this to the forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Post!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check selected tags and contents before posting!<byte value="xd"/>
+Switch to &quot;Drafts&quot; mode in order to edit this </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scratch pad mode. Select a forum from the &apos;Forum tab&apos; for actual work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Critical error. Important file: corvada.ini is missing
+Download the full archive of the Corvada client application
+from %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The application has been minimized into the system tray
+Double click on its icon there to show it again
+
+Modify value of &quot;showminimwarn&quot; to 0 inside corvada.ini then this dialog will not be shown again, from next session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide Corvada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is an invalid integer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>About Corvada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forums for people who mean what they write:
+sealed on your computer, kept on IPFS.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paid, privacy-protected forums with encrypted posts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Made by the Corvada team</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Built with open-source components</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(notices)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>check update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IPFS Gateway:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>click to continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IPFS Gateway: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Build %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TForm3</name>
+    <message>
+        <source>Write what the forum is for, the legal terms members agree to when they join, and the joining fee you have set.
+
+The description must be between 500 and 50,000 characters of rich text (formatting included).
+
+For rich text with pictures, prepare it in a word processor such as WordPad, then copy and paste it here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPI is India&apos;s Unified Payments Interface.
+
+Commission on the joining fees of new members is paid only to a UPI id given here. Type the UPI id twice, so a typing mistake cannot send your commission elsewhere.
+
+If you get a UPI id later, e-mail it together with the forum id to our support address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notifications about your forum can be sent to an e-mail address. It is optional.
+
+For privacy, use a free alias from the Veilmail service instead of your own address. With the Pushover app you can receive the notifications on your phone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can copy and paste from Wordpad here for rich text. Max 50000 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How to write description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About UPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit Veilmail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do read the instructions in the other tabs if you are creating a forum for the first time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give UPI ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPI ID has to be given here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPI ID again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Same UPI ID has to be given again here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email (optional)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optional. Email address for receiving notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check everthing properly before clicking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description of a forum has to be between
+500 to 50000 characters
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPI empty?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You have not given any UPI! Indian creators can get healthy commissions via UPI! 
+
+Do you want to still proceed?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you do specify a UPI, both the values must be same</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forum Description [%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>We got this from the server</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TForm5</name>
+    <message>
+        <source>Search...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Case Sensitive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Regular Expression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raw RTF (read every file)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search the documents&apos; files themselves, RTF codes included, as well as their text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search this:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to show title in forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building the search index: %1 of %2 documents. Searching the files meanwhile (slower).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking the search index: %1 of %2 documents. Searching the files meanwhile (slower).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building the search index. Searching the files meanwhile (slower).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking the search index. Searching the files meanwhile (slower).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open file &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvada::ProgressDisplay</name>
+    <message>
+        <source>Stopping...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This step can no longer be stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
