@@ -104,10 +104,10 @@ void PostsController::loadIndex(const std::string& forumId, const std::string& i
     BusyCursor busy;
     const std::string passphrase = forumPassphrase(forumId);
 
-    std::string stored;
-    const std::string path = indexFilePath(session().programFolder, forumId);
-    if (indexText.empty() && fileExists(path)) stored = readFileBytes(path);
-    LoadedIndex index = readIndex(indexText.empty() ? stored : indexText, passphrase, nullptr);
+    // The stored index is read as it is parsed: a large forum's file is never held whole.
+    LoadedIndex index = indexText.empty()
+                            ? readIndexFile(indexFilePath(session().programFolder, forumId), passphrase, nullptr)
+                            : readIndex(indexText, passphrase, nullptr);
     const bool listed = index.hasHeader;
     model_->change([&] {
         posts_.load(std::move(index));
