@@ -17,8 +17,9 @@
 #include "cli/usage.h"
 #include "corvada_version.h"
 
-#ifndef CORVADACTL_FULL_FROM_BINDIR
-#error "CORVADACTL_FULL_FROM_BINDIR names corvadactl-full relative to the installed corvadactl"
+#if !defined(CORVADACTL_FULL_FROM_BINDIR) || !defined(CORVADACTL_INSTALLED_BINDIR)
+// The build names corvadactl-full relative to the installed corvadactl's folder, and that folder.
+#error "CORVADACTL_FULL_FROM_BINDIR and CORVADACTL_INSTALLED_BINDIR are not defined"
 #endif
 
 namespace {
@@ -27,13 +28,14 @@ using namespace corvada::cli;
 
 constexpr char kFullProgram[] = "corvadactl-full";
 
+// This program's folder, ending in "/"; where that cannot be read (no /proc), the folder it is
+// installed in, never the working folder: a program found there is nobody's to trust.
 std::string ownFolder() {
     std::string buffer(4096, '\0');
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) return "./";
-    buffer.resize(static_cast<size_t>(n));
-    const size_t slash = buffer.rfind('/');
-    return slash == std::string::npos ? "./" : buffer.substr(0, slash + 1);
+    const size_t slash = n > 0 ? buffer.rfind('/', static_cast<size_t>(n)) : std::string::npos;
+    if (slash == std::string::npos) return CORVADACTL_INSTALLED_BINDIR "/";
+    return buffer.substr(0, slash + 1);
 }
 
 // Beside this program in a build tree or an unpacked archive; in its libexec folder when installed.

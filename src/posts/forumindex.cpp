@@ -93,23 +93,25 @@ bool isSealedField(std::string_view field) {
     return field.substr(0, kSealedFieldMarker.size()) == kSealedFieldMarker;
 }
 
-std::string openField(std::string_view field, const SealKey& key) {
+std::string openField(std::string_view field, Cfb8Decrypter& decrypter) {
     if (!isSealedField(field)) return std::string(field);
-    return unsealString(key, std::string(field.substr(kSealedFieldMarker.size())));
+    return unsealString(decrypter, field.substr(kSealedFieldMarker.size()));
 }
 
 }  // namespace
 
 std::string openIndexField(std::string_view field, const std::string& passphrase) {
     if (!isSealedField(field)) return std::string(field);
-    return openField(field, SealKey(passphrase));
+    const SealKey key(passphrase);
+    Cfb8Decrypter decrypter(key);
+    return openField(field, decrypter);
 }
 
 namespace {
 
 // Reads the complete five-line groups of text (lines after the header); tags, when given,
 // gathers every tag. Returns what follows the last complete group.
-std::string_view readPostGroups(std::string_view text, const SealKey& key,
+std::string_view readPostGroups(std::string_view text, Cfb8Decrypter& decrypter,
                                 const std::vector<std::string>* selectedTags, std::vector<TMyRec>& posts,
                                 TagSet* tags) {
     LineCursor cursor(text);
@@ -120,7 +122,7 @@ std::string_view readPostGroups(std::string_view text, const SealKey& key,
         while (got < 5 && cursor.next(&group[got])) ++got;
         if (got < 5) return rest;
 
-        std::string tagLine = openField(trimView(group[1]), key);
+        std::string tagLine = openField(trimView(group[1]), decrypter);
         auto items = splitTagItems(tagLine, /*trimItems=*/true);
         if (selectedTags) {
             if (!carriesSelectedTag(items, *selectedTags)) continue;
@@ -130,7 +132,7 @@ std::string_view readPostGroups(std::string_view text, const SealKey& key,
         TMyRec& rec = posts.emplace_back();
         rec.author = std::string(trimView(group[0]));
         rec.tags = std::move(tagLine);
-        rec.title = openField(group[2], key);
+        rec.title = openField(group[2], decrypter);
         rec.cid = std::string(group[3]);
         rec.timestamp = std::string(group[4]);
     }
@@ -145,7 +147,8 @@ void readAllPostGroups(std::string_view text, const std::string& passphrase,
                        const std::vector<std::string>* selectedTags, std::vector<TMyRec>& posts, TagSet* tags) {
     reserveFor(posts, size_t(std::count(text.begin(), text.end(), '\n')));
     const SealKey key(passphrase);
-    readPostGroups(text, key, selectedTags, posts, tags);
+    Cfb8Decrypter decrypter(key);
+    readPostGroups(text, decrypter, selectedTags, posts, tags);
 }
 
 class FileDescriptor {
@@ -220,6 +223,7 @@ LoadedIndex readIndexFile(const std::string& path, const std::string& passphrase
     if (file.get() < 0) return index;
     reserveFor(index.posts, countLineBreaks(path));
     const SealKey key(passphrase);
+    Cfb8Decrypter decrypter(key);
     TagSet tags;
     // Unread lines move to the front before the next chunk is appended: the buffer holds one
     // chunk and at most one unfinished group.
@@ -240,7 +244,7 @@ LoadedIndex readIndexFile(const std::string& path, const std::string& passphrase
             consumed = lines.size() - cursor.rest().size();
         }
         lines.remove_prefix(consumed);
-        const std::string_view rest = readPostGroups(lines, key, selectedTags, index.posts, &tags);
+        const std::string_view rest = readPostGroups(lines, decrypter, selectedTags, index.posts, &tags);
         buffer.erase(0, consumed + lines.size() - rest.size());
     }
     if (!selectedTags) index.tags = tags.sorted();
