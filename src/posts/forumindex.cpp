@@ -139,7 +139,9 @@ std::string_view readPostGroups(std::string_view text, Cfb8Decrypter& decrypter,
 }
 
 // Five lines per post: growing the list step by step would move every record many times.
-void reserveFor(std::vector<TMyRec>& posts, std::size_t lineBreaks) { posts.reserve(posts.size() + lineBreaks / 5 + 1); }
+void reserveFor(std::vector<TMyRec>& posts, std::size_t lineBreaks) {
+    posts.reserve(posts.size() + lineBreaks / 5 + 1);
+}
 
 // Every sealed field of one index shares the passphrase: its key is derived once per load, lives
 // on the loading thread's stack and is wiped when the load ends.
@@ -161,12 +163,13 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
 
-    // Appends up to `room` bytes to buffer; 0 at the end of the file, -1 on an error.
-    ssize_t readInto(std::string& buffer, std::size_t room) {
+    // Appends up to `room` bytes to buffer, read from `offset` (or from the file's position when
+    // it is negative); 0 at the end of the file, -1 on an error.
+    ssize_t readInto(std::string& buffer, std::size_t room, off_t offset = -1) {
         const std::size_t had = buffer.size();
         buffer.resize(had + room);
         ssize_t n;
-        do n = read(fd_, buffer.data() + had, room);
+        do n = offset < 0 ? read(fd_, buffer.data() + had, room) : pread(fd_, buffer.data() + had, room, offset);
         while (n < 0 && errno == EINTR);
         buffer.resize(had + std::size_t(n > 0 ? n : 0));
         return n;
@@ -178,14 +181,14 @@ private:
 
 constexpr std::size_t kIndexChunkBytes = 1 << 20;
 
-// The line breaks of the whole file, for reserving the posts list at once.
-std::size_t countLineBreaks(const std::string& path) {
-    FileDescriptor file(path);
+// The line breaks of the whole file, for reserving the posts list at once. Read at offsets, so
+// the file's position stays at its start; the same open file is then parsed.
+std::size_t countLineBreaks(FileDescriptor& file) {
     std::string chunk;
     std::size_t breaks = 0;
-    while (file.get() >= 0) {
+    for (off_t offset = 0;; offset += off_t(chunk.size())) {
         chunk.clear();
-        if (file.readInto(chunk, kIndexChunkBytes) <= 0) break;
+        if (file.readInto(chunk, kIndexChunkBytes, offset) <= 0) break;
         breaks += std::size_t(std::count(chunk.begin(), chunk.end(), '\n'));
     }
     return breaks;
@@ -221,7 +224,7 @@ LoadedIndex readIndexFile(const std::string& path, const std::string& passphrase
     LoadedIndex index;
     FileDescriptor file(path);
     if (file.get() < 0) return index;
-    reserveFor(index.posts, countLineBreaks(path));
+    reserveFor(index.posts, countLineBreaks(file));
     const SealKey key(passphrase);
     Cfb8Decrypter decrypter(key);
     TagSet tags;
