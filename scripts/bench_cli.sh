@@ -3,7 +3,7 @@
 # file beside "sha256sum --version" and "sha256sum" of the same file, in one run. Each command
 # runs RUNS times in a loop (the loop's own cost is the same for every command); the loops take
 # turns for ROUNDS rounds and the median round is printed: wall and CPU (user + system)
-# milliseconds per run, and the ratio to the sha256sum yardstick. The peak memory of one run
+# milliseconds per run, and the ratio to the sha256sum yardstick, with corvadactl-full alike. The peak memory of one run
 # of each comes from /usr/bin/time -v. The file is random bytes in a temporary folder.
 #
 # Usage: scripts/bench_cli.sh [BUILD_DIR]   Environment: RUNS (default 200), ROUNDS (5), SIZE_KB (1024)
@@ -23,10 +23,13 @@ trap 'rm -rf "$work"' EXIT
 file=$work/file
 head -c "$((size_kb * 1024))" /dev/urandom >"$file"
 
-names=("sha256sum --version" "corvadactl --version" "sha256sum FILE" "corvadactl cid FILE")
-commands=("sha256sum --version" "$ctl --version" "sha256sum $file" "$ctl cid $file")
-# The ratio of each corvadactl line is to the sha256sum line before it.
-yardstick=(-1 0 -1 2)
+full=$build/src/cli/corvadactl-full
+names=("sha256sum --version" "corvadactl --version" "corvadactl-full --version" "sha256sum FILE" "corvadactl cid FILE"
+       "corvadactl-full cid FILE")
+commands=("sha256sum --version" "$ctl --version" "$full --version" "sha256sum $file" "$ctl cid $file" "$full cid $file")
+# The ratio of each corvadactl line is to its sha256sum line. corvadactl-full links Qt, libcurl
+# and the rest, as corvadactl did before it handed those commands on: it shows what the split saves.
+yardstick=(-1 0 0 -1 3 3)
 
 # One loop of RUNS runs: prints "wall_ms cpu_ms" per run.
 loop() {
@@ -55,7 +58,7 @@ done
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg); $runs runs x $rounds rounds; file $size_kb KB"
-printf '%-24s %9s %9s %8s %8s %8s\n' command wall_ms cpu_ms peak_MB x_wall x_cpu
+printf '%-28s %9s %9s %8s %8s %8s\n' command wall_ms cpu_ms peak_MB x_wall x_cpu
 declare -A mw mc
 for i in "${!commands[@]}"; do
   mw[$i]=$(median <<<"${walls[$i]}")
@@ -67,5 +70,5 @@ for i in "${!commands[@]}"; do
     ratio_w=$(awk -v a="${mw[$i]}" -v b="${mw[$y]}" 'BEGIN { printf "%.2f", a / b }')
     ratio_c=$(awk -v a="${mc[$i]}" -v b="${mc[$y]}" 'BEGIN { printf "%.2f", a / b }')
   fi
-  printf '%-24s %9s %9s %8s %8s %8s\n' "${names[$i]}" "${mw[$i]}" "${mc[$i]}" "$peak" "$ratio_w" "$ratio_c"
+  printf '%-28s %9s %9s %8s %8s %8s\n' "${names[$i]}" "${mw[$i]}" "${mc[$i]}" "$peak" "$ratio_w" "$ratio_c"
 done
