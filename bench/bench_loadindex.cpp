@@ -248,6 +248,15 @@ int loadOnce(const std::string& path) {
     std::printf("rss_before_MB %.1f\npeak_MB %.1f\nresident_MB %.1f\nresident_untrimmed_MB %.1f\n", before,
                 peak, resident, unTrimmed);
     std::printf("x_peak %.2f\nx_peak_of_growth %.2f\n", peak / resident, (peak - before) / (resident - before));
+    // Loading the same forum again (after a refresh that brought the whole index, say).
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double reloadStart = cpuSeconds();
+    w.form().loadIndex(kForum, "", false);
+    const double reload = cpuSeconds() - reloadStart;
+    const double reloadPeak = statusMegabytes("VmHWM");
+    malloc_trim(0);
+    std::printf("reload_cpu_s %.3f\nreload_peak_MB %.1f\nreload_resident_MB %.1f\n", reload, reloadPeak,
+                statusMegabytes("VmRSS"));
     return 0;
 }
 

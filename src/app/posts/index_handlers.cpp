@@ -6,6 +6,8 @@
 
 #include <QSignalBlocker>
 
+#include <exception>
+
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "app/backgroundwork.h"
@@ -104,15 +106,26 @@ void PostsController::loadIndex(const std::string& forumId, const std::string& i
     BusyCursor busy;
     const std::string passphrase = forumPassphrase(forumId);
 
-    // The stored index is read as it is parsed: a large forum's file is never held whole.
-    LoadedIndex index = indexText.empty()
-                            ? readIndexFile(indexFilePath(session().programFolder, forumId), passphrase, nullptr)
-                            : readIndex(indexText, passphrase, nullptr);
-    const bool listed = index.hasHeader;
+    // The stored index is read as it is parsed, and only once the posts held before are let go:
+    // a large forum's file is never held whole, nor its posts twice.
+    auto read = [&] {
+        return indexText.empty()
+                   ? readIndexFile(indexFilePath(session().programFolder, forumId), passphrase, nullptr)
+                   : readIndex(indexText, passphrase, nullptr);
+    };
+    std::exception_ptr failed;
     model_->change([&] {
-        posts_.load(std::move(index));
+        try {
+            posts_.reload(read);
+        } catch (...) {
+            // The list must still end its change; it is left empty.
+            failed = std::current_exception();
+            posts_.load(LoadedIndex());
+        }
         posts_.setFilter(filter);
     });
+    if (failed) std::rethrow_exception(failed);
+    const bool listed = posts_.hasIndex();
     view.newTags.clear();
     // A filter load leaves the tags list as it is: the same index, the same tags.
     if (filter)
