@@ -9,7 +9,7 @@
 //                                    Benchmark's repetitions take too long (scripts/bench_loadindex.sh
 //                                    runs it at 1,000,000 posts): the bare read and decrypt's CPU
 //                                    time, the load's CPU time, the peak memory of the load and
-//                                    what stays resident after it
+//                                    what stays resident after it, then the same for a reload
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
