@@ -3,15 +3,26 @@
 //
 //   bench_loadindex                  both measurements for 10,000 and 100,000 posts, and the
 //                                    heap held by 100,000 loaded posts (counter heap_MB)
+//   bench_loadindex --write-index N FILE
+//                                    writes the stored index of N sealed posts to FILE
+//   bench_loadindex --load-once FILE one load of FILE in a fresh process, for sizes where Google
+//                                    Benchmark's repetitions take too long (scripts/bench_loadindex.sh
+//                                    runs it at 1,000,000 posts): the bare read and decrypt's CPU
+//                                    time, the load's CPU time, the peak memory of the load and
+//                                    what stays resident after it, then the same for a reload
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <malloc.h>
+#include <time.h>
 #include <openssl/evp.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,6 +54,21 @@ public:
     void openUrl(const std::string&) override {}
 };
 
+// The stored index of `posts` posts with sealed titles and tags.
+std::string indexText(int posts) {
+    std::string text = "125000,0\n";
+    for (int i = 0; i < posts; ++i) {
+        text += "member" + std::to_string(i % 300) + "\n";
+        text += "!~!~!" + corvada::sealString(kPassphrase, "topic" + std::to_string(i % 50) +
+                                                               ", area" + std::to_string(i % 7)) + "\n";
+        text += "!~!~!" + corvada::sealString(kPassphrase, "Weekly notes number " +
+                                                               std::to_string(i) + " on planning") + "\n";
+        text += "QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz" + std::to_string(1000000 + i) + "\n";
+        text += std::to_string(1700000000 + i) + "\n";
+    }
+    return text;
+}
+
 // One program folder with a forum whose stored index holds `posts` posts, and a main window.
 class Workspace {
 public:
@@ -70,24 +96,14 @@ public:
     const std::string& index(int posts) {
         auto& path = indexes_[posts];
         if (!path.empty()) return path;
-        std::string text = "125000,0\n";
-        for (int i = 0; i < posts; ++i) {
-            text += "member" + std::to_string(i % 300) + "\n";
-            text += "!~!~!" + corvada::sealString(kPassphrase, "topic" + std::to_string(i % 50) +
-                                                                   ", area" + std::to_string(i % 7)) + "\n";
-            text += "!~!~!" + corvada::sealString(kPassphrase, "Weekly notes number " +
-                                                                   std::to_string(i) + " on planning") + "\n";
-            text += "QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz" + std::to_string(1000000 + i) + "\n";
-            text += std::to_string(1700000000 + i) + "\n";
-        }
         path = (home_ / ("index" + std::to_string(posts) + ".txt")).string();
-        writeWhole(path, text);
+        writeWhole(path, indexText(posts));
         return path;
     }
 
-    void install(int posts) {
-        std::filesystem::copy_file(index(posts),
-                                   corvada::indexFilePath(form_->session().programFolder, kForum),
+    void install(int posts) { install(index(posts)); }
+    void install(const std::string& path) {
+        std::filesystem::copy_file(path, corvada::indexFilePath(form_->session().programFolder, kForum),
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
@@ -107,8 +123,7 @@ Workspace& workspace() {
 
 // The floor: read the file, find the sealed fields, Base64-decode and CFB-8-decrypt each with
 // one OpenSSL context and the key derived once.
-void BM_BareReadAndDecrypt(benchmark::State& state) {
-    const std::string& path = workspace().index(int(state.range(0)));
+size_t bareReadAndDecrypt(const std::string& path) {
     unsigned char key[32], iv[16];
     unsigned int keyLength = 0;
     EVP_Digest(kPassphrase.data(), kPassphrase.size(), key, &keyLength, EVP_sha256(), nullptr);
@@ -121,26 +136,28 @@ void BM_BareReadAndDecrypt(benchmark::State& state) {
     EVP_DecryptInit_ex(ctx, EVP_aes_256_cfb8(), nullptr, key, iv);
 
     std::string decoded, plain;
-    for (auto _ : state) {
-        const std::string text = corvada::readFileBytes(path);
-        size_t bytes = 0, at = 0;
-        while ((at = text.find("!~!~!", at)) != std::string::npos) {
-            at += 5;
-            const size_t end = text.find('\n', at);
-            decoded.resize((end - at) / 4 * 3);
-            const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
-                                          reinterpret_cast<const unsigned char*>(text.data() + at),
-                                          int(end - at));
-            plain.resize(size_t(n));
-            EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, iv);
-            EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len,
-                              reinterpret_cast<const unsigned char*>(decoded.data()), n);
-            bytes += size_t(len);
-            at = end;
-        }
-        benchmark::DoNotOptimize(bytes);
+    const std::string text = corvada::readFileBytes(path);
+    size_t bytes = 0, at = 0;
+    while ((at = text.find("!~!~!", at)) != std::string::npos) {
+        at += 5;
+        const size_t end = text.find('\n', at);
+        decoded.resize((end - at) / 4 * 3);
+        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                                      reinterpret_cast<const unsigned char*>(text.data() + at), int(end - at));
+        plain.resize(size_t(n));
+        EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, iv);
+        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len,
+                          reinterpret_cast<const unsigned char*>(decoded.data()), n);
+        bytes += size_t(len);
+        at = end;
     }
     EVP_CIPHER_CTX_free(ctx);
+    return bytes;
+}
+
+void BM_BareReadAndDecrypt(benchmark::State& state) {
+    const std::string& path = workspace().index(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(bareReadAndDecrypt(path));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BareReadAndDecrypt)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -189,11 +206,74 @@ void BM_LoadedIndexHeap(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadedIndexHeap)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+double cpuSeconds() {
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024.0;
+    return -1;
+}
+
+// The 1,000,000-post case: Google Benchmark would repeat a multi-second load, and the index
+// written in this process would stay in its peak memory, so it is written by another run.
+int loadOnce(const std::string& path) {
+    Workspace& w = workspace();
+    w.install(path);
+    double bare = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const double start = cpuSeconds();
+        benchmark::DoNotOptimize(bareReadAndDecrypt(path));
+        bare = std::min(bare, cpuSeconds() - start);
+    }
+    malloc_trim(0);
+    // Peak memory counts from here: writing 5 to clear_refs resets VmHWM to the current VmRSS.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = statusMegabytes("VmRSS");
+    const double start = cpuSeconds();
+    w.form().loadIndex(kForum, "", false);
+    const double load = cpuSeconds() - start;
+    const double peak = statusMegabytes("VmHWM");
+    const double unTrimmed = statusMegabytes("VmRSS");
+    malloc_trim(0);
+    const double resident = statusMegabytes("VmRSS");
+    const int posts = w.form().postsList->count();
+    std::printf("posts %d\nbare_cpu_s %.3f\nload_cpu_s %.3f\nx_cpu %.2f\n", posts, bare, load, load / bare);
+    std::printf("rss_before_MB %.1f\npeak_MB %.1f\nresident_MB %.1f\nresident_untrimmed_MB %.1f\n", before,
+                peak, resident, unTrimmed);
+    std::printf("x_peak %.2f\nx_peak_of_growth %.2f\n", peak / resident, (peak - before) / (resident - before));
+    // Loading the same forum again (after a refresh that brought the whole index, say).
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double reloadStart = cpuSeconds();
+    w.form().loadIndex(kForum, "", false);
+    const double reload = cpuSeconds() - reloadStart;
+    const double reloadPeak = statusMegabytes("VmHWM");
+    malloc_trim(0);
+    std::printf("reload_cpu_s %.3f\nreload_peak_MB %.1f\nreload_resident_MB %.1f\n", reload, reloadPeak,
+                statusMegabytes("VmRSS"));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--write-index") {
+        std::ofstream(argv[3], std::ios::binary) << indexText(std::atoi(argv[2]));
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     corvada::CorvadaApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--load-once") {
+        const int status = loadOnce(argv[2]);
+        theWorkspace.reset();
+        return status;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,7 +13,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
   export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVADA_HARDENING=ON >/dev/null
 fi
-cmake --build "$build" --target corvada corvadactl corvada-service corvada_install_files -j "$(nproc)"
+cmake --build "$build" --target corvada corvadactl corvadactl-full corvada-service corvada_install_files -j "$(nproc)"
 rm -rf "$build/packages"
 (cd "$build" && cpack -G DEB >"$build/cpack.log") || { cat "$build/cpack.log" >&2; exit 1; }
 ls "$build"/packages/*.deb

@@ -38,6 +38,11 @@ struct LoadedIndex {
 LoadedIndex readIndex(std::string_view text, const std::string& passphrase,
                       const std::vector<std::string>* selectedTags);
 
+// readIndex of the index stored in a file, read a piece at a time so that the whole text is
+// never held; a file that cannot be opened reads as an empty text.
+LoadedIndex readIndexFile(const std::string& path, const std::string& passphrase,
+                          const std::vector<std::string>* selectedTags);
+
 // The posts of an index's lines after its header, or of the posts a refresh added to a stored
 // index (refresh::Refreshed::newPostLines): only these are read and unsealed. Only complete
 // five-line groups count; no tags are gathered (each record carries its tag line).

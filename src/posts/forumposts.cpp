@@ -19,8 +19,9 @@ bool carriesFilterTag(const TMyRec& rec, const std::vector<std::string>& wanted)
 
 void ForumPosts::clear() { *this = ForumPosts(); }
 
-void ForumPosts::load(LoadedIndex index) {
-    const std::set<std::string> ignored = ignoredCids();
+void ForumPosts::load(LoadedIndex index) { load(std::move(index), ignoredCids()); }
+
+void ForumPosts::load(LoadedIndex index, std::set<std::string> ignored) {
     hasIndex_ = index.hasHeader;
     header_ = std::move(index.header);
     posts_ = std::move(index.posts);

@@ -23,6 +23,15 @@ public:
     // again; selected tags the index no longer has are let go; so is the post in view when it is
     // gone or filtered out.
     void load(LoadedIndex index);
+    // load() of the index read() returns, called only once the posts held are let go: a large
+    // forum is never held twice. The marks carry over as with load().
+    template <class Read>
+    void reload(Read read) {
+        std::set<std::string> ignored = ignoredCids();
+        std::vector<TMyRec>().swap(posts_);
+        listed_.clear();
+        load(read(), std::move(ignored));
+    }
     // Adds posts that follow those held (an index's tail) with the header they came with.
     void append(const IndexHeader& header, std::vector<TMyRec> posts);
 
@@ -82,6 +91,7 @@ public:
     int shownRow() const { return shownCid_.empty() ? -1 : rowOf(shownCid_); }
 
 private:
+    void load(LoadedIndex index, std::set<std::string> ignored);
     int rowOfPosition(size_t pos) const;
     void relist();
 

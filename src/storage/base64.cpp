@@ -132,7 +132,7 @@ std::string decodeLenient(std::string_view text) {
     return out;
 }
 
-std::string decodeGroups(const std::string& text) {
+std::string decodeGroups(std::string_view text) {
     std::string out(text.size() / 4 * 3, '\0');
     size_t o = 0;
     for (size_t g = 0; g + 4 <= text.size(); g += 4) {

@@ -13,6 +13,6 @@ std::string decodeLenient(std::string_view text);
 
 // Reading a sealed string: whole groups of four characters, "=" marking padding inside a group;
 // a final group of one to three characters is ignored.
-std::string decodeGroups(const std::string& text);
+std::string decodeGroups(std::string_view text);
 
 }  // namespace corvada::base64

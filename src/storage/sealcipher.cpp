@@ -141,6 +141,32 @@ std::string cfb8Encrypt(const SealKey& k, const std::string& plain) {
                      reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
 }
 
+Cfb8Decrypter::Cfb8Decrypter(const SealKey& k) : ctx_(newContext().release()), key_(k) {
+    if (EVP_DecryptInit_ex(ctx_, algorithms().cfb8, nullptr, k.key(), k.iv()) != 1) {
+        EVP_CIPHER_CTX_free(ctx_);
+        throw Error("The encryption library failed");
+    }
+}
+
+// Freeing the context wipes its key schedule.
+Cfb8Decrypter::~Cfb8Decrypter() { EVP_CIPHER_CTX_free(ctx_); }
+
+void Cfb8Decrypter::decryptInPlace(std::string& data) {
+    if (data.empty()) return;
+    auto* p = reinterpret_cast<unsigned char*>(data.data());
+    // A new IV alone: the key schedule stays.
+    require(EVP_DecryptInit_ex(ctx_, nullptr, nullptr, nullptr, key_.iv()));
+    size_t done = 0;
+    constexpr size_t kPiece = size_t(1) << 30;
+    while (done < data.size()) {
+        const size_t piece = data.size() - done < kPiece ? data.size() - done : kPiece;
+        int len = 0;
+        require(EVP_DecryptUpdate(ctx_, p + done, &len, p + done, static_cast<int>(piece)));
+        if (static_cast<size_t>(len) != piece) throw Error("The encryption library failed");
+        done += piece;
+    }
+}
+
 std::string cfb8Decrypt(const SealKey& k, const std::string& cipher) {
     return runCipher(algorithms().cfb8, false, k,
                      reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size());

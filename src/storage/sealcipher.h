@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+struct evp_cipher_ctx_st;
+
 namespace corvada {
 
 // Key material of both sealed forms: K = SHA-256(passphrase), IV = AES-256(K, 16 zero bytes).
@@ -32,5 +34,22 @@ void fileDecryptInPlace(const SealKey& k, std::string& data);
 // The string cipher: AES-256 CFB with 8-bit feedback.
 std::string cfb8Encrypt(const SealKey& k, const std::string& plain);
 std::string cfb8Decrypt(const SealKey& k, const std::string& cipher);
+
+// CFB-8 decryption of many short texts under one key, each from the key's IV (the sealed titles
+// and tags of a forum index): the cipher and its key schedule are set up once, not per text.
+class Cfb8Decrypter {
+public:
+    explicit Cfb8Decrypter(const SealKey& k);
+    ~Cfb8Decrypter();
+    Cfb8Decrypter(const Cfb8Decrypter&) = delete;
+    Cfb8Decrypter& operator=(const Cfb8Decrypter&) = delete;
+
+    // data is replaced by its decryption.
+    void decryptInPlace(std::string& data);
+
+private:
+    evp_cipher_ctx_st* ctx_;
+    const SealKey& key_;
+};
 
 }  // namespace corvada

@@ -119,4 +119,10 @@ std::string unsealString(const SealKey& key, const std::string& sealed) {
     return cfb8Decrypt(key, base64::decodeGroups(sealed));
 }
 
+std::string unsealString(Cfb8Decrypter& decrypter, std::string_view sealed) {
+    std::string text = base64::decodeGroups(sealed);
+    decrypter.decryptInPlace(text);
+    return text;
+}
+
 }  // namespace corvada

@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "storage/sealarchive.h"
 
 namespace corvada {
 
 class SealKey;
+class Cfb8Decrypter;
 
 // The longest sealed file read: the Base64 of the largest archive we write (a member of
 // kMaxMemberSize, stored in deflate blocks at worst). Longer input is refused unread.
@@ -42,6 +44,8 @@ std::string sealString(const std::string& passphrase, const std::string& text);
 std::string unsealString(const std::string& passphrase, const std::string& sealed);
 // With a key derived once for many strings of one passphrase (a whole index).
 std::string unsealString(const SealKey& key, const std::string& sealed);
+// The same for many strings under one key, without copying the sealed text.
+std::string unsealString(Cfb8Decrypter& decrypter, std::string_view sealed);
 
 // In-memory forms of the sealed file, used by the two above and by tools.
 std::string sealBytes(const std::string& passphrase, const std::string& plain);

@@ -19,7 +19,13 @@ std::string withTrailingSlash(std::string folder) {
     return folder;
 }
 
+std::string& launcherFolder() {
+    static std::string folder;
+    return folder;
+}
+
 std::string executableFolder() {
+    if (!launcherFolder().empty()) return launcherFolder();
     std::string buffer(4096, '\0');
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (n <= 0) return "./";
@@ -29,6 +35,8 @@ std::string executableFolder() {
 }
 
 }  // namespace
+
+void setLauncherFolder(const std::string& folder) { launcherFolder() = withTrailingSlash(folder); }
 
 std::string programFolder() {
     const char* home = std::getenv("CORVADA_HOME");

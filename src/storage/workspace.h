@@ -9,6 +9,10 @@ namespace corvada {
 // An installed program uses the user's own folder (see programhome.h).
 std::string programFolder();
 
+// Makes programFolder() and configurationFile() start from FOLDER instead of the running
+// executable's own: for a helper program in another folder that works for a program there.
+void setLauncherFolder(const std::string& folder);
+
 // The corvada.ini the running program reads, found without creating the user's folder (for
 // commands that only read settings).
 std::string configurationFile();

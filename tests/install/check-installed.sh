@@ -26,6 +26,7 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" ||
 expected="$work/expected"
 {
   for p in corvada corvadactl corvada-service; do echo "755 /usr/bin/$p"; done
+  echo "755 /usr/libexec/corvada/corvadactl-full"
   echo "644 /usr/share/applications/$app_id.desktop"
   echo "644 /usr/share/metainfo/$app_id.metainfo.xml"
   for s in 16 22 24 32 48 64 128 256 512; do echo "644 /usr/share/icons/hicolor/${s}x${s}/apps/$app_id.png"; done
@@ -135,6 +136,16 @@ fi
 if grep -q -i -e "start script" -e "sample forum" -e "TheZanyJournal" "$folder/data/newForum.rtf"; then
   fail "the welcome document speaks of the start script or the sample forum"
 fi
+# corvadactl hands export to corvadactl-full in libexec, which must still find the program folder
+# the way corvadactl in /usr/bin does: the user's own, made by this first command.
+home2="$work/home2"
+mkdir -m 755 "$home2"
+env -i HOME="$home2" PATH=/usr/bin:/bin "$dest/usr/bin/corvadactl" export --forum Nothing --to "$work/export" \
+  >"$work/export.log" 2>&1 || true
+grep -q "Nothing" "$work/export.log" || { cat "$work/export.log" >&2; fail "corvadactl export did not run"; }
+[[ -f "$home2/.local/share/corvada/corvada.ini" ]] ||
+  { cat "$work/export.log" >&2; fail "corvadactl export did not use the user's folder"; }
 # Nothing was written beside the programs.
 [[ "$(ls "$dest/usr/bin")" == $'corvada\ncorvada-service\ncorvadactl' ]] || fail "files appeared in /usr/bin"
+[[ "$(ls "$dest/usr/libexec/corvada")" == corvadactl-full ]] || fail "files appeared in /usr/libexec/corvada"
 echo "installed layout checked"

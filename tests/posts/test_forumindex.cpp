@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "posts/forumindex.h"
 #include "posts/tagset.h"
 #include "storage/sealed.h"
+#include "support/tempdir.h"
 
 namespace corvada {
 namespace {
@@ -138,6 +141,56 @@ TEST(ReadIndex, FilterLoadListsPostsWithASelectedTagCaseIgnored) {
     EXPECT_EQ(titles(readIndex(text, kPass, &sport)), (std::vector<std::string>{"1", "3"}));
     std::vector<std::string> two = {"food", "news"};
     EXPECT_EQ(titles(readIndex(text, kPass, &two)), (std::vector<std::string>{"1", "2"}));
+}
+
+// Everything readIndex gives: header, records and tags.
+void expectSameIndex(const LoadedIndex& a, const LoadedIndex& b, const std::string& what) {
+    EXPECT_EQ(a.hasHeader, b.hasHeader) << what;
+    EXPECT_EQ(a.header.balance, b.header.balance) << what;
+    EXPECT_EQ(a.header.timeOffset, b.header.timeOffset) << what;
+    EXPECT_EQ(a.tags, b.tags) << what;
+    ASSERT_EQ(a.posts.size(), b.posts.size()) << what;
+    for (std::size_t i = 0; i < a.posts.size(); ++i) {
+        const TMyRec &x = a.posts[i], &y = b.posts[i];
+        EXPECT_EQ(std::tie(x.author, x.tags, x.title, x.cid, x.timestamp),
+                  std::tie(y.author, y.tags, y.title, y.cid, y.timestamp))
+            << what << ", post " << i;
+    }
+}
+
+// The stored index is read from its file a piece at a time; the pieces must not show. The
+// large texts put a piece's end inside a group, and inside a CR LF.
+TEST(ReadIndexFile, ReadsAsTheWholeTextDoes) {
+    const std::string sealed = post("ann", "!~!~!" + sealString(kPass, "x, Y"), "!~!~!" + sealString(kPass, "t"));
+    std::string crlfGroups;
+    while (crlfGroups.size() < (3u << 20))
+        crlfGroups += "bob\r\na, b\r\n" + std::to_string(crlfGroups.size()) + "\r\nQm2\r\nstamp\r\n";
+    // The header's length puts the CR that ends a group at the last byte of the first megabyte.
+    const std::size_t cr = crlfGroups.rfind("\nstamp\r", (1u << 20) - 32) + 6;
+    const std::string crlfHeader = std::string((1u << 20) - 1 - cr - 4, '7') + ",0\r\n";
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"empty", ""},
+        {"header alone without a line end", "250,3600"},
+        {"header alone", "250,3600\n"},
+        {"line ends of every kind", "1,0\r\nauthor\rtag\r\ntitle\ncid\r\n42"},
+        {"unfinished last group", "1,0\n" + post("a", "t", "one") + "c\nt\nthree\nQm3"},
+        {"sealed fields", "1,0\n" + sealed + sealed},
+        {"empty lines", "1,0\n\n\n\n\n\n" + post("a", "t", "one") + "\n\n"},
+        {"CR LF across the first piece's end", crlfHeader + crlfGroups + "partial\r\n"},
+        {"a line longer than a piece", "1,0\n" + post("a", "t", std::string(3u << 20, 'L'))},
+    };
+    test::TempDir dir;
+    for (const auto& [what, text] : cases) {
+        test::spit(dir.file("index"), text);
+        expectSameIndex(readIndexFile(dir.file("index"), kPass, nullptr), readIndex(text, kPass, nullptr), what);
+        const std::vector<std::string> selected = {"A"};
+        expectSameIndex(readIndexFile(dir.file("index"), kPass, &selected), readIndex(text, kPass, &selected),
+                        what + " (filtered)");
+    }
+    ASSERT_EQ(crlfHeader.size() + cr, (1u << 20) - 1);
+    EXPECT_EQ(crlfGroups[cr + 1], '\n');
+    EXPECT_FALSE(readIndexFile(dir.file("missing"), kPass, nullptr).hasHeader);
 }
 
 TEST(TagItems, TrimmedForLoadingUntrimmedForShowing) {

@@ -110,6 +110,20 @@ TEST(ForumPosts, MarksBelongToPostsAndSurviveReloadsAndTheFilter) {
     EXPECT_TRUE(f.ignoredCids().empty());
 }
 
+// A reload reads the new index only once the old posts are let go, and keeps the marks.
+TEST(ForumPosts, AReloadReadsAfterLettingThePostsGo) {
+    ForumPosts f;
+    f.load(loaded(kForum));
+    f.setIgnored(3, true);  // D
+    f.reload([&] {
+        EXPECT_TRUE(f.posts().empty());
+        EXPECT_EQ(f.posts().capacity(), 0u);
+        return loaded({kForum[3], kForum[0]});
+    });
+    EXPECT_EQ(listed(f), (std::vector<std::string>{"D", "A"}));
+    EXPECT_EQ(f.ignoredCids(), std::set<std::string>{"QmD"});
+}
+
 TEST(ForumPosts, SelectedTagsAndThePostInViewFollowReloads) {
     ForumPosts f;
     f.load(loaded(kForum));

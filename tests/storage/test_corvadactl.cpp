@@ -208,6 +208,10 @@ TEST(Corvadactl, OnlyCommandsThatWorkInTheProgramFolderCreateIt) {
     fs::create_directories(root.file("usr/bin"));
     fs::create_directories(root.file("usr/share/corvada"));
     fs::copy_file(CORVADACTL_PATH, root.file("usr/bin/corvadactl"));
+    // corvadactl starts corvadactl-full from its installed folder for the commands that need Qt.
+    const fs::path full = fs::path(root.file("usr/bin")) / CORVADACTL_FULL_FROM_BINDIR;
+    fs::create_directories(full.parent_path());
+    fs::copy_file(CORVADACTL_FULL_PATH, full);
     fs::copy_file(CORVADA_SHARE_DIR "/corvada.ini", root.file("usr/share/corvada/corvada.ini"));
     spit(root.file("post.rtf"), "{\\rtf1 x}");
     const std::string userFolder = root.file("xdg/corvada");

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
+#include <exception>
+
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "app/backgroundwork.h"
@@ -110,15 +112,26 @@ void PostsController::loadIndex(const std::string& forumId, const std::string& i
     BusyCursor busy;
     const std::string passphrase = forumPassphrase(forumId);
 
-    std::string stored;
-    const std::string path = indexFilePath(session().programFolder, forumId);
-    if (indexText.empty() && fileExists(path)) stored = readFileBytes(path);
-    LoadedIndex index = readIndex(indexText.empty() ? stored : indexText, passphrase, nullptr);
-    const bool listed = index.hasHeader;
+    // The stored index is read as it is parsed, and only once the posts held before are let go:
+    // a large forum's file is never held whole, nor its posts twice.
+    auto read = [&] {
+        return indexText.empty()
+                   ? readIndexFile(indexFilePath(session().programFolder, forumId), passphrase, nullptr)
+                   : readIndex(indexText, passphrase, nullptr);
+    };
+    std::exception_ptr failed;
     model_->change([&] {
-        posts_.load(std::move(index));
+        try {
+            posts_.reload(read);
+        } catch (...) {
+            // The list must still end its change; it is left empty.
+            failed = std::current_exception();
+            posts_.load(LoadedIndex());
+        }
         posts_.setFilter(filter);
     });
+    if (failed) std::rethrow_exception(failed);
+    const bool listed = posts_.hasIndex();
     view.newTags.clear();
     // A filter load leaves the tags list as it is: the same index, the same tags.
     if (filter)
