@@ -100,9 +100,11 @@ env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$dest/usr/bin/
   >"$work/client.log" 2>&1 &
 client_pid=$!
 folder="$home/.local/share/corvada"
-# The search index is made by a worker started with the window: wait for both.
+# The search index is made by a worker started with the window: wait for both, and for the
+# worker's first transaction to end.
 for _ in $(seq 600); do
-  [[ -d "$folder/data/hashes" && -f "$folder/data/searchindex.sqlite" ]] && break
+  [[ -d "$folder/data/hashes" && -f "$folder/data/searchindex.sqlite" &&
+    ! -e "$folder/data/searchindex.sqlite-journal" ]] && break
   kill -0 "$client_pid" 2>/dev/null || { cat "$work/client.log" >&2; fail "the client ended early"; }
   sleep 0.1
 done
@@ -111,7 +113,9 @@ kill "$client_pid"
 wait "$client_pid" 2>/dev/null || true
 client_pid=""
 
-modes="$(cd "$home" && find . -printf '%m %y /%P\n' | sort)"
+# A client killed inside a later index transaction may leave SQLite's rollback journal (rolled
+# back at the next start); it must be as private as the index itself.
+modes="$(cd "$home" && find . -printf '%m %y /%P\n' | grep -v '^600 f /.local/share/corvada/data/searchindex.sqlite-journal$' | sort)"
 expected_modes="$(sort <<'MODES'
 755 d /
 700 d /.local
