@@ -8,6 +8,7 @@
 #include "app/forums/forumscontroller.h"
 #include "app/listitems.h"
 #include "app/posts/postscontroller.h"
+#include "search/searchservice.h"
 #include "drafts/draftnames.h"
 #include "forums/draftstip.h"
 
