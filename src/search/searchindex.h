@@ -85,7 +85,7 @@ public:
     // Matches beyond this many are not scored: the most recently indexed this many of them are
     // ranked, the rest follow newest first, so a word found in most documents costs no more to
     // rank in a large index than in a small one.
-    static constexpr size_t kRankedMatches = 1000;
+    static constexpr size_t kRankedMatches = 500;
 
     // The documents that match, best first, of folder (every folder when empty): at most limit
     // (0: all), the first `snippets` of them with a snippet.
