@@ -5,6 +5,8 @@
 // vocabulary, some accented words and CJK sentences) is generated straight into the index; only
 // the scan and the start-up check write files.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QGuiApplication>
 
@@ -221,12 +223,17 @@ void BM_Scan(benchmark::State& state) {
     state.counters["ms_per_100k_posts"] = state.counters["median_ms"] * 100000.0 / posts;
 }
 
-// The start-up check over args(0) unchanged files (small ones: only their size and time are read).
+// The start-up check over args(0) unchanged files (small ones: only their size and time are read)
+// in four posts folders last changed a minute before. args(1) 0: the folders unchanged since the
+// last check; 1: each folder's time moved before every check, so every file is looked at.
 void BM_StartupCheck(benchmark::State& state) {
     const int files = int(state.range(0));
+    const bool moved = state.range(1) != 0;
     const std::string root = scratch("startup");
+    std::vector<std::string> folders;
     for (int f = 0; f < 4; ++f) {
         const std::string folder = root + "data/forums/Forum" + std::to_string(f) + "/downloaded/";
+        folders.push_back(folder);
         fs::create_directories(folder);
         for (int i = f; i < files; i += 4) {
             char name[32];
@@ -234,10 +241,23 @@ void BM_StartupCheck(benchmark::State& state) {
             if (!corvada::writeTextFile(folder + name, "{\\rtf1 post " + std::to_string(i) + "}").ok()) std::abort();
         }
     }
+    time_t folderTime = time(nullptr) - 60;
+    auto touchFolders = [&] {
+        const timespec t{folderTime++, 0};
+        const timespec times[2] = {t, t};
+        for (const std::string& folder : folders)
+            if (utimensat(AT_FDCWD, folder.c_str(), times, 0) != 0) std::abort();
+    };
+    touchFolders();
     auto opened = corvada::openOrRenewIndex(root, false);
     if (!opened.ok() || !corvada::syncIndex(*opened.value(), root).ok()) std::abort();
     Times times;
     for (auto _ : state) {
+        if (moved) {
+            state.PauseTiming();
+            touchFolders();
+            state.ResumeTiming();
+        }
         const auto start = std::chrono::steady_clock::now();
         auto synced = corvada::syncIndex(*opened.value(), root);
         times.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -254,7 +274,7 @@ BENCHMARK(BM_Query)
     ->ArgsProduct({{10000, 100000}, {0, 1, 2}, {50, 0}})
     ->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_Scan)->Args({2000, 0})->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StartupCheck)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupCheck)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -288,6 +288,9 @@ public:
     std::string draftFileName(const std::string& title, const std::string& forumId) const;
     std::string draftPath(const std::string& title) const;
     void showDraft();
+    // The search index of the program folder, opened and brought up to date in the background
+    // on first use (start-up); null without a program folder.
+    corvada::SearchService* searchIndex();
 
 protected:
     bool event(QEvent* e) override;
@@ -325,7 +328,6 @@ private:
     std::unique_ptr<PostsController> posts_;
     // The search index of session_.programFolder, opened and brought up to date in the background.
     std::unique_ptr<corvada::SearchService> searchIndex_;
-    corvada::SearchService* searchIndex();
 
 signals:
     void notesModeChanged(corvada::NotesMode mode);

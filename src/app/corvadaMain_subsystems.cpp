@@ -8,10 +8,13 @@
 #include "app/forums/forumscontroller.h"
 #include "app/listitems.h"
 #include "app/posts/postscontroller.h"
+#include "search/searchservice.h"
 #include "drafts/draftnames.h"
 #include "forums/draftstip.h"
 
 void TForm1::buildControllers() {
+    // The search index follows saved, kept and deleted documents as they change.
+    auto index = [this] { return searchIndex(); };
     const ForumWidgets forumWidgets{
         .PageControl1 = PageControl1, .TabSheet2 = TabSheet2, .currWorkTab = currWorkTab,
         .newForumID = newForumID, .creationQuibCode = creationQuibCode, .minFees = minFees,
@@ -30,6 +33,9 @@ void TForm1::buildControllers() {
         view.newTags.clear();
         currentPost->loadRtf(QByteArray::fromStdString(corvada::draftsTipRtf()));
     };
+    forumSteps.forumsListed = [this] {
+        if (auto* index = searchIndex()) index->forgetGoneForums();
+    };
     forums_ = std::make_unique<ForumsController>(forumWidgets, session_, view,
                                                  std::move(forumSteps));
 
@@ -46,6 +52,7 @@ void TForm1::buildControllers() {
         forums_->showNewPostCount(forumId, newPosts);
         if (forumId == view.currentForumId) drafts_->setNewPostCount(newPosts);
     };
+    postSteps.searchIndex = index;
     posts_ = std::make_unique<PostsController>(postWidgets, session_, view, std::move(postSteps));
 
     const DraftWidgets draftWidgets{
@@ -60,6 +67,7 @@ void TForm1::buildControllers() {
     DraftSteps draftSteps;
     draftSteps.posts = posts_.get();
     draftSteps.notesModeChanged = [this](corvada::NotesMode mode) { emit notesModeChanged(mode); };
+    draftSteps.searchIndex = index;
     drafts_ = std::make_unique<DraftsController>(draftWidgets, session_, view,
                                                  std::move(draftSteps));
 }

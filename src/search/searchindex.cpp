@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include <QByteArray>
 #include <QList>
 
@@ -24,6 +27,7 @@ CREATE VIEW docs_text(id, body) AS SELECT id, corvada_unzip(zbody) FROM docs;
 CREATE VIRTUAL TABLE words USING fts5(body, content='docs_text', content_rowid='id',
                                       tokenize='unicode61 remove_diacritics 2');
 CREATE VIRTUAL TABLE grams USING fts5(body, tokenize='trigram');
+CREATE TABLE folders(folder TEXT PRIMARY KEY, mtime INTEGER NOT NULL, entries INTEGER NOT NULL);
 )sql";
 
 void unzipFunction(sqlite3_context* context, int, sqlite3_value** values) {
@@ -61,6 +65,7 @@ public:
         return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
     }
     int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    sqlite3_stmt* raw() const { return stmt_; }
     std::string error() const { return sqlite3_errmsg(db_); }
     void reset() {
         sqlite3_reset(stmt_);
@@ -148,6 +153,9 @@ Status SearchIndex::exec(const char* sql) {
 
 Status SearchIndex::begin() { return exec("BEGIN IMMEDIATE"); }
 Status SearchIndex::commit() { return exec("COMMIT"); }
+void SearchIndex::rollback() {
+    if (!sqlite3_get_autocommit(db_)) (void)exec("ROLLBACK");
+}
 
 Status SearchIndex::removeId(int64_t id) {
     Statement& words = cached("INSERT INTO words(words, rowid, body) SELECT 'delete', id, body FROM docs_text WHERE id=?");
@@ -215,16 +223,77 @@ Status SearchIndex::removeUnder(const std::string& folderPrefix) {
     return Status::success();
 }
 
-Result<std::vector<IndexedFile>> SearchIndex::files() {
+Result<std::vector<IndexedFile>> SearchIndex::filesOf(Statement& select) {
     using R = Result<std::vector<IndexedFile>>;
-    Statement all(db_, "SELECT folder, name, size, mtime FROM docs");
-    if (!all.ok()) return R::failure(failureText(db_, "unreadable"));
+    if (!select.ok()) return R::failure(failureText(db_, "unreadable"));
     std::vector<IndexedFile> files;
     int rc;
-    while ((rc = all.step()) == SQLITE_ROW)
-        files.push_back({all.text(0), all.text(1), all.integer(2), all.integer(3)});
+    while ((rc = select.step()) == SQLITE_ROW)
+        files.push_back({select.text(0), select.text(1), select.integer(2), select.integer(3)});
     if (rc != SQLITE_DONE) return R::failure(failureText(db_, "unreadable"));
     return R::success(std::move(files));
+}
+
+Result<std::vector<IndexedFile>> SearchIndex::files() {
+    Statement all(db_, "SELECT folder, name, size, mtime FROM docs");
+    return filesOf(all);
+}
+
+Result<std::vector<IndexedFile>> SearchIndex::files(const std::string& folder) {
+    Statement some(db_, "SELECT folder, name, size, mtime FROM docs WHERE folder = ?");
+    if (some.ok()) some.bind(1, folder);
+    return filesOf(some);
+}
+
+Result<int64_t> SearchIndex::count(const std::string& folder) {
+    using R = Result<int64_t>;
+    Statement& s = cached("SELECT count(*) FROM docs WHERE folder = ?");
+    if (!s.ok()) return R::failure(failureText(db_, "unreadable"));
+    s.bind(1, folder);
+    if (s.step() != SQLITE_ROW) return R::failure(failureText(db_, "unreadable"));
+    const int64_t n = s.integer(0);
+    s.reset();
+    return R::success(n);
+}
+
+Result<std::vector<std::string>> SearchIndex::folders() {
+    using R = Result<std::vector<std::string>>;
+    Statement s(db_, "SELECT DISTINCT folder FROM docs");
+    if (!s.ok()) return R::failure(failureText(db_, "unreadable"));
+    std::vector<std::string> out;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) out.push_back(s.text(0));
+    if (rc != SQLITE_DONE) return R::failure(failureText(db_, "unreadable"));
+    return R::success(std::move(out));
+}
+
+Result<std::map<std::string, FolderStamp>> SearchIndex::folderStamps() {
+    using R = Result<std::map<std::string, FolderStamp>>;
+    Statement s(db_, "SELECT folder, mtime, entries FROM folders");
+    if (!s.ok()) return R::failure(failureText(db_, "unreadable"));
+    std::map<std::string, FolderStamp> out;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) out[s.text(0)] = {s.integer(1), s.integer(2)};
+    if (rc != SQLITE_DONE) return R::failure(failureText(db_, "unreadable"));
+    return R::success(std::move(out));
+}
+
+Status SearchIndex::setFolderStamp(const std::string& folder, const FolderStamp& stamp) {
+    Statement& s = cached("INSERT OR REPLACE INTO folders(folder, mtime, entries) VALUES(?,?,?)");
+    if (!s.ok()) return Status::failure(failureText(db_, "cannot add"));
+    s.bind(1, folder);
+    s.bind(2, stamp.mtimeNs);
+    s.bind(3, stamp.entries);
+    if (s.step() != SQLITE_DONE) return Status::failure(failureText(db_, "cannot add"));
+    return Status::success();
+}
+
+Status SearchIndex::forgetFolderStamp(const std::string& folder) {
+    Statement& s = cached("DELETE FROM folders WHERE folder = ?");
+    if (!s.ok()) return Status::failure(failureText(db_, "cannot remove"));
+    s.bind(1, folder);
+    if (s.step() != SQLITE_DONE) return Status::failure(failureText(db_, "cannot remove"));
+    return Status::success();
 }
 
 namespace {
@@ -266,38 +335,69 @@ std::string limitClause(size_t limit, size_t offset) {
 
 }  // namespace
 
+namespace {
+
+struct Match {
+    std::string folder, name;
+    int64_t id = 0;
+    double score = 0;
+};
+
+}  // namespace
+
 Result<std::vector<IndexHit>> SearchIndex::search(const IndexQuery& query, const std::string& folder,
                                                   size_t limit, size_t snippets) {
     using R = Result<std::vector<IndexHit>>;
     if (query.empty()) return R::success({});
     if (query.wordsMatch.empty()) return searchCjkOnly(query, folder, limit, snippets);
     const GramsCondition grams = gramsCondition(query.cjkTerms);
-    std::string where = " FROM words JOIN docs ON docs.id = words.rowid WHERE words MATCH ?";
+    // The words index leads (CROSS JOIN) and hands its matches newest first, so the scoring
+    // stops after the first kRankedMatches instead of scoring every match and sorting them.
+    std::string where = " FROM words CROSS JOIN docs ON docs.id = words.rowid WHERE words MATCH ?";
     if (!folder.empty()) where += " AND docs.folder = ?";
     if (!grams.sql.empty()) where += " AND words.rowid IN (SELECT rowid FROM grams WHERE " + grams.sql + ")";
-    where += " ORDER BY bm25(words), docs.folder, docs.name";
-    Statement s(db_, "SELECT docs.folder, docs.name, words.rowid" + where + limitClause(limit, 0));
-    if (!s.ok()) return R::failure(failureText(db_, "cannot search"));
-    int i = 1;
-    s.bind(i++, query.wordsMatch);
-    if (!folder.empty()) s.bind(i++, folder);
-    bindGrams(s, i, grams);
-    std::vector<IndexHit> hits;
-    std::vector<int64_t> ids;
+    auto bindAll = [&](Statement& s) {
+        int i = 1;
+        s.bind(i++, query.wordsMatch);
+        if (!folder.empty()) s.bind(i++, folder);
+        return bindGrams(s, i, grams);
+    };
+    Statement ranked(db_, "SELECT docs.folder, docs.name, words.rowid, bm25(words)" + where +
+                              " ORDER BY words.rowid DESC LIMIT " + std::to_string(kRankedMatches));
+    if (!ranked.ok()) return R::failure(failureText(db_, "cannot search"));
+    bindAll(ranked);
+    std::vector<Match> matches;
     int rc;
-    while ((rc = s.step()) == SQLITE_ROW) {
-        hits.push_back({s.text(0), s.text(1), {}});
-        if (ids.size() < snippets) ids.push_back(s.integer(2));
-    }
+    while ((rc = ranked.step()) == SQLITE_ROW)
+        matches.push_back({ranked.text(0), ranked.text(1), ranked.integer(2), sqlite3_column_double(ranked.raw(), 3)});
     if (rc != SQLITE_DONE) return R::failure(failureText(db_, "cannot search"));
+    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+        return std::tie(a.score, a.folder, a.name) < std::tie(b.score, b.folder, b.name);
+    });
+    if (matches.size() == kRankedMatches && (limit == 0 || limit > kRankedMatches)) {
+        // The rest, unscored, newest first.
+        Statement rest(db_, "SELECT docs.folder, docs.name, words.rowid" + where +
+                                " AND words.rowid < ? ORDER BY words.rowid DESC" +
+                                limitClause(limit ? limit - kRankedMatches : 0, 0));
+        if (!rest.ok()) return R::failure(failureText(db_, "cannot search"));
+        int64_t oldest = matches.front().id;
+        for (const Match& m : matches) oldest = std::min(oldest, m.id);
+        rest.bind(bindAll(rest), oldest);
+        while ((rc = rest.step()) == SQLITE_ROW) matches.push_back({rest.text(0), rest.text(1), rest.integer(2), 0});
+        if (rc != SQLITE_DONE) return R::failure(failureText(db_, "cannot search"));
+    }
+    if (limit && matches.size() > limit) matches.resize(limit);
+    std::vector<IndexHit> hits;
+    hits.reserve(matches.size());
+    for (Match& m : matches) hits.push_back({std::move(m.folder), std::move(m.name), {}});
     // Snippets cost a read of the text: only the first results get one, each looked up by its
     // row, so the matching is not run over every document a second time.
     Statement& snippet = cached("SELECT snippet(words, 0, char(1), char(2), '…', 16) FROM words "
                                 "WHERE words MATCH ? AND rowid = ?");
-    for (size_t n = 0; n < ids.size(); ++n) {
+    for (size_t n = 0; n < std::min(snippets, matches.size()); ++n) {
         if (n) snippet.reset();
         snippet.bind(1, query.wordsMatch);
-        snippet.bind(2, ids[n]);
+        snippet.bind(2, matches[n].id);
         if (snippet.step() == SQLITE_ROW) hits[n].snippet = snippet.text(0);
     }
     snippet.reset();

@@ -28,6 +28,14 @@ struct IndexedFile {
     int64_t mtimeNs = 0;
 };
 
+// A posts folder as the index last looked it over whole: its own modification time and how many
+// entries it held. While both are the same, no file of it was added, removed or replaced.
+struct FolderStamp {
+    int64_t mtimeNs = 0;
+    int64_t entries = 0;
+    bool operator==(const FolderStamp&) const = default;
+};
+
 // Marks around a matched word in a snippet.
 inline constexpr char kMatchStart = '\x01';
 inline constexpr char kMatchEnd = '\x02';
@@ -43,7 +51,7 @@ struct IndexHit {
 class SearchIndex {
 public:
     // Raised whenever what the index stores changes shape; an index of another layout is rebuilt.
-    static constexpr int kLayout = 1;
+    static constexpr int kLayout = 2;
 
     // Opens the index at path, creating it (mode 0600) when there is no file. Fails for a file of
     // another layout or one SQLite cannot read; verify also runs SQLite's quick check.
@@ -55,6 +63,8 @@ public:
     // Groups the changes that follow into one transaction (much faster for many documents).
     Status begin();
     Status commit();
+    // Drops the changes since begin(); for a failure part-way.
+    void rollback();
 
     // Adds or replaces a document with its visible text.
     Status put(const IndexedFile& file, const QString& text);
@@ -62,6 +72,20 @@ public:
     // Every document under folderPrefix (a forum's folder, for instance).
     Status removeUnder(const std::string& folderPrefix);
     Result<std::vector<IndexedFile>> files();
+    // The documents of one folder, and how many there are.
+    Result<std::vector<IndexedFile>> files(const std::string& folder);
+    Result<int64_t> count(const std::string& folder);
+    // Every folder that holds a document.
+    Result<std::vector<std::string>> folders();
+
+    Result<std::map<std::string, FolderStamp>> folderStamps();
+    Status setFolderStamp(const std::string& folder, const FolderStamp& stamp);
+    Status forgetFolderStamp(const std::string& folder);
+
+    // Matches beyond this many are not scored: the most recently indexed this many of them are
+    // ranked, the rest follow newest first, so a word found in most documents costs no more to
+    // rank in a large index than in a small one.
+    static constexpr size_t kRankedMatches = 500;
 
     // The documents that match, best first, of folder (every folder when empty): at most limit
     // (0: all), the first `snippets` of them with a snippet.
@@ -74,6 +98,7 @@ private:
     // A statement prepared once and reset for each use: adding a document runs several.
     Statement& cached(const char* sql);
     Status removeId(int64_t id);
+    Result<std::vector<IndexedFile>> filesOf(Statement& select);
     Result<std::vector<IndexHit>> searchCjkOnly(const IndexQuery& query, const std::string& folder,
                                                 size_t limit, size_t snippets);
     sqlite3* db_ = nullptr;

@@ -35,7 +35,79 @@ SearchService::SearchService(std::string programFolder) : programFolder_(std::mo
 
 SearchService::~SearchService() {
     stop_ = true;
+    {
+        std::lock_guard lock(changesMutex_);
+        stopChanges_ = true;
+    }
+    changesWaiting_.notify_all();
+    if (changer_.joinable()) changer_.join();
     wait();
+}
+
+void SearchService::documentChanged(const std::string& path) { tell({path}); }
+
+void SearchService::forgetGoneForums() { tell({}); }
+
+void SearchService::tell(Change change) {
+    {
+        std::lock_guard lock(changesMutex_);
+        if (stopChanges_) return;
+        changes_.push_back(std::move(change));
+        if (!changer_.joinable()) changer_ = std::thread([this] { applyChanges(); });
+    }
+    changesWaiting_.notify_all();
+}
+
+void SearchService::flush() {
+    std::unique_lock lock(changesMutex_);
+    changesApplied_.wait(lock, [this] { return changes_.empty() && !applying_; });
+}
+
+void SearchService::applyChanges() {
+    for (;;) {
+        std::vector<Change> batch;
+        {
+            std::unique_lock lock(changesMutex_);
+            changesWaiting_.wait(lock, [this] { return stopChanges_ || !changes_.empty(); });
+            if (stopChanges_) {
+                changes_.clear();
+                changesApplied_.notify_all();
+                return;
+            }
+            // Changes that came meanwhile (a forum kept offline post after post) go in one
+            // transaction.
+            batch.swap(changes_);
+            applying_ = true;
+        }
+        applyBatch(batch);
+        {
+            std::lock_guard lock(changesMutex_);
+            applying_ = false;
+        }
+        changesApplied_.notify_all();
+    }
+}
+
+void SearchService::applyBatch(const std::vector<Change>& batch) {
+    // Documents are read before the index is taken, so a search waits only for the writing.
+    std::vector<DocumentChange> documents;
+    bool forget = false;
+    for (const Change& change : batch) {
+        if (change.path.empty()) forget = true;
+        else if (auto read = readDocumentChange(programFolder_, change.path)) documents.push_back(std::move(*read));
+    }
+    // Waits for a start-up check under way; with no index this session the change is left to
+    // the next start-up check, and searches read the files meanwhile.
+    std::lock_guard lock(mutex_);
+    if (!index_ || (documents.empty() && !forget)) return;
+    Status s = index_->begin();
+    for (size_t i = 0; s.ok() && i < documents.size(); ++i) s = applyDocumentChange(*index_, documents[i]);
+    if (s.ok() && forget) s = corvada::forgetGoneForums(*index_, programFolder_);
+    if (s.ok()) s = index_->commit();
+    if (!s.ok()) {
+        index_->rollback();
+        damaged_ = true;
+    }
 }
 
 void SearchService::wait() {
@@ -88,7 +160,13 @@ void SearchService::runOnce(bool setAside) {
 
 std::optional<std::vector<IndexHit>> SearchService::search(const std::string& folder, const QString& text,
                                                            size_t snippets) {
+    if (damaged_.exchange(false)) {
+        restart(true);
+        return std::nullopt;
+    }
     if (!ready_ || folder.compare(0, programFolder_.size(), programFolder_) != 0) return std::nullopt;
+    // A document saved or kept a moment ago is found by this search.
+    flush();
     const std::string relative = folder.substr(programFolder_.size());
     {
         std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 // there, set aside and built anew when it is damaged or of an older layout. Until it is ready the
 // window searches by reading the files, as it did before there was an index.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,6 +50,15 @@ public:
     // Waits until the worker has finished (for tests and tools).
     void wait();
 
+    // A document (a path under the program folder) was saved, replaced or deleted: the index
+    // follows at once on a thread of its own, without a look over its folder. Paths that are no
+    // indexed document are passed over. Safe from any thread.
+    void documentChanged(const std::string& path);
+    // Forums (or their folders) found gone leave the index, on the same thread.
+    void forgetGoneForums();
+    // Waits until every change told so far is in the index (for tests and tools).
+    void flush();
+
     // The visible-text search of one folder (a path as the search scope names it): brings that
     // folder's documents up to date, then asks the index. No value while the index is not ready, or
     // when it fails (it is then set aside and rebuilt in the background): the caller reads the files.
@@ -56,7 +66,13 @@ public:
                                                 size_t snippets);
 
 private:
+    struct Change {
+        std::string path;  // empty: forget gone forums
+    };
     void run(bool setAside);
+    void tell(Change change);
+    void applyChanges();
+    void applyBatch(const std::vector<Change>& batch);
     void runOnce(bool setAside);
     void restart(bool setAside);
 
@@ -70,6 +86,14 @@ private:
     std::atomic<bool> rebuilding_{false};
     std::atomic<size_t> done_{0};
     std::atomic<size_t> total_{0};
+    std::atomic<bool> damaged_{false};  // a change failed: the next search sets the index aside
+
+    std::mutex changesMutex_;  // guards changes_, applying_ and stopChanges_
+    std::condition_variable changesWaiting_, changesApplied_;
+    std::vector<Change> changes_;
+    bool applying_ = false;
+    bool stopChanges_ = false;
+    std::thread changer_;
 };
 
 // Brings the whole index of programFolder up to date, then searches every folder: for corvadactl.

@@ -6,7 +6,9 @@
 #include "draftsguikit.h"
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
+#include "search/searchservice.h"
 #include "storage/textfile.h"
+#include "support/indexedsearch.h"
 #include "app/waitcursor.h"
 
 namespace corvada::test {
@@ -37,6 +39,25 @@ TEST_F(EditorRun, TitleIsCleanedThenTheNoteIsWrittenAndListed) {
     // The editor got the document path as its one argument, blanks and all.
     EXPECT_EQ(editor->log(), (Entries{"1", f().draftPath("My note"), "1", f().draftPath(" Hello")}));
     EXPECT_EQ(waitCursor().count(), 0);
+}
+
+// The search index is told of a note as the editor ends and as it is deleted, with no search
+// in between.
+TEST_F(EditorRun, TheSearchIndexFollowsTheEditorAndDeletion) {
+    ASSERT_NE(f().searchIndex(), nullptr);
+    f().searchIndex()->wait();  // the start-up check is over
+    const std::string file = draftFileName("Otter note", "defaults") + ".rtf";
+    editor->willWrite(rtfWithText("Otters at dawn"));
+    createOrEdit("Otter note");
+    f().searchIndex()->flush();
+    EXPECT_EQ(indexedNames(app->path(""), "data/edits/", "otters"), Entries{file});
+
+    clickRow(f().draftsList, 0, Qt::LeftButton);
+    app->dialogs.answerNext(true);
+    clickRow(f().draftsList, 0, Qt::RightButton);
+    ASSERT_FALSE(fileExists(app->path("data/edits/" + file)));
+    f().searchIndex()->flush();
+    EXPECT_EQ(indexedNames(app->path(""), "data/edits/", "otters"), Entries{});
 }
 
 TEST_F(EditorRun, BlankTitleStartsNothing) {

@@ -11,6 +11,8 @@
 #include "posts/postfiles.h"
 #include "posts/verifiedfetch.h"
 #include "progresscancel.h"
+#include "search/searchservice.h"
+#include "support/indexedsearch.h"
 #include "support/scriptedserver.h"
 #include "support/slowserver.h"
 #include "storage/config.h"
@@ -71,6 +73,8 @@ protected:
 };
 
 TEST_F(Download, FetchesUnsealsShowsAndRecordsTheDocument) {
+    ASSERT_NE(w.form().searchIndex(), nullptr);
+    w.form().searchIndex()->wait();  // the start-up check is over before the post arrives
     answerVerification([](std::string v) { return v + "\r\n"; });  // trimmed before comparing
     // A real double click: press and release, then the second press arrives as a double click.
     const QPoint at = PostsWindow::rowCenter(w.form().postsList, 0);
@@ -92,6 +96,10 @@ TEST_F(Download, FetchesUnsealsShowsAndRecordsTheDocument) {
     EXPECT_EQ(requests[1].path, "/ipfs/" + good);
     EXPECT_EQ(requests[1].param("format"), "car");
     EXPECT_EQ(w.form().currentPostTitleEtc->toolTip().toStdString(), "Served by " + srv.url() + "/ipfs/");
+    // In the search index at once, before any search.
+    w.form().searchIndex()->flush();
+    EXPECT_EQ(corvada::test::indexedNames(w.path(""), "data/forums/" + std::string(kForumId) + "/downloaded/", "ipfs"),
+              std::vector<std::string>{good + ".rtf"});
 }
 
 TEST_F(Download, TheServingGatewayIsNamedUntilAnotherPostIsChosen) {

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <variant>
 
@@ -15,7 +17,9 @@
 #include "posts/postfiles.h"
 #include "posts/publishflow.h"
 #include "service/server.h"
+#include "search/searchservice.h"
 #include "storage/textfile.h"
+#include "support/indexedsearch.h"
 
 using namespace corvada;
 using namespace corvada::test;
@@ -71,6 +75,10 @@ protected:
 };
 
 TEST_F(KeepOfflineWindow, KeepsTheForumThenReadsAndSearchesItWithoutTheNetwork) {
+    // The start-up check of the search index is over before anything is kept: what the index
+    // holds of the kept posts below it was told by the keeping.
+    ASSERT_NE(f().searchIndex(), nullptr);
+    f().searchIndex()->wait();
     svc.registerForum(f().session().uhash);
     for (int n = 0; n < 3; ++n) ASSERT_NO_FATAL_FAILURE(publish(n));
     ASSERT_NO_FATAL_FAILURE(openForumInPostsMode());
@@ -100,6 +108,11 @@ TEST_F(KeepOfflineWindow, KeepsTheForumThenReadsAndSearchesItWithoutTheNetwork) 
     EXPECT_EQ(summary.rfind("3 of 4 posts are kept for offline reading, 1 skipped for an ignore mark.", 0), 0u)
         << summary;
     EXPECT_EQ(f().currentPost->toPlainText().trimmed().toStdString(), "heron number 0");  // the post in view
+    const std::string keptFolder = "data/forums/" + std::string(kForumId) + "/downloaded/";
+    f().searchIndex()->flush();
+    std::vector<std::string> keptNames{cids[0] + ".rtf", cids[2] + ".rtf", cids[3] + ".rtf"};
+    std::sort(keptNames.begin(), keptNames.end());
+    EXPECT_EQ(indexedNames(w.path(""), keptFolder, "heron"), keptNames);
 
     // With the mark lifted, a second run keeps only that post.
     click("Post 1");
@@ -127,6 +140,12 @@ TEST_F(KeepOfflineWindow, KeepsTheForumThenReadsAndSearchesItWithoutTheNetwork) 
         found.insert(search.searchResults->item(i)->text().toStdString());
     EXPECT_EQ(found, (std::set<std::string>{"Post 0", "Post 1", "Post 2", "Post 3"}));
     EXPECT_TRUE(w.app.dialogs.shown.empty());
+
+    // The forum left (its folder gone): the forum list built again takes its posts out of the index.
+    std::filesystem::remove_all(w.path("data/forums/" + std::string(kForumId)));
+    f().refreshForumList();
+    f().searchIndex()->flush();
+    EXPECT_EQ(indexedNames(w.path(""), keptFolder, "heron"), std::vector<std::string>{});
 }
 
 // A refresh the service refuses ends the action as the Refresh link does, before any keeping.

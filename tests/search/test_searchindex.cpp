@@ -1,5 +1,6 @@
 // The index itself: what a member's query finds in a fixture of posts, drafts and notes, best
 // first, with its snippet; the file's mode.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -98,6 +99,45 @@ TEST_F(IndexFixture, ResultsAreRankedAndOnlyTheFirstCarrySnippets) {
     EXPECT_EQ(limited.value().size(), 2u);
 }
 
+// Past the ranked matches, the rest follow newest first: every match is listed once, and a strong
+// match among the newest comes first however many weaker ones there are.
+TEST(IndexRanking, OnlyTheNewestMatchesAreScored) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    auto opened = openOrRenewIndex(dir.path(), false);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    SearchIndex& index = *opened.value();
+    const size_t total = SearchIndex::kRankedMatches + 20;
+    auto name = [](size_t i) { return "Qm" + std::to_string(100000 + i) + ".rtf"; };
+    ASSERT_TRUE(index.begin().ok());
+    for (size_t i = 0; i < total; ++i) {
+        // The oldest and the newest say "heron" thrice in a few words; the others once in many.
+        const bool strong = i == 0 || i == total - 1;
+        const QString text = strong ? QStringLiteral("heron heron heron.")
+                                    : QStringLiteral("A long walk by the lake, and then a heron stood by the reeds.");
+        ASSERT_TRUE(index.put({kPosts, name(i), 1, 1}, text).ok());
+    }
+    ASSERT_TRUE(index.commit().ok());
+    auto all = index.search(parseIndexQuery("heron"), kPosts, 0, 50);
+    ASSERT_TRUE(all.ok());
+    ASSERT_EQ(all.value().size(), total);
+    std::vector<std::string> names;
+    for (const IndexHit& hit : all.value()) names.push_back(hit.name);
+    EXPECT_EQ(names.front(), name(total - 1));
+    // Beyond the scored ones, newest first, the old strong match last.
+    const size_t firstUnscored = SearchIndex::kRankedMatches;
+    for (size_t i = firstUnscored; i < total; ++i) EXPECT_EQ(names[i], name(total - 1 - i)) << i;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+    EXPECT_FALSE(all.value()[49].snippet.empty());
+    EXPECT_TRUE(all.value()[50].snippet.empty());
+
+    auto first = index.search(parseIndexQuery("heron"), kPosts, 10, 10);
+    ASSERT_TRUE(first.ok());
+    ASSERT_EQ(first.value().size(), 10u);
+    EXPECT_EQ(first.value()[0].name, name(total - 1));
+}
+
 TEST_F(IndexFixture, OnlyChangedFilesAreReadAgainAndGoneOnesDropped) {
     writeDocument(dir.file(kDrafts + "plan.rtf"), rtf("Plan: now a tea party."));
     std::filesystem::remove(dir.file("data/edits/list.rtf"));
@@ -109,6 +149,55 @@ TEST_F(IndexFixture, OnlyChangedFilesAreReadAgainAndGoneOnesDropped) {
     EXPECT_TRUE(find("crawl").empty());
     EXPECT_EQ(find("tea").size(), 1u);
     EXPECT_TRUE(find("apples").empty());
+}
+
+// A posts folder whose own time and entry count stand still since a look over it whole is not
+// looked into: a post changed in place behind the folder's back shows it. Drafts folders are
+// always looked into, and a folder changed moments before a look gets no such trust.
+TEST_F(IndexFixture, AnUnchangedPostsFolderIsNotLookedIntoAgain) {
+    const std::string posts = dir.file(kPosts);
+    auto setFolderTime = [&](const timespec& t) {
+        const timespec times[2] = {t, t};
+        ASSERT_EQ(utimensat(AT_FDCWD, posts.c_str(), times, 0), 0);
+    };
+    auto folderTime = [&] {
+        struct stat st {};
+        EXPECT_EQ(stat(posts.c_str(), &st), 0);
+        return st.st_mtim;
+    };
+    // Changes a post in place (as no writer of posts does) with the folder's time put back.
+    auto changeBehindTheFolder = [&](const std::string& name, const char* text) {
+        const timespec before = folderTime();
+        spit(posts + name, rtf(text));
+        setFolderTime(before);
+    };
+    auto sync = [&] {
+        auto synced = syncIndex(*index, dir.path());
+        EXPECT_TRUE(synced.ok());
+        return synced.ok() ? synced.value() : SyncCounts{};
+    };
+
+    // Changed moments ago: no trust yet, so a change behind the folder's back is still seen.
+    changeBehindTheFolder("QmCafe.rtf", "Fresh ink.");
+    EXPECT_EQ(sync().read, 1u);
+    EXPECT_EQ(find("ink", kPosts).size(), 1u);
+
+    setFolderTime({time(nullptr) - 60, 0});
+    EXPECT_EQ(sync().read, 0u);  // looked over whole, and now trusted
+    changeBehindTheFolder("QmCafe.rtf", "Stale ink!");
+    writeDocument(dir.file(kDrafts + "plan.rtf"), rtf("Plan: otters."));
+    const SyncCounts skipped = sync();
+    EXPECT_EQ(skipped.read, 1u);  // the draft only
+    EXPECT_EQ(skipped.unchanged, 5u);
+    EXPECT_EQ(find("stale", kPosts).size(), 0u);
+    EXPECT_EQ(find("otters", kDrafts).size(), 1u);
+
+    // A post added (the folder's time moves) or one more entry with the time put back.
+    const timespec before = folderTime();
+    writeDocument(posts + "QmNew.rtf", rtf("Stale news."));
+    setFolderTime(before);
+    EXPECT_EQ(sync().read, 2u);
+    EXPECT_EQ(find("stale", kPosts).size(), 2u);
 }
 
 TEST_F(IndexFixture, ALeftForumsDocumentsGo) {

@@ -1,11 +1,13 @@
 // The index kept by the program: current at every search, rebuilt when damaged, missing or old,
 // and never in the way (no answer, so the window reads the files, while it is not ready).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "search/searchservice.h"
 #include "searchfixture.h"
+#include "support/indexedsearch.h"
 
 namespace corvada::test {
 namespace {
@@ -46,6 +48,58 @@ TEST_F(Service, AnswersOnlyWhenReadyAndSeesChangesAtOnce) {
     EXPECT_EQ(names(find(service, kDrafts, "otters")), (std::vector<std::string>{"plan.rtf"}));
     std::filesystem::remove(dir.file(kPosts + "QmKept.rtf"));
     EXPECT_EQ(names(find(service, kPosts, "otters")), (std::vector<std::string>{}));
+}
+
+using Names = std::vector<std::string>;
+
+// The program tells the index of each document it keeps, saves or deletes: the index has it at
+// once, before any search (so before the look over its folder that a search makes first).
+TEST_F(Service, ToldChangesReachTheIndexWithoutASearch) {
+    SearchService service(dir.path());
+    service.start();
+    service.wait();
+    const std::string kept = dir.file(kPosts + "QmKept.rtf");
+    const std::string draft = dir.file(kDrafts + "otters.rtf");
+    const std::string notIndexed = dir.file("data/forums/F1/otters.rtf");
+    writeDocument(kept, rtf("A kept post about otters."));
+    writeDocument(draft, rtf("Otters draft."));
+    writeDocument(notIndexed, rtf("Otters beside the forum's files."));
+    for (const std::string& path : {kept, draft, notIndexed, std::string("/elsewhere/data/edits/otters.rtf")})
+        service.documentChanged(path);
+    service.flush();
+    EXPECT_EQ(indexedNames(dir.path(), kPosts, "otters"), Names{"QmKept.rtf"});
+    EXPECT_EQ(indexedNames(dir.path(), "", "otters"), (Names{"QmKept.rtf", "otters.rtf"}));
+
+    std::filesystem::remove(draft);
+    service.documentChanged(draft);
+    service.flush();
+    EXPECT_EQ(indexedNames(dir.path(), "", "otters"), Names{"QmKept.rtf"});
+
+    // A forum left or deleted: its folder is gone when the forum list is built again.
+    std::filesystem::remove_all(dir.file("data/forums/F1"));
+    service.forgetGoneForums();
+    service.flush();
+    EXPECT_EQ(indexedNames(dir.path(), "", "otters"), Names{});
+    EXPECT_EQ(indexedNames(dir.path(), "", "river*"), Names{});
+    EXPECT_EQ(indexedNames(dir.path(), "", "apples"), Names{"list.rtf"});  // the notes stay
+}
+
+// The search that follows at once finds a kept post even where its folder looks unchanged, so
+// that search reads nothing of the folder.
+TEST_F(Service, APostKeptIsFoundByTheNextSearch) {
+    SearchService service(dir.path());
+    service.start();
+    service.wait();
+    EXPECT_EQ(names(find(service, kPosts, "otters")), Names{});
+    struct stat folder {};
+    ASSERT_EQ(stat(dir.file(kPosts).c_str(), &folder), 0);
+    const std::string kept = dir.file(kPosts + "QmKept.rtf");
+    writeDocument(kept, rtf("A kept post about otters."));
+    const timespec times[2] = {folder.st_atim, folder.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.file(kPosts).c_str(), times, 0), 0);
+    EXPECT_EQ(names(find(service, kPosts, "otters")), Names{}) << "the folder looks unchanged";
+    service.documentChanged(kept);
+    EXPECT_EQ(names(find(service, kPosts, "otters")), Names{"QmKept.rtf"});
 }
 
 void corrupt(const std::string& path) {

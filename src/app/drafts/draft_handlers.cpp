@@ -125,6 +125,7 @@ void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
     }
     const std::string path = draftPath(corvada::removeMarks(entry));
     if (corvada::fileExists(path)) corvada::deleteFile(path);
+    indexDocument(path);
     currentPost->clear();
     delete draftsList->takeItem(index);
     saveDraftsList();

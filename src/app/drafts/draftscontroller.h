@@ -19,6 +19,8 @@
 #include "drafts/notesmode.h"
 #include "platform/rtf/richmemo.h"
 
+namespace corvada { class SearchService; }
+
 // The main window's components the drafts subsystem works with, named as in the window. The
 // Notes tab's mode decides which of the posts-side controls show, so those are here too.
 struct DraftWidgets {
@@ -49,6 +51,8 @@ struct DraftSteps {
     PostsSide* posts = nullptr;
     // Tells the window's listeners that the mode changed.
     std::function<void(corvada::NotesMode)> notesModeChanged;
+    // The search index, told of each draft or note saved or deleted (null: none).
+    std::function<corvada::SearchService*()> searchIndex;
 };
 
 // Drafts and notes, and the Notes tab's modes (scratch pad, and in a forum Posts or Drafts): the
@@ -84,6 +88,8 @@ public:
 
 private:
     const Session& session() const { return session_; }
+    // The search index reads the document at path again, or drops it when it is gone.
+    void indexDocument(const std::string& path);
     void reloadDraftsList();
     void showPostsControls(bool on);
     // The tab caption: "Notes", or the forum's id with its count of new posts.

@@ -10,6 +10,7 @@
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
 #include "platform/processlauncher.h"
+#include "search/searchservice.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
@@ -114,6 +115,8 @@ void DraftsController::Button1Click() {
     bool read = false;
     const std::string bytes = corvada::readFileBytes(path, &read);
     if (read && corvada::isEmptyDraft(bytes)) corvada::deleteFile(path);
+    // Whatever the editor did (saved, left alone or emptied), the index reads the draft as it is.
+    indexDocument(path);
     corvada::waitCursor().EndWait();
 
     currentPost->clear();
@@ -123,6 +126,11 @@ void DraftsController::Button1Click() {
         return;
     }
     if (listedMarked) saveDraftsList();
+}
+
+void DraftsController::indexDocument(const std::string& path) {
+    if (corvada::SearchService* index = steps_.searchIndex ? steps_.searchIndex() : nullptr)
+        index->documentChanged(path);
 }
 
 void DraftsController::showDraft() {

@@ -104,6 +104,7 @@ void ForumsController::refreshForumList() {
         if (const auto failure = refreshFailures_.find(name); failure != refreshFailures_.end())
             showRefreshFailure(name, failure->second);
     }
+    if (steps_.forumsListed) steps_.forumsListed();
 }
 
 void ForumsController::showRefreshFailure(const std::string& forumId, const std::string& error) {

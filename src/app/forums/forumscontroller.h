@@ -51,6 +51,8 @@ struct ForumSteps {
     std::function<void()> enterScratchPadMode;
     // The Notes tab on the forum just opened (view.currentForumId): its posts, no tags chosen.
     std::function<void()> showOpenedForum;
+    // The forum list was built from the forum folders: the search index drops forums gone.
+    std::function<void()> forumsListed;
 };
 
 // Creating, joining, listing, opening and controlling forums: the handlers behind the

@@ -17,6 +17,7 @@
 #include "posts/postfiles.h"
 #include "posts/postrequests.h"
 #include "posts/verifiedfetch.h"
+#include "search/searchservice.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/sealed.h"
@@ -146,6 +147,8 @@ void PostsController::showDownloadOutcome(const DownloadOutcome& outcome) {
     } else if (const auto* failed = std::get_if<download::TransportFailed>(&outcome)) {
         dialogs().error(unreachableText(translated("PostsController", "the forum service"), failed->error));
     } else if (const auto* done = std::get_if<download::Downloaded>(&outcome)) {
+        if (SearchService* index = steps_.searchIndex ? steps_.searchIndex() : nullptr)
+            index->documentChanged(done->localPath);
         loadRtfFile(currentPost, done->localPath);
         // Names the gateway until another post is chosen.
         currentPostTitleEtc->setToolTip(servedByText(*done));

@@ -13,6 +13,7 @@
 #include "drafts/draftnames.h"
 #include "posts/offline/keeprequest.h"
 #include "posts/postfiles.h"
+#include "search/searchservice.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
 #include "platform/translation.h"
@@ -38,6 +39,9 @@ void PostsController::keepForumOfflineClick() {
 
     KeepRequest request = keepRequestFor(session().programFolder, view.currentForumId, session().uhash, config());
     request.ignoredCids = posts_.ignoredCids();
+    // Each post goes into the search index as it is kept, from the download threads.
+    if (SearchService* index = steps_.searchIndex ? steps_.searchIndex() : nullptr)
+        request.onKept = [index](const std::string& path) { index->documentChanged(path); };
     // The post in view may have been one of those kept: it shows its document in place of the
     // hint to download it, as a click on it would now, already while the summary is up.
     (void)keepForumOfflineWithProgress(postsList->window(), request, keepForumOffline,

@@ -23,6 +23,8 @@
 #include "posts/publishflow.h"
 #include "posts/seenposts.h"
 
+namespace corvada { class SearchService; }
+
 // The main window's components the posts subsystem works with, named as in the window.
 struct PostWidgets {
     corvada::LinkLabel* RefreshLabel = nullptr;
@@ -47,6 +49,8 @@ struct PostSteps {
     std::function<void()> enterScratchPadMode;
     // The open forum's count of new posts changed (the tab caption and forum list show it).
     std::function<void(const std::string& forumId, int newPosts)> newPostsCounted;
+    // The search index, told of each post downloaded or kept offline (null: none).
+    std::function<corvada::SearchService*()> searchIndex;
 };
 
 namespace corvada {

@@ -70,6 +70,8 @@ private:
                                            request_.gateways, post, member_.load());
             // One post kept shows the service confirmed membership: the rest need not ask.
             if (kept.ok) member_.store(true);
+            if (kept.ok && request_.onKept)
+                request_.onKept(downloadedDocumentPath(request_.programFolder, request_.forumId, post.cid));
             const std::lock_guard lock(mutex_);
             if (!kept.ok) {
                 failed_.push_back({post.cid, post.title, kept.reason});

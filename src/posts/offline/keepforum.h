@@ -17,6 +17,8 @@ struct KeepRequest {
     int parallel = 4;                   // downloads at once (at least 1)
     std::set<std::string> ignoredCids;  // posts marked ignored
     std::set<std::string> ignoredAuthors;
+    // Told the path of each post as soon as it is in place, from the download threads.
+    std::function<void(const std::string& path)> onKept;
 };
 
 struct KeepProgress {
