@@ -80,11 +80,11 @@ QWidget* TForm1::buildCreatePanel() {
     v->addWidget(Label1);
 
     auto* grid = new QGridLayout;
-    Label3 = label(p, "Label3", "Forum ID:");
+    Label3 = label(p, "Label3", "Forum &ID:");
     newForumID = edit(p, "newForumID", 25,
                       "Use CamelCase (UpperCase & LowerCase) \r\nOnly alphanumeric, without spaces. "
                       "\r\nLength: 12 to 25 characters");
-    Label5 = label(p, "Label5", "Deposit setup fee** Enter Quib Code:", true);
+    Label5 = label(p, "Label5", "Deposit &setup fee** Enter Quib Code:", true);
     creationQuibCode = edit(p, "creationQuibCode", 100, "Enter Quib Code here");
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(newForumID, 0, 1);
@@ -101,7 +101,7 @@ QWidget* TForm1::buildCreatePanel() {
                    true);
     v->addWidget(Label9);
     Label12 = label(p, "Label12",
-                    "Set minimum joining fee ( >= 100 rupees) for new members. Creators from India "
+                    "Set mi&nimum joining fee ( >= 100 rupees) for new members. Creators from India "
                     "get a commission for each member added",
                     true);
     minFees = spin(p, "minFees", 100, 10000, 100, 100,
@@ -113,7 +113,7 @@ QWidget* TForm1::buildCreatePanel() {
     v->addLayout(feeRow);
 
     auto* hideRow = new QHBoxLayout;
-    Label14 = label(p, "Label14", "Show user IDs after ");
+    Label14 = label(p, "Label14", "Show &user IDs after ");
     minHideMemberCount = spin(p, "minHideMemberCount", 14, 5000, 1, 14,
                               "A new forum is activated ONLY after 3 members.\r\nThat value here is "
                               "the limit below which IDs are hidden.\r\nRead documentation and/or FAQ");
@@ -124,7 +124,7 @@ QWidget* TForm1::buildCreatePanel() {
     hideRow->addStretch(1);
     v->addLayout(hideRow);
 
-    createForumBtn = named(new QPushButton(QStringLiteral("One final step to create a forum!"), p),
+    createForumBtn = named(new QPushButton(QStringLiteral("One final step to c&reate a forum!"), p),
                            "createForumBtn");
     setHint(createForumBtn, "Click to enter the description and then confirm creation");
     v->addWidget(createForumBtn);
@@ -154,10 +154,10 @@ QWidget* TForm1::buildJoinPanel() {
     v->addWidget(Label2);
 
     auto* grid = new QGridLayout;
-    Label4 = label(p, "Label4", "Forum ID:");
+    Label4 = label(p, "Label4", "&Forum ID:");
     joinForumId = edit(p, "joinForumId", 25, "Enter the ID of forum you want to join");
     Label16 = link(p, "Label16", "Read the description", "");
-    Label6 = label(p, "Label6", "Deposit joining fee. Enter Quib Code:", true);
+    Label6 = label(p, "Label6", "Deposit joinin&g fee. Enter Quib Code:", true);
     joinQuibCode = edit(p, "joinQuibCode", 100, "Enter Quib code here");
     grid->addWidget(Label4, 0, 0);
     grid->addWidget(joinForumId, 0, 1);
@@ -175,12 +175,12 @@ QWidget* TForm1::buildJoinPanel() {
                     true);
     v->addWidget(Label10);
 
-    Label17 = label(p, "Label17", "Email (optional. for notifications)");
+    Label17 = label(p, "Label17", "E&mail (optional. for notifications)");
     joinEmailAddrs = edit(p, "joinEmailAddrs", 100, "");
     v->addWidget(Label17);
     v->addWidget(joinEmailAddrs);
 
-    Label13 = label(p, "Label13", "Enter forum credentials (editor or viewer)");
+    Label13 = label(p, "Label13", "&Enter forum credentials (editor or viewer)");
     forumCredentials = named(new QPlainTextEdit(p), "forumCredentials");
     forumCredentials->setLineWrapMode(QPlainTextEdit::NoWrap);
     setHint(forumCredentials,
@@ -189,7 +189,7 @@ QWidget* TForm1::buildJoinPanel() {
     v->addWidget(Label13);
     v->addWidget(forumCredentials, 1);
 
-    joinForumBtn = named(new QPushButton(QStringLiteral("One final step to join a forum"), p),
+    joinForumBtn = named(new QPushButton(QStringLiteral("One final step to &join a forum"), p),
                          "joinForumBtn");
     setHint(joinForumBtn,
             "Join the forum. Paste the correct credentials \r\nyou got from the forum creator.\r\nDo "

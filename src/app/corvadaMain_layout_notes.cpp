@@ -124,7 +124,7 @@ QWidget* TForm1::buildDocumentColumn() {
     v->addWidget(currentPostTitleEtc);
 
     auto* head = new QHBoxLayout;
-    ignoreUserChkbox = named(new QCheckBox(QStringLiteral("ignore"), column), "ignoreUserChkbox");
+    ignoreUserChkbox = named(new QCheckBox(QStringLiteral("&ignore"), column), "ignoreUserChkbox");
     setHint(ignoreUserChkbox, "If checked, this post is ignored");
     authorLabel = link(column, "authorLabel", "",
                        "Double click to apply ignore status to all entries by this author");
@@ -180,7 +180,7 @@ QWidget* TForm1::buildTagsPanel() {
     setHint(newTag,
             "Enter new tag thougtfully. Create only if you \r\nwant a finer facet in the post you are "
             "creating");
-    newTagBtn = named(new QPushButton(QStringLiteral("New"), mainTagsPanel), "newTagBtn");
+    newTagBtn = named(new QPushButton(QStringLiteral("&New"), mainTagsPanel), "newTagBtn");
     setHint(newTagBtn, "Click to create a new tag");
     newTagBtn->setMaximumWidth(48);
     add->addWidget(newTag, 1);
@@ -194,15 +194,15 @@ QWidget* TForm1::buildTitleRow() {
     auto* row = named(new QWidget(currWorkTab), "TitleRow");
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    Label20 = named(new QLabel(QStringLiteral("Title:"), row), "Label20");
+    Label20 = named(new QLabel(QStringLiteral("&Title:"), row), "Label20");
     postTitle = named(new QLineEdit(row), "postTitle");
     postTitle->setMaxLength(75);
     setHint(postTitle, "Title of new post");
-    editPostBtn = named(new QPushButton(QStringLiteral("Create/Edit"), row), "editPostBtn");
+    editPostBtn = named(new QPushButton(QStringLiteral("Create/&Edit"), row), "editPostBtn");
     setHint(editPostBtn,
             "Opens an external RTF editor. \r\nThis utility will be suspended till you "
             "return!\r\nSwitch to \"Post\" mode, to send this to the forum");
-    sendPostBtn = named(new QPushButton(QStringLiteral("Post!"), row), "sendPostBtn");
+    sendPostBtn = named(new QPushButton(QStringLiteral("P&ost!"), row), "sendPostBtn");
     setHint(sendPostBtn,
             "Check selected tags and contents before posting!\r\nSwitch to \"Drafts\" mode in order "
             "to edit this ");

@@ -88,6 +88,7 @@ void TForm3::buildLayout() {
     setHint(DescriptionMemo,
             "You can copy and paste from Wordpad here for rich text. Max 50000 characters");
     v->addWidget(DescriptionMemo, 1);
+    DescriptionMemo->setTabChangesFocus(true);  // Tab leaves for the form below
 
     Panel1 = named(new QWidget(this), "Panel1");
     auto* lower = new QVBoxLayout(Panel1);
@@ -115,18 +116,21 @@ QWidget* TForm3::buildOptionsTab() {
                               tab),
                    "Label7");
     Label7->setWordWrap(true);
-    Label2 = named(new QLabel(QStringLiteral("Give UPI ID"), tab), "Label2");
+    Label2 = named(new QLabel(QStringLiteral("Give &UPI ID"), tab), "Label2");
     upi1 = named(new QLineEdit(tab), "upi1");
     setHint(upi1, "UPI ID has to be given here");
-    Label3 = named(new QLabel(QStringLiteral("UPI ID again"), tab), "Label3");
+    Label3 = named(new QLabel(QStringLiteral("UPI ID a&gain"), tab), "Label3");
     upi2 = named(new QLineEdit(tab), "upi2");
     setHint(upi2, "Same UPI ID has to be given again here");
-    Label8 = named(new QLabel(QStringLiteral("Email (optional)"), tab), "Label8");
+    Label8 = named(new QLabel(QStringLiteral("&Email (optional)"), tab), "Label8");
     emailaddrs = named(new QLineEdit(tab), "emailaddrs");
     setHint(emailaddrs, "Optional. Email address for receiving notifications");
-    Button1 = named(new QPushButton(QStringLiteral("Create!"), tab), "Button1");
+    Button1 = named(new QPushButton(QStringLiteral("C&reate!"), tab), "Button1");
     setHint(Button1, "Check everthing properly before clicking");
     Button2 = named(new QPushButton(QStringLiteral("Cancel"), tab), "Button2");
+    Label2->setBuddy(upi1);
+    Label3->setBuddy(upi2);
+    Label8->setBuddy(emailaddrs);
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);
 

@@ -4,7 +4,8 @@
 namespace corvada {
 
 // A label that reports clicks like a button. With the link look (the default) it is drawn blue
-// and underlined with a hand cursor, the way the window's link labels appear.
+// and underlined with a hand cursor, the way the window's link labels appear. A link takes the
+// focus by Tab like a button, shows a focus frame, and Enter, Return or Space click it.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     bool linkLook_ = false;
