@@ -33,7 +33,7 @@ std::multimap<QString, QString> carriedKeys(const QWidget& window) {
 }
 
 // The names of the buttons and of the labels with a buddy reached by each Alt key.
-std::multimap<QString, QString> mnemonics(const std::vector<QWidget*>& widgets) {
+std::multimap<QString, QString> mnemonics(const QList<QWidget*>& widgets) {
     std::multimap<QString, QString> keys;
     for (QWidget* w : widgets) {
         QString text;
@@ -99,7 +99,7 @@ TEST(Mnemonics, NoClashWithinWhatShowsAtOnce) {
     TForm1& f = app.main();
     const auto all = f.findChildren<QWidget*>();
     for (QWidget* page : {f.TabSheet1, f.TabSheet2, f.currWorkTab}) {
-        std::vector<QWidget*> shown;
+        QList<QWidget*> shown;
         for (QWidget* w : all)
             if (page->isAncestorOf(w) || !f.PageControl1->isAncestorOf(w)) shown.push_back(w);
         EXPECT_EQ(clashes(mnemonics(shown)), "") << page->objectName().toStdString();
@@ -108,9 +108,11 @@ TEST(Mnemonics, NoClashWithinWhatShowsAtOnce) {
         EXPECT_EQ(clashes(mnemonics(dialog->findChildren<QWidget*>())), "")
             << dialog->objectName().toStdString();
     for (const QWidget* window : std::initializer_list<const QWidget*>{&f, &app.search(), &app.description()})
-        for (const QLabel* l : window->findChildren<QLabel*>())
-            if (l->textFormat() != Qt::RichText && !QKeySequence::mnemonic(l->text()).isEmpty())
+        for (const QLabel* l : window->findChildren<QLabel*>()) {
+            if (l->textFormat() != Qt::RichText && !QKeySequence::mnemonic(l->text()).isEmpty()) {
                 EXPECT_NE(l->buddy(), nullptr) << l->objectName().toStdString();
+            }
+        }
 }
 
 // The Alt keys leave the words as they were.
