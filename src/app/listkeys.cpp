@@ -1,6 +1,7 @@
 #include "app/listkeys.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 
 #include "app/corvadaapplication.h"
@@ -19,6 +20,14 @@ bool movesFocus(int key) {
     }
 }
 
+// Tab into a list gives it a focused entry without selecting it; Enter acts on the entry the
+// user sees focused, as a double click would on the entry it selects.
+void selectCurrent(QAbstractItemView* list) {
+    const QModelIndex current = list->currentIndex();
+    if (current.isValid() && list->selectionModel() && !list->selectionModel()->isSelected(current))
+        list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
 class ListKeys : public QObject {
 public:
     ListKeys(QAbstractItemView* list, std::function<void()> onMove, std::function<void()> onEnter)
@@ -32,6 +41,7 @@ protected:
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (e->type() == QEvent::KeyPress && enter && plain && onEnter_) {
+            selectCurrent(static_cast<QAbstractItemView*>(parent()));
             runHandler(onEnter_);
             return true;
         }

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/corvadaMain.h"
@@ -20,6 +21,7 @@
 #include "forums/forumrequests.h"
 #include "net/transport.h"
 #include "service/server.h"
+#include "protocol/md5.h"
 #include "storage/textfile.h"
 
 using namespace corvada::test;
@@ -55,17 +57,29 @@ protected:
     }
 };
 
-// Keys as the user presses them: to whatever has the focus.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+// Keys as the user presses them: to whatever has the focus (the active window when nothing has).
+QWidget* focused() {
+    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!w) throw std::runtime_error("no window is active");
+    return w;
 }
-void press(const QKeySequence& keys) { QTest::keySequence(QApplication::focusWidget(), keys); }
-void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(focused(), key, modifiers);
+}
+void press(const QKeySequence& keys) { QTest::keySequence(focused(), keys); }
+void type(const QString& text) { QTest::keyClicks(focused(), text); }
 
 // Tab until target has the focus; false when a whole round of the window does not reach it.
 bool tabTo(QWidget* target) {
     for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i) press(Qt::Key_Tab);
     return QApplication::focusWidget() == target;
+}
+
+// The offscreen platform has no window manager to hand the activation back to a window once a
+// dialog above it has closed; this does what the window manager would.
+bool backTo(QWidget& window) {
+    if (QApplication::activeWindow() != &window) window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
 }
 
 class KeyboardJourney : public ::testing::Test {
@@ -94,7 +108,7 @@ protected:
                         {"URLS", "SupportEmail", "help@gazette.test"}});
     }
 
-    // The creator's forum, with a third member joined by request and two tagged posts.
+    // The creator's forum, with two more members joined by request and two tagged posts.
     std::string prepareForum();
 
     std::unique_ptr<Service> service;
@@ -121,10 +135,13 @@ std::string KeyboardJourney::prepareForum() {
     EXPECT_EQ(creator->takeMessages(), Messages{"Success. The forum is now created!"});
     const std::string credentials = slurp(creator->forumPath(kForum, "editorCredentials.txt"));
     const std::string role = corvada::readCredentialText(corvada::trim(credentials)).roleHash;
-    const corvada::JoinRequest request{"", kForum, service->mintQuibs(10000), role,
-                                       corvada::md5Hex("keyboard crowd"), corvada::unixTimeText()};
-    EXPECT_EQ(corvada::postForm(service->baseUrl() + "/joinForum.php", corvada::joinFields(request)),
-              corvada::joinConfirmation(request.n));
+    for (const char* who : {"first", "second"}) {
+        const corvada::JoinRequest request{"", kForum, service->mintQuibs(10000), role,
+                                           corvada::protocol::md5Hex(std::string("crowd ") + who),
+                                           corvada::unixTimeText()};
+        EXPECT_EQ(corvada::postForm(service->baseUrl() + "/joinForum.php", corvada::joinFields(request)),
+                  corvada::joinConfirmation(request.n));
+    }
 
     creator->openForum(kForum);
     const std::array<std::array<const char*, 3>, 2> posts = {{
@@ -169,12 +186,18 @@ TEST_F(KeyboardJourney, JoinOpenDownloadFilterIgnorePublishAndSearchWithKeysOnly
     press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), f.Label16);
     QString description;
-    whenModalOpens([&](QWidget* dialog) {
+    std::function<void(QWidget*)> closeDescription = [&](QWidget* dialog) {
+        // On a busy machine the fetch's progress window comes first: wait on for the description.
+        if (dialog != &member->app.description()) return whenModalOpens(closeDescription);
         description = dialog->windowTitle();
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
-    });
+        // To the dialog's own focus: the platform may not have made it the active window yet.
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+    };
+    whenModalOpens(closeDescription);
     press(Qt::Key_Return);
     EXPECT_EQ(description.toStdString(), "Forum Description [" + kForum + "]");
+    ASSERT_TRUE(backTo(f));
+    EXPECT_EQ(QApplication::focusWidget(), f.Label16);
     press(Qt::Key_G, Qt::AltModifier);
     ASSERT_EQ(QApplication::focusWidget(), f.joinQuibCode);
     type(QString::fromStdString(service->mintQuibs(10000)));
@@ -242,14 +265,21 @@ TEST_F(KeyboardJourney, JoinOpenDownloadFilterIgnorePublishAndSearchWithKeysOnly
     type(QStringLiteral("Winter plans"));
     const std::string winter = rtfDocument("Mulch everything before the first frost.");
     editor->willWrite(winter);
+    // A button's Alt key clicks it as the mouse would, pressed and released a moment later.
+    int edits = 0;
+    QObject::connect(f.editPostBtn, &QPushButton::clicked, [&] { ++edits; });
     press(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edits == 1; }));
     EXPECT_EQ(member->takeMessages(), Messages{});
     EXPECT_EQ(slurp(corvada::draftPath(f.session().programFolder, kForum, "Winter plans")), winter);
     ASSERT_TRUE(tabTo(f.PostsOrDraftsLabel));
     press(Qt::Key_Space);
     ASSERT_EQ(f.PostsOrDraftsLabel->text(), QStringLiteral("Posts"));
     ASSERT_TRUE(tabTo(f.tagsList));
+    press(Qt::Key_End);
     press(Qt::Key_Home);
+    ASSERT_EQ(f.tagsList->selectedItems().size(), 1);
+    EXPECT_EQ(f.tagsList->selectedItems().first()->text(), QStringLiteral("garden"));
     press(Qt::Key_T, Qt::AltModifier);
     press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("Winter plans"));
@@ -268,7 +298,6 @@ TEST_F(KeyboardJourney, JoinOpenDownloadFilterIgnorePublishAndSearchWithKeysOnly
     press(Qt::Key_Return);
     ASSERT_EQ(search.searchResults->count(), 1);
     ASSERT_TRUE(tabTo(search.searchResults));
-    press(Qt::Key_Home);
     press(Qt::Key_Return);
     ASSERT_GE(f.postsList->currentRow(), 0);
     EXPECT_EQ(f.postsList->rowText(f.postsList->currentRow()), firstTitle);
