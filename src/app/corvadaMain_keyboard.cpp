@@ -4,6 +4,7 @@
 #include <QShortcut>
 
 #include "app/corvadaMain.h"
+#include "app/corvadaapplication.h"
 #include "app/listkeys.h"
 #include "app/shortcuts.h"
 
@@ -25,6 +26,9 @@ void TForm1::installKeyboard() {
     addShortcut(ignoreUserChkbox, "toggleIgnoreAction", [this] {
         if (ignoreUserChkbox->isEnabled()) ignoreUserChkbox->click();
     });
+    // The author's link acts on a double click; from the keyboard Enter or Space does it.
+    connect(authorLabel, &corvada::LinkLabel::keyActivated, this,
+            corvada::guarded([this] { authorLabelClick(); }));
     for (const char* name : {"keepForumOfflineAction", "exportForumAction", "markAllReadAction"})
         if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) corvada::applyShortcut(action);
 

@@ -65,6 +65,7 @@ void LinkLabel::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Space:
         if (plain && !e->isAutoRepeat()) {
             emit clicked();
+            emit keyActivated();
             e->accept();
             return;
         }

@@ -20,6 +20,7 @@ signals:
     void doubleClicked();                  // left button double click
     void pressed(Qt::MouseButton button);  // any button pressed (also the second of a double click)
     void released(Qt::MouseButton button); // any button released
+    void keyActivated();                   // Enter, Return or Space (after clicked())
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

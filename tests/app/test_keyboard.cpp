@@ -15,6 +15,7 @@
 #include "app/creationDesc.h"
 #include "app/searchForums.h"
 #include "app/shortcuts.h"
+#include "drafts/notesmode.h"
 #include "appfixture.h"
 
 using namespace corvada::test;
@@ -181,4 +182,27 @@ TEST(TabOrder, JoinFormInReadingOrderAndTheCredentialBoxLetsTabGo) {
     EXPECT_EQ(QApplication::focusWidget(), f.forumCredentials);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), f.joinForumId);
+}
+
+// The Notes tab of an open forum in Posts mode: the forum strip, the lists, the post and the
+// tags, then the title row; the search window from its options to its button.
+TEST(TabOrder, NotesTabAndSearchWindowInReadingOrder) {
+    AppFixture app;
+    app.start();
+    TForm1& f = app.main();
+    f.view.currentForumId = "SomeForumOfMine";
+    f.setNotesMode(corvada::NotesMode::Posts);
+    f.PageControl1->setCurrentWidget(f.currWorkTab);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(tabWalk(f.RefreshLabel, 12),
+              (std::vector<std::string>{"PostsOrDraftsLabel", "searchBtn", "postsList",
+                                        "ignoreUserChkbox", "authorLabel", "currentPost", "tagsLabel",
+                                        "tagsList", "newTag", "newTagBtn", "postTitle", "sendPostBtn"}));
+    TForm5& s = app.search();
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    EXPECT_EQ(tabWalk(s.caseSensitive, 6),
+              (std::vector<std::string>{"RegularExp", "rawSearch", "searchEdit", "Search",
+                                        "qt_tabwidget_tabbar", "caseSensitive"}));
 }
