@@ -28,6 +28,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     posts_->connectHandlers(this);
     drafts_->connectHandlers(this);
     connect(searchBtn, &QToolButton::clicked, this, corvada::guarded([this] { searchBtnClick(); }));
+    installKeyboard();
     corvada::runHandler([this] { FormCreate(); });
 }
 

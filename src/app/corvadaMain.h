@@ -316,6 +316,7 @@ private:
     void applyConfiguredTexts();
     void createTrayIcon();
     void connectShellHandlers();
+    void installKeyboard();  // shortcuts, list keys, buddies (corvadaMain_keyboard.cpp)
     void hideIntoTray();
     void limitCredentialsLength();
 

@@ -63,18 +63,18 @@ QWidget* TForm1::buildTopRow() {
     auto* row = new QWidget(this);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    controlForumbtn = linkButton(row, "controlForumbtn", tr("Control forum"),
+    controlForumbtn = linkButton(row, "controlForumbtn", tr("&Control forum"),
                                  tr("Creators can stop/restart membership\r\nand also pause/resume the "
                                     "forum.\r\nClicking here will open a web page"));
     controlForumbtn->unsetCursor();
     controlForumbtn->hide();
     h->addWidget(controlForumbtn);
     h->addStretch(1);
-    Button3 = linkButton(row, "Button3", tr("Documentation"), tr("Do read the documentation at least once"));
-    Button4 = linkButton(row, "Button4", tr("Faq"),
+    Button3 = linkButton(row, "Button3", tr("&Documentation"), tr("Do read the documentation at least once"));
+    Button4 = linkButton(row, "Button4", tr("Fa&q"),
                          tr("Read our extensive FAQ. It should answer all your questions"));
-    Button5 = linkButton(row, "Button5", tr("Pricing"), tr("Our pricing is very affordable!"));
-    Button8 = linkButton(row, "Button8", tr("About"),
+    Button5 = linkButton(row, "Button5", tr("&Pricing"), tr("Our pricing is very affordable!"));
+    Button8 = linkButton(row, "Button8", tr("&About"),
                          tr("This will give a brief idea of who we are\r\nand it will also take you to "
                             "your own notes here"));
     for (QPushButton* b : {Button3, Button4, Button5, Button8}) h->addWidget(b);

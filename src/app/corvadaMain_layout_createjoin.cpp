@@ -81,11 +81,11 @@ QWidget* TForm1::buildCreatePanel() {
     v->addWidget(Label1);
 
     auto* grid = new QGridLayout;
-    Label3 = label(p, "Label3", tr("Forum ID:"));
+    Label3 = label(p, "Label3", tr("Forum &ID:"));
     newForumID = edit(p, "newForumID", 25,
                       tr("Use CamelCase (UpperCase & LowerCase) \r\nOnly alphanumeric, without spaces. "
                       "\r\nLength: 12 to 25 characters"));
-    Label5 = label(p, "Label5", tr("Deposit setup fee** Enter Quib Code:"), true);
+    Label5 = label(p, "Label5", tr("Deposit &setup fee** Enter Quib Code:"), true);
     creationQuibCode = edit(p, "creationQuibCode", 100, tr("Enter Quib Code here"));
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(newForumID, 0, 1);
@@ -105,7 +105,7 @@ QWidget* TForm1::buildCreatePanel() {
                    true);
     v->addWidget(Label9);
     Label12 = label(p, "Label12",
-                    tr("Set minimum joining fee ( >= 100 rupees) for new members. Creators from India "
+                    tr("Set mi&nimum joining fee ( >= 100 rupees) for new members. Creators from India "
                     "get a commission for each member added"),
                     true);
     minFees = spin(p, "minFees", 100, 10000, 100, 100,
@@ -117,7 +117,7 @@ QWidget* TForm1::buildCreatePanel() {
     v->addLayout(feeRow);
 
     auto* hideRow = new QHBoxLayout;
-    Label14 = label(p, "Label14", tr("Show user IDs after "));
+    Label14 = label(p, "Label14", tr("Show &user IDs after "));
     minHideMemberCount = spin(p, "minHideMemberCount", 14, 5000, 1, 14,
                               tr("A new forum is activated ONLY after 3 members.\r\nThat value here is "
                               "the limit below which IDs are hidden.\r\nRead documentation and/or FAQ"));
@@ -132,7 +132,7 @@ QWidget* TForm1::buildCreatePanel() {
     minHideMemberCount->setAccessibleName(tr("Show user IDs after this many members"));
     p->setAccessibleName(tr("Create a forum"));
 
-    createForumBtn = named(new QPushButton(tr("One final step to create a forum!"), p),
+    createForumBtn = named(new QPushButton(tr("One final step to c&reate a forum!"), p),
                            "createForumBtn");
     setHint(createForumBtn, tr("Click to enter the description and then confirm creation"));
     v->addWidget(createForumBtn);
@@ -162,10 +162,10 @@ QWidget* TForm1::buildJoinPanel() {
     v->addWidget(Label2);
 
     auto* grid = new QGridLayout;
-    Label4 = label(p, "Label4", tr("Forum ID:"));
+    Label4 = label(p, "Label4", tr("&Forum ID:"));
     joinForumId = edit(p, "joinForumId", 25, tr("Enter the ID of forum you want to join"));
     Label16 = link(p, "Label16", tr("Read the description"), "");
-    Label6 = label(p, "Label6", tr("Deposit joining fee. Enter Quib Code:"), true);
+    Label6 = label(p, "Label6", tr("Deposit joinin&g fee. Enter Quib Code:"), true);
     joinQuibCode = edit(p, "joinQuibCode", 100, tr("Enter Quib code here"));
     grid->addWidget(Label4, 0, 0);
     grid->addWidget(joinForumId, 0, 1);
@@ -185,12 +185,12 @@ QWidget* TForm1::buildJoinPanel() {
                     true);
     v->addWidget(Label10);
 
-    Label17 = label(p, "Label17", tr("Email (optional. for notifications)"), true);
+    Label17 = label(p, "Label17", tr("E&mail (optional. for notifications)"), true);
     joinEmailAddrs = edit(p, "joinEmailAddrs", 100, "");
     v->addWidget(Label17);
     v->addWidget(joinEmailAddrs);
 
-    Label13 = label(p, "Label13", tr("Enter forum credentials (editor or viewer)"), true);
+    Label13 = label(p, "Label13", tr("&Enter forum credentials (editor or viewer)"), true);
     forumCredentials = named(new QPlainTextEdit(p), "forumCredentials");
     forumCredentials->setLineWrapMode(QPlainTextEdit::NoWrap);
     setHint(forumCredentials,
@@ -202,7 +202,7 @@ QWidget* TForm1::buildJoinPanel() {
     Label13->setBuddy(forumCredentials);
     p->setAccessibleName(tr("Join a forum"));
 
-    joinForumBtn = named(new QPushButton(tr("One final step to join a forum"), p),
+    joinForumBtn = named(new QPushButton(tr("One final step to &join a forum"), p),
                          "joinForumBtn");
     setHint(joinForumBtn,
             tr("Join the forum. Paste the correct credentials \r\nyou got from the forum creator.\r\nDo "

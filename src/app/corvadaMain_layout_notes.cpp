@@ -134,7 +134,7 @@ QWidget* TForm1::buildDocumentColumn() {
     v->addWidget(currentPostTitleEtc);
 
     auto* head = new QHBoxLayout;
-    ignoreUserChkbox = named(new QCheckBox(tr("ignore"), column), "ignoreUserChkbox");
+    ignoreUserChkbox = named(new QCheckBox(tr("&ignore"), column), "ignoreUserChkbox");
     setHint(ignoreUserChkbox, tr("If checked, this post is ignored"));
     ignoreUserChkbox->setAccessibleDescription(
         tr("Marks the selected posts as ignored: they stay in the list, greyed and struck "
@@ -198,7 +198,7 @@ QWidget* TForm1::buildTagsPanel() {
     setHint(newTag,
             tr("Enter new tag thougtfully. Create only if you \r\nwant a finer facet in the post you are "
             "creating"));
-    newTagBtn = named(new QPushButton(tr("New"), mainTagsPanel), "newTagBtn");
+    newTagBtn = named(new QPushButton(tr("&New"), mainTagsPanel), "newTagBtn");
     setHint(newTagBtn, tr("Click to create a new tag"));
     // Narrow beside the tag box, but never narrower than its caption in a longer language.
     newTagBtn->setMaximumWidth(std::max(48, newTagBtn->fontMetrics().horizontalAdvance(newTagBtn->text()) + 16));
@@ -214,15 +214,15 @@ QWidget* TForm1::buildTitleRow() {
     auto* row = named(new QWidget(currWorkTab), "TitleRow");
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    Label20 = named(new QLabel(tr("Title:"), row), "Label20");
+    Label20 = named(new QLabel(tr("&Title:"), row), "Label20");
     postTitle = named(new QLineEdit(row), "postTitle");
     postTitle->setMaxLength(75);
     setHint(postTitle, tr("Title of new post"));
-    editPostBtn = named(new QPushButton(tr("Create/Edit"), row), "editPostBtn");
+    editPostBtn = named(new QPushButton(tr("Create/&Edit"), row), "editPostBtn");
     setHint(editPostBtn,
             tr("Opens an external RTF editor. \r\nThis utility will be suspended till you "
             "return!\r\nSwitch to \"Post\" mode, to send this to the forum"));
-    sendPostBtn = named(new QPushButton(tr("Post!"), row), "sendPostBtn");
+    sendPostBtn = named(new QPushButton(tr("P&ost!"), row), "sendPostBtn");
     setHint(sendPostBtn,
             tr("Check selected tags and contents before posting!\r\nSwitch to \"Drafts\" mode in order "
             "to edit this "));

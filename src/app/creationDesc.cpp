@@ -89,6 +89,7 @@ void TForm3::buildLayout() {
             tr("You can copy and paste from Wordpad here for rich text. Max 50000 characters"));
     DescriptionMemo->setAccessibleName(tr("Forum description"));
     v->addWidget(DescriptionMemo, 1);
+    DescriptionMemo->setTabChangesFocus(true);  // Tab leaves for the form below
 
     Panel1 = named(new QWidget(this), "Panel1");
     auto* lower = new QVBoxLayout(Panel1);
@@ -117,16 +118,16 @@ QWidget* TForm3::buildOptionsTab() {
                               tab),
                    "Label7");
     Label7->setWordWrap(true);
-    Label2 = named(new QLabel(tr("Give UPI ID"), tab), "Label2");
+    Label2 = named(new QLabel(tr("Give &UPI ID"), tab), "Label2");
     upi1 = named(new QLineEdit(tab), "upi1");
     setHint(upi1, tr("UPI ID has to be given here"));
-    Label3 = named(new QLabel(tr("UPI ID again"), tab), "Label3");
+    Label3 = named(new QLabel(tr("UPI ID a&gain"), tab), "Label3");
     upi2 = named(new QLineEdit(tab), "upi2");
     setHint(upi2, tr("Same UPI ID has to be given again here"));
-    Label8 = named(new QLabel(tr("Email (optional)"), tab), "Label8");
+    Label8 = named(new QLabel(tr("&Email (optional)"), tab), "Label8");
     emailaddrs = named(new QLineEdit(tab), "emailaddrs");
     setHint(emailaddrs, tr("Optional. Email address for receiving notifications"));
-    Button1 = named(new QPushButton(tr("Create!"), tab), "Button1");
+    Button1 = named(new QPushButton(tr("C&reate!"), tab), "Button1");
     setHint(Button1, tr("Check everthing properly before clicking"));
     Button2 = named(new QPushButton(tr("Cancel"), tab), "Button2");
     Button1->setAutoDefault(false);

@@ -1,6 +1,10 @@
 #include "app/linklabel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "app/linklabelaccessible.h"
 
@@ -23,6 +27,9 @@ void LinkLabel::setLinkLook(bool on) {
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
+    // A link is a tab stop like a button; a click gives it no focus, so the mouse changes
+    // nothing. Plain text is no stop.
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* e) {
@@ -48,6 +55,36 @@ void LinkLabel::mouseDoubleClickEvent(QMouseEvent* e) {
     emit pressed(e->button());
     if (e->button() == Qt::LeftButton) emit doubleClicked();
     e->accept();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* e) {
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (plain && !e->isAutoRepeat()) {
+            emit clicked();
+            emit keyActivated();
+            e->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* e) {
+    QLabel::paintEvent(e);
+    if (!hasFocus()) return;
+    // The style's own focus frame, as buttons draw it, around the whole label.
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 }  // namespace corvada

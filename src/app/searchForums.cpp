@@ -6,6 +6,8 @@
 #include "app/failuremessage.h"
 #include "app/corvadaapplication.h"
 #include "app/layouthelpers.h"
+#include "app/listkeys.h"
+#include "app/shortcuts.h"
 #include "app/uitext.h"
 #include "drafts/documentsearch.h"
 #include "drafts/draftslist.h"
@@ -31,6 +33,12 @@ TForm5::TForm5(QWidget* parent)
     connect(Search, &QPushButton::clicked, this, corvada::guarded([this] { SearchClick(); }));
     connect(searchResults, &QListWidget::itemClicked, this,
             corvada::guarded([this] { searchResultsClick(); }));
+    corvada::driveListByKeys(searchResults, nullptr, [this] { searchResultsClick(); });
+    corvada::addShortcut(this, "searchFindAction", [this] {
+        PageControl1->setCurrentWidget(TabSheet1);
+        searchEdit->setFocus(Qt::ShortcutFocusReason);
+        searchEdit->selectAll();
+    });
     stateTimer_ = new QTimer(this);
     stateTimer_->setInterval(500);
     connect(stateTimer_, &QTimer::timeout, this, [this] { showIndexState(); });
@@ -54,13 +62,13 @@ void TForm5::buildLayout() {
 
     TabSheet1 = named(new QWidget, "TabSheet1");
     auto* grid = new QGridLayout(TabSheet1);
-    caseSensitive = named(new QCheckBox(tr("Case Sensitive"), TabSheet1), "caseSensitive");
-    RegularExp = named(new QCheckBox(tr("Regular Expression"), TabSheet1), "RegularExp");
-    rawSearch = named(new QCheckBox(tr("Raw RTF (read every file)"), TabSheet1), "rawSearch");
+    caseSensitive = named(new QCheckBox(tr("&Case Sensitive"), TabSheet1), "caseSensitive");
+    RegularExp = named(new QCheckBox(tr("&Regular Expression"), TabSheet1), "RegularExp");
+    rawSearch = named(new QCheckBox(tr("Ra&w RTF (read every file)"), TabSheet1), "rawSearch");
     corvada::setHint(rawSearch, tr("Search the documents' files themselves, RTF codes included, as well as their text"));
-    Label2 = named(new QLabel(tr("Search this:"), TabSheet1), "Label2");
+    Label2 = named(new QLabel(tr("Search &this:"), TabSheet1), "Label2");
     searchEdit = named(new QLineEdit(TabSheet1), "searchEdit");
-    Search = named(new QPushButton(tr("Search"), TabSheet1), "Search");
+    Search = named(new QPushButton(tr("&Search"), TabSheet1), "Search");
     Search->setDefault(true);
     Label2->setBuddy(searchEdit);
     grid->addWidget(caseSensitive, 0, 0, 1, 2);

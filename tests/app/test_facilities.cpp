@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -118,6 +119,36 @@ TEST(LinkLabel, ReportsClicksLikeAButton) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(presses, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::LeftButton, Qt::LeftButton,
                                                      Qt::RightButton}));
+}
+
+// From the keyboard a link label is a tab stop like a button: Tab reaches it, Enter, Return and
+// Space click it, other keys and modified ones do not, and it draws a focus frame.
+TEST(LinkLabel, TabReachesItAndEnterOrSpaceClicksIt) {
+    guiApp();
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* label = new corvada::LinkLabel("Refresh", &window);
+    label->move(0, 40);
+    label->resize(80, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(label->hasFocus());
+
+    int clicks = 0;
+    QObject::connect(label, &corvada::LinkLabel::clicked, [&] { ++clicks; });
+    const QImage focused = label->grab().toImage();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) QTest::keyClick(label, key);
+    QTest::keyClick(label, Qt::Key_A);
+    QTest::keyClick(label, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 3);
+
+    before->setFocus();
+    EXPECT_NE(label->grab().toImage(), focused) << "no focus frame drawn";
+    // A click with the mouse leaves the focus where it was.
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_TRUE(before->hasFocus());
 }
 
 namespace {

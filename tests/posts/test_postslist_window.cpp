@@ -175,15 +175,24 @@ TEST_F(PostsList, ShowingAPostSetsTheBoxWithoutCopyingMarks) {
     EXPECT_FALSE(w.record(0).ignored);
 }
 
-TEST_F(PostsList, AuthorDoubleClickAppliesTheBoxToAllTheirPosts) {
+// A double click on the author's name, or Enter on it from the keyboard.
+class AuthorLabel : public PostsList, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AuthorLabel, AppliesTheBoxToAllTheirPosts) {
     f.setPostIgnored(3, true);
     show(0);
     f.ignoreUserChkbox->setChecked(true);
-    QTest::mouseDClick(f.authorLabel, Qt::LeftButton);
+    if (GetParam()) {
+        QTest::keyClick(f.authorLabel, Qt::Key_Return);
+    } else {
+        QTest::mouseDClick(f.authorLabel, Qt::LeftButton);
+    }
     EXPECT_TRUE(w.record(0).ignored && w.record(2).ignored);  // Third was never selected
     EXPECT_FALSE(w.record(1).ignored);
     EXPECT_TRUE(w.record(3).ignored);  // another author keeps its mark
 }
+
+INSTANTIATE_TEST_SUITE_P(MouseOrKeyboard, AuthorLabel, ::testing::Bool());
 
 TEST_F(PostsList, NewTagsAreCleanedAddedOnceInOrderAndOnlyThoseCanBeDeleted) {
     struct Case {

@@ -73,6 +73,15 @@ AppFixture::AppFixture(const std::string& iniText) { prepare(&iniText); }
 
 AppFixture::AppFixture(NoIni) { prepare(nullptr); }
 
+QString withoutMnemonic(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 void AppFixture::prepare(const std::string* iniText) {
     guiApp();
     if (iniText) spit(home.file("corvada.ini"), *iniText);

@@ -31,6 +31,9 @@ struct IniEntry {
 // given, so start-up never reaches outside the machine.
 std::string makeIni(const std::vector<IniEntry>& entries = {});
 
+// A caption as the user reads it: the mnemonic marker "&" left out ("&&" is one "&").
+QString withoutMnemonic(const QString& text);
+
 // Runs action on the next modal window once it is open (polled from a zero-time timer started
 // now, so call this before the call that opens the window). Gives up after about ten seconds.
 void whenModalOpens(std::function<void(QWidget*)> action);

@@ -1,0 +1,51 @@
+// The main window from the keyboard: the shortcuts of the shortcut table, Enter and the arrow
+// keys on the lists, the labels' mnemonics and the order Tab walks.
+#include <QAction>
+#include <QShortcut>
+
+#include "app/corvadaMain.h"
+#include "app/corvadaapplication.h"
+#include "app/listkeys.h"
+#include "app/shortcuts.h"
+
+using corvada::addShortcut;
+using corvada::driveListByKeys;
+
+void TForm1::installKeyboard() {
+    // Window-wide keys; the others act only while the control they stand for shows, so that in
+    // Drafts mode the posts keys do nothing.
+    addShortcut(this, "findAction", [this] { searchBtnClick(); });
+    addShortcut(this, "quitAction", [this] { close(); });
+    addShortcut(this, "helpAction", [this] { Button3Click(); });
+    addShortcut(RefreshLabel, "refreshAction", [this] { RefreshLabelClick(); });
+    addShortcut(postsList, "downloadPostAction", [this] { postsListDblClick(); });
+    addShortcut(sendPostBtn, "publishAction", [this] {
+        if (sendPostBtn->isEnabled()) sendPostBtn->click();
+    });
+    addShortcut(tagsList, "filterTagsAction", [this] { tagsLabelClick(); });
+    addShortcut(ignoreUserChkbox, "toggleIgnoreAction", [this] {
+        if (ignoreUserChkbox->isEnabled()) ignoreUserChkbox->click();
+    });
+    // The author's link acts on a double click; from the keyboard Enter or Space does it.
+    connect(authorLabel, &corvada::LinkLabel::keyActivated, this,
+            corvada::guarded([this] { authorLabelClick(); }));
+    for (const char* name : {"keepForumOfflineAction", "exportForumAction", "markAllReadAction"})
+        if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) corvada::applyShortcut(action);
+
+    driveListByKeys(postsList, nullptr, [this] { postsListDblClick(); });
+    driveListByKeys(joinedForumList, [this] { joinedForumListClick(); },
+                    [this] { joinedForumListDblClick(); });
+    driveListByKeys(tagsList, nullptr, [this] { tagsListDblClick(); });
+    driveListByKeys(draftsList, [this] { draftsListClick(); }, [this] { draftsListClick(); });
+
+    // Tab moves on from the multi-line boxes instead of typing a tab into them.
+    forumCredentials->setTabChangesFocus(true);
+    forumDesc->setTabChangesFocus(true);
+    currentPost->setTabChangesFocus(true);
+
+    for (auto [label, buddy] : std::initializer_list<std::pair<QLabel*, QWidget*>>{
+             {Label3, newForumID}, {Label5, creationQuibCode}, {Label12, minFees},
+             {Label14, minHideMemberCount}, {Label4, joinForumId}, {Label6, joinQuibCode},
+             {Label17, joinEmailAddrs}, {Label13, forumCredentials}, {Label20, postTitle}})
+        label->setBuddy(buddy);
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <functional>
+
+class QAbstractItemView;
+
+namespace corvada {
+
+// Drives a list from the keyboard as the mouse drives it: once the arrow, page, Home or End keys
+// have moved the focused entry, onMove runs as a click on it would; Enter or Return selects the
+// focused entry and runs onEnter as a double click would. Either may be empty. Both run through
+// the error report.
+void driveListByKeys(QAbstractItemView* list, std::function<void()> onMove,
+                     std::function<void()> onEnter);
+
+}  // namespace corvada

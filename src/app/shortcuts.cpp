@@ -1,0 +1,102 @@
+#include "app/shortcuts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QShortcut>
+#include <QWidget>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "app/corvadaapplication.h"
+
+namespace corvada {
+
+namespace {
+
+constexpr auto kNone = QKeySequence::UnknownKey;
+
+}  // namespace
+
+const std::vector<Shortcut>& shortcuts() {
+    static const std::vector<Shortcut> table = {
+        {"refreshAction", ShortcutWindow::Main, QKeySequence::Refresh, "F5",
+         QT_TRANSLATE_NOOP("Corvada", "Refresh the open forum's posts")},
+        {"findAction", ShortcutWindow::Main, QKeySequence::Find, "Ctrl+F",
+         QT_TRANSLATE_NOOP("Corvada", "Open the search window")},
+        {"quitAction", ShortcutWindow::Main, QKeySequence::Quit, "Ctrl+Q",
+         QT_TRANSLATE_NOOP("Corvada", "Quit Corvada")},
+        {"helpAction", ShortcutWindow::Main, QKeySequence::HelpContents, "F1",
+         QT_TRANSLATE_NOOP("Corvada", "Open the documentation")},
+        {"downloadPostAction", ShortcutWindow::Main, kNone, "Ctrl+D",
+         QT_TRANSLATE_NOOP("Corvada", "Download the post in focus (Enter in the posts list too)")},
+        {"publishAction", ShortcutWindow::Main, kNone, "Ctrl+Return",
+         QT_TRANSLATE_NOOP("Corvada", "Publish the draft (\"Post!\")")},
+        {"filterTagsAction", ShortcutWindow::Main, kNone, "Ctrl+T",
+         QT_TRANSLATE_NOOP("Corvada", "Show the posts with the selected tags")},
+        {"toggleIgnoreAction", ShortcutWindow::Main, kNone, "Ctrl+I",
+         QT_TRANSLATE_NOOP("Corvada", "Ignore the post in view, or stop ignoring it")},
+        {"keepForumOfflineAction", ShortcutWindow::Main, kNone, "Ctrl+Shift+O",
+         QT_TRANSLATE_NOOP("Corvada", "Keep the open forum for offline reading")},
+        {"exportForumAction", ShortcutWindow::Main, kNone, "Ctrl+Shift+E",
+         QT_TRANSLATE_NOOP("Corvada", "Export the open forum")},
+        {"markAllReadAction", ShortcutWindow::Main, kNone, "Ctrl+Shift+R",
+         QT_TRANSLATE_NOOP("Corvada", "Mark all posts of the open forum as read")},
+        {"searchFindAction", ShortcutWindow::Search, QKeySequence::Find, "Ctrl+F",
+         QT_TRANSLATE_NOOP("Corvada", "Go to the search text box")},
+    };
+    return table;
+}
+
+const Shortcut& shortcutNamed(const char* name) {
+    for (const Shortcut& s : shortcuts())
+        if (std::strcmp(s.name, name) == 0) return s;
+    throw std::logic_error(std::string("no shortcut named ") + name);
+}
+
+QList<QKeySequence> shortcutKeys(const Shortcut& shortcut) {
+    if (shortcut.standard != kNone) {
+        const QList<QKeySequence> standard = QKeySequence::keyBindings(shortcut.standard);
+        if (!standard.isEmpty()) return standard;
+    }
+    return {QKeySequence(QString::fromLatin1(shortcut.keys), QKeySequence::PortableText)};
+}
+
+QString shortcutDescription(const Shortcut& shortcut) {
+    return QCoreApplication::translate("Corvada", shortcut.description);
+}
+
+QShortcut* addShortcut(QWidget* owner, const char* name, std::function<void()> handler) {
+    const Shortcut& entry = shortcutNamed(name);
+    auto* shortcut = new QShortcut(owner);
+    shortcut->setObjectName(QString::fromLatin1(name));
+    shortcut->setKeys(shortcutKeys(entry));
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setWhatsThis(shortcutDescription(entry));
+    QObject::connect(shortcut, &QShortcut::activated, owner, guarded(std::move(handler)));
+    return shortcut;
+}
+
+void applyShortcut(QAction* action) {
+    const QByteArray name = action->objectName().toLatin1();
+    action->setShortcuts(shortcutKeys(shortcutNamed(name.constData())));
+}
+
+QString shortcutsMarkdown() {
+    QString out;
+    const std::pair<ShortcutWindow, const char*> windows[] = {
+        {ShortcutWindow::Main, "Main window"}, {ShortcutWindow::Search, "Search window"}};
+    for (const auto& [window, title] : windows) {
+        out += QStringLiteral("| %1 | Keys |\n|---|---|\n").arg(QString::fromLatin1(title));
+        for (const Shortcut& s : shortcuts()) {
+            if (s.window != window) continue;
+            QString keys = QStringLiteral("`%1`").arg(QString::fromLatin1(s.keys));
+            if (s.standard != kNone) keys += QStringLiteral(" (or the desktop's own key)");
+            out += QStringLiteral("| %1 | %2 |\n").arg(QString::fromUtf8(s.description), keys);
+        }
+        out += QStringLiteral("\n");
+    }
+    return out;
+}
+
+}  // namespace corvada
