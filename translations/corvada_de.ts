@@ -16,6 +16,61 @@
     </message>
 </context>
 <context>
+    <name>Corvada</name>
+    <message>
+        <source>%1, posted</source>
+        <translation>%1, veröffentlicht</translation>
+    </message>
+    <message>
+        <source>Refresh the open forum&apos;s posts</source>
+        <translation>Die Beiträge des offenen Forums aktualisieren</translation>
+    </message>
+    <message>
+        <source>Open the search window</source>
+        <translation>Das Suchfenster öffnen</translation>
+    </message>
+    <message>
+        <source>Quit Corvada</source>
+        <translation>Corvada beenden</translation>
+    </message>
+    <message>
+        <source>Open the documentation</source>
+        <translation>Die Dokumentation öffnen</translation>
+    </message>
+    <message>
+        <source>Download the post in focus (Enter in the posts list too)</source>
+        <translation>Den Beitrag im Fokus herunterladen (auch mit der Eingabetaste in der Beitragsliste)</translation>
+    </message>
+    <message>
+        <source>Publish the draft (&quot;Post!&quot;)</source>
+        <translation>Den Entwurf veröffentlichen („Veröffentlichen!“)</translation>
+    </message>
+    <message>
+        <source>Show the posts with the selected tags</source>
+        <translation>Die Beiträge mit den ausgewählten Schlagwörtern zeigen</translation>
+    </message>
+    <message>
+        <source>Ignore the post in view, or stop ignoring it</source>
+        <translation>Den angezeigten Beitrag ignorieren oder nicht mehr ignorieren</translation>
+    </message>
+    <message>
+        <source>Keep the open forum for offline reading</source>
+        <translation>Das offene Forum zum Offline-Lesen behalten</translation>
+    </message>
+    <message>
+        <source>Export the open forum</source>
+        <translation>Das offene Forum exportieren</translation>
+    </message>
+    <message>
+        <source>Mark all posts of the open forum as read</source>
+        <translation>Alle Beiträge des offenen Forums als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>Go to the search text box</source>
+        <translation>Zum Suchfeld wechseln</translation>
+    </message>
+</context>
+<context>
     <name>CorvadaApplication</name>
     <message>
         <source>Unknown error</source>
@@ -850,10 +905,6 @@ Den Ordner dieses Forums können Sie später löschen</translation>
         <translation>Notizen</translation>
     </message>
     <message>
-        <source>Control forum</source>
-        <translation>Forum steuern</translation>
-    </message>
-    <message>
         <source>Creators can stop/restart membership<byte value="xd"/>
 and also pause/resume the forum.<byte value="xd"/>
 Clicking here will open a web page</source>
@@ -862,32 +913,16 @@ und das Forum pausieren/fortsetzen.<byte value="xd"/>
 Ein Klick hier öffnet eine Webseite</translation>
     </message>
     <message>
-        <source>Documentation</source>
-        <translation>Dokumentation</translation>
-    </message>
-    <message>
         <source>Do read the documentation at least once</source>
         <translation>Lesen Sie die Dokumentation mindestens einmal</translation>
-    </message>
-    <message>
-        <source>Faq</source>
-        <translation>FAQ</translation>
     </message>
     <message>
         <source>Read our extensive FAQ. It should answer all your questions</source>
         <translation>Lesen Sie unsere ausführlichen FAQ. Sie sollten all Ihre Fragen beantworten</translation>
     </message>
     <message>
-        <source>Pricing</source>
-        <translation>Preise</translation>
-    </message>
-    <message>
         <source>Our pricing is very affordable!</source>
         <translation>Unsere Preise sind sehr günstig!</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Über</translation>
     </message>
     <message>
         <source>This will give a brief idea of who we are<byte value="xd"/>
@@ -940,20 +975,12 @@ bezahlen Sie mit diesem Code</translation>
         <translation>Ein Forum anlegen</translation>
     </message>
     <message>
-        <source>Forum ID:</source>
-        <translation>Foren-ID:</translation>
-    </message>
-    <message>
         <source>Use CamelCase (UpperCase &amp; LowerCase) <byte value="xd"/>
 Only alphanumeric, without spaces. <byte value="xd"/>
 Length: 12 to 25 characters</source>
         <translation>Verwenden Sie CamelCase (Groß- &amp; Kleinbuchstaben) <byte value="xd"/>
 Nur Buchstaben und Ziffern, ohne Leerzeichen. <byte value="xd"/>
 Länge: 12 bis 25 Zeichen</translation>
-    </message>
-    <message>
-        <source>Deposit setup fee** Enter Quib Code:</source>
-        <translation>Einrichtungsgebühr einzahlen** Quib-Code eingeben:</translation>
     </message>
     <message>
         <source>Enter Quib Code here</source>
@@ -968,20 +995,12 @@ Länge: 12 bis 25 Zeichen</translation>
         <translation>Sie müssen nicht alle Einrichtungs-Quibs einzahlen.  Der Rest wird von denen eingesammelt, die dem Forum später beitreten.</translation>
     </message>
     <message>
-        <source>Set minimum joining fee ( &gt;= 100 rupees) for new members. Creators from India get a commission for each member added</source>
-        <translation>Mindest-Beitrittsgebühr ( &gt;= 100 Rupien) für neue Mitglieder festlegen. Gründer aus Indien erhalten für jedes neue Mitglied eine Provision</translation>
-    </message>
-    <message>
         <source>Value is in Indian Rupees. <byte value="xd"/>
 Rs 100 is ~0.14 USD <byte value="xd"/>
 Note our payment gateway accepts most currencies</source>
         <translation>Der Wert ist in indischen Rupien. <byte value="xd"/>
 100 Rs sind ~0,14 USD <byte value="xd"/>
 Unser Zahlungsdienst nimmt die meisten Währungen an</translation>
-    </message>
-    <message>
-        <source>Show user IDs after </source>
-        <translation>Benutzer-IDs zeigen ab </translation>
     </message>
     <message>
         <source>A new forum is activated ONLY after 3 members.<byte value="xd"/>
@@ -994,10 +1013,6 @@ Lesen Sie die Dokumentation und/oder die FAQ</translation>
     <message>
         <source>members</source>
         <translation>Mitgliedern</translation>
-    </message>
-    <message>
-        <source>One final step to create a forum!</source>
-        <translation>Ein letzter Schritt, um ein Forum anzulegen!</translation>
     </message>
     <message>
         <source>Click to enter the description and then confirm creation</source>
@@ -1028,10 +1043,6 @@ Lesen Sie die Dokumentation und/oder die FAQ</translation>
         <translation>Beschreibung lesen</translation>
     </message>
     <message>
-        <source>Deposit joining fee. Enter Quib Code:</source>
-        <translation>Beitrittsgebühr einzahlen. Quib-Code eingeben:</translation>
-    </message>
-    <message>
         <source>Enter Quib code here</source>
         <translation>Quib-Code hier eingeben</translation>
     </message>
@@ -1040,22 +1051,10 @@ Lesen Sie die Dokumentation und/oder die FAQ</translation>
         <translation>Jeder Forengründer hat eine Mindest-Beitrittsgebühr festgelegt.  Lesen Sie vor dem Beitritt die Beschreibung des Forums über den Link oben!</translation>
     </message>
     <message>
-        <source>Email (optional. for notifications)</source>
-        <translation>E-Mail (optional, für Benachrichtigungen)</translation>
-    </message>
-    <message>
-        <source>Enter forum credentials (editor or viewer)</source>
-        <translation>Forenzugangsdaten eingeben (Autor oder Leser)</translation>
-    </message>
-    <message>
         <source>Paste the Forum credentials (either editor or viewer)<byte value="xd"/>
 IMPORTANT: Do NOT add anything extra!</source>
         <translation>Fügen Sie die Forenzugangsdaten ein (Autor oder Leser)<byte value="xd"/>
 WICHTIG: Fügen Sie NICHTS weiter hinzu!</translation>
-    </message>
-    <message>
-        <source>One final step to join a forum</source>
-        <translation>Ein letzter Schritt, um einem Forum beizutreten</translation>
     </message>
     <message>
         <source>Join the forum. Paste the correct credentials <byte value="xd"/>
@@ -1138,10 +1137,6 @@ Rechtsklick auf einen Entwurf löscht ihn</translation>
         <translation>TitelDesBeitrags</translation>
     </message>
     <message>
-        <source>ignore</source>
-        <translation>ignorieren</translation>
-    </message>
-    <message>
         <source>If checked, this post is ignored</source>
         <translation>Wenn angehakt, wird dieser Beitrag ignoriert</translation>
     </message>
@@ -1180,24 +1175,12 @@ want a finer facet in the post you are creating</source>
 eine feinere Einordnung des Beitrags brauchen, den Sie schreiben</translation>
     </message>
     <message>
-        <source>New</source>
-        <translation>Neu</translation>
-    </message>
-    <message>
         <source>Click to create a new tag</source>
         <translation>Klicken Sie, um ein neues Schlagwort anzulegen</translation>
     </message>
     <message>
-        <source>Title:</source>
-        <translation>Titel:</translation>
-    </message>
-    <message>
         <source>Title of new post</source>
         <translation>Titel des neuen Beitrags</translation>
-    </message>
-    <message>
-        <source>Create/Edit</source>
-        <translation>Anlegen/Bearbeiten</translation>
     </message>
     <message>
         <source>Opens an external RTF editor. <byte value="xd"/>
@@ -1206,10 +1189,6 @@ Switch to &quot;Post&quot; mode, to send this to the forum</source>
         <translation>Öffnet einen externen RTF-Editor. <byte value="xd"/>
 Dieses Programm wartet, bis Sie zurückkommen!<byte value="xd"/>
 Wechseln Sie in den Modus „Beiträge“, um dies an das Forum zu senden</translation>
-    </message>
-    <message>
-        <source>Post!</source>
-        <translation>Veröffentlichen!</translation>
     </message>
     <message>
         <source>Check selected tags and contents before posting!<byte value="xd"/>
@@ -1246,6 +1225,130 @@ Setzen Sie „showminimwarn“ in corvada.ini auf 0, dann erscheint dieser Hinwe
     <message>
         <source>&quot;%1&quot; is an invalid integer</source>
         <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
+    <message>
+        <source>Sections</source>
+        <translation>Bereiche</translation>
+    </message>
+    <message>
+        <source>&amp;Control forum</source>
+        <translation>Forum &amp;steuern</translation>
+    </message>
+    <message>
+        <source>&amp;Documentation</source>
+        <translation>&amp;Dokumentation</translation>
+    </message>
+    <message>
+        <source>Fa&amp;q</source>
+        <translation>F&amp;AQ</translation>
+    </message>
+    <message>
+        <source>&amp;Pricing</source>
+        <translation>&amp;Preise</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>Forum description</source>
+        <translation>Forenbeschreibung</translation>
+    </message>
+    <message>
+        <source>Forum &amp;ID:</source>
+        <translation>Foren-&amp;ID:</translation>
+    </message>
+    <message>
+        <source>Deposit &amp;setup fee** Enter Quib Code:</source>
+        <translation>Einrichtungsgebühr ein&amp;zahlen** Quib-Code eingeben:</translation>
+    </message>
+    <message>
+        <source>Set mi&amp;nimum joining fee ( &gt;= 100 rupees) for new members. Creators from India get a commission for each member added</source>
+        <translation>&amp;Mindest-Beitrittsgebühr ( &gt;= 100 Rupien) für neue Mitglieder festlegen. Gründer aus Indien erhalten für jedes neue Mitglied eine Provision</translation>
+    </message>
+    <message>
+        <source>Show &amp;user IDs after </source>
+        <translation>Ben&amp;utzer-IDs zeigen ab </translation>
+    </message>
+    <message>
+        <source>Minimum joining fee in rupees</source>
+        <translation>Mindest-Beitrittsgebühr in Rupien</translation>
+    </message>
+    <message>
+        <source>Show user IDs after this many members</source>
+        <translation>Benutzer-IDs ab dieser Mitgliederzahl zeigen</translation>
+    </message>
+    <message>
+        <source>One final step to c&amp;reate a forum!</source>
+        <translation>Ein letzter Schritt, um ein Forum a&amp;nzulegen!</translation>
+    </message>
+    <message>
+        <source>&amp;Forum ID:</source>
+        <translation>&amp;Foren-ID:</translation>
+    </message>
+    <message>
+        <source>Deposit joinin&amp;g fee. Enter Quib Code:</source>
+        <translation>Beitrittsgebühr einzahlen. &amp;Quib-Code eingeben:</translation>
+    </message>
+    <message>
+        <source>E&amp;mail (optional. for notifications)</source>
+        <translation>&amp;E-Mail (optional, für Benachrichtigungen)</translation>
+    </message>
+    <message>
+        <source>&amp;Enter forum credentials (editor or viewer)</source>
+        <translation>Forenzugangsdaten ein&amp;geben (Autor oder Leser)</translation>
+    </message>
+    <message>
+        <source>One final step to &amp;join a forum</source>
+        <translation>Ein letzter Schritt, um einem Forum beizu&amp;treten</translation>
+    </message>
+    <message>
+        <source>The Quibs this forum holds. Activate it to buy Quibs at the payment gateway, then enter the Quib code in the box beside it.</source>
+        <translation>Die Quibs dieses Forums. Aktivieren Sie es, um Quibs beim Zahlungsdienst zu kaufen, und geben Sie dann den Quib-Code in das Feld daneben ein.</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Posts</source>
+        <translation>Beiträge</translation>
+    </message>
+    <message>
+        <source>&amp;ignore</source>
+        <translation>&amp;ignorieren</translation>
+    </message>
+    <message>
+        <source>Marks the selected posts as ignored: they stay in the list, greyed and struck through, and their documents are not shown.</source>
+        <translation>Markiert die ausgewählten Beiträge als ignoriert: Sie bleiben ausgegraut und durchgestrichen in der Liste, ihre Dokumente werden nicht gezeigt.</translation>
+    </message>
+    <message>
+        <source>Document</source>
+        <translation>Dokument</translation>
+    </message>
+    <message>
+        <source>The open forum&apos;s tags. Select tags to list only the posts that carry them (with the Tags label), or to give them to the post you publish.</source>
+        <translation>Die Schlagwörter des offenen Forums. Wählen Sie Schlagwörter, um nur die Beiträge aufzulisten, die sie tragen (mit dem Link „Schlagwörter“), oder um sie dem Beitrag zu geben, den Sie veröffentlichen.</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>New tag</source>
+        <translation>Neues Schlagwort</translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;Titel:</translation>
+    </message>
+    <message>
+        <source>Create/&amp;Edit</source>
+        <translation>Anlegen/B&amp;earbeiten</translation>
+    </message>
+    <message>
+        <source>P&amp;ost!</source>
+        <translation>&amp;Veröffentlichen!</translation>
     </message>
 </context>
 <context>
@@ -1299,6 +1402,10 @@ versiegelt auf Ihrem Computer, aufbewahrt in IPFS.</translation>
     <message>
         <source>Build %1</source>
         <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Corvada logo</source>
+        <translation>Corvada-Logo</translation>
     </message>
 </context>
 <context>
@@ -1376,32 +1483,16 @@ Für mehr Privatsphäre nutzen Sie statt Ihrer eigenen Adresse eine kostenlose A
         <translation>Lesen Sie die Hinweise in den anderen Reitern, wenn Sie zum ersten Mal ein Forum anlegen</translation>
     </message>
     <message>
-        <source>Give UPI ID</source>
-        <translation>UPI-ID angeben</translation>
-    </message>
-    <message>
         <source>UPI ID has to be given here</source>
         <translation>Hier muss die UPI-ID angegeben werden</translation>
-    </message>
-    <message>
-        <source>UPI ID again</source>
-        <translation>UPI-ID wiederholen</translation>
     </message>
     <message>
         <source>Same UPI ID has to be given again here</source>
         <translation>Hier muss dieselbe UPI-ID noch einmal angegeben werden</translation>
     </message>
     <message>
-        <source>Email (optional)</source>
-        <translation>E-Mail (optional)</translation>
-    </message>
-    <message>
         <source>Optional. Email address for receiving notifications</source>
         <translation>Optional. E-Mail-Adresse für Benachrichtigungen</translation>
-    </message>
-    <message>
-        <source>Create!</source>
-        <translation>Anlegen!</translation>
     </message>
     <message>
         <source>Check everthing properly before clicking</source>
@@ -1443,6 +1534,30 @@ Möchten Sie trotzdem fortfahren?</translation>
         <source>We got this from the server</source>
         <translation>Das haben wir vom Server erhalten</translation>
     </message>
+    <message>
+        <source>Forum description</source>
+        <translation>Forenbeschreibung</translation>
+    </message>
+    <message>
+        <source>Options and help</source>
+        <translation>Optionen und Hilfe</translation>
+    </message>
+    <message>
+        <source>Give &amp;UPI ID</source>
+        <translation>&amp;UPI-ID angeben</translation>
+    </message>
+    <message>
+        <source>UPI ID a&amp;gain</source>
+        <translation>UPI-ID &amp;wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Email (optional)</source>
+        <translation>&amp;E-Mail (optional)</translation>
+    </message>
+    <message>
+        <source>C&amp;reate!</source>
+        <translation>&amp;Anlegen!</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -1451,24 +1566,8 @@ Möchten Sie trotzdem fortfahren?</translation>
         <translation>Suchen …</translation>
     </message>
     <message>
-        <source>Case Sensitive</source>
-        <translation>Groß-/Kleinschreibung beachten</translation>
-    </message>
-    <message>
-        <source>Regular Expression</source>
-        <translation>Regulärer Ausdruck</translation>
-    </message>
-    <message>
-        <source>Raw RTF (read every file)</source>
-        <translation>Rohes RTF (jede Datei lesen)</translation>
-    </message>
-    <message>
         <source>Search the documents&apos; files themselves, RTF codes included, as well as their text</source>
         <translation>Die Dateien der Dokumente selbst durchsuchen, RTF-Codes eingeschlossen, und ebenso ihren Text</translation>
-    </message>
-    <message>
-        <source>Search this:</source>
-        <translation>Suchen nach:</translation>
     </message>
     <message>
         <source>Search</source>
@@ -1505,6 +1604,26 @@ Möchten Sie trotzdem fortfahren?</translation>
     <message>
         <source>Unable to open file &quot;%1&quot;</source>
         <translation>Die Datei „%1“ lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Case Sensitive</source>
+        <translation>&amp;Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <source>&amp;Regular Expression</source>
+        <translation>&amp;Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <source>Ra&amp;w RTF (read every file)</source>
+        <translation>Rohes RTF (jede &amp;Datei lesen)</translation>
+    </message>
+    <message>
+        <source>Search &amp;this:</source>
+        <translation>Suchen &amp;nach:</translation>
+    </message>
+    <message>
+        <source>&amp;Search</source>
+        <translation>&amp;Suchen</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,61 @@
     </message>
 </context>
 <context>
+    <name>Corvada</name>
+    <message>
+        <source>%1, posted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh the open forum&apos;s posts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the search window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Corvada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download the post in focus (Enter in the posts list too)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publish the draft (&quot;Post!&quot;)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the posts with the selected tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ignore the post in view, or stop ignoring it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the open forum for offline reading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export the open forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark all posts of the open forum as read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the search text box</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CorvadaApplication</name>
     <message>
         <source>Unknown error</source>
@@ -773,17 +828,9 @@ You can delete this forum&apos;s folder later</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Control forum</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Creators can stop/restart membership<byte value="xd"/>
 and also pause/resume the forum.<byte value="xd"/>
 Clicking here will open a web page</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Documentation</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -791,23 +838,11 @@ Clicking here will open a web page</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Faq</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Read our extensive FAQ. It should answer all your questions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Pricing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Our pricing is very affordable!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>About</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -852,17 +887,9 @@ use that code to make a payment</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Forum ID:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Use CamelCase (UpperCase &amp; LowerCase) <byte value="xd"/>
 Only alphanumeric, without spaces. <byte value="xd"/>
 Length: 12 to 25 characters</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Deposit setup fee** Enter Quib Code:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -878,17 +905,9 @@ Length: 12 to 25 characters</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Set minimum joining fee ( &gt;= 100 rupees) for new members. Creators from India get a commission for each member added</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Value is in Indian Rupees. <byte value="xd"/>
 Rs 100 is ~0.14 USD <byte value="xd"/>
 Note our payment gateway accepts most currencies</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Show user IDs after </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -899,10 +918,6 @@ Read documentation and/or FAQ</source>
     </message>
     <message>
         <source>members</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>One final step to create a forum!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -934,10 +949,6 @@ Read documentation and/or FAQ</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Deposit joining fee. Enter Quib Code:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Enter Quib code here</source>
         <translation type="unfinished"></translation>
     </message>
@@ -946,20 +957,8 @@ Read documentation and/or FAQ</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Email (optional. for notifications)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Enter forum credentials (editor or viewer)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Paste the Forum credentials (either editor or viewer)<byte value="xd"/>
 IMPORTANT: Do NOT add anything extra!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>One final step to join a forum</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1033,10 +1032,6 @@ Right click on draft, to delete it</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ignore</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>If checked, this post is ignored</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1070,15 +1065,7 @@ want a finer facet in the post you are creating</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>New</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Click to create a new tag</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Title:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1086,17 +1073,9 @@ want a finer facet in the post you are creating</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Create/Edit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Opens an external RTF editor. <byte value="xd"/>
 This utility will be suspended till you return!<byte value="xd"/>
 Switch to &quot;Post&quot; mode, to send this to the forum</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Post!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1127,6 +1106,130 @@ Modify value of &quot;showminimwarn&quot; to 0 inside corvada.ini then this dial
     </message>
     <message>
         <source>&quot;%1&quot; is an invalid integer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Control forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fa&amp;q</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Pricing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forum description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forum &amp;ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deposit &amp;setup fee** Enter Quib Code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set mi&amp;nimum joining fee ( &gt;= 100 rupees) for new members. Creators from India get a commission for each member added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show &amp;user IDs after </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimum joining fee in rupees</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show user IDs after this many members</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One final step to c&amp;reate a forum!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Forum ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deposit joinin&amp;g fee. Enter Quib Code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;mail (optional. for notifications)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Enter forum credentials (editor or viewer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One final step to &amp;join a forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Quibs this forum holds. Activate it to buy Quibs at the payment gateway, then enter the Quib code in the box beside it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Posts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;ignore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marks the selected posts as ignored: they stay in the list, greyed and struck through, and their documents are not shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The open forum&apos;s tags. Select tags to list only the posts that carry them (with the Tags label), or to give them to the post you publish.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create/&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P&amp;ost!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1179,6 +1282,10 @@ sealed on your computer, kept on IPFS.</source>
     </message>
     <message>
         <source>Build %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvada logo</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1247,15 +1354,7 @@ For privacy, use a free alias from the Veilmail service instead of your own addr
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Give UPI ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>UPI ID has to be given here</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>UPI ID again</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1263,15 +1362,7 @@ For privacy, use a free alias from the Veilmail service instead of your own addr
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Email (optional)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Optional. Email address for receiving notifications</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Create!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1310,6 +1401,30 @@ Do you want to still proceed?</source>
         <source>We got this from the server</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Forum description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options and help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give &amp;UPI ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPI ID a&amp;gain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Email (optional)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;reate!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -1318,23 +1433,7 @@ Do you want to still proceed?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Case Sensitive</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Regular Expression</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Raw RTF (read every file)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Search the documents&apos; files themselves, RTF codes included, as well as their text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Search this:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1371,6 +1470,26 @@ Do you want to still proceed?</source>
     </message>
     <message>
         <source>Unable to open file &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Case Sensitive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Regular Expression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ra&amp;w RTF (read every file)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search &amp;this:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Search</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
