@@ -789,6 +789,10 @@ Bitte wenden Sie sich an %2</translation>
         <source>Your post [%1] was published in the forum %2</source>
         <translation>Ihr Beitrag [%1] wurde im Forum %2 veröffentlicht</translation>
     </message>
+    <message>
+        <source>Author: %1</source>
+        <translation>Autor: %1</translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -1349,6 +1353,10 @@ Setzen Sie „showminimwarn“ in corvada.ini auf 0, dann erscheint dieser Hinwe
     <message>
         <source>P&amp;ost!</source>
         <translation>&amp;Veröffentlichen!</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
     </message>
 </context>
 <context>

@@ -714,6 +714,10 @@ Please contact %2</source>
         <source>Your post [%1] was published in the forum %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Author: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -1230,6 +1234,10 @@ Modify value of &quot;showminimwarn&quot; to 0 inside corvada.ini then this dial
     </message>
     <message>
         <source>P&amp;ost!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Author</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

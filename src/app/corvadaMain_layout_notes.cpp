@@ -146,6 +146,7 @@ QWidget* TForm1::buildDocumentColumn() {
     authorFont.setItalic(true);
     authorLabel->setFont(authorFont);
     authorLabel->hide();
+    authorLabel->setAccessibleName(tr("Author"));  // named even before a post shows its author
     head->addStretch(1);
     head->addWidget(ignoreUserChkbox);
     head->addWidget(authorLabel);

@@ -57,7 +57,7 @@ TEST_F(Translations, GermanLoadsWithItsPluralForms) {
     AppFixture app;
     app.start();
     EXPECT_EQ(app.main().PageControl1->tabText(1), "Foren");
-    EXPECT_EQ(app.main().joinForumBtn->text(), "Ein letzter Schritt, um einem Forum beizutreten");
+    EXPECT_EQ(withoutMnemonic(app.main().joinForumBtn->text()), "Ein letzter Schritt, um einem Forum beizutreten");
     EXPECT_EQ(app.search().windowTitle(), "Suchen …");
 
     using corvada::ForumRoundResult;

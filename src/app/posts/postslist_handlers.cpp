@@ -70,6 +70,7 @@ bool PostsController::showPost(int row, bool withItsTags) {
     } else {
         const QString author = QString::fromStdString(rec.author);
         authorLabel->setText(author);
+        authorLabel->setAccessibleName(QCoreApplication::translate("PostsController", "Author: %1").arg(author));
         authorLabel->setToolTip(QCoreApplication::translate("PostsController",
                                                             "%1\nDbl-Click to apply ignore status to all "
                                                             "posts from this author")
