@@ -59,6 +59,19 @@ std::string verifyUsageProblem(const Command& cmd) {
     return cmd.operands.size() != 2 ? "verify needs CID and FILE" : "";
 }
 
+std::optional<int> answerWithoutCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return usageError("no command given");
+    if (args[0] == "--help" || args[0] == "-h") {
+        print(kUsage);
+        return kOk;
+    }
+    if (args[0] == "--version") {
+        print("corvadactl " CORVADA_VERSION_TEXT "\n");
+        return kOk;
+    }
+    return std::nullopt;
+}
+
 int usageError(const std::string& why) {
     std::fprintf(stderr, "corvadactl: %s\n\n%s", why.c_str(), kUsage);
     return kBadArguments;

@@ -1,6 +1,7 @@
 #pragma once
 // corvadactl's command line: the words of one call, read without any library beyond the
 // standard one, so the quick commands can be told apart before anything else is loaded.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ std::string parse(const std::vector<std::string>& args, Command* cmd);
 // The argument checks of cid and verify; "" when the command line is well formed.
 std::string cidUsageProblem(const Command& cmd);
 std::string verifyUsageProblem(const Command& cmd);
+
+// No command, --help/-h or --version: prints what corvadactl prints for them and returns the exit
+// code; any other call gives nothing.
+std::optional<int> answerWithoutCommand(const std::vector<std::string>& args);
 
 // Prints the reason and the help text to stderr; returns kBadArguments.
 int usageError(const std::string& why);

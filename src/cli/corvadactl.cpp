@@ -14,8 +14,6 @@
 
 #include "cli/cidcommands.h"
 #include "cli/commandline.h"
-#include "cli/usage.h"
-#include "corvada_version.h"
 
 #if !defined(CORVADACTL_FULL_FROM_BINDIR) || !defined(CORVADACTL_INSTALLED_BINDIR)
 // The build names corvadactl-full relative to the installed corvadactl's folder, and that folder.
@@ -74,15 +72,7 @@ int runQuickCommand(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usageError("no command given");
-    if (args[0] == "--help" || args[0] == "-h") {
-        print(kUsage);
-        return kOk;
-    }
-    if (args[0] == "--version") {
-        print("corvadactl " CORVADA_VERSION_TEXT "\n");
-        return kOk;
-    }
+    if (const std::optional<int> answered = answerWithoutCommand(args)) return *answered;
     if (args[0] == "cid" || args[0] == "verify") return runQuickCommand(args);
     return runFullProgram(argv);
 }

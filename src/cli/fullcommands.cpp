@@ -17,8 +17,6 @@
 #include "cli/publishcommand.h"
 #include "cli/refreshcommand.h"
 #include "cli/sampleforum.h"
-#include "cli/usage.h"
-#include "corvada_version.h"
 #include "forums/forumid.h"
 #include "net/proxysettings.h"
 #include "platform/machineidentity.h"
@@ -207,15 +205,7 @@ int main(int argc, char** argv) {
         corvada::setLauncherFolder(args[1]);
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.empty()) return usageError("no command given");
-    if (args[0] == "--help" || args[0] == "-h") {
-        print(kUsage);
-        return kOk;
-    }
-    if (args[0] == "--version") {
-        print("corvadactl " CORVADA_VERSION_TEXT "\n");
-        return kOk;
-    }
+    if (const std::optional<int> answered = answerWithoutCommand(args)) return *answered;
     Command cmd;
     const std::string problem = parse(args, &cmd);
     if (!problem.empty()) return usageError(problem);
