@@ -1,9 +1,10 @@
 // Developer tool: starts the client as usual and saves pictures of its windows as PNG files,
 // for the documentation. Run it under a display (for example xvfb-run) with CORVADA_HOME
 // naming a program folder that holds a corvada.ini:
-//   corvada-screenshots [--dark] [--right-to-left] OUTPUT_FOLDER
+//   corvada-screenshots [--dark] [--right-to-left] [--language CODE] OUTPUT_FOLDER
 // --dark draws the windows with a dark palette, as on a dark desktop; --right-to-left mirrors
-// them as for a right-to-left language. For 200 % run it with QT_SCALE_FACTOR=2.
+// them as for a right-to-left language; --language shows them in a language as the Language
+// setting does (ar_XB: the mirrored pseudo-translation). For 200 % run it with QT_SCALE_FACTOR=2.
 // It writes about-window.png while the About window is up, then main-window.png and one
 // picture per tab of the main window (main-tab-N.png), a preview of the "Notes" tab in
 // forum mode, the progress display of a publication (progress-display.png) and the window
@@ -40,6 +41,7 @@
 #include "app/progressdisplay.h"
 #include "app/creationDesc.h"
 #include "app/searchForums.h"
+#include "app/translations.h"
 #include "drafts/searchscope.h"
 #include "search/searchservice.h"
 #include "app/userdialogs.h"
@@ -358,11 +360,12 @@ int main(int argc, char** argv) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--dark")) useDarkLook();
         else if (arg == QLatin1String("--right-to-left")) QApplication::setLayoutDirection(Qt::RightToLeft);
+        else if (arg == QLatin1String("--language") && i + 1 < argc) corvada::installTranslations(argv[++i]);
         else if (dir.isEmpty() && !arg.startsWith(QLatin1String("--"))) dir = arg;
         else usage = true;
     }
     if (usage || dir.isEmpty()) {
-        std::fprintf(stderr, "usage: corvada-screenshots [--dark] [--right-to-left] OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: corvada-screenshots [--dark] [--right-to-left] [--language CODE] OUTPUT_FOLDER\n");
         return 2;
     }
     QDir().mkpath(dir);
