@@ -11,19 +11,15 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cp "$root"/translations/corvada_*.ts "$scratch/"
 bash "$root/scripts/update-translations.sh" "$lupdate" "$root" "$scratch"/corvada_*.ts
-python3 - "$root/translations" "$scratch" <<'PY'
-import os, sys
+python3 - "$root/translations" "$scratch" "$root/scripts/pseudo-translate.py" <<'PY'
+import importlib.util, os, sys
 import xml.etree.ElementTree as ET
 
-def text_of(element):
-    if element is None:
-        return ""
-    parts = [element.text or ""]
-    for child in element:
-        if child.tag == "byte":
-            parts.append(chr(int(child.get("value").lstrip("x"), 16)))
-        parts.append(child.tail or "")
-    return "".join(parts)
+# lupdate's way of writing texts is read the way the pseudo-translation reads it.
+spec = importlib.util.spec_from_file_location("pseudo_translate", sys.argv[3])
+pseudo_translate = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(pseudo_translate)
+text_of = pseudo_translate.text_of
 
 def texts(path):
     found = set()

@@ -39,7 +39,10 @@ def pseudo(text):
 
 
 def text_of(element):
-    """An element's text with lupdate's <byte value="xd"/> children as the characters they stand for."""
+    """An element's text with lupdate's <byte value="xd"/> children as the characters they stand for
+    ("" for no element)."""
+    if element is None:
+        return ""
     parts = [element.text or ""]
     for child in element:
         if child.tag == "byte":

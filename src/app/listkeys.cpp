@@ -8,9 +8,7 @@
 
 namespace corvada {
 
-namespace {
-
-bool movesFocus(int key) {
+bool movesListFocus(int key) {
     switch (key) {
         case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
         case Qt::Key_Home: case Qt::Key_End:
@@ -19,6 +17,8 @@ bool movesFocus(int key) {
             return false;
     }
 }
+
+namespace {
 
 // Tab into a list gives it a focused entry without selecting it; Enter acts on the entry the
 // user sees focused, as a double click would on the entry it selects.
@@ -45,7 +45,7 @@ protected:
             runHandler(onEnter_);
             return true;
         }
-        if (e->type() == QEvent::KeyRelease && movesFocus(key->key()) && onMove_) runHandler(onMove_);
+        if (e->type() == QEvent::KeyRelease && movesListFocus(key->key()) && onMove_) runHandler(onMove_);
         return QObject::eventFilter(watched, e);
     }
 

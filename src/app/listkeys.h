@@ -5,6 +5,9 @@ class QAbstractItemView;
 
 namespace corvada {
 
+// The keys that move a list's focused entry: arrows, page, Home and End.
+bool movesListFocus(int key);
+
 // Drives a list from the keyboard as the mouse drives it: once the arrow, page, Home or End keys
 // have moved the focused entry, onMove runs as a click on it would; Enter or Return selects the
 // focused entry and runs onEnter as a double click would. Either may be empty. Both run through

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/corvadaapplication.h"
+#include "app/listkeys.h"
 #include "app/posts/postslistmodel.h"
 
 using namespace corvada;
@@ -33,7 +34,7 @@ protected:
         else if (watched == postsList_->viewport() && e->type() == QEvent::ContextMenu)
             runHandler([this] { form_->postsListClick(); });
         else if (watched == postsList_ && e->type() == QEvent::KeyRelease &&
-                 movesFocus(static_cast<QKeyEvent*>(e)->key()))
+                 corvada::movesListFocus(static_cast<QKeyEvent*>(e)->key()))
             runHandler([this] { form_->postsListClick(); });
         else if (watched == tagsList_->viewport() && e->type() == QEvent::MouseButtonRelease) {
             const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
@@ -43,16 +44,6 @@ protected:
     }
 
 private:
-    static bool movesFocus(int key) {
-        switch (key) {
-            case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
-            case Qt::Key_Home: case Qt::Key_End:
-                return true;
-            default:
-                return false;
-        }
-    }
-
     PostsController* form_;
     QAbstractItemView* postsList_;
     QListWidget* tagsList_;
