@@ -19,6 +19,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "service/answerhead.h"
+#include "service/networkloop.h"
+#include "service/socketaddress.h"
+
 namespace corvada::service {
 namespace {
 
@@ -53,16 +57,6 @@ std::string lowerCase(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
-
-// A header value may carry request bytes (a redirect's path): keep it one line.
-std::string fieldSafe(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    return text;
-}
-
-// A refusal reason may quote request bytes: keep the header one short safe line.
-std::string headerSafe(const std::string& text) { return fieldSafe(text.substr(0, 200)); }
 
 // With reusePort several sockets may listen on the same address; the kernel then spreads new
 // connections over them, so each network thread accepts only its own.
@@ -99,37 +93,6 @@ MHD_socket listenOn(const std::string& host, int port, int backlog, bool reusePo
     return fd;
 }
 
-// The part of a socket address that names the client: its IP address without the port.
-std::string clientKey(const sockaddr* address) {
-    if (!address) return {};
-    if (address->sa_family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(address);
-        return std::string(reinterpret_cast<const char*>(&in->sin_addr), sizeof in->sin_addr);
-    }
-    if (address->sa_family == AF_INET6) {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
-        return std::string(reinterpret_cast<const char*>(&in6->sin6_addr),
-                           sizeof in6->sin6_addr);
-    }
-    return {};
-}
-
-// The client's address as text, an IPv4 address mapped into IPv6 written as IPv4.
-std::string clientText(const sockaddr* address) {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address && address->sa_family == AF_INET) {
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text,
-                  sizeof text);
-    } else if (address && address->sa_family == AF_INET6) {
-        const in6_addr& in6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
-        if (IN6_IS_ADDR_V4MAPPED(&in6))
-            inet_ntop(AF_INET, in6.s6_addr + 12, text, sizeof text);
-        else
-            inet_ntop(AF_INET6, &in6, text, sizeof text);
-    }
-    return text;
-}
-
 }  // namespace
 
 struct HttpServer::Impl {
@@ -141,6 +104,9 @@ struct HttpServer::Impl {
     Logger logger;
     std::optional<Tls> tls;
     std::vector<MHD_Daemon*> daemons;  // one per network thread
+    // Without TLS, each network thread's own loop accepts and answers plain requests and hands
+    // other connections to its daemon.
+    std::vector<std::unique_ptr<NetworkLoop>> loops;
     int port = 0;
     std::atomic<bool> quiesced{false};
 
@@ -154,6 +120,9 @@ struct HttpServer::Impl {
     std::unordered_map<std::string, unsigned> openPerClient;
 
     bool admit(const sockaddr* address, socklen_t length);
+    // Admits and counts a connection of the network loops; leave uncounts it.
+    bool enter(const sockaddr* address);
+    void leave(const std::string& client);
     void opened(HeadWatch& watch, MHD_Connection* c);
     void closed(HeadWatch& watch);
     std::mutex sweepMutex;
@@ -328,10 +297,31 @@ void HttpServer::Impl::opened(HeadWatch& watch, MHD_Connection* c) {
 }
 
 void HttpServer::Impl::closed(HeadWatch& watch) {
+    {
+        std::lock_guard lock(watchMutex);
+        watches.erase(&watch);
+    }
+    leave(watch.client);
+}
+
+bool HttpServer::Impl::enter(const sockaddr* address) {
+    std::string client = clientKey(address);
     std::lock_guard lock(watchMutex);
-    watches.erase(&watch);
+    if (openConnections >= limits.maxConnections) return false;
+    unsigned& mine = openPerClient[client];
+    if (limits.maxConnectionsPerClient != 0 && mine >= limits.maxConnectionsPerClient) {
+        if (mine == 0) openPerClient.erase(client);
+        return false;
+    }
+    ++mine;
+    ++openConnections;
+    return true;
+}
+
+void HttpServer::Impl::leave(const std::string& client) {
+    std::lock_guard lock(watchMutex);
     --openConnections;
-    auto found = openPerClient.find(watch.client);
+    auto found = openPerClient.find(client);
     if (found != openPerClient.end() && --found->second == 0) openPerClient.erase(found);
 }
 
@@ -413,6 +403,10 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
 
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO;
     if (tls) flags |= MHD_USE_TLS;
+    // The library cannot send an answer's head together with its body, nor skip its own
+    // bookkeeping for a plain request: without TLS our loops answer those themselves.
+    const bool ownLoops = !tls;
+    if (ownLoops) flags |= MHD_USE_NO_LISTEN_SOCKET;
     // Room for the head plus the buffers libmicrohttpd keeps beside it on the same pool.
     std::size_t memory = d.limits.maxHeadBytes + 16 * 1024;
     int threads = d.limits.networkThreads > 1 ? d.limits.networkThreads : 1;
@@ -429,7 +423,6 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
             throw;
         }
         std::vector<MHD_OptionItem> options = {
-            {MHD_OPTION_LISTEN_SOCKET, static_cast<intptr_t>(listener), nullptr},
             {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(memory), nullptr},
             {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(d.limits.maxConnections),
              nullptr},
@@ -440,6 +433,8 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
             {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(+completed), &d},
             {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(+connection), &d},
         };
+        if (!ownLoops)
+            options.push_back({MHD_OPTION_LISTEN_SOCKET, static_cast<intptr_t>(listener), nullptr});
         if (tls) {
             options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, d.tls->keyPem.data()});
             options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, d.tls->certPem.data()});
@@ -457,6 +452,24 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
                                                std::to_string(d.port));
         }
         d.daemons.push_back(daemon);
+        if (ownLoops) {
+            NetworkLoop::Hooks hooks;
+            hooks.enter = [&d](const sockaddr* address) { return d.enter(address); };
+            hooks.leave = [&d](const sockaddr* address) { d.leave(clientKey(address)); };
+            hooks.route = [&d](const HttpRequest& request) { return d.router(request); };
+            hooks.log = d.logger;
+            hooks.quiesced = [&d] { return d.quiesced.load(); };
+            hooks.handOver = [daemon](int fd, const sockaddr* address, socklen_t length) {
+                MHD_add_connection(daemon, fd, address, length);  // closes fd when it fails
+            };
+            d.loops.push_back(std::make_unique<NetworkLoop>(listener, d.limits, std::move(hooks)));
+            try {
+                d.loops.back()->start();
+            } catch (...) {
+                stop();
+                throw;
+            }
+        }
     }
     d.sweeping = true;
     d.sweeper = std::thread([&d] { d.sweep(); });
@@ -475,6 +488,8 @@ void HttpServer::stop() {
         d.sweepWake.notify_all();
         d.sweeper.join();
     }
+    for (auto& loop : d.loops) loop->stop();  // before the daemons they hand connections to
+    d.loops.clear();
     for (MHD_Daemon* daemon : d.daemons)
         MHD_stop_daemon(daemon);  // also closes the listening socket handed to it
     d.daemons.clear();

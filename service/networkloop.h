@@ -1,0 +1,48 @@
+#pragma once
+// One network thread's own event loop (epoll) in front of the HTTP library: it accepts the
+// thread's connections, answers the plain requests members send all day (index fetches, the
+// gateway's posts, pages) itself, and hands a connection to the library, untouched, as soon as
+// a request is anything else. Answers leave as one head-and-body stream (a file by sendfile
+// behind a held-back head, pieces by gathered writes), which is what the library cannot do,
+// and a request costs no library bookkeeping. Work for a pool runs there and its answer comes
+// back through an eventfd.
+#include <sys/socket.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "service/httpserver.h"
+
+namespace corvada::service {
+
+class NetworkLoop {
+public:
+    struct Hooks {
+        // Admits and counts a new connection, or refuses it (it is then closed).
+        std::function<bool(const sockaddr* address)> enter;
+        std::function<void(const sockaddr* address)> leave;  // uncounts an admitted one
+        HttpServer::Router route;
+        HttpServer::Logger log;
+        std::function<bool()> quiesced;
+        // The library takes the socket (and closes it when it is done).
+        std::function<void(int fd, const sockaddr* address, socklen_t length)> handOver;
+    };
+
+    // Takes the listening socket, which must be non-blocking.
+    NetworkLoop(int listener, const HttpLimits& limits, Hooks hooks);
+    ~NetworkLoop();  // stop()
+    NetworkLoop(const NetworkLoop&) = delete;
+    NetworkLoop& operator=(const NetworkLoop&) = delete;
+
+    void start();
+    // Sends what finished work has answered as far as the sockets take it without waiting,
+    // then closes every connection and the listening socket. Idempotent.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvada::service

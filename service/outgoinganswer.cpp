@@ -1,0 +1,97 @@
+#include "service/outgoinganswer.h"
+
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace corvada::service {
+namespace {
+
+bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
+}  // namespace
+
+void OutgoingAnswer::begin(std::string head, Reply&& reply) {
+    head_ = std::move(head);
+    headSent_ = 0;
+    file_ = std::move(reply.file);
+    fileOffset_ = 0;
+    pieces_.clear();
+    piece_ = pieceOffset_ = 0;
+    if (file_) return;
+    pieces_ = std::move(reply.sharedPieces);
+    if (pieces_.empty() && !reply.body.empty())
+        pieces_.push_back(std::make_shared<const std::string>(std::move(reply.body)));
+}
+
+OutgoingAnswer::Progress OutgoingAnswer::sendTo(int fd) {
+    return file_ ? sendFile(fd) : sendPieces(fd);
+}
+
+OutgoingAnswer::Progress OutgoingAnswer::sendFile(int fd) {
+    const auto size = static_cast<off_t>(file_->size);
+    while (headSent_ < head_.size()) {
+        int more = fileOffset_ < size ? MSG_MORE : 0;
+        ssize_t n = ::send(fd, head_.data() + headSent_, head_.size() - headSent_,
+                           MSG_NOSIGNAL | more);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return wouldBlock() ? Progress::Blocked : Progress::Failed;
+        }
+        headSent_ += static_cast<std::size_t>(n);
+    }
+    while (fileOffset_ < size) {
+        std::size_t want = static_cast<std::size_t>(std::min<off_t>(size - fileOffset_, 1 << 30));
+        ssize_t n = ::sendfile(fd, file_->fd, &fileOffset_, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return wouldBlock() ? Progress::Blocked : Progress::Failed;
+        }
+        if (n == 0) return Progress::Failed;  // the file is shorter than it said
+    }
+    return Progress::Done;
+}
+
+OutgoingAnswer::Progress OutgoingAnswer::sendPieces(int fd) {
+    constexpr std::size_t kMaxSlices = 64;
+    while (true) {
+        iovec slices[kMaxSlices];
+        std::size_t count = 0;
+        if (headSent_ < head_.size())
+            slices[count++] = {head_.data() + headSent_, head_.size() - headSent_};
+        for (std::size_t i = piece_, offset = pieceOffset_; i < pieces_.size() && count < kMaxSlices;
+             ++i, offset = 0)
+            if (pieces_[i]->size() > offset)
+                slices[count++] = {const_cast<char*>(pieces_[i]->data()) + offset,
+                                   pieces_[i]->size() - offset};
+        if (count == 0) return Progress::Done;
+        msghdr message{};
+        message.msg_iov = slices;
+        message.msg_iovlen = count;
+        ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return wouldBlock() ? Progress::Blocked : Progress::Failed;
+        }
+        auto sent = static_cast<std::size_t>(n);
+        std::size_t fromHead = std::min(sent, head_.size() - headSent_);
+        headSent_ += fromHead;
+        sent -= fromHead;
+        while (sent > 0 && piece_ < pieces_.size()) {
+            std::size_t left = pieces_[piece_]->size() - pieceOffset_;
+            if (sent < left) {
+                pieceOffset_ += sent;
+                sent = 0;
+            } else {
+                sent -= left;
+                ++piece_;
+                pieceOffset_ = 0;
+            }
+        }
+    }
+}
+
+}  // namespace corvada::service

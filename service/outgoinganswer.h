@@ -1,0 +1,38 @@
+#pragma once
+// An answer on its way out of a non-blocking socket: its head, then its body from the reply's
+// file (sendfile, the head held back with MSG_MORE so both leave in the same segments) or from
+// its pieces (gathered writes, never copied). Sends as much as the socket takes and says when
+// to come back.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "service/reply.h"
+
+namespace corvada::service {
+
+class OutgoingAnswer {
+public:
+    // Takes the reply's body.
+    void begin(std::string head, Reply&& reply);
+
+    enum class Progress { Done, Blocked, Failed };
+    // Blocked: the socket is full; call again when it is writable.
+    Progress sendTo(int fd);
+
+private:
+    Progress sendFile(int fd);
+    Progress sendPieces(int fd);
+
+    std::string head_;
+    std::size_t headSent_ = 0;
+    std::shared_ptr<const FileBody> file_;
+    off_t fileOffset_ = 0;
+    std::vector<std::shared_ptr<const std::string>> pieces_;
+    std::size_t piece_ = 0, pieceOffset_ = 0;
+};
+
+}  // namespace corvada::service
