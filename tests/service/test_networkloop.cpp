@@ -1,0 +1,154 @@
+// The network threads' own loop: plain requests answered there, anything else handed to the
+// library mid-connection, and answers the same as the library's, whole for slow readers.
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <map>
+#include <regex>
+#include <thread>
+
+#include "rawclient.h"
+#include "servicefixture.h"
+
+namespace corvada::service::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kFee = "GET /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+class NetworkLoopTest : public ServiceTest {};
+
+struct Answer {
+    int status = 0;
+    std::map<std::string, std::string> fields;  // but Date
+    std::string body;
+};
+
+// Splits answers received back to back on one connection (each with a Content-Length).
+std::vector<Answer> answersIn(std::string bytes) {
+    std::vector<Answer> out;
+    while (!bytes.empty()) {
+        auto end = bytes.find("\r\n\r\n");
+        if (end == std::string::npos) break;
+        Answer a;
+        a.status = statusOf(bytes);
+        std::size_t at = bytes.find("\r\n") + 2, length = 0;
+        while (at < end) {
+            std::size_t next = bytes.find("\r\n", at);
+            std::string line = bytes.substr(at, next - at);
+            std::string name = line.substr(0, line.find(':'));
+            std::string value = line.substr(line.find(':') + 2);
+            if (name == "Content-Length") length = std::stoul(value);
+            if (name != "Date") a.fields[name] = value;
+            at = next + 2;
+        }
+        a.body = bytes.substr(end + 4, length);
+        bytes.erase(0, end + 4 + length);
+        out.push_back(a);
+    }
+    return out;
+}
+
+TEST_F(NetworkLoopTest, PipelinedRequestsAreAnsweredInOrderAlsoAcrossTheHandOver) {
+    RawConnection c(service->port());
+    // Two the loop answers, a HEAD it leaves to the library with the rest of the connection,
+    // and one the library then answers.
+    ASSERT_TRUE(c.send(kFee + kFee + "HEAD /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + kFee));
+    std::string received;
+    for (int i = 0; i < 40 && received.size() < 4 * 80; ++i) received += c.receiveAll(50ms);
+    // Split at each status line: three answers with the body "100", the HEAD's without one.
+    std::vector<std::string> answers;
+    for (std::size_t at = 0; at < received.size();) {
+        std::size_t next = received.find("HTTP/1.1 200 OK\r\n", at + 1);
+        if (next == std::string::npos) next = received.size();
+        answers.push_back(received.substr(at, next - at));
+        at = next;
+    }
+    ASSERT_EQ(answers.size(), 4u) << received;
+    for (int i : {0, 1, 3}) EXPECT_EQ(answers[i].substr(answers[i].size() - 7), "\r\n\r\n100");
+    EXPECT_EQ(answers[2].substr(answers[2].size() - 21), "Content-Length: 3\r\n\r\n");
+}
+
+TEST_F(NetworkLoopTest, ARequestArrivingInPiecesIsAnswered) {
+    RawConnection c(service->port());
+    const std::string index = "POST /getcompiledIndex.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/x-www-form-urlencoded\r\n"
+                              "Content-Length: 3\r\n\r\nu=1";
+    for (std::size_t cut : {std::size_t{10}, index.size() - 2}) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(c.send(index.substr(0, cut)));
+        std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(c.send(index.substr(cut)));
+        auto answers = answersIn(c.receiveAll(300ms));
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].status, 400);  // fields missing: refused, but read whole
+        EXPECT_FALSE(answers[0].fields["X-Corvada-Refusal"].empty());
+    }
+}
+
+// The same requests answered by the loop and, with one byte only the library accepts in an
+// extra field, by the library: same status, fields and body.
+TEST_F(NetworkLoopTest, TheLoopAnswersAsTheLibraryWould) {
+    auto forum = postingForum("LoopForumAnswers1");
+    const std::string form = "u=" + forum.creator + "&ph=" + forum.phash + "&fid=" + forum.id;
+    const std::string wrong = "u=" + forum.creator + "&ph=" + md5("x") + "&fid=" + forum.id;
+    const auto post = [](const std::string& path, const std::string& body) {
+        return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nExtra\r\n"
+               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::string requests[] = {
+        "GET /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nExtra\r\n\r\n",
+        "GET /no/such/page HTTP/1.1\r\nHost: 127.0.0.1\r\nExtra\r\n\r\n",
+        "GET /faq HTTP/1.1\r\nHost: 127.0.0.1\r\nExtra\r\nConnection: close\r\n\r\n",
+        post("/getcompiledIndex.php", form),
+        post("/getcompiledIndex.php", wrong),
+    };
+    for (const std::string& request : requests) {
+        SCOPED_TRACE(request.substr(0, request.find('\r')));
+        std::vector<Answer> answers;
+        for (const char* extra : {"X-Plain: a", "X-Library: \xc3\xa9"}) {
+            std::string bytes = std::regex_replace(request, std::regex("Extra"), extra);
+            RawConnection c(service->port());
+            ASSERT_TRUE(c.send(bytes));
+            auto got = answersIn(c.receiveAll(500ms));
+            ASSERT_EQ(got.size(), 1u);
+            answers.push_back(got[0]);
+        }
+        EXPECT_EQ(answers[0].status, answers[1].status);
+        EXPECT_EQ(answers[0].fields, answers[1].fields);
+        EXPECT_EQ(answers[0].body, answers[1].body);
+    }
+}
+
+TEST_F(NetworkLoopTest, ALargeAnswerReachesASlowReaderWhole) {
+    std::string post(6 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < post.size(); ++i) post[i] = static_cast<char>(i * 7919 >> 3);
+    std::smatch hash;
+    std::string added = addToKubo(post)->body;
+    ASSERT_TRUE(std::regex_search(added, hash, std::regex(R"("Hash":"([^"]+)\")")));
+    const std::string get = "GET /ipfs/" + hash[1].str() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    RawConnection c(service->port());
+    // Twice on one connection: from the store, then from the cache's file.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(c.send(get));
+        std::this_thread::sleep_for(300ms);  // the socket fills; the rest waits for the reader
+        std::string received;
+        while (received.size() < post.size()) {
+            std::string more = c.receiveAll(2s);
+            if (more.empty()) break;
+            received += more;
+            auto end = received.find("\r\n\r\n");
+            if (end != std::string::npos && received.size() >= end + 4 + post.size()) break;
+        }
+        auto answers = answersIn(received);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].status, 200);
+        EXPECT_TRUE(answers[0].body == post) << answers[0].body.size();
+    }
+}
+
+}  // namespace
+}  // namespace corvada::service::test
