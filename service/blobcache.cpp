@@ -1,36 +1,10 @@
 #include "service/blobcache.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <mutex>
 
+#include "service/memoryfile.h"
+
 namespace corvada::service {
-namespace {
-
-struct MemoryFile : FileBody {
-    MemoryFile() = default;
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    ~MemoryFile() {
-        if (fd >= 0) close(fd);
-    }
-};
-
-std::shared_ptr<const FileBody> memoryFile(const std::string& content) {
-    auto file = std::make_shared<MemoryFile>();
-    file->fd = memfd_create("corvada-blob", MFD_CLOEXEC);
-    if (file->fd < 0) return nullptr;
-    for (std::size_t written = 0; written < content.size();) {
-        ssize_t n = write(file->fd, content.data() + written, content.size() - written);
-        if (n <= 0) return nullptr;
-        written += static_cast<std::size_t>(n);
-    }
-    file->size = content.size();
-    return file;
-}
-
-}  // namespace
 
 Reply CachedBlob::reply(std::string contentType) const {
     if (file) return Reply::fromFile(file, std::move(contentType));
@@ -75,7 +49,7 @@ void BlobCache::put(const std::string& cid, const std::string& content) {
         if (items_.count(cid)) return;
     }
     CachedBlob blob;
-    if (asFile) blob.file = memoryFile(content);
+    if (asFile) blob.file = memoryFile({content});
     else blob.bytes = std::make_shared<const std::string>(content);
     if (!blob) return;
     std::unique_lock lock(mutex_);

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include "service/indexcache.h"
+
 namespace corvada::service {
 
 std::string DescriptorBudget::describe() const {
@@ -22,13 +24,13 @@ DescriptorBudget descriptorBudget(const Options& o) {
     // A file answer is sent from a duplicate of the cached file's descriptor.
     b.connections = std::size_t{o.maxConnections} * (servesContent && cacheFiles > 0 ? 2 : 1) +
                     (servesContent ? std::size_t{o.maxConnections} : 0);
-    // Each network thread of each listener: its socket, its epoll instance, and the
-    // library's wake-up channel.
-    b.listeners = listenerCount * static_cast<std::size_t>(o.threads) * 3 + listenerCount;
+    // Each network thread of each listener: its socket, its loop's epoll instance and
+    // wake-up channel, and the library's epoll instance and wake-up channel.
+    b.listeners = listenerCount * static_cast<std::size_t>(o.threads) * 5 + listenerCount;
     const std::size_t storeThreads = static_cast<std::size_t>(o.storeReaders + o.storeWriters) +
                                      (asksNode ? static_cast<std::size_t>(o.ipfsNodeThreads) : 0);
     b.store = (storeThreads + 1) * 3;
-    b.cache = cacheFiles;
+    b.cache = cacheFiles + kMaxIndexFiles;
     b.node = asksNode ? static_cast<std::size_t>(o.ipfsNodeThreads) : 0;
     b.margin = kDescriptorMargin;
     return b;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "service/memoryfile.h"
+
 namespace corvada::service {
 
 IndexCache::Entry IndexCache::find(const std::string& forumId) const {
@@ -134,6 +136,40 @@ IndexCache::Entry withPost(const ForumIndex& entry, const std::string& postLines
     next->header = std::make_shared<const std::string>(indexHeader(balance, offset));
     next->appendPosts(postLines, postLines.empty() ? 0 : 1);
     return next;
+}
+
+namespace {
+std::atomic<std::size_t> indexFilesHeld{0};
+}  // namespace
+
+std::shared_ptr<const FileBody> ForumIndex::wholeFile() const {
+    std::unique_lock lock(wholeFile_.mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return nullptr;
+    if (wholeFile_.tried) return wholeFile_.file;
+    wholeFile_.tried = true;
+    std::vector<Piece> all = pieces();
+    std::vector<std::string_view> views;
+    std::size_t size = 0;
+    for (const Piece& piece : all) {
+        views.emplace_back(*piece);
+        size += piece->size();
+    }
+    if (size < kIndexFileThreshold) return nullptr;
+    if (indexFilesHeld.fetch_add(1) >= kMaxIndexFiles) {
+        --indexFilesHeld;
+        return nullptr;
+    }
+    auto made = memoryFile(views);
+    if (!made) {
+        --indexFilesHeld;
+        return nullptr;
+    }
+    // The count follows the file: it ends with the last answer still sending from it.
+    wholeFile_.file = std::shared_ptr<const FileBody>(made.get(), [made](const FileBody*) mutable {
+        made.reset();
+        --indexFilesHeld;
+    });
+    return wholeFile_.file;
 }
 
 std::vector<ForumIndex::Piece> ForumIndex::pieces() const {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "protocol/indextail.h"
+#include "service/reply.h"
 
 namespace corvada::service {
 
@@ -47,7 +48,28 @@ struct ForumIndex {
     // The header and the posts after the first held.posts, when the last of those has
     // held.digest; nullopt when it has not or there are fewer posts.
     std::optional<std::vector<Piece>> tailPieces(const protocol::HeldIndex& held) const;
+    // The whole index (header, then posts) as an in-memory file the kernel sends from, made by
+    // the first fetch that asks; nullptr for an index below kIndexFileThreshold, while
+    // kMaxIndexFiles are held, or while another fetch is making it (the pieces serve then).
+    std::shared_ptr<const FileBody> wholeFile() const;
+
+private:
+    // Not copied with the entry: a copy is changed afterwards.
+    struct FileSlot {
+        FileSlot() = default;
+        FileSlot(const FileSlot&) {}
+        FileSlot& operator=(const FileSlot&) { return *this; }
+        std::mutex mutex;
+        std::shared_ptr<const FileBody> file;
+        bool tried = false;
+    };
+    mutable FileSlot wholeFile_;
 };
+
+// Indexes from this size on are answered from a file; each such file is a descriptor, and at
+// most kMaxIndexFiles are held at once (counted in the descriptor budget).
+inline constexpr std::size_t kIndexFileThreshold = 64 * 1024;
+inline constexpr std::size_t kMaxIndexFiles = 64;
 
 inline constexpr std::size_t kIndexChunkBytes = 64 * 1024;
 

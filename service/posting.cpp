@@ -155,6 +155,7 @@ Reply indexAnswer(const ForumIndex& index, const Fields& f) {
                 reply.headers.emplace_back(protocol::kIndexTailHeader, std::to_string(held->posts));
                 return reply;
             }
+    if (auto file = index.wholeFile()) return Reply::fromFile(std::move(file), "text/plain; charset=utf-8");
     return Reply::shared(index.pieces());
 }
 

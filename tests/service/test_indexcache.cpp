@@ -76,6 +76,25 @@ TEST_F(IndexCacheTest, FollowsPostsTopUpsAndJoins) {
     EXPECT_EQ(index(forum, machine(4)), rebuilt(forum.id));
 }
 
+// Large indexes are answered from a file made from the cached entry; each change makes a new
+// entry, so a file never outlives the index it holds.
+TEST_F(IndexCacheTest, ALargeIndexAnsweredFromItsFileFollowsEveryPost) {
+    TestForum forum = postingForum("LargeCachedForum1", 1000000);
+    const std::string padding(120, 'x');
+    int posts = 0;
+    while (rebuilt(forum.id).size() < 80 * 1024) {
+        ASSERT_FALSE(publish(forum, 2 + posts % 2, padding + std::to_string(posts)).empty());
+        ++posts;
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::string expected = rebuilt(forum.id);
+        EXPECT_EQ(index(forum, forum.creator), expected);
+        EXPECT_EQ(index(forum, machine(2)), expected);  // the second answer from the same file
+        publish(forum, 3, "after " + std::to_string(round));
+    }
+}
+
 TEST_F(IndexCacheTest, StaysExactUnderConcurrentRegistrations) {
     TestForum forum = postingForum("BusyForum12345", 2000);  // room for 20 posts of 100
     ASSERT_EQ(service->balance(forum.id), 2000 + 2 * 10000);
