@@ -145,8 +145,8 @@ std::atomic<std::size_t> indexFilesHeld{0};
 std::shared_ptr<const FileBody> ForumIndex::wholeFile() const {
     std::unique_lock lock(wholeFile_.mutex, std::try_to_lock);
     if (!lock.owns_lock()) return nullptr;
-    if (wholeFile_.tried) return wholeFile_.file;
-    wholeFile_.tried = true;
+    if (wholeFile_.asked >= 2) return wholeFile_.file;  // made, or not to be made
+    if (++wholeFile_.asked < 2) return nullptr;
     std::vector<Piece> all = pieces();
     std::vector<std::string_view> views;
     std::size_t size = 0;

@@ -49,8 +49,10 @@ struct ForumIndex {
     // held.digest; nullopt when it has not or there are fewer posts.
     std::optional<std::vector<Piece>> tailPieces(const protocol::HeldIndex& held) const;
     // The whole index (header, then posts) as an in-memory file the kernel sends from, made by
-    // the first fetch that asks; nullptr for an index below kIndexFileThreshold, while
-    // kMaxIndexFiles are held, or while another fetch is making it (the pieces serve then).
+    // the second answer that asks (the entry a registration makes is often answered once, to
+    // its poster, and a file for it would be a copy for nothing); nullptr before, for an index
+    // below kIndexFileThreshold, while kMaxIndexFiles are held, or while another answer is
+    // making it (the pieces serve then).
     std::shared_ptr<const FileBody> wholeFile() const;
 
 private:
@@ -61,7 +63,7 @@ private:
         FileSlot& operator=(const FileSlot&) { return *this; }
         std::mutex mutex;
         std::shared_ptr<const FileBody> file;
-        bool tried = false;
+        unsigned asked = 0;
     };
     mutable FileSlot wholeFile_;
 };
