@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -169,6 +170,17 @@ MHD_Response* responseFor(Reply& reply) {
 
 }  // namespace
 
+Reply replyOf(Routed routed) {
+    while (routed.start) {
+        std::promise<Routed> decided;
+        auto decision = decided.get_future();
+        routed.start([&decided](Routed next) { decided.set_value(std::move(next)); });
+        routed = decision.get();
+    }
+    if (routed.reply) return std::move(*routed.reply);
+    return routed.work();
+}
+
 MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply, bool close) {
     MHD_Response* response = responseFor(reply);
     if (!response) return MHD_NO;
@@ -236,6 +248,14 @@ MHD_Result HttpServer::Impl::dispatch(MHD_Connection* c, Exchange& ex) {
     }
     if (routed.reply) return answer(c, ex, std::move(*routed.reply));
     if (quiesced) return answer(c, ex, Reply::text("The service is stopping", 503), true);
+    if (routed.start) {  // this connection waits for the decision on a thread of the pool
+        WorkerPool& pool = *routed.pool;
+        routed = Routed::later(pool, [start = std::move(routed.start)] {
+            Routed waiting;
+            waiting.start = start;
+            return replyOf(std::move(waiting));
+        });
+    }
     // Suspended before the work is queued, so the work may resume it at any time.
     MHD_suspend_connection(c);
     auto work = std::move(routed.work);

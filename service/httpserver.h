@@ -27,17 +27,30 @@ struct HttpLimits {
     int networkThreads = 2;
 };
 
-// A router's decision: an answer now, or work whose result is the answer.
+// A router's decision: an answer now, work for a pool whose result is the answer, or a
+// decision that comes later from elsewhere (start is handed a resume to call once, from any
+// thread, with the decision), which holds neither a network thread nor a pool thread while it
+// waits; the library's connections wait for it on a thread of pool.
 struct Routed {
+    using Resume = std::function<void(Routed)>;
+
     std::optional<Reply> reply;
     WorkerPool* pool = nullptr;
     std::function<Reply()> work;
+    std::function<void(Resume)> start;
 
-    static Routed now(Reply r) { return Routed{std::move(r), nullptr, {}}; }
+    static Routed now(Reply r) { return Routed{std::move(r), nullptr, {}, {}}; }
     static Routed later(WorkerPool& pool, std::function<Reply()> work) {
-        return Routed{std::nullopt, &pool, std::move(work)};
+        return Routed{std::nullopt, &pool, std::move(work), {}};
+    }
+    static Routed pending(WorkerPool& pool, std::function<void(Resume)> start) {
+        return Routed{std::nullopt, &pool, {}, std::move(start)};
     }
 };
+
+// The reply of a decision, waiting on this thread for a pending one and doing a pool's work
+// here: for callers that hold a thread anyway.
+Reply replyOf(Routed routed);
 
 class HttpServer {
 public:

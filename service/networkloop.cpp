@@ -38,7 +38,7 @@ constexpr std::uint64_t kWakeKey = 1;
 constexpr unsigned kMaxIncompleteLooks = 3;
 constexpr std::size_t kAcceptsPerWake = 64;
 
-// Answers of finished work, posted from the pools' threads. Shared with the jobs, so one that
+// Decisions that came later and answers of finished work, posted from other threads. Shared with the jobs, so one that
 // finishes after the loop has stopped posts into a queue nobody reads.
 struct Completions {
     Completions() : wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
@@ -48,16 +48,16 @@ struct Completions {
     Completions(const Completions&) = delete;
     Completions& operator=(const Completions&) = delete;
 
-    void post(std::uint64_t key, Reply reply) {
+    void post(std::uint64_t key, Routed routed) {
         {
             std::lock_guard lock(mutex);
-            done.emplace_back(key, std::move(reply));
+            done.emplace_back(key, std::move(routed));
         }
         std::uint64_t one = 1;
         ssize_t ignored = write(wake, &one, sizeof one);
         (void)ignored;  // a full counter still wakes the loop
     }
-    std::vector<std::pair<std::uint64_t, Reply>> take() {
+    std::vector<std::pair<std::uint64_t, Routed>> take() {
         std::uint64_t count = 0;
         ssize_t ignored = read(wake, &count, sizeof count);
         (void)ignored;
@@ -67,7 +67,7 @@ struct Completions {
 
     int wake;
     std::mutex mutex;
-    std::vector<std::pair<std::uint64_t, Reply>> done;
+    std::vector<std::pair<std::uint64_t, Routed>> done;
 };
 
 struct Connection {
@@ -249,6 +249,12 @@ void NetworkLoop::Impl::take(Connection& c, Routed&& routed) {
     if (routed.reply) return answer(c, std::move(*routed.reply));
     if (hooks.quiesced()) return answer(c, Reply::text("The service is stopping", 503), true);
     c.state = Connection::State::Working;
+    if (routed.start) {
+        routed.start([done = completions, key = c.key](Routed next) {
+            done->post(key, std::move(next));
+        });
+        return;
+    }
     bool taken = routed.pool->submit(
         [done = completions, key = c.key, work = std::move(routed.work)] {
             Reply reply;
@@ -258,7 +264,7 @@ void NetworkLoop::Impl::take(Connection& c, Routed&& routed) {
                 std::fprintf(stderr, "request failed: %s\n", e.what());
                 reply = Reply::text("The service could not complete this request", 500);
             }
-            done->post(key, std::move(reply));
+            done->post(key, Routed::now(std::move(reply)));
         });
     if (!taken) answer(c, Reply::text("The service is stopping", 503));
 }
@@ -313,11 +319,11 @@ void NetworkLoop::Impl::closeConnection(Connection& c) {
 }
 
 void NetworkLoop::Impl::runCompletions() {
-    for (auto& [key, reply] : completions->take()) {
+    for (auto& [key, routed] : completions->take()) {
         auto found = connections.find(key);
         if (found == connections.end() || found->second->gone) continue;
         Connection& c = *found->second;
-        answer(c, std::move(reply));
+        take(c, std::move(routed));
         readRequests(c);  // a next request may have arrived meanwhile
     }
 }

@@ -267,6 +267,15 @@ std::optional<Reply> cachedIndexReply(ServiceContext& ctx, const Fields& f) {
     return indexReply(entry, f);
 }
 
+IndexCache::Entry entryToConfirm(ServiceContext& ctx, const Fields& f) {
+    if (!ctx.store.shared() || !ctx.versions) return nullptr;
+    return ctx.index.find(f[field::kForumId]);
+}
+
+Reply confirmedIndexReply(const IndexCache::Entry& entry, const Fields& f) {
+    return indexReply(entry, f);
+}
+
 Reply getCompiledIndex(ServiceContext& ctx, const Fields& f) {
     if (auto problem = indexRequestProblem(f); !problem.empty()) return Reply::empty(problem, 400);
     return indexReply(forumIndex(ctx, f[field::kForumId]), f);

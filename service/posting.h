@@ -14,6 +14,11 @@ namespace corvada::service {
 Reply getCompiledIndex(ServiceContext& ctx, const Fields& fields);  // POST u ph fid now
 // The index answer when it needs no store (a malformed request, or the forum is cached).
 std::optional<Reply> cachedIndexReply(ServiceContext& ctx, const Fields& fields);
+// On a store other instances share: the cached entry a well-formed index fetch may answer from
+// once a version read that began after the fetch finds it current (nullptr: ask the store).
+IndexCache::Entry entryToConfirm(ServiceContext& ctx, const Fields& fields);
+// The answer from such an entry once confirmed.
+Reply confirmedIndexReply(const IndexCache::Entry& entry, const Fields& fields);
 Reply verifyUserForum(ServiceContext& ctx, const Fields& fields);   // POST u ph fid n
 Reply getPostingPermit(ServiceContext& ctx, const Fields& fields);  // POST u fid n m ph
 Reply setOnePostIndex(ServiceContext& ctx, const Fields& fields);   // POST u fid pnt title n tags now m

@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <vector>
 
 #include "protocol/endpoints.h"
+#include "protocol/fields.h"
 #include "protocol/refusals.h"
 #include "service/controlpage.h"
 #include "service/html.h"
@@ -142,6 +144,31 @@ Routed schedule(StorePools pools, Runs runs, std::function<Reply()> work) {
     return Routed::now(work());
 }
 
+// The fetch waits for a version read without holding a thread; a changed version or a failed
+// read leaves the answer to the store.
+Routed confirmAndAnswer(ServiceContext& ctx, StorePools pools, const Route& route,
+                        IndexCache::Entry entry, Fields fields) {
+    WorkerPool* reads = &pools.reads;
+    return Routed::pending(pools.reads, [&ctx, &route, reads, entry = std::move(entry),
+                                         fields = std::move(fields)](Routed::Resume resume) {
+        const std::string id = fields[protocol::field::kForumId];
+        ctx.versions->whenCurrent(id, [&ctx, &route, reads, entry, fields,
+                                       resume = std::move(resume)](
+                                          std::optional<long long> version, std::exception_ptr error) {
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "shared version read failed: %s\n", e.what());
+                }
+            } else if (version == entry->version) {
+                return resume(Routed::now(confirmedIndexReply(entry, fields)));
+            }
+            resume(Routed::later(*reads, [&ctx, &route, fields] { return run(ctx, route, fields); }));
+        });
+    });
+}
+
 Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
                      const HttpRequest& req) {
     bool form = std::string(route.method) == "POST";
@@ -154,9 +181,13 @@ Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
             route.form, "This form is only accepted from the service's own pages.", 403));
     FieldsOrError parsed = pageForm ? pageFormFields(req) : parseFormBody(form ? req.body : req.query);
     if (!parsed.fields) return Routed::now(failureReply(route.form, parsed.error, 400));
-    // An index the service holds in memory needs no store: answered right here.
-    if (std::string(route.path) == protocol::endpoint::kCompiledIndex)
+    if (std::string(route.path) == protocol::endpoint::kCompiledIndex) {
+        // An index the service holds in memory needs no store: answered right here.
         if (auto reply = cachedIndexReply(ctx, *parsed.fields)) return Routed::now(*reply);
+        // On a shared store, once a shared version read confirms it.
+        if (auto entry = entryToConfirm(ctx, *parsed.fields))
+            return confirmAndAnswer(ctx, pools, route, std::move(entry), std::move(*parsed.fields));
+    }
     if (route.runs == Runs::WritesAfterNode && pools.node) {
         // Timed from arrival, so time spent queued behind a slow node counts too.
         const auto deadline = std::chrono::steady_clock::now() +

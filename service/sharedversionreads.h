@@ -3,16 +3,16 @@
 // answer from its cached index only after a read of the store that began after the fetch did:
 // only such a read is sure to see every post acknowledged before the fetch. Fetches that
 // arrive while a read is under way wait together for the next one, so one round trip to the
-// database serves all of them, however many there are.
+// database serves all of them, however many there are. The reads run on a thread of their own,
+// so a fetch may also wait without holding a thread (whenCurrent).
 #include <condition_variable>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace corvada::service {
@@ -22,31 +22,35 @@ public:
     using Versions = std::unordered_map<std::string, long long>;
     // Reads the versions of the given ids from the store (those it has); may throw.
     using Lookup = std::function<Versions(const std::vector<std::string>& ids)>;
+    // The id's version (nullopt when the store has no such id), or what the lookup threw.
+    using Done = std::function<void(std::optional<long long> version, std::exception_ptr error)>;
 
-    explicit SharedVersionReads(Lookup lookup) : lookup_(std::move(lookup)) {}
+    explicit SharedVersionReads(Lookup lookup);
+    ~SharedVersionReads();  // callers still waiting hear an error
+    SharedVersionReads(const SharedVersionReads&) = delete;
+    SharedVersionReads& operator=(const SharedVersionReads&) = delete;
 
-    // id's version from a lookup that began after this call did; nullopt when the store has
-    // no such id. Throws what that lookup threw.
+    // Calls done once, on the reads' thread, with id's version from a lookup that began after
+    // this call did. done must be quick: the next lookup waits for it.
+    void whenCurrent(const std::string& id, Done done);
+    // The same, waiting for it; throws what the lookup threw.
     std::optional<long long> current(const std::string& id);
     unsigned long long lookups() const;  // run so far
 
 private:
-    struct Batch {
-        std::unordered_set<std::string> ids;
-        Versions versions;
-        std::exception_ptr error;
-        bool done = false;
-        // Wakes this batch's callers: when it is done, and one of them when it may begin.
-        std::condition_variable changed;
+    struct Waiter {
+        std::string id;
+        Done done;
     };
-    void lead(const std::shared_ptr<Batch>& batch, std::unique_lock<std::mutex>& lock);
+    void run();
 
     Lookup lookup_;
     mutable std::mutex mutex_;
-    // The batch that takes new ids: its lookup has not begun. At most one other is under way.
-    std::shared_ptr<Batch> next_ = std::make_shared<Batch>();
-    bool underWay_ = false;
+    std::condition_variable wake_;
+    std::vector<Waiter> next_;  // joined since the last lookup began
+    bool stopping_ = false;
     unsigned long long lookups_ = 0;
+    std::thread thread_;
 };
 
 }  // namespace corvada::service
