@@ -48,11 +48,16 @@ struct Completions {
     Completions(const Completions&) = delete;
     Completions& operator=(const Completions&) = delete;
 
+    // Only the post that finds the queue empty wakes the loop: the others join a wake-up
+    // still to be taken, since take() clears the wake before it empties the queue.
     void post(std::uint64_t key, Routed routed) {
+        bool first;
         {
             std::lock_guard lock(mutex);
+            first = done.empty();
             done.emplace_back(key, std::move(routed));
         }
+        if (!first) return;
         std::uint64_t one = 1;
         ssize_t ignored = write(wake, &one, sizeof one);
         (void)ignored;  // a full counter still wakes the loop
