@@ -117,7 +117,9 @@ SimpleRequest parseSimpleRequest(std::string_view bytes, const SimpleLimits& lim
         }
         request.headers.emplace_back(std::move(name), std::string(value));
     }
-    if (hosts != 1) return out;
+    // The library's own framing checks judge the field values as written ("4" and "04" are two
+    // lengths to them): anything they refuse is theirs to refuse.
+    if (hosts != 1 || framingProblem(request.headers)) return out;
     if (request.method == "GET" ? (hasLength && length != 0)
                                 : (!hasLength || length > limits.maxBodyBytes))
         return out;

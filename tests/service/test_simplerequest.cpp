@@ -79,6 +79,8 @@ TEST(SimpleRequest, EverythingElseIsLeftToTheLibrary) {
         {"conflicting lengths",
          "POST / HTTP/1.1\r\n" + host + "Content-Length: 1\r\nContent-Length: 2\r\n\r\nxy"},
         {"signed length", "POST / HTTP/1.1\r\n" + host + "Content-Length: +1\r\n\r\nx"},
+        {"one length written twice differently",
+         "POST / HTTP/1.1\r\n" + host + "Content-Length: 1\r\nContent-Length: 01\r\n\r\nx"},
         {"body too large for the loop",
          "POST / HTTP/1.1\r\n" + host + "Content-Length: 70000\r\n\r\n"},
     };
