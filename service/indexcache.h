@@ -71,7 +71,7 @@ private:
 // Indexes from this size on are answered from a file; each such file is a descriptor, and at
 // most kMaxIndexFiles are held at once (counted in the descriptor budget).
 inline constexpr std::size_t kIndexFileThreshold = 64 * 1024;
-inline constexpr std::size_t kMaxIndexFiles = 64;
+inline constexpr std::size_t kMaxIndexFiles = 16;
 
 inline constexpr std::size_t kIndexChunkBytes = 64 * 1024;
 

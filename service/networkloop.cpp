@@ -184,7 +184,9 @@ void NetworkLoop::Impl::acceptAll() {
             hooks.leave(c->peer());
             continue;
         }
-        connections.emplace(c->key, std::move(c));
+        Connection& added = *c;
+        connections.emplace(added.key, std::move(c));
+        readRequests(added);  // deferred accepting: the request is usually there already
     }
 }
 
@@ -398,6 +400,11 @@ NetworkLoop::~NetworkLoop() { stop(); }
 
 void NetworkLoop::start() {
     Impl& d = *impl_;
+    // A connection is accepted once its first bytes have arrived, so the loop meets it with its
+    // request instead of waiting for it; one that sends nothing is accepted (and then timed out
+    // like any other) after about a second.
+    int seconds = 1;
+    setsockopt(d.listener, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
     d.epoll = epoll_create1(EPOLL_CLOEXEC);
     if (d.epoll < 0 || d.completions->wake < 0) throw std::runtime_error("cannot start a network thread");
     epoll_event event{};
