@@ -1,9 +1,11 @@
 #pragma once
-// The HTTP layer of the service: an event-driven server (libmicrohttpd in epoll mode, one
-// event loop per network thread, each on its own SO_REUSEPORT socket) that reads requests with bounded memory and time, refuses ambiguous
-// framing, and hands each complete request to a router. The router answers at once or names
-// work for a worker pool; the connection is then suspended, so a request that waits for the
-// store holds no network thread.
+// The HTTP layer of the service: event-driven network threads, each on its own SO_REUSEPORT
+// socket, that read requests with bounded memory and time, refuse ambiguous framing, and hand
+// each complete request to a router. Without TLS each thread runs its own loop
+// (service/networkloop.h) for the plain requests members send all day and gives every other
+// connection to libmicrohttpd (epoll mode), which serves everything with TLS. The router
+// answers at once, names work for a worker pool, or decides later; a request that waits holds
+// no network thread.
 #include <functional>
 #include <memory>
 #include <optional>
