@@ -45,6 +45,20 @@ void IndexCache::offer(const std::string& forumId, const Ticket& ticket, Entry e
     }
 }
 
+void IndexCache::forgetAll() {
+    std::lock_guard lock(mutex_);
+    for (auto it = slots_.begin(); it != slots_.end();) {
+        if (it->second.generation % 2 == 0) {
+            it = slots_.erase(it);
+        } else {
+            it->second.entry = nullptr;
+            it->second.generation += 2;  // still odd: no offer lands until the change ends
+            ++it;
+        }
+    }
+    ++forgotten_;
+}
+
 void IndexCache::beginChange(const std::string& forumId) {
     std::lock_guard lock(mutex_);
     ++slots_[forumId].generation;

@@ -95,6 +95,10 @@ public:
     Ticket ticket(const std::string& forumId) const;
     void offer(const std::string& forumId, const Ticket& ticket, Entry entry);
 
+    // Lets every entry go, and every offer of an entry read before; a change under way keeps
+    // its slot (its update checks the version it builds on).
+    void forgetAll();
+
     void beginChange(const std::string& forumId);
     // Installs update(old) and returns it; nullptr forgets the forum (its slot goes too, so
     // requests for forums that do not exist leave nothing behind).

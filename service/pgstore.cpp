@@ -3,11 +3,14 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <random>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "service/schema.h"
 
@@ -74,21 +77,47 @@ long long bigEndian(const char* bytes, int length) {
 
 }  // namespace
 
+// A backend's id is only given to another session after this one's has ended, and a connection
+// leaves the set before it closes, so the set never names another process's backend.
+struct OwnBackends {
+    void add(int pid) {
+        std::lock_guard lock(mutex);
+        pids.insert(pid);
+    }
+    void remove(int pid) {
+        std::lock_guard lock(mutex);
+        pids.erase(pid);
+    }
+    std::string list() const {  // "1,2,3"
+        std::lock_guard lock(mutex);
+        std::string text;
+        for (int pid : pids) text += (text.empty() ? "" : ",") + std::to_string(pid);
+        return text;
+    }
+    mutable std::mutex mutex;
+    std::unordered_set<int> pids;
+};
+
 class PgConnection : public Connection {
 public:
-    explicit PgConnection(const std::string& uri, const char* applicationName = nullptr)
-        : conn_(PQconnectdb(uri.c_str())) {
+    explicit PgConnection(const std::string& uri, const char* applicationName = nullptr,
+                          std::shared_ptr<OwnBackends> own = nullptr)
+        : conn_(PQconnectdb(uri.c_str())), own_(std::move(own)) {
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
             std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
             PQfinish(conn_);
             while (!message.empty() && message.back() == '\n') message.pop_back();
             throw StoreError("cannot connect: " + message);
         }
+        if (own_) own_->add(PQbackendPID(conn_));
         exec("SET client_min_messages = warning");
         if (applicationName)
             exec(("SET application_name = '" + std::string(applicationName) + "'").c_str());
     }
-    ~PgConnection() override { PQfinish(conn_); }
+    ~PgConnection() override {
+        if (own_) own_->remove(PQbackendPID(conn_));
+        PQfinish(conn_);
+    }
 
     void exec(const char* sql) override {
         PGresult* result = PQexec(conn_, sql);
@@ -122,6 +151,7 @@ public:
 
 private:
     PGconn* conn_;
+    std::shared_ptr<OwnBackends> own_;
     std::unordered_map<std::string, std::string> statements_;
     long long changes_ = 0;
 };
@@ -227,7 +257,9 @@ std::string displayedLocation(const std::string& uri) {
     return uri.substr(0, scheme + 3) + rest;
 }
 
-PgStore::PgStore(std::string uri) : uri_(std::move(uri)), name_(displayedLocation(uri_)) {
+PgStore::PgStore(std::string uri)
+    : uri_(std::move(uri)), name_(displayedLocation(uri_)),
+      ownBackends_(std::make_shared<OwnBackends>()) {
     try {
         attempt("BEGIN", [](Connection& db) { migrateSchema(db, Dialect::Postgresql); }, false);
     } catch (const StoreError& e) {
@@ -236,7 +268,7 @@ PgStore::PgStore(std::string uri) : uri_(std::move(uri)), name_(displayedLocatio
     }
 }
 
-PgStore::~PgStore() = default;
+PgStore::~PgStore() { stopServing(); }
 
 std::unique_ptr<PgConnection> PgStore::acquire() {
     {
@@ -249,7 +281,7 @@ std::unique_ptr<PgConnection> PgStore::acquire() {
             if (connection->stillOpen()) return connection;
         }
     }
-    return std::make_unique<PgConnection>(uri_);
+    return std::make_unique<PgConnection>(uri_, nullptr, ownBackends_);
 }
 
 void PgStore::release(std::unique_ptr<PgConnection> connection) {
@@ -275,14 +307,189 @@ bool PgStore::attempt(const char* begin, const std::function<void(Connection&)>&
     return false;
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The advisory lock serving instances share: the first key names Corvada, the second the
+// schema, so stores in other schemas of the database are not counted.
+constexpr long long kInstanceKey = 1131377270;
+// A check that found no other instance vouches for this long from when it began; an instance
+// writes nothing until its lock has been held for three times as long, so any check another
+// instance began after it took the lock sees it before it acknowledges a change.
+constexpr auto kSoleWindow = std::chrono::milliseconds(100);
+constexpr auto kSoleCheckEvery = std::chrono::milliseconds(20);
+constexpr auto kSettle = 3 * kSoleWindow;
+constexpr auto kAwaitLockLimit = std::chrono::seconds(30);
+
+// The instance's lock was gone when a write checked it: the write waits for a new one.
+class InstanceLockLost : public StoreError {
+public:
+    InstanceLockLost() : StoreError("this instance's lock on the store was lost") {}
+};
+
+}  // namespace
+
+struct PgStore::Instances {
+    std::function<void()> becameSole;
+    long long schemaKey = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+    bool relock = false;                       // a write found the lock gone
+    int lockBackend = 0;                       // 0 while no lock is held
+    Clock::time_point lockedAt;
+    std::atomic<bool> sole{false};
+    std::atomic<Clock::rep> soleCheckBegan{0};
+    std::thread watch;
+};
+
+void PgStore::serveAsInstance(std::function<void()> becameSole) {
+    if (instances_) return;
+    auto instances = std::make_unique<Instances>();
+    instances->becameSole = std::move(becameSole);
+    PgConnection probe(uri_);
+    auto key = probe.prepare("SELECT (hashtext(current_schema()) & 2147483647)::bigint");
+    key.step();
+    instances->schemaKey = key.integer(0);
+    instances_ = std::move(instances);
+    instances_->watch = std::thread([this] { watchInstances(); });
+}
+
+void PgStore::stopServing() {
+    if (!instances_) return;
+    {
+        std::lock_guard lock(instances_->mutex);
+        instances_->stopping = true;
+    }
+    instances_->changed.notify_all();
+    instances_->watch.join();
+    instances_.reset();
+}
+
+bool PgStore::sole() const {
+    if (!instances_ || !instances_->sole) return false;
+    Clock::time_point began(Clock::duration(instances_->soleCheckBegan.load()));
+    return Clock::now() - began < kSoleWindow;
+}
+
+// Holds this instance's lock on a connection of its own (taken again when the database ended
+// it) and looks for other instances' locks, session-long or held by a write under way.
+void PgStore::watchInstances() {
+    Instances& in = *instances_;
+    const std::string keys = std::to_string(kInstanceKey) + ", " + std::to_string(in.schemaKey);
+    const std::string locks = "FROM pg_locks WHERE locktype = 'advisory' AND classid = " +
+                              std::to_string(kInstanceKey) + " AND objid = " +
+                              std::to_string(in.schemaKey) + " AND objsubid = 2";
+    std::unique_ptr<PgConnection> holder;
+    Clock::time_point lastSole{};
+    auto setLock = [&](int backend) {
+        std::lock_guard lock(in.mutex);
+        in.lockBackend = backend;
+        in.lockedAt = Clock::now();
+        in.relock = false;
+        in.changed.notify_all();
+    };
+    std::unique_lock lock(in.mutex);
+    while (!in.stopping) {
+        bool relock = in.relock;
+        lock.unlock();
+        auto began = Clock::now();
+        try {
+            if (relock || !holder || !holder->stillOpen()) {
+                in.sole = false;
+                setLock(0);
+                holder.reset();
+                holder = std::make_unique<PgConnection>(uri_, kInstanceLockName, ownBackends_);
+                holder->exec(("SELECT pg_advisory_lock_shared(" + keys + ")").c_str());
+                setLock(PQbackendPID(holder->handle()));
+                began = Clock::now();
+            }
+            // Our backends' numbers are written into the statement: they are ours, not input.
+            const std::string mine = std::to_string(PQbackendPID(holder->handle()));
+            std::string own = ownBackends_->list();
+            auto check = holder->prepare(
+                ("SELECT count(*) FILTER (WHERE pid <> ALL ('{" + own + "}'::int[])), "
+                 "count(*) FILTER (WHERE pid = " + mine + " AND granted) " + locks).c_str());
+            check.step();
+            const bool alone = check.integer(0) == 0 && check.integer(1) == 1;
+            if (alone) {
+                // A gap of a whole window may have hidden another instance's whole life: what
+                // the cache holds from before is not to be trusted alone.
+                if (!in.sole || began - lastSole >= kSoleWindow) in.becameSole();
+                lastSole = began;
+                in.soleCheckBegan = began.time_since_epoch().count();
+                in.sole = true;
+            } else {
+                in.sole = false;
+            }
+        } catch (const StoreError&) {
+            in.sole = false;
+            holder.reset();
+            setLock(0);
+        }
+        lock.lock();
+        in.changed.wait_for(lock, kSoleCheckEvery, [&] { return in.stopping || in.relock; });
+    }
+    in.sole = false;
+}
+
+// Waits until this instance's lock has been held long enough for every other instance to have
+// seen it; the backend holding it.
+int PgStore::awaitInstanceLock() {
+    Instances& in = *instances_;
+    std::unique_lock lock(in.mutex);
+    auto limit = Clock::now() + kAwaitLockLimit;
+    while (true) {
+        if (in.lockBackend != 0 && !in.relock) {
+            auto settled = in.lockedAt + kSettle;
+            if (Clock::now() >= settled) return in.lockBackend;
+            in.changed.wait_until(lock, settled);
+            continue;
+        }
+        if (in.changed.wait_until(lock, limit) == std::cv_status::timeout)
+            throw StoreError("this instance holds no lock on the store");
+    }
+}
+
 void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks& hooks) {
     constexpr int kAttempts = 64;
     std::lock_guard lock(writeMutex_);
     if (hooks.before) hooks.before();
     try {
         thread_local std::minstd_rand jitter(std::random_device{}());
+        int backend = instances_ ? awaitInstanceLock() : 0;
+        // Another instance sees this write's lock for as long as it runs, and it commits only
+        // while this instance's own lock still holds: so no instance can find itself alone
+        // between a write of this one and its acknowledgement.
+        auto holding = [&](Connection& db) {
+            if (backend != 0) {
+                const std::string keys = std::to_string(kInstanceKey) + ", " +
+                                         std::to_string(instances_->schemaKey);
+                auto held = db.prepare(
+                    ("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' "
+                     "AND classid = " + std::to_string(kInstanceKey) + " AND objid = " +
+                     std::to_string(instances_->schemaKey) +
+                     " AND objsubid = 2 AND granted AND pid = ?1) "
+                     "FROM (SELECT pg_advisory_xact_lock_shared(" + keys + ")) AS taken").c_str());
+                held.bind(1, static_cast<long long>(backend));
+                if (!held.step() || held.integer(0) == 0) throw InstanceLockLost();
+            }
+            fn(db);
+        };
         for (int i = 1;; ++i) {
-            if (!attempt("BEGIN ISOLATION LEVEL SERIALIZABLE", fn, i < kAttempts)) break;
+            try {
+                if (!attempt("BEGIN ISOLATION LEVEL SERIALIZABLE", holding, i < kAttempts)) break;
+            } catch (const InstanceLockLost&) {
+                if (i >= kAttempts) throw;
+                {
+                    std::lock_guard relock(instances_->mutex);
+                    if (instances_->lockBackend == backend) instances_->relock = true;
+                }
+                instances_->changed.notify_all();
+                backend = awaitInstanceLock();
+                continue;
+            }
             {
                 std::lock_guard count(mutex_);
                 ++retries_;
@@ -308,7 +515,7 @@ void PgStore::readLatest(const std::function<void(Connection&)>& fn) {
     for (int attempt = 1;; ++attempt) {
         try {
             if (!latest_ || !latest_->stillOpen())
-                latest_ = std::make_unique<PgConnection>(uri_, kLatestReadsName);
+                latest_ = std::make_unique<PgConnection>(uri_, kLatestReadsName, ownBackends_);
             fn(*latest_);  // no BEGIN: every statement is a transaction of its own
             return;
         } catch (const StoreError&) {

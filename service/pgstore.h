@@ -5,6 +5,8 @@
 // concurrent transaction took first), so the rules the SQLite store gets from its single
 // writer hold across instances. Reads are REPEATABLE READ snapshots and never wait for
 // writers. Within one process writes still run one at a time, as with SQLite.
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +15,7 @@
 namespace corvada::service {
 
 class PgConnection;
+struct OwnBackends;
 
 class PgStore : public Store {
 public:
@@ -28,6 +31,9 @@ public:
     void readLatest(const std::function<void(Connection&)>& fn) override;
     const std::string& path() const override { return name_; }
     bool shared() const override { return true; }
+    void serveAsInstance(std::function<void()> becameSole) override;
+    void stopServing() override;
+    bool sole() const override;
 
     // How many write transactions ran again after losing a race (for tests and benchmarks).
     long long retries() const;
@@ -45,11 +51,22 @@ private:
     long long retries_ = 0;
     std::mutex latestMutex_;
     std::unique_ptr<PgConnection> latest_;
+
+    // Serving instances hold a shared advisory lock on this store for as long as they run; an
+    // instance that finds nobody else's is the only one (see service/README.md).
+    struct Instances;
+    // Backends of this process's own connections: their locks are not another instance's.
+    std::shared_ptr<OwnBackends> ownBackends_;
+    std::unique_ptr<Instances> instances_;
+    void watchInstances();
+    int awaitInstanceLock();  // the backend holding this instance's lock, once settled
 };
 
 // The application_name of the connection readLatest uses (tests end it to show a fetch
 // survives that).
 inline constexpr const char* kLatestReadsName = "corvada-latest-reads";
+// The application_name of the connection holding a serving instance's lock.
+inline constexpr const char* kInstanceLockName = "corvada-instance";
 
 // The URI as it may be shown: without user information and query (which may hold a password).
 std::string displayedLocation(const std::string& uri);

@@ -113,7 +113,7 @@ bool stillCurrent(ServiceContext& ctx, const ForumIndex& cached, const std::stri
 // an index never lags behind a post another instance has acknowledged.
 IndexCache::Entry forumIndex(ServiceContext& ctx, const std::string& forumId) {
     auto cached = ctx.index.find(forumId);
-    if (cached && !ctx.store.shared()) return cached;
+    if (cached && ctx.store.sole()) return cached;
     if (cached && ctx.versions && stillCurrent(ctx, *cached, forumId)) return cached;
     auto ticket = ctx.index.ticket(forumId);
     IndexCache::Entry entry;
@@ -261,8 +261,8 @@ std::string cidFromPinningAnswer(const std::string& answer) {
 
 std::optional<Reply> cachedIndexReply(ServiceContext& ctx, const Fields& f) {
     if (auto problem = indexRequestProblem(f); !problem.empty()) return Reply::empty(problem, 400);
-    // A shared store may have changed behind this instance: only the store can tell.
-    auto entry = ctx.store.shared() ? nullptr : ctx.index.find(f[field::kForumId]);
+    // Unless this is the only instance, another may have changed the forum: the store tells.
+    auto entry = ctx.store.sole() ? ctx.index.find(f[field::kForumId]) : nullptr;
     if (!entry) return std::nullopt;
     return indexReply(entry, f);
 }

@@ -90,6 +90,9 @@ void Service::Impl::openStore() {
     }
     store = corvada::service::openStore(path);
     ctx = std::make_unique<ServiceContext>(options, *store);
+    // Alone on a shared store, fetches answer from the cache; becoming alone again, whatever the
+    // cache holds from while others wrote is let go.
+    store->serveAsInstance([c = ctx.get()] { c->index.forgetAll(); });
 }
 
 void Service::Impl::startPools() {
@@ -196,6 +199,7 @@ void Service::Impl::release() {
     reads.reset();
     writes.reset();
     ops.reset();
+    if (store) store->stopServing();
     ctx.reset();
     store.reset();
     if (!privateFolder.empty()) {
@@ -274,6 +278,8 @@ std::optional<long> Service::balance(const std::string& forumId) const {
     });
     return result;
 }
+
+bool Service::alone() const { return impl_->store && impl_->store->sole(); }
 
 int Service::memberCount(const std::string& forumId) const {
     if (!impl_->store) return 0;

@@ -99,6 +99,9 @@ public:
     std::string mintQuibs(long quibs);                    // new single-use code
     std::optional<long> balance(const std::string& forumId) const;  // nullopt: no such forum
     int memberCount(const std::string& forumId) const;
+    // No other instance serves the store, so index fetches answer from the cache alone (always
+    // on SQLite; on PostgreSQL while a recent check found no other instance).
+    bool alone() const;
     std::string requestLog() const;                       // the logged lines so far
 
 private:

@@ -104,6 +104,16 @@ public:
     // True when other processes may change forums behind this one's back (several instances
     // on one database), so what this process caches needs checking against the store.
     virtual bool shared() const = 0;
+    // On a shared store: joins the instances that serve it, so this process can tell when it
+    // is the only one (sole()). becameSole runs on a thread of the store each time this process
+    // becomes the only instance again, before sole() says so. stopServing leaves; it is called
+    // before what becameSole uses goes.
+    virtual void serveAsInstance(std::function<void()> becameSole) { (void)becameSole; }
+    virtual void stopServing() {}
+    // True while no other process can change forums behind this one's back: always on a store
+    // no other process shares; on a shared one while a check that began moments ago found no
+    // other instance.
+    virtual bool sole() const { return !shared(); }
 };
 
 // "postgresql://..." or "postgres://..." (any libpq connection URI) opens a PostgreSQL store;

@@ -29,6 +29,7 @@ protected:
         o.minFeeRupees = "0";
         startService(o);
         o.logRequests = false;
+        otherOptions = o;
         other = std::make_unique<Service>(o);
         ASSERT_TRUE(other->start()) << other->lastError();
     }
@@ -54,6 +55,27 @@ protected:
     template <class Body>
     void together(Body body) { runTogether(kThreads, body); }
 
+    // Whether the instance says it is alone within the given time.
+    static bool becomes(bool alone, const Service& at, std::chrono::milliseconds within) {
+        auto until = std::chrono::steady_clock::now() + within;
+        while (at.alone() != alone && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return at.alone() == alone;
+    }
+
+    int endSessions(const char* applicationName) {
+        int ended = 0;
+        openStore(location)->write([&](Connection& db) {
+            auto st = db.prepare(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = ?");
+            st.bind(1, std::string(applicationName));
+            ended = 0;
+            while (st.step()) ended += st.integer(0) != 0;
+        });
+        return ended;
+    }
+
+    Options otherOptions;
     std::unique_ptr<Service> other;
     std::string location;
 };
@@ -161,17 +183,7 @@ TEST_F(CrossInstance, APostAcknowledgedByOneIsInTheOthersNextFetchAlsoWhenItsVer
     TestForum forum = postingForum("SharedLatestForum");
     const std::string empty = indexAt(*other, forum, machine(2));  // cached there from now on
     ASSERT_EQ(std::count(empty.begin(), empty.end(), '\n'), 1) << empty;
-    auto endVersionReads = [&] {
-        int ended = 0;
-        openStore(location)->write([&](Connection& db) {
-            auto st = db.prepare(
-                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = ?");
-            st.bind(1, std::string(kLatestReadsName));
-            ended = 0;
-            while (st.step()) ended += st.integer(0) != 0;
-        });
-        return ended;
-    };
+    auto endVersionReads = [&] { return endSessions(kLatestReadsName); };
     // Every other round, the connection the other instance reads versions on is ended by the
     // database just before the post: the next fetch must read on a fresh one, never trust its
     // cache unchecked.
@@ -186,6 +198,50 @@ TEST_F(CrossInstance, APostAcknowledgedByOneIsInTheOthersNextFetchAlsoWhenItsVer
         const std::string answer = indexAt(*other, forum, machine(3));
         EXPECT_NE(answer.find(title + "\n"), std::string::npos) << "round " << round << ":\n" << answer;
         EXPECT_EQ(std::count(answer.begin(), answer.end(), '\n'), 1 + 5 * (round + 1));
+    }
+}
+
+// An instance answers fetches from its cache alone only while no other instance serves the
+// store and lets go of what it cached when it is alone again; an instance whose lock the
+// database ended takes it again before it acknowledges a post.
+TEST_F(CrossInstance, AnInstanceAnswersAloneOnlyWhileNoOtherServesTheStore) {
+    using namespace std::chrono_literals;
+    // Each sees the other once it holds its lock, before it may write.
+    EXPECT_TRUE(becomes(false, *service, 1s));
+    EXPECT_TRUE(becomes(false, *other, 1s));
+    TestForum forum = postingForum("SharedAloneForum");
+    // Registers a post at the given instance (the fixture's helpers ask `service`).
+    auto registerAt = [&](std::unique_ptr<Service>& at, const std::string& title) {
+        std::swap(service, at);
+        auto res = registerPost(forum, machine(1),
+                                pinAsPermitted(permit(forum, machine(1)), title), title, "t");
+        std::swap(service, at);
+        return res && res->status == 200 && !res->body.empty();
+    };
+    auto has = [&](Service& at, const std::string& title) {
+        return indexAt(at, forum, machine(2)).find(title + "\n") != std::string::npos;
+    };
+
+    // Cached here; the other instance registers a post and stops before this one fetches again.
+    EXPECT_FALSE(has(*service, "while two"));
+    ASSERT_TRUE(registerAt(other, "while two"));
+    other.reset();
+    ASSERT_TRUE(becomes(true, *service, 3s));
+    EXPECT_TRUE(has(*service, "while two"));
+    ASSERT_TRUE(registerAt(service, "alone"));
+    EXPECT_TRUE(has(*service, "alone"));
+
+    other = std::make_unique<Service>(otherOptions);
+    ASSERT_TRUE(other->start()) << other->lastError();
+    ASSERT_TRUE(registerAt(other, "second start"));
+    EXPECT_FALSE(service->alone());
+    EXPECT_TRUE(has(*service, "second start"));
+
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_GE(endSessions(kInstanceLockName), 1) << round;
+        const std::string title = "lock taken again " + std::to_string(round);
+        ASSERT_TRUE(registerAt(other, title)) << round;
+        EXPECT_TRUE(has(*service, title)) << round;
     }
 }
 

@@ -2,6 +2,7 @@
 // too many at once. Every case uses its own raw connections to a loopback service.
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "rawclient.h"
@@ -177,11 +178,15 @@ TEST_F(HostileClients, ConnectionLimitsHoldAcrossNetworkThreads) {
             EXPECT_TRUE(over.closedByPeer(5s));
         }
         held.pop_back();
+        // The slot frees asynchronously (on a loaded machine, after a while): refused attempts
+        // come back at once, so the patience is counted in time, not in attempts.
         bool served = false;
-        for (int attempt = 0; attempt < 50 && !served; ++attempt) {  // the slot frees asynchronously
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             !served && std::chrono::steady_clock::now() < until;) {
             RawConnection again(service->port());
             again.send(kFeeRequest);
             served = statusOf(again.receiveAll(1s)) == 200;
+            if (!served) std::this_thread::sleep_for(20ms);
         }
         EXPECT_TRUE(served);
     }
