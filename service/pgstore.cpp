@@ -337,7 +337,7 @@ struct PgStore::Instances {
     std::condition_variable changed;
     bool stopping = false;
     bool relock = false;                       // a write found the lock gone
-    int lockBackend = 0;                       // 0 while no lock is held
+    int lockBackend = 0;                       // this instance's own lock; 0 while none is held
     Clock::time_point lockedAt;
     std::atomic<bool> sole{false};
     std::atomic<Clock::rep> soleCheckBegan{0};
@@ -402,7 +402,19 @@ void PgStore::watchInstances() {
                 holder.reset();
                 holder = std::make_unique<PgConnection>(uri_, kInstanceLockName, ownBackends_);
                 holder->exec(("SELECT pg_advisory_lock_shared(" + keys + ")").c_str());
-                setLock(PQbackendPID(holder->handle()));
+                // And a lock of this instance's own, which a write tries to take: it cannot
+                // while this session holds it, so failing to take it proves the session lives.
+                static thread_local std::minstd_rand pick(std::random_device{}());
+                int own = 0;
+                for (int tries = 0; own == 0 && tries < 16; ++tries) {
+                    int candidate = std::uniform_int_distribution<int>(1, 2147483647)(pick);
+                    auto taken = holder->prepare(("SELECT pg_try_advisory_lock(" +
+                                                  std::to_string(kInstanceKey + 1) + ", " +
+                                                  std::to_string(candidate) + ")").c_str());
+                    if (taken.step() && taken.integer(0) != 0) own = candidate;
+                }
+                if (own == 0) throw StoreError("cannot take an instance lock of its own");
+                setLock(own);
                 began = Clock::now();
             }
             // Our backends' numbers are written into the statement: they are ours, not input.
@@ -435,7 +447,7 @@ void PgStore::watchInstances() {
 }
 
 // Waits until this instance's lock has been held long enough for every other instance to have
-// seen it; the backend holding it.
+// seen it; the key of the instance's own lock.
 int PgStore::awaitInstanceLock() {
     Instances& in = *instances_;
     std::unique_lock lock(in.mutex);
@@ -458,22 +470,20 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
     if (hooks.before) hooks.before();
     try {
         thread_local std::minstd_rand jitter(std::random_device{}());
-        int backend = instances_ ? awaitInstanceLock() : 0;
+        int ownKey = instances_ ? awaitInstanceLock() : 0;
         // Another instance sees this write's lock for as long as it runs, and it commits only
         // while this instance's own lock still holds: so no instance can find itself alone
         // between a write of this one and its acknowledgement.
         auto holding = [&](Connection& db) {
-            if (backend != 0) {
+            if (ownKey != 0) {
                 const std::string keys = std::to_string(kInstanceKey) + ", " +
                                          std::to_string(instances_->schemaKey);
                 auto held = db.prepare(
-                    ("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' "
-                     "AND classid = " + std::to_string(kInstanceKey) + " AND objid = " +
-                     std::to_string(instances_->schemaKey) +
-                     " AND objsubid = 2 AND granted AND pid = ?1) "
-                     "FROM (SELECT pg_advisory_xact_lock_shared(" + keys + ")) AS taken").c_str());
-                held.bind(1, static_cast<long long>(backend));
-                if (!held.step() || held.integer(0) == 0) throw InstanceLockLost();
+                    ("SELECT pg_try_advisory_xact_lock(" + std::to_string(kInstanceKey + 1) +
+                     ", ?1::int) FROM (SELECT pg_advisory_xact_lock_shared(" + keys +
+                     ")) AS taken").c_str());
+                held.bind(1, static_cast<long long>(ownKey));
+                if (!held.step() || held.integer(0) != 0) throw InstanceLockLost();
             }
             fn(db);
         };
@@ -484,10 +494,10 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
                 if (i >= kAttempts) throw;
                 {
                     std::lock_guard relock(instances_->mutex);
-                    if (instances_->lockBackend == backend) instances_->relock = true;
+                    if (instances_->lockBackend == ownKey) instances_->relock = true;
                 }
                 instances_->changed.notify_all();
-                backend = awaitInstanceLock();
+                ownKey = awaitInstanceLock();
                 continue;
             }
             {

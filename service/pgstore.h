@@ -59,7 +59,7 @@ private:
     std::shared_ptr<OwnBackends> ownBackends_;
     std::unique_ptr<Instances> instances_;
     void watchInstances();
-    int awaitInstanceLock();  // the backend holding this instance's lock, once settled
+    int awaitInstanceLock();  // the key of this instance's own lock, once settled
 };
 
 // The application_name of the connection readLatest uses (tests end it to show a fetch
