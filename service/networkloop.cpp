@@ -38,8 +38,9 @@ constexpr std::uint64_t kWakeKey = 1;
 constexpr unsigned kMaxIncompleteLooks = 3;
 constexpr std::size_t kAcceptsPerWake = 64;
 
-// Decisions that came later and answers of finished work, posted from other threads. Shared with the jobs, so one that
-// finishes after the loop has stopped posts into a queue nobody reads.
+// Decisions that came later and answers of finished work, posted from other threads. Shared
+// with the jobs, so one that finishes after the loop has stopped posts into a queue nobody
+// reads.
 struct Completions {
     Completions() : wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
     ~Completions() {
@@ -406,7 +407,8 @@ void NetworkLoop::start() {
     int seconds = 1;
     setsockopt(d.listener, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
     d.epoll = epoll_create1(EPOLL_CLOEXEC);
-    if (d.epoll < 0 || d.completions->wake < 0) throw std::runtime_error("cannot start a network thread");
+    if (d.epoll < 0 || d.completions->wake < 0)
+        throw std::runtime_error("cannot start a network thread");
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.u64 = kListenerKey;

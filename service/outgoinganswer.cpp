@@ -62,8 +62,8 @@ OutgoingAnswer::Progress OutgoingAnswer::sendPieces(int fd) {
         std::size_t count = 0;
         if (headSent_ < head_.size())
             slices[count++] = {head_.data() + headSent_, head_.size() - headSent_};
-        for (std::size_t i = piece_, offset = pieceOffset_; i < pieces_.size() && count < kMaxSlices;
-             ++i, offset = 0)
+        for (std::size_t i = piece_, offset = pieceOffset_;
+             i < pieces_.size() && count < kMaxSlices; ++i, offset = 0)
             if (pieces_[i]->size() > offset)
                 slices[count++] = {const_cast<char*>(pieces_[i]->data()) + offset,
                                    pieces_[i]->size() - offset};

@@ -417,12 +417,13 @@ void PgStore::watchInstances() {
                 setLock(own);
                 began = Clock::now();
             }
-            // Our backends' numbers are written into the statement: they are ours, not input.
-            const std::string mine = std::to_string(PQbackendPID(holder->handle()));
-            std::string own = ownBackends_->list();
+            // One statement text for any set of own backends, so it is prepared once.
             auto check = holder->prepare(
-                ("SELECT count(*) FILTER (WHERE pid <> ALL ('{" + own + "}'::int[])), "
-                 "count(*) FILTER (WHERE pid = " + mine + " AND granted) " + locks).c_str());
+                ("SELECT count(*) FILTER (WHERE pid <> ALL "
+                 "(string_to_array(?1::text, ',')::int[])), "
+                 "count(*) FILTER (WHERE pid = ?2::int AND granted) " + locks).c_str());
+            check.bind(1, ownBackends_->list())
+                .bind(2, static_cast<long long>(PQbackendPID(holder->handle())));
             check.step();
             const bool alone = check.integer(0) == 0 && check.integer(1) == 1;
             if (alone) {

@@ -152,9 +152,8 @@ Routed confirmAndAnswer(ServiceContext& ctx, StorePools pools, const Route& rout
     return Routed::pending(pools.reads, [&ctx, &route, reads, entry = std::move(entry),
                                          fields = std::move(fields)](Routed::Resume resume) {
         const std::string id = fields[protocol::field::kForumId];
-        ctx.versions->whenCurrent(id, [&ctx, &route, reads, entry, fields,
-                                       resume = std::move(resume)](
-                                          std::optional<long long> version, std::exception_ptr error) {
+        auto decide = [&ctx, &route, reads, entry, fields, resume = std::move(resume)](
+                          std::optional<long long> version, std::exception_ptr error) {
             if (error) {
                 try {
                     std::rethrow_exception(error);
@@ -164,8 +163,10 @@ Routed confirmAndAnswer(ServiceContext& ctx, StorePools pools, const Route& rout
             } else if (version == entry->version) {
                 return resume(Routed::now(confirmedIndexReply(entry, fields)));
             }
-            resume(Routed::later(*reads, [&ctx, &route, fields] { return run(ctx, route, fields); }));
-        });
+            resume(Routed::later(*reads,
+                                 [&ctx, &route, fields] { return run(ctx, route, fields); }));
+        };
+        ctx.versions->whenCurrent(id, std::move(decide));
     });
 }
 

@@ -54,7 +54,8 @@ TEST_F(NetworkLoopTest, PipelinedRequestsAreAnsweredInOrderAlsoAcrossTheHandOver
     RawConnection c(service->port());
     // Two the loop answers, a HEAD it leaves to the library with the rest of the connection,
     // and one the library then answers.
-    ASSERT_TRUE(c.send(kFee + kFee + "HEAD /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + kFee));
+    const std::string head = "HEAD /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_TRUE(c.send(kFee + kFee + head + kFee));
     std::string received;
     for (int i = 0; i < 40 && received.size() < 4 * 80; ++i) received += c.receiveAll(50ms);
     // Split at each status line: three answers with the body "100", the HEAD's without one.
