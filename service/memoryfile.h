@@ -1,7 +1,10 @@
 #pragma once
-// Bytes held in an in-memory file (memfd), so answers are sent by the kernel straight from it
-// (sendfile) instead of being copied through the service. The file is written once and never
-// changed, which is what lets the kernel keep sending from its pages after the holder is gone.
+// Bytes held in a file of their own for answers the kernel sends straight from it (sendfile)
+// instead of their being copied through the service: an unnamed temporary file in the system's
+// temporary folder (TMPDIR, else /tmp), whose page cache the kernel sends from in large pieces,
+// or, where that folder cannot hold one, an in-memory file (memfd). The file is written once and
+// never changed, which is what lets the kernel keep sending from its pages after the holder is
+// gone, and it disappears with its last descriptor.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -10,8 +13,7 @@
 
 namespace corvada::service {
 
-// nullptr when no file could be made or written.
-// The pieces are written one after the other.
+// The pieces are written one after the other; nullptr when no file could be made or written.
 std::shared_ptr<const FileBody> memoryFile(const std::vector<std::string_view>& pieces);
 
 }  // namespace corvada::service
