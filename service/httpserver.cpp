@@ -113,6 +113,10 @@ struct HttpServer::Impl {
 
     mutable std::mutex watchMutex;
     std::unordered_set<HeadWatch*> watches;
+    // When the head wait of a connection the loops handed over began, by its descriptor, until
+    // the library announces the connection: its head time counts from then, not from the
+    // hand-over.
+    std::unordered_map<int, Clock::rep> headSince;
     // Open connections, in all and per client address, over every network thread. A new
     // connection is admitted against these counts and counted once libmicrohttpd has taken
     // it, so a connection it drops is never counted; two threads admitting at the same moment
@@ -410,6 +414,13 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
         watch = new HeadWatch;
         if (const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)) {
             watch->fd = info->connect_fd;
+            std::lock_guard lock(d->watchMutex);
+            if (auto since = d->headSince.find(watch->fd); since != d->headSince.end()) {
+                watch->since = since->second;
+                d->headSince.erase(since);
+            }
+        }
+        if (watch->fd != MHD_INVALID_SOCKET) {
             // Small answers go out at once instead of waiting for an acknowledgement.
             int on = 1;
             setsockopt(watch->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -479,8 +490,15 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
             hooks.route = [&d](const HttpRequest& request) { return d.router(request); };
             hooks.log = d.logger;
             hooks.quiesced = [&d] { return d.quiesced.load(); };
-            hooks.handOver = [daemon](int fd, const sockaddr* address, socklen_t length) {
-                MHD_add_connection(daemon, fd, address, length);  // closes fd when it fails
+            hooks.handOver = [&d, daemon](int fd, const sockaddr* address, socklen_t length,
+                                          Clock::time_point headSince) {
+                {
+                    std::lock_guard lock(d.watchMutex);
+                    d.headSince[fd] = headSince.time_since_epoch().count();
+                }
+                // The library closes fd when it fails; a later connection on the same number
+                // is handed over anew first, which replaces the entry.
+                MHD_add_connection(daemon, fd, address, length);
             };
             d.loops.push_back(std::make_unique<NetworkLoop>(listener, d.limits, std::move(hooks)));
             try {

@@ -311,7 +311,7 @@ void NetworkLoop::Impl::continueSending(Connection& c) {
 void NetworkLoop::Impl::handOver(Connection& c) {
     epoll_ctl(epoll, EPOLL_CTL_DEL, c.fd, nullptr);
     hooks.leave(c.peer());
-    hooks.handOver(c.fd, c.peer(), c.addressLength);
+    hooks.handOver(c.fd, c.peer(), c.addressLength, c.since);
     c.fd = -1;
     c.gone = true;
     graveyard.push_back(c.key);

@@ -8,6 +8,7 @@
 // back through an eventfd.
 #include <sys/socket.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,8 +26,11 @@ public:
         HttpServer::Router route;
         HttpServer::Logger log;
         std::function<bool()> quiesced;
-        // The library takes the socket (and closes it when it is done).
-        std::function<void(int fd, const sockaddr* address, socklen_t length)> handOver;
+        // The library takes the socket (and closes it when it is done); headSince is when the
+        // wait for the request's head began (the connection or the previous answer).
+        std::function<void(int fd, const sockaddr* address, socklen_t length,
+                           std::chrono::steady_clock::time_point headSince)>
+            handOver;
     };
 
     // Takes the listening socket, which must be non-blocking.

@@ -151,5 +151,25 @@ TEST_F(NetworkLoopTest, ALargeAnswerReachesASlowReaderWhole) {
     }
 }
 
+// A head the loop began to wait for keeps its time when the library takes the connection over:
+// trickling into the loop first buys a client no second head time.
+TEST_F(NetworkLoopTest, AHeadHandedOverKeepsTheTimeItsWaitBeganAt) {
+    Options o;
+    o.headTimeoutSeconds = 2;
+    o.idleTimeoutSeconds = 600;
+    startService(o);
+    RawConnection c(service->port());
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(c.send("G"));
+    std::this_thread::sleep_for(1400ms);
+    for (const char* more : {"E", "T", " "}) {  // the fourth look hands it over, at about 1.5 s
+        ASSERT_TRUE(c.send(more));
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(c.closedByPeer(6s));
+    // Counted from the hand-over it would end at 3.5 s or later (the sweep runs every 0.5 s).
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 3200ms);
+}
+
 }  // namespace
 }  // namespace corvada::service::test
