@@ -125,6 +125,8 @@ struct HttpServer::Impl {
     std::unordered_map<std::string, unsigned> openPerClient;
 
     bool admit(const sockaddr* address, socklen_t length);
+    // Whether the limits leave room for one more connection of the client (watchMutex held).
+    bool roomFor(const std::string& client) const;
     // Admits and counts a connection of the network loops; leave uncounts it.
     bool enter(const sockaddr* address);
     void leave(const std::string& client);
@@ -303,12 +305,16 @@ MHD_Result HttpServer::Impl::handle(MHD_Connection* c, Exchange& ex, const char*
     return answer(c, ex, std::move(ex.reply));  // resumed: the pool's work is done
 }
 
-bool HttpServer::Impl::admit(const sockaddr* address, socklen_t) {
-    std::lock_guard lock(watchMutex);
+bool HttpServer::Impl::roomFor(const std::string& client) const {
     if (openConnections >= limits.maxConnections) return false;
     if (limits.maxConnectionsPerClient == 0) return true;
-    auto found = openPerClient.find(clientKey(address));
+    auto found = openPerClient.find(client);
     return found == openPerClient.end() || found->second < limits.maxConnectionsPerClient;
+}
+
+bool HttpServer::Impl::admit(const sockaddr* address, socklen_t) {
+    std::lock_guard lock(watchMutex);
+    return roomFor(clientKey(address));
 }
 
 void HttpServer::Impl::opened(HeadWatch& watch, MHD_Connection* c) {
@@ -331,14 +337,9 @@ void HttpServer::Impl::closed(HeadWatch& watch) {
 bool HttpServer::Impl::enter(const sockaddr* address) {
     std::string client = clientKey(address);
     std::lock_guard lock(watchMutex);
-    if (openConnections >= limits.maxConnections) return false;
-    unsigned& mine = openPerClient[client];
-    if (limits.maxConnectionsPerClient != 0 && mine >= limits.maxConnectionsPerClient) {
-        if (mine == 0) openPerClient.erase(client);
-        return false;
-    }
-    ++mine;
+    if (!roomFor(client)) return false;
     ++openConnections;
+    ++openPerClient[client];
     return true;
 }
 
