@@ -1,6 +1,5 @@
 #include "service/simplerequest.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace corvada::service {
@@ -81,8 +80,6 @@ SimpleRequest parseSimpleRequest(std::string_view bytes, const SimpleLimits& lim
         return out;
 
     unsigned hosts = 0;
-    bool hasLength = false;
-    unsigned long long length = 0;
     for (std::size_t at = lineEnd + 2; at < head.size();) {
         std::size_t next = head.find("\r\n", at);
         std::string_view line = head.substr(at, next - at);
@@ -103,14 +100,6 @@ SimpleRequest parseSimpleRequest(std::string_view bytes, const SimpleLimits& lim
         if (name == "transfer-encoding" || name == "expect" || name == "upgrade") return out;
         if (name == "host") {
             if (value.empty() || ++hosts > 1) return out;
-        } else if (name == "content-length") {
-            unsigned long long parsed = 0;
-            auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
-            if (value.empty() || value.size() > 19 || ec != std::errc() ||
-                stop != value.data() + value.size() || (hasLength && parsed != length))
-                return out;
-            hasLength = true;
-            length = parsed;
         } else if (name == "connection") {
             if (listNames(value, "upgrade")) return out;
             if (listNames(value, "close")) out.close = true;
@@ -120,11 +109,12 @@ SimpleRequest parseSimpleRequest(std::string_view bytes, const SimpleLimits& lim
     // The library's own framing checks judge the field values as written ("4" and "04" are two
     // lengths to them): anything they refuse is theirs to refuse.
     if (hosts != 1 || framingProblem(request.headers)) return out;
-    if (request.method == "GET" ? (hasLength && length != 0)
-                                : (!hasLength || length > limits.maxBodyBytes))
+    const auto length = declaredLength(request);  // one number, if any, once they accept it
+    if (request.method == "GET" ? (length && *length != 0)
+                                : (!length || *length > limits.maxBodyBytes))
         return out;
 
-    std::size_t bodyLength = static_cast<std::size_t>(hasLength ? length : 0);
+    std::size_t bodyLength = static_cast<std::size_t>(length.value_or(0));
     if (bytes.size() - headLength < bodyLength) {
         out.kind = Kind::Incomplete;
         return out;
