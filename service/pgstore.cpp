@@ -332,7 +332,12 @@ public:
 
 struct PgStore::Instances {
     std::function<void()> becameSole;
-    long long schemaKey = 0;
+    // The statements' texts, made once from the schema's key.
+    std::string keys;       // the shared lock's keys, "1131377270, <schema>"
+    // Others' holds of that lock ($1: this process's backends), and whether the instance's own
+    // session ($2) holds it; one text for any set of backends, so it is prepared once.
+    std::string soleCheck;
+    std::string writeCheck; // a write's: takes the shared lock, tries the instance's own ($1)
     std::mutex mutex;
     std::condition_variable changed;
     bool stopping = false;
@@ -351,7 +356,17 @@ void PgStore::serveAsInstance(std::function<void()> becameSole) {
     PgConnection probe(uri_);
     auto key = probe.prepare("SELECT (hashtext(current_schema()) & 2147483647)::bigint");
     key.step();
-    instances->schemaKey = key.integer(0);
+    const std::string schema = std::to_string(key.integer(0));
+    instances->keys = std::to_string(kInstanceKey) + ", " + schema;
+    instances->soleCheck =
+        "SELECT count(*) FILTER (WHERE pid <> ALL (string_to_array(?1::text, ',')::int[])), "
+        "count(*) FILTER (WHERE pid = ?2::int AND granted) FROM pg_locks WHERE locktype = "
+        "'advisory' AND classid = " + std::to_string(kInstanceKey) + " AND objid = " + schema +
+        " AND objsubid = 2";
+    instances->writeCheck = "SELECT pg_try_advisory_xact_lock(" +
+                            std::to_string(kInstanceKey + 1) +
+                            ", ?1::int) FROM (SELECT pg_advisory_xact_lock_shared(" +
+                            instances->keys + ")) AS taken";
     instances_ = std::move(instances);
     instances_->watch = std::thread([this] { watchInstances(); });
 }
@@ -377,10 +392,6 @@ bool PgStore::sole() const {
 // it) and looks for other instances' locks, session-long or held by a write under way.
 void PgStore::watchInstances() {
     Instances& in = *instances_;
-    const std::string keys = std::to_string(kInstanceKey) + ", " + std::to_string(in.schemaKey);
-    const std::string locks = "FROM pg_locks WHERE locktype = 'advisory' AND classid = " +
-                              std::to_string(kInstanceKey) + " AND objid = " +
-                              std::to_string(in.schemaKey) + " AND objsubid = 2";
     std::unique_ptr<PgConnection> holder;
     Clock::time_point lastSole{};
     auto setLock = [&](int backend) {
@@ -401,7 +412,7 @@ void PgStore::watchInstances() {
                 setLock(0);
                 holder.reset();
                 holder = std::make_unique<PgConnection>(uri_, kInstanceLockName, ownBackends_);
-                holder->exec(("SELECT pg_advisory_lock_shared(" + keys + ")").c_str());
+                holder->exec(("SELECT pg_advisory_lock_shared(" + in.keys + ")").c_str());
                 // And a lock of this instance's own, which a write tries to take: it cannot
                 // while this session holds it, so failing to take it proves the session lives.
                 static thread_local std::minstd_rand pick(std::random_device{}());
@@ -417,11 +428,7 @@ void PgStore::watchInstances() {
                 setLock(own);
                 began = Clock::now();
             }
-            // One statement text for any set of own backends, so it is prepared once.
-            auto check = holder->prepare(
-                ("SELECT count(*) FILTER (WHERE pid <> ALL "
-                 "(string_to_array(?1::text, ',')::int[])), "
-                 "count(*) FILTER (WHERE pid = ?2::int AND granted) " + locks).c_str());
+            auto check = holder->prepare(in.soleCheck.c_str());
             check.bind(1, ownBackends_->list())
                 .bind(2, static_cast<long long>(PQbackendPID(holder->handle())));
             check.step();
@@ -477,12 +484,7 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
         // between a write of this one and its acknowledgement.
         auto holding = [&](Connection& db) {
             if (ownKey != 0) {
-                const std::string keys = std::to_string(kInstanceKey) + ", " +
-                                         std::to_string(instances_->schemaKey);
-                auto held = db.prepare(
-                    ("SELECT pg_try_advisory_xact_lock(" + std::to_string(kInstanceKey + 1) +
-                     ", ?1::int) FROM (SELECT pg_advisory_xact_lock_shared(" + keys +
-                     ")) AS taken").c_str());
+                auto held = db.prepare(instances_->writeCheck.c_str());
                 held.bind(1, static_cast<long long>(ownKey));
                 if (!held.step() || held.integer(0) != 0) throw InstanceLockLost();
             }
