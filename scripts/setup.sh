@@ -17,7 +17,7 @@ packages=(
   chromium chromium-driver
   clang libclang-rt-14-dev llvm
   desktop-file-utils appstream librsvg2-bin groff-base systemd dpkg-dev lintian
-  qt6-l10n-tools qt6-translations-l10n at-spi2-core python3-pyatspi dbus
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n at-spi2-core python3-pyatspi dbus
 )
 if [[ "${1:-}" == "--run" ]]; then
   packages+=(abiword)
