@@ -1,5 +1,6 @@
 #include "posts/seenposts.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "posts/postfiles.h"
@@ -79,12 +80,16 @@ void SeenPosts::noteLoad(std::span<const TMyRec> records) {
     const bool inPlace = watermark_ == 0 || (watermark_ <= records.size() &&
                                              records[watermark_ - 1].cid == watermarkCid_);
     if (!inPlace) {
+        // Posts only leave an index, so the post moved down; of several listings of its content
+        // id the nearest one below its old place is the one it became.
         size_t found = records.size();
-        for (size_t i = records.size(); i-- > 0;)
+        for (size_t i = std::min(watermark_, records.size()); i-- > 0;)
             if (records[i].cid == watermarkCid_) {
                 found = i;
                 break;
             }
+        for (size_t i = watermark_; found == records.size() && i < records.size(); ++i)
+            if (records[i].cid == watermarkCid_) found = i;
         if (found == records.size()) {
             markAllRead(records);
             return;
@@ -96,18 +101,23 @@ void SeenPosts::noteLoad(std::span<const TMyRec> records) {
 }
 
 void SeenPosts::compact(std::span<const TMyRec> records) {
+    // Being read belongs to a content id, and an index may list one more than once: a listing
+    // beyond the watermark of an id read below it is read too, and a read mark stays while any
+    // listing of its id lies beyond the watermark.
+    std::unordered_set<std::string_view> below;
+    for (size_t i = 0; i < watermark_ && i < records.size(); ++i) below.insert(records[i].cid);
+    auto isRead = [&](const std::string& cid) { return readBeyond_.count(cid) > 0 || below.count(cid) > 0; };
     size_t moved = watermark_;
-    while (moved < records.size() && readBeyond_.erase(records[moved].cid) > 0) ++moved;
+    while (moved < records.size() && isRead(records[moved].cid)) below.insert(records[moved++].cid);
     if (moved != watermark_) {
         watermark_ = moved;
         watermarkCid_ = records[moved - 1].cid;
         changed_ = true;
     }
-    if (readBeyond_.empty()) return;
     std::unordered_set<std::string> stillBeyond;
-    for (size_t i = watermark_; i < records.size() && stillBeyond.size() < readBeyond_.size(); ++i)
-        if (readBeyond_.count(records[i].cid)) stillBeyond.insert(records[i].cid);
-    if (stillBeyond.size() != readBeyond_.size()) {
+    for (size_t i = watermark_; i < records.size(); ++i)
+        if (isRead(records[i].cid)) stillBeyond.insert(records[i].cid);
+    if (stillBeyond != readBeyond_) {
         readBeyond_ = std::move(stillBeyond);
         changed_ = true;
     }

@@ -52,8 +52,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    // Moves the watermark over the posts read right after it, and forgets read marks that no
-    // longer lie beyond it.
+    // Moves the watermark over the posts read right after it, marks as read the listings beyond
+    // it of content ids read below it, and forgets read marks that no longer lie beyond it.
     void compact(std::span<const TMyRec> records);
 
     std::string path_;

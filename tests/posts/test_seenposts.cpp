@@ -99,6 +99,42 @@ TEST(SeenPosts, AnIndexThatNoLongerMatchesTheWatermark) {
     }
 }
 
+// An index may list the same content id twice (a post published again): once it is opened,
+// neither listing is new, also after the watermark passes the first one and the store is read
+// back; and a shifted watermark on such an id lands on its own listing, not a later one.
+TEST(SeenPosts, AContentIdListedTwiceStaysReadWhereverTheWatermarkIs) {
+    SeenPosts seen;
+    seen.noteLoad(posts({1, 2}));
+    auto index = posts({1, 2, 3, 4, 3, 5});
+    seen.noteLoad(index);
+    EXPECT_EQ(newIds(seen, index), (std::vector<int>{3, 4, 3, 5}));
+    seen.markOpened("Qm3");
+    for (int load = 0; load < 2; ++load) {
+        seen.noteLoad(index);
+        EXPECT_EQ(newIds(seen, index), (std::vector<int>{4, 5})) << "load " << load;
+        seen = reread(seen);
+    }
+    seen.markOpened("Qm4");
+    seen.noteLoad(index);
+    EXPECT_EQ(newIds(seen, index), (std::vector<int>{5}));
+    EXPECT_EQ(seen.text(), "corvada-seen 1\n5 Qm3\n");
+
+    // The watermark's post (the second listing of Qm3) moves down one place when the first post
+    // leaves the index: post 5 after it is still new.
+    index = posts({2, 3, 4, 3, 5});
+    seen = reread(seen);
+    seen.noteLoad(index);
+    EXPECT_EQ(newIds(seen, index), (std::vector<int>{5}));
+
+    // With the watermark on the first listing, the later listing does not carry it past post 4.
+    SeenPosts early;
+    early.noteLoad(posts({1, 2, 3}));
+    early = reread(early);
+    index = posts({2, 3, 4, 3});
+    early.noteLoad(index);
+    EXPECT_EQ(newIds(early, index), (std::vector<int>{4}));
+}
+
 TEST(SeenPosts, ReadMarksOfPostsNoLongerListedAreForgotten) {
     SeenPosts seen;
     seen.noteLoad(posts({1}));
