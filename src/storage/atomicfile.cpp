@@ -115,6 +115,13 @@ bool isAbandonedSibling(const std::string& path) {
 }
 
 Status moveFileDurably(const std::string& from, const std::string& to) {
+    // Its content reaches the disk before the new name points at it, however it was written: a
+    // power cut right after the rename must not leave an empty or cut file under that name.
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed(to, errno);
+    const int flushed = ::fsync(fd) != 0 ? errno : 0;
+    ::close(fd);
+    if (flushed != 0) return failed(to, flushed);
     if (std::rename(from.c_str(), to.c_str()) != 0) return failed(to, errno);
     if (const int synced = syncFolder(folderOf(to)); synced != 0) return failed(to, synced);
     return Status::success();

@@ -19,8 +19,9 @@ Status replaceFileAtomically(const std::string& path, std::string_view bytes,
 // or the machine stopped): such a file is never read and may be removed.
 bool isAbandonedSibling(const std::string& path);
 
-// Renames a file already on disk over another name in the same folder and flushes the folder,
-// so the new name survives a power cut. On failure both files stay as they were.
+// Renames a file already on disk over another name in the same folder: the file is flushed to
+// disk first and the folder after, so the new name and what it holds survive a power cut. On
+// failure both files stay as they were.
 Status moveFileDurably(const std::string& from, const std::string& to);
 
 }  // namespace corvada

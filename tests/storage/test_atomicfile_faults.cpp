@@ -16,6 +16,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "storage/atomicfile.h"
 #include "storage/error.h"
@@ -182,4 +183,54 @@ TEST(AbandonedSibling, OnlyASiblingOfADeadProcessIsAbandoned) {
     protectWorkspace(home.path());
     EXPECT_EQ(namesIn(home.file("data/forums/F1")),
               (std::set<std::string>{"index.txt", "index.txt.new-" + alive + "-0-0"}));
+}
+
+namespace {
+
+// The calls a replacement makes, in order, as libfiu's points see them (none made to fail).
+std::vector<std::string> traced;
+
+int traceCall(const char* name, int*, void**, unsigned*) {
+    traced.emplace_back(name);
+    return 0;
+}
+
+std::vector<std::string> traceOf(const std::function<void()>& action) {
+    traced.clear();
+    for (const char* point : {"posix/io/sync/fsync", "posix/io/dir/rename"})
+        EXPECT_EQ(fiu_enable_external(point, 1, nullptr, 0, traceCall), 0);
+    action();
+    for (const char* point : {"posix/io/sync/fsync", "posix/io/dir/rename"}) fiu_disable(point);
+    return traced;
+}
+
+}  // namespace
+
+// Whatever writes the new content, it is flushed to disk before a rename puts it under the
+// file's name, and the folder after: a power cut never leaves the name on an empty file.
+TEST_F(AtomicFileFaults, EveryReplacementFlushesTheNewFileBeforeTheRename) {
+    const std::vector<std::string> flushRenameFlush{"posix/io/sync/fsync", "posix/io/dir/rename",
+                                                    "posix/io/sync/fsync"};
+    test::TempDir dir;
+    const std::string target = dir.file("Qm1.rtf");
+    spit(target, "kept before");
+    EXPECT_EQ(traceOf([&] { ASSERT_TRUE(replaceFileAtomically(target, "kept again").ok()); }), flushRenameFlush);
+
+    // A post kept offline is unsealed beside its place, then moved over it.
+    const std::string part = dir.file("Qm1.rtf.part");
+    spit(part, "kept once more");
+    EXPECT_EQ(traceOf([&] { ASSERT_TRUE(moveFileDurably(part, target).ok()); }), flushRenameFlush);
+    EXPECT_EQ(slurp(target), "kept once more");
+
+    // A flush that fails leaves both files as they were.
+    spit(part, "not on disk");
+    for (int err : {ENOSPC, EIO}) {
+        ASSERT_EQ(fiu_enable("posix/io/sync/fsync", 1, reinterpret_cast<void*>(std::intptr_t{err}), 0), 0);
+        const Status moved = moveFileDurably(part, target);
+        fiu_disable("posix/io/sync/fsync");
+        EXPECT_FALSE(moved.ok());
+        EXPECT_NE(moved.error().find(std::strerror(err)), std::string::npos) << moved.error();
+        EXPECT_EQ(slurp(target), "kept once more");
+        EXPECT_EQ(slurp(part), "not on disk");
+    }
 }
