@@ -153,13 +153,13 @@ void configureProxy(CURL* easy, const ProxySettings& proxy) {
     curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.noProxy.c_str());
 }
 
-void configure(CURL* easy, Transfer& t, curl_slist* headers, char* errorBuffer) {
+void configure(CURL* easy, Transfer& t, curl_slist* headers, char* errorBuffer, const ProxySettings& proxy) {
     const ExchangeRequest& r = *t.request;
     curl_easy_setopt(easy, CURLOPT_URL, r.url->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    configureProxy(easy, currentProxySettings());
+    configureProxy(easy, proxy);
     // A tunnelling proxy's own answer is not the peer's: it must not start the peer's pace.
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -218,7 +218,8 @@ ExchangeAnswer exchange(const ExchangeRequest& request) {
     t.easy = easy.get();
     Slist headers = headerList(effective.headers);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    configure(easy.get(), t, headers.get(), errorBuffer);
+    const ProxySettings proxy = currentProxySettings();
+    configure(easy.get(), t, headers.get(), errorBuffer, proxy);
 
     const bool upload = effective.body && effective.body->file;
     PaceCheck pace;
@@ -233,7 +234,13 @@ ExchangeAnswer exchange(const ExchangeRequest& request) {
     if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_READ_ERROR) && !t.readError.empty()) {
         throw Error(t.readError);
     }
-    if (code != CURLE_OK) throw Error(transferErrorText(code, errorBuffer, *effective.url));
+    if (code != CURLE_OK) {
+        // Set once the connection, a proxy's handshake included, was made.
+        curl_off_t connectedAfter = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_CONNECT_TIME_T, &connectedAfter);
+        throw Error(transferErrorText(code, errorBuffer, *effective.url, proxyOfRequest(proxy, *effective.url),
+                                      connectedAfter > 0));
+    }
 
     ExchangeAnswer answer;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &answer.status);

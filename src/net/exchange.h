@@ -32,7 +32,10 @@ ExchangeAnswer exchange(const ExchangeRequest& request);
 
 bool isRedirectStatus(long status);
 
-// The error text for a failed transfer; detail is libcurl's own description.
-std::string transferErrorText(int curlCode, const std::string& detail, const RequestUrl& url);
+// The error text for a failed transfer; detail is libcurl's own description. proxy is the
+// proxy the request went through ("" for none) and connected whether the connection (through
+// it) was made: a failure to reach the proxy names the proxy, not the host behind it.
+std::string transferErrorText(int curlCode, const std::string& detail, const RequestUrl& url,
+                              const std::string& proxy = "", bool connected = false);
 
 }  // namespace corvada

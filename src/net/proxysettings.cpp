@@ -1,10 +1,15 @@
 #include "net/proxysettings.h"
 
+#include <arpa/inet.h>
+#include <strings.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
+#include "net/requesturl.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
@@ -49,20 +54,72 @@ Watch& watch() {
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// Drops "user:password@" from an address shown to the member.
-std::string withoutCredentials(const std::string& address) {
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// One part of "user:password" as a URL carries it: letters, digits and the characters a URL
+// allows there stay, "%" with two hex digits stays an escape, anything else is escaped.
+std::string encodedCredential(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool escape = c == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2]);
+        const bool allowed = std::isalnum(c) || (c != 0 && std::strchr("-._~!$&'()*+,;=", c) != nullptr);
+        if (allowed || escape) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Members write a proxy's password as it is, "@", "/" or ":" included; libcurl refuses such an
+// address, so the user name and password (up to the last "@") are escaped before it is used.
+std::string withEncodedCredentials(const std::string& address) {
     const std::size_t scheme = address.find("://");
     const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
-    const std::size_t at = address.find('@', from);
-    const std::size_t slash = address.find('/', from);
-    if (at == std::string::npos || (slash != std::string::npos && slash < at)) return address;
-    return address.substr(0, from) + address.substr(at + 1);
+    const std::size_t at = address.rfind('@');
+    if (at == std::string::npos || at < from) return address;
+    const std::string credentials = address.substr(from, at - from);
+    const std::size_t colon = credentials.find(':');
+    std::string encoded = encodedCredential(credentials.substr(0, colon));
+    if (colon != std::string::npos) encoded += ":" + encodedCredential(credentials.substr(colon + 1));
+    return address.substr(0, from) + encoded + address.substr(at);
+}
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// An IP address with an optional "/bits" against another: the leading bits must agree.
+bool addressMatches(int family, const std::string& host, const std::string& entry) {
+    const std::size_t slash = entry.find('/');
+    const std::string address = entry.substr(0, slash);
+    unsigned char want[16], have[16];
+    if (inet_pton(family, address.c_str(), want) != 1 || inet_pton(family, host.c_str(), have) != 1) return false;
+    const int size = family == AF_INET ? 4 : 16;
+    int bits = size * 8;
+    if (slash != std::string::npos) {
+        const std::string count = entry.substr(slash + 1);
+        if (count.empty() || count.size() > 3 || count.find_first_not_of("0123456789") != std::string::npos) return false;
+        bits = std::stoi(count);
+        if (bits > size * 8) return false;
+    }
+    for (int i = 0; i < size && bits > 0; ++i, bits -= 8) {
+        const unsigned mask = bits >= 8 ? 0xFFu : (0xFFu << (8 - bits)) & 0xFFu;
+        if ((want[i] & mask) != (have[i] & mask)) return false;
+    }
+    return true;
 }
 
 std::string environmentProxy() {
     for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return std::string(name) + "=" + withoutCredentials(value);
+        if (value && *value) return std::string(name) + "=" + proxyWithoutCredentials(value);
     }
     return "";
 }
@@ -93,11 +150,12 @@ ProxySettings currentProxySettings() {
     return w.settings;
 }
 
-std::string proxyForTransport(const std::string& proxy) {
+std::string proxyForTransport(const std::string& setting) {
+    const std::string proxy = withEncodedCredentials(setting);
     if (startsWith(proxy, "socks5://")) return "socks5h://" + proxy.substr(9);
     if (startsWith(proxy, "http://") || startsWith(proxy, "https://") || startsWith(proxy, "socks5h://"))
         return proxy;
-    throw Error("The proxy \"" + withoutCredentials(proxy) +
+    throw Error("The proxy \"" + proxyWithoutCredentials(proxy) +
                 "\" is not supported: use an http://, https:// or socks5h:// address");
 }
 
@@ -108,7 +166,7 @@ std::string networkPathText() {
             startsWith(settings.proxy, "socks5")
                 ? translated("NetworkPath", "Network: through the proxy %1 (host names resolved by the proxy)")
                 : translated("NetworkPath", "Network: through the proxy %1"),
-            {withoutCredentials(settings.proxy)});
+            {proxyWithoutCredentials(settings.proxy)});
         if (!settings.noProxy.empty())
             text = withValues(translated("NetworkPath", "%1, except %2"), {text, settings.noProxy});
         return text;
@@ -118,6 +176,69 @@ std::string networkPathText() {
         return withValues(translated("NetworkPath", "Network: through the proxy of the environment (%1)"),
                           {fromEnvironment});
     return translated("NetworkPath", "Network: direct connections");
+}
+
+}  // namespace corvada
+
+namespace corvada {
+
+std::string proxyWithoutCredentials(const std::string& address) {
+    const std::size_t scheme = address.find("://");
+    const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t at = address.rfind('@');
+    if (at == std::string::npos || at < from) return address;
+    return address.substr(0, from) + address.substr(at + 1);
+}
+
+bool noProxyNames(const std::string& noProxy, const std::string& hostAsWritten) {
+    std::string host = hostAsWritten;
+    int family = 0;
+    if (host.size() > 1 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+        family = AF_INET6;
+    } else {
+        unsigned char address[4];
+        if (inet_pton(AF_INET, host.c_str(), address) == 1) family = AF_INET;
+        else if (!host.empty() && host.back() == '.') host.pop_back();
+    }
+    if (host.empty()) return false;
+    std::size_t at = 0;
+    while (at < noProxy.size()) {
+        const std::size_t start = noProxy.find_first_not_of(", \t", at);
+        if (start == std::string::npos) break;
+        std::size_t end = noProxy.find_first_of(", \t", start);
+        if (end == std::string::npos) end = noProxy.size();
+        std::string entry = noProxy.substr(start, end - start);
+        at = end;
+        if (entry == "*") return true;
+        if (family != 0) {
+            if (family == AF_INET6 && entry.size() > 1 && entry.front() == '[') {
+                const std::size_t close = entry.find(']');
+                if (close != std::string::npos) entry = entry.substr(1, close - 1) + entry.substr(close + 1);
+            }
+            if (addressMatches(family, host, entry)) return true;
+            continue;
+        }
+        if (entry.front() == '.') entry.erase(0, 1);
+        if (!entry.empty() && entry.back() == '.') entry.pop_back();
+        if (entry.empty() || entry.size() > host.size()) continue;
+        const std::size_t tail = host.size() - entry.size();
+        if ((tail == 0 || host[tail - 1] == '.') && strcasecmp(host.c_str() + tail, entry.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string proxyOfRequest(const ProxySettings& settings, const RequestUrl& url) {
+    if (!settings.proxy.empty()) return noProxyNames(settings.noProxy, url.host) ? "" : settings.proxy;
+    std::string noProxy = environmentValue("no_proxy");
+    if (noProxy.empty()) noProxy = environmentValue("NO_PROXY");
+    if (noProxyNames(noProxy, url.host)) return "";
+    std::string proxy = environmentValue(url.scheme == "https" ? "https_proxy" : "http_proxy");
+    if (proxy.empty() && url.scheme == "https") proxy = environmentValue("HTTPS_PROXY");
+    if (proxy.empty()) proxy = environmentValue("all_proxy");
+    if (proxy.empty()) proxy = environmentValue("ALL_PROXY");
+    return proxy;
 }
 
 }  // namespace corvada

@@ -182,3 +182,20 @@ TEST(Proxy, PlainSocks5IsUsedWithNamesResolvedByTheProxy) {
     ASSERT_EQ(proxy.passages().size(), 1u);
     EXPECT_EQ(proxy.passages()[0].how, "name");
 }
+
+// A password is written in corvada.ini as it is; "@", "/" and ":" in it still reach the proxy
+// (libcurl refuses such an address unless they are escaped), and an escape already written stays.
+TEST(Proxy, APasswordWithAtSlashAndColonIsUsedAsWritten) {
+    for (const auto kind : {RecordingProxy::Kind::Http, RecordingProxy::Kind::Socks5}) {
+        for (const char* credentials : {"member:p@ss/w:rd@", "member:p%40ss@"}) {
+            RecordingProxy proxy(kind, {{"service.test", "127.0.0.1"}});
+            SCOPED_TRACE(proxy.url() + " " + credentials);
+            FlowService s;
+            const std::string url = proxy.url();
+            const std::size_t host = url.find("://") + 3;
+            throughProxy(url.substr(0, host) + credentials + url.substr(host));
+            EXPECT_FALSE(directGet(renamed(s.service->baseUrl()) + "/minfee.txt", false).empty());
+            EXPECT_EQ(proxy.passages().size(), 1u);
+        }
+    }
+}
