@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "net/transferpace.h"
 #include "storage/error.h"
 
 namespace corvada {
@@ -166,7 +167,7 @@ CURLcode performControlled(CURL* easy, TransferControl* control, bool upload, co
         }
         if (pace) {
             const std::string breach = pace();
-            if (!breach.empty()) throw Error(breach);
+            if (!breach.empty()) throw PaceBreach(breach);
         }
         code = curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
         if (code != CURLM_OK) throw Error(curl_multi_strerror(code));

@@ -13,7 +13,7 @@ namespace corvada {
 // control, the bytes sent (upload) or received (otherwise) go to control->setBytes, and a cancel
 // ends the transfer and throws TransferCancelled; one cancelled before the start sends nothing.
 // pace, when given, is asked at least once a second; a text it returns ends the transfer with
-// that corvada::Error.
+// that PaceBreach (a corvada::Error).
 using PaceCheck = std::function<std::string()>;
 CURLcode performControlled(CURL* easy, TransferControl* control, bool upload, const PaceCheck& pace = {});
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <string>
 
+#include "storage/error.h"
+
 namespace corvada {
 
 struct RequestUrl;
@@ -13,6 +15,13 @@ struct TransferPace {
     long long minRate = 0;                         // bytes a second on average; 0 = no floor
     std::chrono::seconds grace{0};                 // from the answer's first byte on
     Clock::time_point deadline = Clock::time_point::max();
+};
+
+// The error that ends a transfer which broke its pace (with paceBreach's text), so that a
+// caller can tell a slow peer from one that failed otherwise.
+class PaceBreach : public Error {
+public:
+    using Error::Error;
 };
 
 // The configured pace (MinRate, RateGrace) with a deadline of PostDeadline from now, for the

@@ -79,7 +79,7 @@ DownloadOutcome downloadPost(const PostDownload& post, const download::Ready& re
         return download::Cancelled{};
     }
     if (const auto* failed = std::get_if<PostUnavailable>(&fetched))
-        return download::Unavailable{failed->lastReason};
+        return download::Unavailable{*failed};
     // A cancel that came with the last bytes still leaves the disk as it was.
     if (control && control->cancelled()) return download::Cancelled{};
     return unsealInto(post, std::get<VerifiedPost>(fetched), ready.localPath);

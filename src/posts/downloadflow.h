@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ipfs/cid.h"
+#include "posts/verifiedfetch.h"
 
 namespace corvada {
 
@@ -39,9 +40,8 @@ struct PassphraseUnreadable {
     std::string error;
 };
 struct NotMember {};
-struct Unavailable {
-    std::string lastReason;
-};
+// No gateway delivered the post: why, as fetchVerifiedPost tells it.
+struct Unavailable : PostUnavailable {};
 struct TempNotWritten {
     std::string error;
 };

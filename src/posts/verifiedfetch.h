@@ -42,9 +42,28 @@ struct VerifiedPost {
     std::vector<std::string> passedOver;  // "<prefix>: <reason>" for each gateway that failed first
 };
 
+// How the last gateway tried failed, for the words and the advice the member reads.
+enum class GatewayFailure {
+    NoGateway,    // none is configured
+    Unreachable,  // no connection, or no answer at all
+    TooSlow,      // slower than the pace (MinRate) or past the deadline (PostDeadline)
+    NotFound,     // answered 404 or 410: it does not have the post
+    Refused,      // answered another status than 200
+    Mismatch,     // sent content that is not the post
+    Other,        // another transport failure (an answer too large, a proxy, TLS ...)
+};
+
 struct PostUnavailable {
     std::string lastReason;            // the last gateway's failure, ready to show
+    GatewayFailure why = GatewayFailure::NoGateway;
+    std::string lastGateway;           // the prefix of the last gateway tried
+    long status = 0;                   // its answer's status, for NotFound and Refused
+    int gatewaysTried = 0;
 };
+
+// One message in words for a post no gateway delivered: what happened, what to try, the last
+// gateway's own reason, and whom to ask when it persists.
+std::string unavailablePostText(const PostUnavailable& failure, const std::string& supportEmail);
 
 using PostFetchOutcome = std::variant<VerifiedPost, PostUnavailable>;
 

@@ -7,6 +7,7 @@
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
 #include "ipfs/multibase.h"
+#include "net/scopedconfig.h"
 #include "postsfixture.h"
 #include "posts/postfiles.h"
 #include "posts/verifiedfetch.h"
@@ -154,18 +155,57 @@ TEST_F(Download, DocumentOnDiskIsFetchedAgainOnlyAfterYes) {
     EXPECT_TRUE(corvada::fileExists(hashFile()));
 }
 
-TEST_F(Download, GatewayErrorShowsTheTransferTextThenTheGlitchText) {
+// A gateway that does not deliver ends in one box: what happened in words, what to try, the
+// gateway's own reason, then whom to ask.
+TEST_F(Download, AGatewayWithoutThePostEndsInOneBoxThatSaysWhatToTry) {
     const std::string missing = corvada::ipfs::fileCid("never pinned", 0).text();
     loadPost(missing);
     const QString caption = w.form().currentPostTitleEtc->text();
     w.form().postsListDblClick();
     EXPECT_EQ(w.app.dialogs.messages(),
-              (std::vector<std::string>{
-                  "Unexpected response status code: 404",
-                  std::string("There has been a glitch in the IPFS fabric!\nIf the error persists, "
-                              "please contact ") + kSupport}));
+              std::vector<std::string>{
+                  "The post could not be downloaded: the IPFS gateway " + srv.url() +
+                  "/ipfs/ does not have it.\n\nA post that was published a short while ago can take some time to "
+                  "reach a gateway: try again in a while, or list more gateways in IPFS_fallback_gateways in the "
+                  "[URLS] section of corvada.ini.\n\nUnexpected response status code: 404\n\nThere has been a "
+                  "glitch in the IPFS fabric!\nIf the error persists, please contact " + std::string(kSupport)});
     EXPECT_EQ(w.form().currentPostTitleEtc->text(), caption);
     EXPECT_FALSE(corvada::fileExists(local(missing)));
+}
+
+// A gateway that sends a byte now and then (20 bytes a second) is given up at the pace's floor,
+// and the member reads one box in words, not the transport's line and then another box.
+TEST(DownloadPace, ATricklingGatewayEndsInOneBoxInWordsWithWhatToTry) {
+    ScriptedServer srv;
+    srv.on("/verifyuserforum.php", [](const ScriptedServer::Request& r) {
+        return ScriptedServer::Answer{200, corvada::md5Hex(r.param("n") + corvada::config().secrets.verifySalt)};
+    });
+    const corvada::ipfs::FileDag dag = corvada::ipfs::buildFileDag(corvada::sealBytes(kPassphrase, kRtf), 0);
+    SlowServer trickler({.body = corvada::ipfs::writeCar(dag.root, dag.blocks),
+                         .announceLength = true,
+                         .sendBeforeStall = 10,
+                         .trickleEvery = std::chrono::milliseconds(50)});
+    PostsWindow w({srv.url(), "", "", trickler.url("/ipfs/")});
+    const corvada::test::ScopedConfig paced([](corvada::Config& c) {
+        c.minRate = 200;
+        c.rateGrace = 1;
+    });
+    w.form().loadIndex(kForumId, "5,0\n" + indexPost("Member1", "t", "Slow post", dag.root.text(), "0"), false);
+    w.form().postsList->setCurrentRow(0);
+    w.form().postsListClick();
+    w.app.dialogs.clear();
+    w.form().postsListDblClick();
+    const auto messages = w.app.dialogs.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string& box = messages[0];
+    for (const std::string& part :
+         {"The post could not be downloaded: the IPFS gateway " + trickler.url("/ipfs/") +
+              " sent it too slowly, so it was given up.",
+          std::string("list a faster one in IPFS_fallback_gateways"), std::string("lower MinRate"),
+          std::string("was slower than 200 bytes a second."),
+          std::string("If the error persists, please contact ") + kSupport})
+        EXPECT_NE(box.find(part), std::string::npos) << part << "\nin\n" << box;
+    EXPECT_FALSE(corvada::fileExists(w.forumPath("downloaded/" + dag.root.text() + ".rtf")));
 }
 
 TEST_F(Download, DataThatDoesNotUnsealLeavesNoDocument) {
@@ -194,10 +234,12 @@ TEST_F(Download, AnotherPostOfTheForumUnderThisCidIsRefusedAndNothingIsWritten) 
         w.app.dialogs.clear();
         w.form().postsListDblClick();
         const auto messages = w.app.dialogs.messages();
-        ASSERT_EQ(messages.size(), 2u);
-        EXPECT_EQ(messages[0].find(corvada::kContentMismatchText), 0u) << messages[0];
-        EXPECT_EQ(messages[1], std::string("There has been a glitch in the IPFS fabric!\nIf the "
-                                           "error persists, please contact ") + kSupport);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].find("The post could not be downloaded: what the IPFS gateway " + srv.url() +
+                                   "/ipfs/ sent is not this post, so it was refused."),
+                  0u)
+            << messages[0];
+        EXPECT_NE(messages[0].find(corvada::kContentMismatchText), std::string::npos) << messages[0];
         EXPECT_FALSE(corvada::fileExists(local()));
         EXPECT_TRUE(w.scratchFiles("dlp").empty());
         EXPECT_FALSE(w.form().currentPost->toPlainText().contains("An older post"));

@@ -175,6 +175,10 @@ TEST(VerifiedFetch, TricklingGatewayIsPassedOverWithinItsDeadline) {
         ASSERT_EQ(served(outcome).passedOver.size(), 1u);
         EXPECT_NE(served(outcome).passedOver[0].find(c.reason), std::string::npos)
             << served(outcome).passedOver[0];
+        // Alone, it is reported as too slow rather than as any transport failure.
+        const auto alone = fetchVerifiedPost(dag.root, {trickler.url("/ipfs/")}, networkGatewayFetch());
+        ASSERT_TRUE(std::holds_alternative<PostUnavailable>(alone));
+        EXPECT_EQ(std::get<PostUnavailable>(alone).why, GatewayFailure::TooSlow);
     }
 }
 
@@ -217,6 +221,15 @@ TEST(VerifiedFetch, WhenAllFailTheLastReasonIsReported) {
     const auto* failed = std::get_if<PostUnavailable>(&outcome);
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->lastReason, "Unexpected response status code: 404");
+    EXPECT_EQ(failed->why, GatewayFailure::NotFound);
+    EXPECT_EQ(failed->lastGateway, empty.prefix());
+    EXPECT_EQ(failed->gatewaysTried, 2);
+
+    const std::string dead = deadPrefix();
+    const auto unreached = fetchVerifiedPost(cid, {dead}, networkGatewayFetch());
+    ASSERT_TRUE(std::holds_alternative<PostUnavailable>(unreached));
+    EXPECT_EQ(std::get<PostUnavailable>(unreached).why, GatewayFailure::Unreachable);
+    EXPECT_EQ(std::get<PostUnavailable>(unreached).lastGateway, dead);
 }
 
 TEST(VerifiedFetch, OversizedAnswersAreCutOff) {

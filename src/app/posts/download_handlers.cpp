@@ -132,11 +132,7 @@ void PostsController::showDownloadOutcome(const DownloadOutcome& outcome) {
     } else if (std::holds_alternative<download::NotMember>(outcome)) {
         dialogs().message(translated("PostsController", "Sorry. User does not seem to be part of the forum"));
     } else if (const auto* unavailable = std::get_if<download::Unavailable>(&outcome)) {
-        dialogs().message(unavailable->lastReason);
-        dialogs().message(withValues(translated("PostsController",
-                                                "There has been a glitch in the IPFS fabric!\nIf the error "
-                                                "persists, please contact %1"),
-                                     {config().supportEmail}));
+        dialogs().message(unavailablePostText(*unavailable, config().supportEmail));
     } else if (const auto* unwritten = std::get_if<download::TempNotWritten>(&outcome)) {
         dialogs().message(unwritten->error);
     } else if (const auto* sealed = std::get_if<download::NotUnsealed>(&outcome)) {
