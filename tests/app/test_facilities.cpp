@@ -3,6 +3,8 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/appdialogs.h"
 #include "app/browser.h"
 #include "app/busycursor.h"
 #include "app/corvadaapplication.h"
@@ -211,5 +214,39 @@ TEST(Browser, AddressesAreNeverPrintedAndAMissingBrowserIsReported) {
         RecordingDialogs dialogs;
         openWithFakeOpener("", url);
         EXPECT_EQ(dialogs.messages(), std::vector<std::string>{corvada::kNoBrowserMessage});
+    }
+}
+
+// A message taller than the screen (a list of failures, say) keeps the box and its OK button on
+// the screen: the lines that fit stay, the whole text goes to the details. A short one is as it was.
+TEST(MessageBoxes, ATextTallerThanTheScreenStaysOnItWithTheWholeTextInTheDetails) {
+    guiApp();
+    corvada::AppDialogs dialogs;
+    std::string tall;
+    for (int i = 0; i < 120; ++i)
+        tall += "Post " + std::to_string(i) + ": Cannot write file \"/home/m/Qm" + std::to_string(i) +
+                ".part\": No space left on device\n";
+    for (const std::string& text : {tall, std::string("Connect to host:443 failed.")}) {
+        int boxHeight = 0, screenHeight = 0;
+        QString shown, details;
+        whenModalOpens([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            boxHeight = w->frameGeometry().height();
+            screenHeight = w->screen()->availableGeometry().height();
+            shown = box->text();
+            details = box->detailedText();
+            w->close();
+        });
+        dialogs.message(text);
+        EXPECT_GT(boxHeight, 0);
+        EXPECT_LE(boxHeight, screenHeight);
+        if (text == tall) {
+            EXPECT_EQ(details, QString::fromStdString(tall));
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Post 0: Cannot write file"))) << shown.toStdString();
+        } else {
+            EXPECT_TRUE(details.isEmpty());
+            EXPECT_EQ(shown, QString::fromStdString(text));
+        }
     }
 }

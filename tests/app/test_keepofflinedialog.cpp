@@ -113,6 +113,44 @@ TEST_F(KeepOfflineDialog, ShowsPostsAndBytesThenTheSummary) {
     EXPECT_EQ(summary.find("Stopped"), std::string::npos);
 }
 
+// A full disk fails every post the same way, each naming its own file: the summary says it once
+// with the count and what to do, and posts that failed for one other cause share a line.
+TEST_F(KeepOfflineDialog, FailuresOfOneCauseAreToldOnceWithTheirCount) {
+    keep::Finished f;
+    f.total = 50;
+    f.alreadyKept = 4;
+    for (int i = 0; i < 42; ++i) {
+        const std::string cid = "Qm" + std::to_string(1000 + i);
+        f.failed.push_back({cid, "Post " + std::to_string(i),
+                            "Cannot write file \"/home/m/.corvada/data/forums/F/downloaded/" + cid +
+                                ".rtf.part\": No space left on device",
+                            true});
+    }
+    for (int i = 0; i < 3; ++i)
+        f.failed.push_back({"bafy" + std::to_string(i), "Gone " + std::to_string(i), "Unexpected response status code: 404"});
+    f.failed.push_back({"bafylone", "Lone post", "The download was cancelled"});
+    (void)keepForumOfflineWithProgress(nullptr, sampleRequest(),
+                                       [&](const KeepRequest&, const std::atomic<bool>*,
+                                           const std::function<void(const KeepProgress&)>&) { return KeepOutcome{f}; });
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const std::string summary = dialogs.messages().front();
+    auto occurrences = [&](const std::string& part) {
+        int n = 0;
+        for (std::size_t at = summary.find(part); at != std::string::npos; at = summary.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(occurrences("No space left on device"), 1) << summary;
+    EXPECT_EQ(occurrences("42 posts could not be written on this computer. The first failed with: Cannot write file "
+                          "\"/home/m/.corvada/data/forums/F/downloaded/Qm1000.rtf.part\": No space left on device"),
+              1)
+        << summary;
+    EXPECT_EQ(occurrences("Make room on the disk"), 1) << summary;
+    EXPECT_EQ(occurrences("3 posts: Unexpected response status code: 404"), 1) << summary;
+    EXPECT_EQ(occurrences("Lone post [bafylone]: The download was cancelled"), 1) << summary;
+    EXPECT_EQ(occurrences("Not kept (46):"), 1) << summary;
+    EXPECT_LT(std::count(summary.begin(), summary.end(), '\n'), 16) << summary;
+}
+
 // Stop sets the keeper's flag; the keeper ends when it sees it and the summary says it stopped.
 TEST_F(KeepOfflineDialog, StopEndsTheRun) {
     QString buttonText;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 #include <map>
 #include <memory>
@@ -275,6 +276,30 @@ TEST_F(KeepOffline, FailedPostsAreRetriedAndTheRestKept) {
     EXPECT_EQ(next.downloaded, 1);
     EXPECT_TRUE(next.failed.empty());
     EXPECT_EQ(keptAndGenuine(), kPosts);
+}
+
+// When the posts cannot be written here (a full disk; here the folder is not a folder), every
+// failure is marked as this computer's, so the summary can tell it once.
+TEST_F(KeepOffline, PostsThatCannotBeWrittenHereAreMarkedAsTheDisks) {
+    const std::string place = downloadedDocumentPath(home_, kForum, "x");
+    const std::string folder = place.substr(0, place.rfind('/'));
+    std::filesystem::remove_all(folder);
+    test::spit(folder, "not a folder");
+    KeepRequest r = request({service_->service->gatewayPrefix()});
+    const keep::Finished blocked = finished(keepForumOffline(r));
+    std::filesystem::remove(folder);
+    EXPECT_EQ(blocked.downloaded, 0);
+    ASSERT_EQ(blocked.failed.size(), std::size_t(kPosts));
+    for (const FailedPost& f : blocked.failed) {
+        EXPECT_TRUE(f.onDisk) << f.reason;
+        EXPECT_NE(f.reason.find(std::strerror(ENOTDIR)), std::string::npos) << f.reason;
+    }
+    // A gateway that does not have a post is no fault of this computer's.
+    FlakyGateway refusing(service_->service->baseUrl(), [](int, const std::string&, int, int) { return true; });
+    r.gateways = {refusing.prefix()};
+    const keep::Finished refused = finished(keepForumOffline(r));
+    ASSERT_EQ(refused.failed.size(), std::size_t(kPosts));
+    EXPECT_FALSE(refused.failed[0].onDisk) << refused.failed[0].reason;
 }
 
 TEST_F(KeepOffline, IgnoredPostsAndAuthorsAreSkipped) {

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QListWidget>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/backgroundwork.h"
 #include "app/progressdisplay.h"
@@ -39,6 +41,45 @@ private:
     mutable std::mutex mutex_;
     std::optional<KeepProgress> progress_;
 };
+
+// Posts that failed for one cause are told once, with their count: a full disk fails every
+// post the same way, each naming its own file. Other causes are grouped by their text.
+std::string failuresText(const std::vector<FailedPost>& failed) {
+    std::string text;
+    const auto onDisk = std::find_if(failed.begin(), failed.end(), [](const FailedPost& p) { return p.onDisk; });
+    if (onDisk != failed.end()) {
+        const int count = int(std::count_if(failed.begin(), failed.end(), [](const FailedPost& p) { return p.onDisk; }));
+        text += "\n" + withValues(translated("KeepOffline",
+                                             "%n post(s) could not be written on this computer. The first "
+                                             "failed with: %1",
+                                             nullptr, count),
+                                  {onDisk->reason}) +
+                "\n" + translated("KeepOffline", "Make room on the disk (or check that the program's folder can "
+                                                 "be written), then keep the forum again.");
+    }
+    // Each other cause in the order it first failed, with the posts it failed.
+    std::vector<std::pair<std::string, std::vector<const FailedPost*>>> causes;
+    for (const FailedPost& post : failed) {
+        if (post.onDisk) continue;
+        auto same = std::find_if(causes.begin(), causes.end(), [&](const auto& c) { return c.first == post.reason; });
+        if (same == causes.end()) causes.push_back({post.reason, {&post}});
+        else same->second.push_back(&post);
+    }
+    for (std::size_t i = 0; i < causes.size(); ++i) {
+        const auto& [reason, posts] = causes[i];
+        if (i == kFailuresListed) {
+            std::size_t more = 0;
+            for (std::size_t j = i; j < causes.size(); ++j) more += causes[j].second.size();
+            text += "\n" + withValues(translated("KeepOffline", "... and %1 more"), {std::to_string(more)});
+            break;
+        }
+        if (posts.size() == 1)
+            text += "\n" + posts[0]->title + " [" + posts[0]->cid + "]: " + reason;
+        else
+            text += "\n" + withValues(translated("KeepOffline", "%n post(s): %1", nullptr, int(posts.size())), {reason});
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -75,11 +116,7 @@ std::string keepSummaryText(const keep::Finished& f) {
     text += "\n" + withValues(translated("KeepOffline", "Already there: %1"), {std::to_string(f.alreadyKept)});
     if (!f.failed.empty()) {
         text += "\n\n" + withValues(translated("KeepOffline", "Not kept (%1):"), {std::to_string(f.failed.size())});
-        for (std::size_t i = 0; i < f.failed.size() && i < kFailuresListed; ++i)
-            text += "\n" + f.failed[i].title + " [" + f.failed[i].cid + "]: " + f.failed[i].reason;
-        if (f.failed.size() > kFailuresListed)
-            text += "\n" + withValues(translated("KeepOffline", "... and %1 more"),
-                                      {std::to_string(f.failed.size() - kFailuresListed)});
+        text += failuresText(f.failed);
     }
     if (f.cancelled || !f.failed.empty())
         text += "\n\n" + translated("KeepOffline", "Keeping the forum again continues from here.");

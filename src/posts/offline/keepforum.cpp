@@ -74,7 +74,7 @@ private:
                 request_.onKept(downloadedDocumentPath(request_.programFolder, request_.forumId, post.cid));
             const std::lock_guard lock(mutex_);
             if (!kept.ok) {
-                failed_.push_back({post.cid, post.title, kept.reason});
+                failed_.push_back({post.cid, post.title, kept.reason, kept.onDisk});
                 continue;
             }
             ++result_.downloaded;

@@ -29,6 +29,7 @@ struct KeepProgress {
 
 struct FailedPost {
     std::string cid, title, reason;
+    bool onDisk = false;  // it could not be written on this computer (a full disk, say)
 };
 
 namespace keep {

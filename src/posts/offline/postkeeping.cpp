@@ -53,17 +53,18 @@ PostKept keepPost(const std::string& programFolder, const std::string& forumId,
     try {
         outcome = downloadPost(request, scratch);
     } catch (const std::exception& e) {
+        // What escapes the download is the unsealed post's write.
         deleteFile(scratch.localPath);
-        return {false, 0, e.what()};
+        return {false, 0, e.what(), true};
     }
     if (const auto* kept = std::get_if<download::NotUnsealed>(&outcome)) deleteFile(kept->tempPath);
     if (!std::holds_alternative<download::Downloaded>(outcome)) {
         deleteFile(scratch.localPath);
-        return {false, 0, std::visit(ReasonOf{}, outcome)};
+        return {false, 0, std::visit(ReasonOf{}, outcome), std::holds_alternative<download::TempNotWritten>(outcome)};
     }
     if (!moveFileDurably(scratch.localPath, ready->localPath).ok()) {
         deleteFile(scratch.localPath);
-        return {false, 0, translated("PostKeeping", "The post could not be moved into the downloaded folder")};
+        return {false, 0, translated("PostKeeping", "The post could not be moved into the downloaded folder"), true};
     }
     return {true, fileSize(ready->localPath), ""};
 }

@@ -12,6 +12,7 @@ struct PostKept {
     bool ok = false;
     long long bytes = 0;   // of the unsealed post when ok
     std::string reason;    // why not, ready to show, when !ok
+    bool onDisk = false;   // !ok because the post could not be written on this computer
 };
 
 // The post's place under the forum's downloaded folder plus this; never a CID's own name.
