@@ -406,6 +406,24 @@ Bitte beachten Sie auch: Der Quib-Code darf nicht leer sein</translation>
         <source>The forum cannot be kept for offline reading: %1</source>
         <translation>Das Forum kann nicht zum Offline-Lesen aufbewahrt werden: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%n post(s) could not be written on this computer. The first failed with: %1</source>
+        <translation>
+            <numerusform>%n Beitrag konnte nicht auf diesem Computer gespeichert werden. Der Fehler: %1</numerusform>
+            <numerusform>%n Beiträge konnten nicht auf diesem Computer gespeichert werden. Der erste Fehler: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Make room on the disk (or check that the program&apos;s folder can be written), then keep the forum again.</source>
+        <translation>Schaffen Sie Platz auf dem Datenträger (oder prüfen Sie, ob in den Ordner des Programms geschrieben werden kann) und bewahren Sie das Forum dann erneut auf.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n post(s): %1</source>
+        <translation>
+            <numerusform>%n Beitrag: %1</numerusform>
+            <numerusform>%n Beiträge: %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>NetworkPath</name>
@@ -1632,6 +1650,79 @@ Möchten Sie trotzdem fortfahren?</translation>
     <message>
         <source>&amp;Search</source>
         <translation>&amp;Suchen</translation>
+    </message>
+</context>
+<context>
+    <name>TransferErrors</name>
+    <message>
+        <source>Check that the proxy is running and that its address is right (Proxy in the [NETWORK] section of corvada.ini, or the proxy environment variables when that is empty), then try again.</source>
+        <translation>Prüfen Sie, ob der Proxy läuft und seine Adresse stimmt (Proxy im Abschnitt [NETWORK] der corvada.ini oder, wenn dieser leer ist, die Proxy-Umgebungsvariablen), und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Corvada could not reach the proxy %1: its host name is not known.</source>
+        <translation>Corvada konnte den Proxy %1 nicht erreichen: Sein Hostname ist unbekannt.</translation>
+    </message>
+    <message>
+        <source>Corvada could not reach the proxy %1: it refused the connection or is not running.</source>
+        <translation>Corvada konnte den Proxy %1 nicht erreichen: Er hat die Verbindung abgelehnt oder läuft nicht.</translation>
+    </message>
+    <message>
+        <source>Corvada could not get through the proxy %1: it did not answer in time.</source>
+        <translation>Corvada kam nicht durch den Proxy %1: Er hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+</context>
+<context>
+    <name>VerifiedFetch</name>
+    <message>
+        <source>Set IPFS_gateway in the [URLS] section of corvada.ini.</source>
+        <translation>Tragen Sie IPFS_gateway im Abschnitt [URLS] der corvada.ini ein.</translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: the IPFS gateway %1 could not be reached.</source>
+        <translation>Der Beitrag konnte nicht heruntergeladen werden: Das IPFS-Gateway %1 war nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: the IPFS gateway %1 sent it too slowly, so it was given up.</source>
+        <translation>Der Beitrag konnte nicht heruntergeladen werden: Das IPFS-Gateway %1 hat ihn zu langsam gesendet, deshalb wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: the IPFS gateway %1 does not have it.</source>
+        <translation>Der Beitrag konnte nicht heruntergeladen werden: Das IPFS-Gateway %1 hat ihn nicht.</translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: the IPFS gateway %1 refused it (status %2).</source>
+        <translation>Der Beitrag konnte nicht heruntergeladen werden: Das IPFS-Gateway %1 hat ihn verweigert (Status %2).</translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: what the IPFS gateway %1 sent is not this post, so it was refused.</source>
+        <translation>Der Beitrag konnte nicht heruntergeladen werden: Was das IPFS-Gateway %1 gesendet hat, ist nicht dieser Beitrag, deshalb wurde es abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded from the IPFS gateway %1.</source>
+        <translation>Der Beitrag konnte nicht vom IPFS-Gateway %1 heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>Check that this computer is online (and any proxy it needs), then try again in a while. More gateways can be listed in IPFS_fallback_gateways in the [URLS] section of corvada.ini.</source>
+        <translation>Prüfen Sie, ob dieser Computer online ist (und ein eventuell nötiger Proxy), und versuchen Sie es nach einer Weile erneut. Weitere Gateways können unter IPFS_fallback_gateways im Abschnitt [URLS] der corvada.ini eingetragen werden.</translation>
+    </message>
+    <message>
+        <source>Try again in a while. If this gateway is often slow, list a faster one in IPFS_fallback_gateways in the [URLS] section of corvada.ini, or lower MinRate in its [NETWORK] section.</source>
+        <translation>Versuchen Sie es nach einer Weile erneut. Ist dieses Gateway oft langsam, tragen Sie ein schnelleres unter IPFS_fallback_gateways im Abschnitt [URLS] der corvada.ini ein oder senken Sie MinRate in deren Abschnitt [NETWORK].</translation>
+    </message>
+    <message>
+        <source>A post that was published a short while ago can take some time to reach a gateway: try again in a while, or list more gateways in IPFS_fallback_gateways in the [URLS] section of corvada.ini.</source>
+        <translation>Ein eben erst veröffentlichter Beitrag kann einige Zeit brauchen, bis er ein Gateway erreicht: Versuchen Sie es nach einer Weile erneut oder tragen Sie weitere Gateways unter IPFS_fallback_gateways im Abschnitt [URLS] der corvada.ini ein.</translation>
+    </message>
+    <message>
+        <source>Try again in a while, or list another gateway in IPFS_fallback_gateways in the [URLS] section of corvada.ini.</source>
+        <translation>Versuchen Sie es nach einer Weile erneut oder tragen Sie ein weiteres Gateway unter IPFS_fallback_gateways im Abschnitt [URLS] der corvada.ini ein.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n other gateway(s) failed before it.</source>
+        <translation>
+            <numerusform>%n anderes Gateway war schon vorher gescheitert.</numerusform>
+            <numerusform>%n andere Gateways waren schon vorher gescheitert.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -381,6 +381,24 @@ Also please note: Quib Code cannot be empty</source>
         <source>The forum cannot be kept for offline reading: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n post(s) could not be written on this computer. The first failed with: %1</source>
+        <translation>
+            <numerusform>%n post could not be written on this computer. It failed with: %1</numerusform>
+            <numerusform>%n posts could not be written on this computer. The first failed with: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Make room on the disk (or check that the program&apos;s folder can be written), then keep the forum again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n post(s): %1</source>
+        <translation>
+            <numerusform>%n post: %1</numerusform>
+            <numerusform>%n posts: %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>NetworkPath</name>
@@ -1499,6 +1517,79 @@ Do you want to still proceed?</source>
     <message>
         <source>&amp;Search</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TransferErrors</name>
+    <message>
+        <source>Check that the proxy is running and that its address is right (Proxy in the [NETWORK] section of corvada.ini, or the proxy environment variables when that is empty), then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvada could not reach the proxy %1: its host name is not known.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvada could not reach the proxy %1: it refused the connection or is not running.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvada could not get through the proxy %1: it did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VerifiedFetch</name>
+    <message>
+        <source>Set IPFS_gateway in the [URLS] section of corvada.ini.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: the IPFS gateway %1 could not be reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: the IPFS gateway %1 sent it too slowly, so it was given up.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: the IPFS gateway %1 does not have it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: the IPFS gateway %1 refused it (status %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded: what the IPFS gateway %1 sent is not this post, so it was refused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The post could not be downloaded from the IPFS gateway %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check that this computer is online (and any proxy it needs), then try again in a while. More gateways can be listed in IPFS_fallback_gateways in the [URLS] section of corvada.ini.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try again in a while. If this gateway is often slow, list a faster one in IPFS_fallback_gateways in the [URLS] section of corvada.ini, or lower MinRate in its [NETWORK] section.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A post that was published a short while ago can take some time to reach a gateway: try again in a while, or list more gateways in IPFS_fallback_gateways in the [URLS] section of corvada.ini.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try again in a while, or list another gateway in IPFS_fallback_gateways in the [URLS] section of corvada.ini.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n other gateway(s) failed before it.</source>
+        <translation>
+            <numerusform>%n other gateway failed before it.</numerusform>
+            <numerusform>%n other gateways failed before it.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
