@@ -39,9 +39,10 @@ void clickForum(TForm1& f, const std::string& id, bool doubleClick = false) {
     const auto items = f.joinedForumList->findItems(QString::fromStdString(id), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << id;
     f.joinedForumList->setCurrentItem(items.first());
-    if (doubleClick)
+    if (doubleClick) {
         emit f.joinedForumList->itemDoubleClicked(items.first());
-    else
+        f.waitForOpeningRefresh();  // the service is asked behind what is kept
+    } else
         emit f.joinedForumList->itemClicked(items.first());
 }
 
@@ -247,7 +248,8 @@ protected:
     CreatedForum created;
 };
 
-TEST_F(ForumsOfACreator, DoubleClickFetchesAndOpensTheForum) {
+// The kept description shows at once; the service's current one replaces it behind the list.
+TEST_F(ForumsOfACreator, DoubleClickOpensTheForumAndFetchesItsDescription) {
     // In the scratch pad the "Drafts" label switches nothing, so it does not look like a link.
     EXPECT_FALSE(f().PostsOrDraftsLabel->linkLook());
     spit(folder("TheZanyJournal") + "description.rtf", "{\\rtf1 stale}");
@@ -272,6 +274,12 @@ TEST_F(ForumsOfACreator, DoubleClickFetchesAndOpensTheForum) {
     EXPECT_TRUE(f().tagsList->selectedItems().isEmpty());
     EXPECT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("TIP: ")));
     EXPECT_NE(f().currentPost->toPlainText().indexOf(QStringLiteral("\"Drafts\" mode  to \"Posts\"")), -1);
+
+    // The sample forum introduces itself once.
+    app->dialogs.clear();
+    clickForum(f(), "TheZanyJournal", true);
+    EXPECT_TRUE(app->dialogs.messages().empty());
+    EXPECT_EQ(f().view.currentForumId, "TheZanyJournal");
 
     // The tip is about the drafts: in Posts mode, with no post chosen yet, the view is empty.
     EXPECT_TRUE(f().PostsOrDraftsLabel->linkLook());

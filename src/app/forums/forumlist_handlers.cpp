@@ -119,7 +119,11 @@ void ForumsController::joinedForumListDblClick() {
                                 "could not be fetched now (%1). It is fetched again when the forum "
                                 "is opened.").arg(QString::fromStdString(failure)));
     view.currentForumId = *id;
-    if (*id == corvada::kSampleForumId) corvada::dialogs().message(corvada::sampleForumMessage());
+    // The sample forum introduces itself once, not at every opening.
+    if (*id == corvada::kSampleForumId && !corvada::fileExists(folder.introduced())) {
+        corvada::dialogs().message(corvada::sampleForumMessage());
+        (void)corvada::writeTextFile(folder.introduced(), "");  // without it, the box comes again
+    }
     createFolderWhenMissing(folder.path() + corvada::ForumFolder::kDownloadedName);
     createFolderWhenMissing(folder.path() + corvada::ForumFolder::kEditsName);
     steps_.showOpenedForum();

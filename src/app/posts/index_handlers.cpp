@@ -91,10 +91,13 @@ bool PostsController::openForum() {
     showRefreshStatus("");
     // A forum read before opens on what is kept, at once and without the network; the service
     // is asked behind the list. Only a forum with nothing kept yet waits for its first index.
-    if (!fileExists(indexFilePath(session().programFolder, view.currentForumId)))
-        return refreshIndex(nullptr, true);
+    if (!fileExists(indexFilePath(session().programFolder, view.currentForumId))) {
+        if (!refreshIndex(nullptr, true)) return false;
+        startOpeningRefresh(false);  // the description still follows the service's
+        return true;
+    }
     loadIndex(view.currentForumId, "", false);
-    startOpeningRefresh();
+    startOpeningRefresh(true);
     return true;
 }
 
@@ -111,17 +114,18 @@ bool refreshKeptDescription(const std::string& path, const std::string& uhash, c
 
 }  // namespace
 
-void PostsController::startOpeningRefresh() {
+void PostsController::startOpeningRefresh(bool withIndex) {
     openingControl_ = std::make_unique<TransferControl>();
     openingContext_ = std::make_unique<QObject>();
     QObject* context = openingContext_.get();
     openingRefresh_ = std::thread([this, context, control = openingControl_.get(),
                                    programFolder = session().programFolder, forumId = view.currentForumId,
-                                   uhash = session().uhash] {
+                                   uhash = session().uhash, withIndex] {
         const LongWorkMark mark;  // a background round must not write this forum's files meanwhile
-        RefreshOutcome outcome = fetchForumIndex(programFolder, forumId, uhash, control);
+        std::optional<RefreshOutcome> outcome;
+        if (withIndex) outcome = fetchForumIndex(programFolder, forumId, uhash, control);
         const bool descriptionChanged =
-            !std::holds_alternative<refresh::TransportFailed>(outcome) &&
+            !(outcome && std::holds_alternative<refresh::TransportFailed>(*outcome)) &&
             refreshKeptDescription(ProgramFolder(programFolder).forum(forumId).description(), uhash, forumId, control);
         if (control->cancelled()) return;
         QMetaObject::invokeMethod(
@@ -145,15 +149,17 @@ void PostsController::waitForOpeningRefresh() {
     while (openingRefresh_.joinable()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void PostsController::finishOpeningRefresh(const std::string& forumId, const RefreshOutcome& outcome) {
+void PostsController::finishOpeningRefresh(const std::string& forumId,
+                                           const std::optional<RefreshOutcome>& outcome) {
     if (openingRefresh_.joinable()) openingRefresh_.join();
     openingControl_.reset();
-    if (forumId != view.currentForumId) return;
-    const std::string error = refreshFailureText(outcome);
-    if (const auto* done = std::get_if<refresh::Refreshed>(&outcome))
-        if (!appendTail(*done)) loadIndex(forumId, done->index, posts_.filterOn());
-    showRefreshStatus(error);
-    if (steps_.refreshEnded) steps_.refreshEnded(forumId, error);
+    if (forumId == view.currentForumId && outcome) {
+        const std::string error = refreshFailureText(*outcome);
+        if (const auto* done = std::get_if<refresh::Refreshed>(&*outcome))
+            if (!appendTail(*done)) loadIndex(forumId, done->index, posts_.filterOn());
+        showRefreshStatus(error);
+        if (steps_.refreshEnded) steps_.refreshEnded(forumId, error);
+    }
     // The context goes last: this call runs in it.
     openingContext_.release()->deleteLater();
 }

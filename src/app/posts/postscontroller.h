@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,9 +188,10 @@ private:
 
     // Opening a forum shows what is kept at once; its refresh runs behind on a thread of its own
     // and is applied through openingContext_, whose deletion drops a result that comes too late.
-    void startOpeningRefresh();
+    // withIndex: the index too, else only the description.
+    void startOpeningRefresh(bool withIndex);
     void stopOpeningRefresh();
-    void finishOpeningRefresh(const std::string& forumId, const corvada::RefreshOutcome& outcome);
+    void finishOpeningRefresh(const std::string& forumId, const std::optional<corvada::RefreshOutcome>& outcome);
     void showRefreshStatus(const std::string& error);
     std::thread openingRefresh_;
     std::unique_ptr<corvada::TransferControl> openingControl_;
