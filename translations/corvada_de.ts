@@ -282,14 +282,6 @@ Sie können es erneut versuchen. Bleibt der Fehler, schreiben Sie
 uns bitte an %1</translation>
     </message>
     <message>
-        <source>%1
-
-The Description file for [%2] does not exist. Possibly the forum was not fully joined/started! Please make a bug report, if that was the case</source>
-        <translation>%1
-
-Die Beschreibungsdatei für [%2] gibt es nicht. Vielleicht wurde dem Forum nicht vollständig beigetreten bzw. es wurde nicht vollständig angelegt! Bitte melden Sie in diesem Fall einen Fehler</translation>
-    </message>
-    <message>
         <source>Forum ID has to be specified</source>
         <translation>Die Foren-ID muss angegeben werden</translation>
     </message>
@@ -326,6 +318,14 @@ Bitte beachten Sie auch: Der Quib-Code darf nicht leer sein</translation>
     <message>
         <source>Congrats! You have now joined the forum!</source>
         <translation>Glückwunsch! Sie sind dem Forum jetzt beigetreten!</translation>
+    </message>
+    <message>
+        <source>the service sent no description</source>
+        <translation>der Dienst hat keine Beschreibung gesendet</translation>
+    </message>
+    <message>
+        <source>The description of this forum is not on this computer yet, and it could not be fetched now (%1). It is fetched again when the forum is opened.</source>
+        <translation>Die Beschreibung dieses Forums ist noch nicht auf diesem Computer und konnte jetzt nicht abgerufen werden (%1). Sie wird beim nächsten Öffnen des Forums erneut abgerufen.</translation>
     </message>
 </context>
 <context>
@@ -810,6 +810,10 @@ Bitte wenden Sie sich an %2</translation>
     <message>
         <source>Author: %1</source>
         <translation>Autor: %1</translation>
+    </message>
+    <message>
+        <source>not refreshed: %1</source>
+        <translation>nicht aktualisiert: %1</translation>
     </message>
 </context>
 <context>

@@ -264,12 +264,6 @@ email us at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1
-
-The Description file for [%2] does not exist. Possibly the forum was not fully joined/started! Please make a bug report, if that was the case</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Forum ID has to be specified</source>
         <translation type="unfinished"></translation>
     </message>
@@ -300,6 +294,14 @@ Also please note: Quib Code cannot be empty</source>
     </message>
     <message>
         <source>Congrats! You have now joined the forum!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service sent no description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The description of this forum is not on this computer yet, and it could not be fetched now (%1). It is fetched again when the forum is opened.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -734,6 +736,10 @@ Please contact %2</source>
     </message>
     <message>
         <source>Author: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not refreshed: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -25,6 +25,8 @@ std::atomic<int> longWorkDepth{0};
 }  // namespace
 
 bool longWorkRunning() { return longWorkDepth.load() > 0; }
+LongWorkMark::LongWorkMark() { ++longWorkDepth; }
+LongWorkMark::~LongWorkMark() { --longWorkDepth; }
 
 void showTransferProgress(ProgressDisplay& display, const QString& what, const TransferProgress& p) {
     display.setStoppable(p.stoppable);
@@ -35,10 +37,7 @@ void showTransferProgress(ProgressDisplay& display, const QString& what, const T
 
 void runInBackground(QWidget* parent, const QString& what, const BackgroundWork& work,
                      const BackgroundTiming& timing) {
-    struct Depth {
-        Depth() { ++longWorkDepth; }
-        ~Depth() { --longWorkDepth; }
-    } depth;
+    const LongWorkMark depth;
     UserInputHold hold;
     const BusyCursor busy;
     ProgressDisplay display(parent, what,

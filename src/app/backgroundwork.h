@@ -44,6 +44,14 @@ void runInBackground(QWidget* parent, const QString& what, const BackgroundWork&
                      const BackgroundTiming& timing = backgroundTiming());
 // Whether runInBackground is running work now (it may be writing any forum's files).
 bool longWorkRunning();
+// Counts as such work for as long as it lives, on whichever thread: background rounds wait.
+class LongWorkMark {
+public:
+    LongWorkMark();
+    ~LongWorkMark();
+    LongWorkMark(const LongWorkMark&) = delete;
+    LongWorkMark& operator=(const LongWorkMark&) = delete;
+};
 
 // Shows a transfer's progress: the step name (or what for single transfers) and the bytes
 // done of the total, when known.

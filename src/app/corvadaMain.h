@@ -117,6 +117,7 @@ public:
     // ---------------------------------------------------------------- Notes tab
     QWidget* TitlePanel = nullptr;
     corvada::LinkLabel* RefreshLabel = nullptr;
+    QLabel* refreshStatusLabel = nullptr;  // "not refreshed: …" after a refresh behind the list failed
     corvada::LinkLabel* balanceQuibsLabel = nullptr;
     corvada::LinkLabel* addQuibsLabel = nullptr;
     QLineEdit* extraQuibs = nullptr;
@@ -226,6 +227,9 @@ public slots:
 
 public:
     bool refreshIndex(bool* cancelled = nullptr);  // *cancelled is set when a cancel ended it
+    // Waits until the refresh an opening started behind the kept posts has been applied.
+    void waitForOpeningRefresh();
+    bool openingRefreshRunning() const;
     // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
     // the forum's stored index.txt when indexText is empty.
     void loadIndex(const std::string& forumId, const std::string& indexText, bool filter);

@@ -48,6 +48,8 @@ QWidget* TForm1::buildTitlePanel() {
     auto* h = new QHBoxLayout(TitlePanel);
     h->setContentsMargins(2, 0, 2, 0);
     RefreshLabel = link(TitlePanel, "RefreshLabel", tr("Refresh"), tr("Click here to refresh posts"));
+    refreshStatusLabel = named(new QLabel(TitlePanel), "refreshStatusLabel");
+    refreshStatusLabel->hide();
     balanceQuibsLabel =
         link(TitlePanel, "balanceQuibsLabel", tr("Credit balance: 0 Quibs"),
              tr("Current forum balance. If this forum Quibs are less,\r\nclick here to visit our payment "
@@ -67,6 +69,7 @@ QWidget* TForm1::buildTitlePanel() {
         tr("The Quibs this forum holds. Activate it to buy Quibs at the payment gateway, then "
            "enter the Quib code in the box beside it."));
     h->addWidget(RefreshLabel);
+    h->addWidget(refreshStatusLabel);
     h->addSpacing(16);
     h->addWidget(balanceQuibsLabel);
     h->addStretch(1);

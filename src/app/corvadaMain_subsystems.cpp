@@ -40,8 +40,8 @@ void TForm1::buildControllers() {
                                                  std::move(forumSteps));
 
     const PostWidgets postWidgets{
-        .RefreshLabel = RefreshLabel, .balanceQuibsLabel = balanceQuibsLabel,
-        .ignoreUserChkbox = ignoreUserChkbox, .authorLabel = authorLabel, .postsList = postsList,
+        .RefreshLabel = RefreshLabel, .refreshStatusLabel = refreshStatusLabel,
+        .balanceQuibsLabel = balanceQuibsLabel, .ignoreUserChkbox = ignoreUserChkbox, .authorLabel = authorLabel, .postsList = postsList,
         .currentPostTitleEtc = currentPostTitleEtc, .currentPost = currentPost,
         .tagsLabel = tagsLabel, .tagCountLabel = tagCountLabel, .tagsList = tagsList,
         .newTag = newTag, .newTagBtn = newTagBtn, .postTitle = postTitle,
@@ -51,6 +51,10 @@ void TForm1::buildControllers() {
     postSteps.newPostsCounted = [this](const std::string& forumId, int newPosts) {
         forums_->showNewPostCount(forumId, newPosts);
         if (forumId == view.currentForumId) drafts_->setNewPostCount(newPosts);
+    };
+    postSteps.descriptionChanged = [this](const std::string& forumId) { forums_->showOpenedDescription(forumId); };
+    postSteps.refreshEnded = [this](const std::string& forumId, const std::string& error) {
+        forums_->showRefreshFailure(forumId, error);
     };
     postSteps.searchIndex = index;
     posts_ = std::make_unique<PostsController>(postWidgets, session_, view, std::move(postSteps));
@@ -116,6 +120,8 @@ void TForm1::tagsListDblClick() { posts_->tagsListDblClick(); }
 void TForm1::tagsListMouseUp(Qt::MouseButton button) { posts_->tagsListMouseUp(button); }
 void TForm1::sendPostBtnClick() { posts_->sendPostBtnClick(); }
 bool TForm1::refreshIndex(bool* cancelled) { return posts_->refreshIndex(cancelled); }
+void TForm1::waitForOpeningRefresh() { posts_->waitForOpeningRefresh(); }
+bool TForm1::openingRefreshRunning() const { return posts_->openingRefreshRunning(); }
 void TForm1::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
     posts_->loadIndex(forumId, indexText, filter);
 }

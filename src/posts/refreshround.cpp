@@ -9,18 +9,15 @@
 
 namespace corvada {
 
-namespace {
-
-std::string failureText(const RefreshOutcome& outcome) {
+std::string refreshFailureText(const RefreshOutcome& outcome) {
     if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) return failed->error;
     if (const auto* unreadable = std::get_if<refresh::PassphraseUnreadable>(&outcome))
         return unreadable->error;
     if (std::holds_alternative<refresh::NoIndex>(outcome)) return translated("RefreshRound", "The service sent no index");
     if (std::holds_alternative<refresh::Cancelled>(outcome)) return translated("RefreshRound", "Stopped");
+    if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) return done->copyError;
     return "";
 }
-
-}  // namespace
 
 std::vector<ForumRoundResult> refreshForums(const std::string& programFolder,
                                             const std::string& uhash,
@@ -36,7 +33,7 @@ std::vector<ForumRoundResult> refreshForums(const std::string& programFolder,
         const auto* done = std::get_if<refresh::Refreshed>(&outcome);
         if (!done || !done->copyError.empty()) {
             r.failed = true;
-            r.error = done ? done->copyError : failureText(outcome);
+            r.error = refreshFailureText(outcome);
             r.newPosts = before;
         } else {
             r.newPosts = storedNewPostCount(programFolder, forumId);

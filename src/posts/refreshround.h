@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "posts/indexflow.h"
+
 namespace corvada {
 
 struct ForumRoundResult {
@@ -18,6 +20,9 @@ struct ForumRoundResult {
 };
 
 class TransferControl;
+
+// Why a refresh did not leave a current index, in words for a quiet hint; "" when it did.
+std::string refreshFailureText(const RefreshOutcome& outcome);
 
 // Refreshes forums in turn. Once control is cancelled the transfer under way ends (its
 // index.txt as it was) and the rest are left untouched.

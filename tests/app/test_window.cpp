@@ -143,7 +143,7 @@ TEST(LinkButtons, OpenTheConfiguredAddresses) {
                                         "https://pay.test/quibs"}));
 }
 
-TEST(AboutButton, ClearsTheSelectionShowsTheWelcomeAndReturnsToScratchPad) {
+TEST(AboutButton, ClearsTheSelectionShowsTheWelcomeAndLeavesTheOpenForumOpen) {
     AppFixture app;
     app.start();
     TForm1& f = app.main();
@@ -164,8 +164,8 @@ TEST(AboutButton, ClearsTheSelectionShowsTheWelcomeAndReturnsToScratchPad) {
     EXPECT_TRUE(aboutShown);
     EXPECT_TRUE(f.joinedForumList->selectedItems().isEmpty());
     EXPECT_TRUE(f.forumDesc->toPlainText().contains("Welcome back"));
-    EXPECT_EQ(f.view.currentForumId, "defaults");
-    EXPECT_EQ(f.tabCaption(f.currWorkTab), "Notes");
+    EXPECT_EQ(f.view.currentForumId, "SomeForumOfMine");
+    EXPECT_EQ(f.tabCaption(f.currWorkTab), "SomeForumOfMine");
 }
 
 TEST(Credentials, FieldKeepsAtMost15000Characters) {

@@ -50,6 +50,7 @@ void Computer::openForum(const std::string& forumId) {
     f().joinedForumList->setCurrentItem(items.first());
     f().joinedForumListClick();
     f().joinedForumListDblClick();
+    f().waitForOpeningRefresh();  // the service is asked behind the kept posts
     ASSERT_EQ(f().view.currentForumId, forumId);
 }
 

@@ -55,6 +55,7 @@ bool openAndDownloadFirstPost(TForm1& f) {
     f.joinedForumList->setCurrentItem(items.first());
     f.joinedForumListClick();
     f.joinedForumListDblClick();
+    f.waitForOpeningRefresh();  // the service is asked behind the kept posts
     if (f.view.currentForumId != kForum) return false;
     f.PostsOrDraftsLabelClick();  // Drafts -> Posts
     if (f.postsList->count() == 0) return false;

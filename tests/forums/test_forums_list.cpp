@@ -39,9 +39,10 @@ void clickForum(TForm1& f, const std::string& id, bool doubleClick = false) {
     const auto items = f.joinedForumList->findItems(QString::fromStdString(id), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << id;
     f.joinedForumList->setCurrentItem(items.first());
-    if (doubleClick)
+    if (doubleClick) {
         emit f.joinedForumList->itemDoubleClicked(items.first());
-    else
+        f.waitForOpeningRefresh();  // the service is asked behind what is kept
+    } else
         emit f.joinedForumList->itemClicked(items.first());
 }
 
@@ -146,26 +147,25 @@ TEST(ForumList, FailedDescriptionRequestIsReported) {
     EXPECT_FALSE(corvada::fileExists(app.path("data/forums/LostForum1234/description.rtf")));
 }
 
-TEST(ForumList, DoubleClickWithoutADescriptionStaysInScratchPad) {
+// A forum read before opens on its kept description without asking; the service is asked
+// behind the list, and an answer without a description leaves the kept one alone.
+TEST(ForumList, DoubleClickOpensOnTheKeptDescriptionAndAnEmptyAnswerLeavesItAlone) {
     ScriptedServer server;
     server.on("/getdescrip.php", [](const httplib::Request&, httplib::Response&) {});
     AppFixture app(iniFor(server.url()));
     makeForumFolder(app, "thezanyjournal");
     spit(app.path("data/forums/thezanyjournal/description.rtf"), "{\\rtf1 older}");
+    spit(app.path("data/forums/thezanyjournal/index.txt"), "5,0\r\n");
     app.start();
+    corvada::writeSealedText("the forum passphrase", app.path("data/forums/thezanyjournal/passw.txt"));
     TForm1& f = app.main();
     clickForum(f, "thezanyjournal", true);
 
-    EXPECT_EQ(server.requests("/getdescrip.php").size(), 1u);
-    const auto messages = app.dialogs.messages();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], "\n\nThe Description file for [thezanyjournal] does not exist. Possibly "
-                           "the forum was not fully joined/started! Please make a bug report, if "
-                           "that was the case");
-    EXPECT_EQ(f.view.currentForumId, "defaults");
+    EXPECT_EQ(server.requests("/getdescrip.php").size(), 1u);  // behind the list, not before it
+    EXPECT_TRUE(app.dialogs.messages().empty()) << app.dialogs.messages().front();
+    EXPECT_EQ(f.view.currentForumId, "thezanyjournal");
     EXPECT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
-    EXPECT_EQ(f.tabCaption(f.currWorkTab), "Notes");
-    // A failed fetch leaves the older local copy alone.
+    EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("older")));
     EXPECT_EQ(slurp(app.path("data/forums/thezanyjournal/description.rtf")), "{\\rtf1 older}");
 }
 
@@ -247,7 +247,8 @@ protected:
     CreatedForum created;
 };
 
-TEST_F(ForumsOfACreator, DoubleClickFetchesAndOpensTheForum) {
+// The kept description shows at once; the service's current one replaces it behind the list.
+TEST_F(ForumsOfACreator, DoubleClickOpensTheForumAndFetchesItsDescription) {
     // In the scratch pad the "Drafts" label switches nothing, so it does not look like a link.
     EXPECT_FALSE(f().PostsOrDraftsLabel->linkLook());
     spit(folder("TheZanyJournal") + "description.rtf", "{\\rtf1 stale}");
@@ -272,6 +273,12 @@ TEST_F(ForumsOfACreator, DoubleClickFetchesAndOpensTheForum) {
     EXPECT_TRUE(f().tagsList->selectedItems().isEmpty());
     EXPECT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("TIP: ")));
     EXPECT_NE(f().currentPost->toPlainText().indexOf(QStringLiteral("\"Drafts\" mode  to \"Posts\"")), -1);
+
+    // The sample forum introduces itself once.
+    app->dialogs.clear();
+    clickForum(f(), "TheZanyJournal", true);
+    EXPECT_TRUE(app->dialogs.messages().empty());
+    EXPECT_EQ(f().view.currentForumId, "TheZanyJournal");
 
     // The tip is about the drafts: in Posts mode, with no post chosen yet, the view is empty.
     EXPECT_TRUE(f().PostsOrDraftsLabel->linkLook());

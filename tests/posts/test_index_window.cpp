@@ -1,6 +1,9 @@
 // Loading a forum index into the window, and refreshing it from the service.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <future>
+
 #include "app/corvadaMain.h"
 #include "postsfixture.h"
 #include "progresscancel.h"
@@ -187,38 +190,99 @@ TEST(RefreshIndex, CancelLeavesTheOpenForumAsItWas) {
     EXPECT_EQ(f.view.currentForumId, kForumId);
 }
 
-// Opening a forum fetches its description, then its index. A cancel of the index opens the forum
-// on the index it was last given, without a box, instead of half-opening it.
-TEST(RefreshIndex, CancelWhileOpeningAForumOpensItOnItsStoredIndex) {
-    const QuickProgress quick;
-    ScriptedServer srv;
-    PostsWindow w({srv.url(), "", "", ""});
-    TForm1& f = w.form();
-    srv.on("/getdescrip.php", ScriptedServer::Answer{200, "{\\rtf1 About this forum}"});
-    const auto pressed = std::make_shared<CancelPress>();
-    srv.on("/getcompiledIndex.php", [pressed](const ScriptedServer::Request&) {
-        pressed->waitPressed();  // the answer comes too late
-        return ScriptedServer::Answer{200, "90,0\n" + indexPost("y", "t", "never listed")};
-    });
-    const std::string stored = "12,0\r\n" + indexPost("x", "news", "kept");
-    spit(w.forumPath("index.txt"), stored);
+// A forum read before opens on what is kept, at once: no description fetched when one is kept,
+// no progress window, no box. The service is asked behind the list and its answer added there.
+void selectForum(TForm1& f) {
     f.enterScratchPadMode();
     f.refreshForumList();
     const auto items = f.joinedForumList->findItems(QString::fromLatin1(kForumId), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     f.joinedForumList->setCurrentItem(items.first());
+}
+
+void keepForum(const PostsWindow& w, const std::string& index) {
+    spit(w.forumPath("index.txt"), index);
+    spit(w.forumPath("description.rtf"), "{\\rtf1 About this forum}");
+}
+
+TEST(OpenKeptForum, TheServiceUnreachableShowsTheKeptPostsAndAQuietLine) {
+    PostsWindow w;  // the service's address is a closed loopback port
+    TForm1& f = w.form();
+    const std::string stored = "12,0\r\n" + indexPost("x", "news", "kept");
+    keepForum(w, stored);
+    selectForum(f);
     w.app.dialogs.clear();
 
-    cancelNextProgress(pressed, QStringLiteral("Refreshing the index"));
     f.joinedForumListDblClick();
-    ASSERT_TRUE(pressed->pressed);
-    EXPECT_TRUE(w.app.dialogs.shown.empty());
-    EXPECT_EQ(slurp(w.forumPath("index.txt")), stored);
     EXPECT_EQ(f.view.currentForumId, kForumId);
     EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: 12 Quibs");
-    EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("About this forum")));
     EXPECT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
+    EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("About this forum")));
+    f.waitForOpeningRefresh();
+
+    EXPECT_TRUE(w.app.dialogs.shown.empty()) << w.app.dialogs.shown.front().text;
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(slurp(w.forumPath("index.txt")), stored);
+    EXPECT_FALSE(f.refreshStatusLabel->isHidden());
+    EXPECT_TRUE(f.refreshStatusLabel->text().startsWith(QStringLiteral("not refreshed: ")))
+        << f.refreshStatusLabel->text().toStdString();
+    // The forum list says it too, as after a background round that failed.
+    const auto items = f.joinedForumList->findItems(QString::fromLatin1(kForumId), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_FALSE(items.first()->toolTip().isEmpty());
+}
+
+TEST(OpenKeptForum, ASilentServiceNeverHoldsTheWindowAndItsAnswerIsAddedBehind) {
+    ScriptedServer srv;
+    PostsWindow w({srv.url(), "", "", ""});
+    TForm1& f = w.form();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    srv.on("/getcompiledIndex.php", [released](const ScriptedServer::Request&) {
+        released.wait();
+        return ScriptedServer::Answer{200,
+                                      "90,0\n" + indexPost("x", "news", "kept") +
+                                          indexPost("y", "news", "arrived", "QmPost2")};
+    });
+    srv.on("/getdescrip.php", ScriptedServer::Answer{200, "{\\rtf1 Changed since}"});
+    keepForum(w, "12,0\r\n" + indexPost("x", "news", "kept"));
+    selectForum(f);
+    w.app.dialogs.clear();
+
+    f.joinedForumListDblClick();  // returns while the service has not answered
+    EXPECT_TRUE(f.openingRefreshRunning());
+    EXPECT_TRUE(srv.requests("/getdescrip.php").empty());  // the kept description is shown
+    EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("About this forum")));
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: 12 Quibs");
+    release.set_value();
+    f.waitForOpeningRefresh();
+
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"kept", "arrived"}));
+    EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: 90 Quibs");
+    EXPECT_TRUE(f.refreshStatusLabel->isHidden());
+    // The service's current description replaced the kept one behind the list.
+    EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("Changed since")));
+    EXPECT_EQ(slurp(w.forumPath("description.rtf")), "{\\rtf1 Changed since}");
+}
+
+// Without a kept description and without the service, the forum still opens, saying why in words.
+TEST(OpenKeptForum, AMissingDescriptionIsSaidInWordsAndTheForumOpens) {
+    PostsWindow w;
+    TForm1& f = w.form();
+    spit(w.forumPath("index.txt"), "12,0\r\n" + indexPost("x", "news", "kept"));
+    std::remove(w.forumPath("description.rtf").c_str());
+    selectForum(f);
+    w.app.dialogs.clear();
+
+    f.joinedForumListDblClick();
+    f.waitForOpeningRefresh();
+    EXPECT_TRUE(w.app.dialogs.shown.empty()) << w.app.dialogs.shown.front().text;
+    EXPECT_EQ(f.view.currentForumId, kForumId);
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(
+        QStringLiteral("The description of this forum is not on this computer yet")));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ protected:
         ASSERT_EQ(items.size(), 1);
         f().joinedForumList->setCurrentItem(items.first());
         f().joinedForumListDblClick();
+        f().waitForOpeningRefresh();  // the service is asked behind the kept posts
         ASSERT_EQ(f().view.currentForumId, kForumId);
         if (f().PostsOrDraftsLabel->text() == QStringLiteral("Drafts")) f().PostsOrDraftsLabelClick();
         ASSERT_EQ(f().PostsOrDraftsLabel->text(), QStringLiteral("Posts"));

@@ -57,13 +57,18 @@ void ForumsController::joinedForumListClick() {
 }
 
 std::optional<std::string> ForumsController::fetchForumDescription(const std::string& path,
-                                                                   const std::string& forumId) {
+                                                                   const std::string& forumId,
+                                                                   std::string* failure) {
     const std::string uhash = session().uhash;
     corvada::TransferControl control;
     const corvada::DescriptionOutcome outcome = corvada::runWithProgress(
         joinedForumList->window(), QCoreApplication::translate("ForumsController", "Fetching the forum's description"), control,
         [&](corvada::TransferControl& c) { return corvada::fetchDescription(uhash, forumId, &c); });
     if (const auto* failed = std::get_if<corvada::describe::TransportFailed>(&outcome)) {
+        if (failure) {
+            *failure = failed->error;
+            return "";
+        }
         corvada::dialogs().message(corvada::withValues(
             corvada::translated("ForumsController", "Sorry, Internet error: %1 Hopefully, you can try again"),
             {failed->error}));
@@ -71,6 +76,10 @@ std::optional<std::string> ForumsController::fetchForumDescription(const std::st
     }
     if (std::holds_alternative<corvada::describe::Cancelled>(outcome)) return std::nullopt;
     if (std::holds_alternative<corvada::describe::NoDescription>(outcome)) {
+        if (failure) {
+            *failure = corvada::translated("ForumsController", "the service sent no description");
+            return "";
+        }
         corvada::dialogs().message(
             corvada::withValues(corvada::translated("ForumsController",
                                                     "Sorry, such a forum is not available\nOr currently Internet access to it is "
@@ -87,30 +96,45 @@ void ForumsController::joinedForumListDblClick() {
     const auto id = corvada::selectedText(joinedForumList);
     if (!id) return;
     const corvada::ForumFolder folder = corvada::ProgramFolder(session().programFolder).forum(*id);
-    // Fetched on every opening: the stored copy is replaced with the service's current one.
-    // Fetched before the window changes, so a cancel leaves it as it was.
-    const std::optional<std::string> fetched = fetchForumDescription(folder.description(), *id);
-    if (!fetched) return;
-    const std::string& descriptionPath = *fetched;
-    steps_.enterScratchPadMode();
-    if (corvada::fileExists(descriptionPath)) {
-        corvada::loadRtfFile(forumDesc, descriptionPath);
-        view.currentForumId = *id;
-        if (*id == corvada::kSampleForumId) corvada::dialogs().message(corvada::sampleForumMessage());
-        createFolderWhenMissing(folder.path() + corvada::ForumFolder::kDownloadedName);
-        createFolderWhenMissing(folder.path() + corvada::ForumFolder::kEditsName);
-        steps_.showOpenedForum();
-    } else {
-        corvada::dialogs().message(corvada::withValues(
-            corvada::translated("ForumsController",
-                                "%1\n\nThe Description file for [%2] does not exist. Possibly the forum was not "
-                                "fully joined/started! Please make a bug report, if that was the case"),
-            {descriptionPath, *id}));
-        view.currentForumId = "defaults";
-        steps_.enterScratchPadMode();
+    if (!corvada::fileExists(folder.passphraseFile())) {
+        corvada::dialogs().message(corvada::translated("ForumsController", kNotAForumFolder));
+        return;
     }
+    // A forum opens on what this computer keeps: the description is fetched only when none is
+    // kept, and a forum whose description cannot be had opens all the same. The service's
+    // current copy replaces the kept one behind the opened forum.
+    std::string descriptionPath = folder.description();
+    std::string failure;
+    if (!corvada::fileExists(descriptionPath)) {
+        const std::optional<std::string> fetched = fetchForumDescription(descriptionPath, *id, &failure);
+        if (!fetched) return;  // cancelled: the window stays as it was
+        descriptionPath = *fetched;
+    }
+    steps_.enterScratchPadMode();
+    if (!descriptionPath.empty() && corvada::fileExists(descriptionPath))
+        corvada::loadRtfFile(forumDesc, descriptionPath);
+    else
+        forumDesc->setPlainText(QCoreApplication::translate(
+            "ForumsController", "The description of this forum is not on this computer yet, and it "
+                                "could not be fetched now (%1). It is fetched again when the forum "
+                                "is opened.").arg(QString::fromStdString(failure)));
+    view.currentForumId = *id;
+    // The sample forum introduces itself once, not at every opening.
+    if (*id == corvada::kSampleForumId && !corvada::fileExists(folder.introduced())) {
+        corvada::dialogs().message(corvada::sampleForumMessage());
+        (void)corvada::writeTextFile(folder.introduced(), "");  // without it, the box comes again
+    }
+    createFolderWhenMissing(folder.path() + corvada::ForumFolder::kDownloadedName);
+    createFolderWhenMissing(folder.path() + corvada::ForumFolder::kEditsName);
+    steps_.showOpenedForum();
     PageControl1->setCurrentWidget(currWorkTab);
     updateControlForumButton();
+}
+
+void ForumsController::showOpenedDescription(const std::string& forumId) {
+    if (forumId != view.currentForumId) return;
+    const std::string path = corvada::ProgramFolder(session().programFolder).forum(forumId).description();
+    if (corvada::fileExists(path)) corvada::loadRtfFile(forumDesc, path);
 }
 
 void ForumsController::Label16Click() {

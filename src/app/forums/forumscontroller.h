@@ -87,6 +87,9 @@ public:
     void controlForumbtnClick();
     void extraQuibsDblClick();
 
+    // The description view shows the open forum's kept description again, when forumId is open.
+    void showOpenedDescription(const std::string& forumId);
+
 private:
     const Session& session() const { return session_; }
     void updateControlForumButton();
@@ -94,9 +97,10 @@ private:
     bool availableForCreation(const corvada::NewForum& forum);
     // Tells the user how joining ended and empties the joining fields after success.
     void showJoinOutcome(const corvada::JoinOutcome& outcome, const std::string& forumId);
-    // path when the fetched description was stored there, "" when that failed (and was said),
-    // nothing when the member cancelled the fetch.
-    std::optional<std::string> fetchForumDescription(const std::string& path, const std::string& forumId);
+    // path when the fetched description was stored there, "" when that failed (and was said,
+    // or put in *failure when given), nothing when the member cancelled the fetch.
+    std::optional<std::string> fetchForumDescription(const std::string& path, const std::string& forumId,
+                                                     std::string* failure = nullptr);
 
     // The fee for a new forum: waits for the fetch under the progress display when it has not
     // arrived yet. False when the member cancelled the wait.

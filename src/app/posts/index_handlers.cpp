@@ -5,6 +5,7 @@
 #include "app/posts/postslistmodel.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSignalBlocker>
 
 #include <exception>
@@ -17,10 +18,13 @@
 #include "posts/forumindex.h"
 #include "posts/indexflow.h"
 #include "posts/postfiles.h"
+#include "forums/descriptionflow.h"
 #include "posts/postrequests.h"
+#include "posts/refreshround.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
 #include "platform/translation.h"
@@ -37,7 +41,8 @@ bool PostsController::refreshIndexOrSay() {
     return false;
 }
 
-bool PostsController::refreshIndex(bool* cancelled) {
+bool PostsController::refreshIndex(bool* cancelled, bool quietFailure) {
+    stopOpeningRefresh();  // this refresh takes its place
     // Copies for the worker thread: the window's own state stays on this one.
     const std::string programFolder = session().programFolder;
     const std::string forumId = view.currentForumId;
@@ -47,6 +52,12 @@ bool PostsController::refreshIndex(bool* cancelled) {
         runWithProgress(postsList->window(), QCoreApplication::translate("PostsController", "Refreshing the index"), control,
                         [&](TransferControl& c) { return fetchForumIndex(programFolder, forumId, uhash, &c); });
     // A transport failure ends the action with its text in the error box, as it always has.
+    if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome); failed && quietFailure) {
+        loadIndex(forumId, "", false);
+        showRefreshStatus(failed->error);
+        if (steps_.refreshEnded) steps_.refreshEnded(forumId, failed->error);
+        return true;
+    }
     if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome)) throw Error(unreachableText(translated("PostsController", "the forum service"), failed->error));
     if (std::holds_alternative<refresh::Cancelled>(outcome)) {
         // index.txt is as it was. A refresh of the open forum leaves the list alone; a forum
@@ -74,9 +85,91 @@ bool PostsController::refreshIndex(bool* cancelled) {
 }
 
 bool PostsController::openForum() {
+    stopOpeningRefresh();
     model_->change([this] { posts_.clear(); });
     seenForumId_.clear();  // read from its file again
-    return refreshIndex();
+    showRefreshStatus("");
+    // A forum read before opens on what is kept, at once and without the network; the service
+    // is asked behind the list. Only a forum with nothing kept yet waits for its first index.
+    if (!fileExists(indexFilePath(session().programFolder, view.currentForumId))) {
+        if (!refreshIndex(nullptr, true)) return false;
+        startOpeningRefresh(false);  // the description still follows the service's
+        return true;
+    }
+    loadIndex(view.currentForumId, "", false);
+    startOpeningRefresh(true);
+    return true;
+}
+
+namespace {
+
+// The service's copy of a kept description replaces it when it differs; true when it did.
+bool refreshKeptDescription(const std::string& path, const std::string& uhash, const std::string& forumId,
+                            TransferControl* control) {
+    const DescriptionOutcome outcome = fetchDescription(uhash, forumId, control);
+    const auto* fetched = std::get_if<describe::Fetched>(&outcome);
+    if (!fetched || fetched->rtf.empty() || fetched->rtf == readTextFile(path)) return false;
+    return writeTextFile(path, fetched->rtf).ok();
+}
+
+}  // namespace
+
+void PostsController::startOpeningRefresh(bool withIndex) {
+    openingControl_ = std::make_unique<TransferControl>();
+    openingContext_ = std::make_unique<QObject>();
+    QObject* context = openingContext_.get();
+    openingRefresh_ = std::thread([this, context, control = openingControl_.get(),
+                                   programFolder = session().programFolder, forumId = view.currentForumId,
+                                   uhash = session().uhash, withIndex] {
+        const LongWorkMark mark;  // a background round must not write this forum's files meanwhile
+        std::optional<RefreshOutcome> outcome;
+        if (withIndex) outcome = fetchForumIndex(programFolder, forumId, uhash, control);
+        const bool descriptionChanged =
+            !(outcome && std::holds_alternative<refresh::TransportFailed>(*outcome)) &&
+            refreshKeptDescription(ProgramFolder(programFolder).forum(forumId).description(), uhash, forumId, control);
+        if (control->cancelled()) return;
+        QMetaObject::invokeMethod(
+            context,
+            [this, forumId, descriptionChanged, outcome = std::move(outcome)] {
+                if (descriptionChanged && steps_.descriptionChanged) steps_.descriptionChanged(forumId);
+                finishOpeningRefresh(forumId, outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PostsController::stopOpeningRefresh() {
+    if (openingControl_) openingControl_->cancel();
+    if (openingRefresh_.joinable()) openingRefresh_.join();
+    openingContext_.reset();  // a result already on its way is dropped with it
+    openingControl_.reset();
+}
+
+void PostsController::waitForOpeningRefresh() {
+    while (openingRefresh_.joinable()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void PostsController::finishOpeningRefresh(const std::string& forumId,
+                                           const std::optional<RefreshOutcome>& outcome) {
+    if (openingRefresh_.joinable()) openingRefresh_.join();
+    openingControl_.reset();
+    if (forumId == view.currentForumId && outcome) {
+        const std::string error = refreshFailureText(*outcome);
+        if (const auto* done = std::get_if<refresh::Refreshed>(&*outcome))
+            if (!appendTail(*done)) loadIndex(forumId, done->index, posts_.filterOn());
+        showRefreshStatus(error);
+        if (steps_.refreshEnded) steps_.refreshEnded(forumId, error);
+    }
+    // The context goes last: this call runs in it.
+    openingContext_.release()->deleteLater();
+}
+
+void PostsController::showRefreshStatus(const std::string& error) {
+    if (!refreshStatusLabel) return;
+    refreshStatusLabel->setText(
+        error.empty() ? QString()
+                      : QCoreApplication::translate("PostsController", "not refreshed: %1").arg(QString::fromStdString(error)));
+    refreshStatusLabel->setVisible(!error.empty());
 }
 
 std::string PostsController::forumPassphrase(const std::string& forumId) const {

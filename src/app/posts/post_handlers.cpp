@@ -71,7 +71,7 @@ PostsController::PostsController(const PostWidgets& widgets, const Session& sess
     postsList->setModel(model_);
 }
 
-PostsController::~PostsController() = default;
+PostsController::~PostsController() { stopOpeningRefresh(); }
 
 void PostsController::connectHandlers(QWidget* window) {
     // The tags list keeps its own order (ignoring letter case), which Qt's sorting would not.

@@ -8,7 +8,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/forumviewstate.h"
@@ -17,6 +20,7 @@
 #include "app/posts/postsside.h"
 #include "app/session.h"
 #include "platform/rtf/richmemo.h"
+#include "net/transfercontrol.h"
 #include "posts/downloadflow.h"
 #include "posts/forumposts.h"
 #include "posts/indexflow.h"
@@ -28,6 +32,7 @@ namespace corvada { class SearchService; }
 // The main window's components the posts subsystem works with, named as in the window.
 struct PostWidgets {
     corvada::LinkLabel* RefreshLabel = nullptr;
+    QLabel* refreshStatusLabel = nullptr;  // a quiet line when a refresh behind the list failed
     corvada::LinkLabel* balanceQuibsLabel = nullptr;
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
@@ -49,6 +54,10 @@ struct PostSteps {
     std::function<void()> enterScratchPadMode;
     // The open forum's count of new posts changed (the tab caption and forum list show it).
     std::function<void(const std::string& forumId, int newPosts)> newPostsCounted;
+    // The service's description of a forum replaced the kept one.
+    std::function<void(const std::string& forumId)> descriptionChanged;
+    // A refresh of the open forum behind its list ended: why it failed, "" when it did not.
+    std::function<void(const std::string& forumId, const std::string& error)> refreshEnded;
     // The search index, told of each post downloaded or kept offline (null: none).
     std::function<corvada::SearchService*()> searchIndex;
 };
@@ -102,9 +111,15 @@ public:
     // view once it is kept.
     void keepForumOfflineClick();
 
+    // Waits until the refresh an opening started behind the kept index has been applied (for
+    // tests and the benchmarks; the window never waits for it).
+    void waitForOpeningRefresh();
+    bool openingRefreshRunning() const { return openingRefresh_.joinable(); }
     // A cancel sets *cancelled and leaves the window alone; without cancelled (opening a forum)
     // the forum's stored index is loaded instead.
-    bool refreshIndex(bool* cancelled = nullptr);
+    // quietFailure: a service that cannot be reached leaves the forum open on what is kept, with
+    // a quiet line instead of an error box.
+    bool refreshIndex(bool* cancelled = nullptr, bool quietFailure = false);
     // The Refresh link's refresh: a failure is told to the member, a cancel is not. True when
     // the index was refreshed.
     bool refreshIndexOrSay();
@@ -170,4 +185,15 @@ private:
     corvada::SeenPosts seen_;  // what the member has read in the forum of seenForumId_
     std::string seenForumId_;
     corvada::PostsListModel* model_ = nullptr;  // owned by the posts list
+
+    // Opening a forum shows what is kept at once; its refresh runs behind on a thread of its own
+    // and is applied through openingContext_, whose deletion drops a result that comes too late.
+    // withIndex: the index too, else only the description.
+    void startOpeningRefresh(bool withIndex);
+    void stopOpeningRefresh();
+    void finishOpeningRefresh(const std::string& forumId, const std::optional<corvada::RefreshOutcome>& outcome);
+    void showRefreshStatus(const std::string& error);
+    std::thread openingRefresh_;
+    std::unique_ptr<corvada::TransferControl> openingControl_;
+    std::unique_ptr<QObject> openingContext_;
 };

@@ -189,6 +189,8 @@ void PostsController::clearChoice() {
 }
 
 void PostsController::closeForum() {
+    stopOpeningRefresh();
+    showRefreshStatus("");
     model_->change([this] { posts_.clear(); });
     QSignalBlocker quiet(tagsList);
     tagsList->clear();
