@@ -222,9 +222,10 @@ ExchangeAnswer exchange(const ExchangeRequest& request) {
 
     const bool upload = effective.body && effective.body->file;
     PaceCheck pace;
+    const auto started = TransferPace::Clock::now();
     if (effective.pace) {
-        pace = [&t, &effective] {
-            return paceBreach(*effective.pace, TransferPace::Clock::now(), t.firstByte, t.bodyBytes,
+        pace = [&t, &effective, started] {
+            return paceBreach(*effective.pace, TransferPace::Clock::now(), started, t.firstByte, t.bodyBytes,
                               *effective.url);
         };
     }

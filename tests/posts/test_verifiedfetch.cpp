@@ -138,6 +138,28 @@ TEST(VerifiedFetch, GatewayThatNeverAnswersTimesOutAndTheNextOneServes) {
     EXPECT_NE(served(outcome).passedOver[0].find("timed out."), std::string::npos);
 }
 
+// A gateway searching the network for a post it lacks sends nothing at all, for minutes: the
+// answer's own short wait passes it over well before the silence limit or the post's deadline.
+TEST(VerifiedFetch, GatewayThatSendsNoAnswerHeadIsPassedOverAfterItsWait) {
+    corvada::test::ScopedConfig wait([](Config& cfg) {
+        cfg.readTimeoutSeconds = 20;
+        cfg.postDeadline = 20;
+        cfg.answerDeadline = 1;
+    });
+    const std::string wanted = pattern(3000, 9);
+    corvada::test::RawListener searching({std::nullopt});
+    Gateway good;
+    good.add(wanted, 0);
+    const auto started = std::chrono::steady_clock::now();
+    const auto outcome = fetchVerifiedPost(ipfs::fileCid(wanted, 0), {searching.url("/ipfs/"), good.prefix()},
+                                           networkGatewayFetch());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(served(outcome).gateway, good.prefix());
+    ASSERT_EQ(served(outcome).passedOver.size(), 1u);
+    EXPECT_NE(served(outcome).passedOver[0].find("got no answer within 1 s."), std::string::npos)
+        << served(outcome).passedOver[0];
+}
+
 // A gateway that keeps sending a little can dodge the silence limit for ever; the rate floor
 // and the deadline end it, and the honest gateway after it serves the post.
 TEST(VerifiedFetch, TricklingGatewayIsPassedOverWithinItsDeadline) {
