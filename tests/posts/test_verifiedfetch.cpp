@@ -8,6 +8,7 @@
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
 #include "net/rawlistener.h"
+#include "posts/pinningcheck.h"
 #include "posts/verifiedfetch.h"
 #include "storage/config.h"
 #include "net/scopedconfig.h"
@@ -215,6 +216,33 @@ TEST(VerifiedFetch, SwappedPostIsNeverAcceptedInAnyForm) {
             ASSERT_NE(failed, nullptr) << version;
             EXPECT_EQ(failed->lastReason.find(kContentMismatchText), 0u) << failed->lastReason;
         }
+    }
+}
+
+// A gateway that sends the plain file whatever is asked (no CAR, no single blocks): every layout
+// the publisher accepts is read back from it, and another post under the same CID is not.
+TEST(VerifiedFetch, EveryLayoutThePublisherAcceptsReadsFromAPlainFileGateway) {
+    const std::string sealed = pattern(600000, 10);  // three chunks
+    const std::string oneChunk = pattern(2000, 11);
+    std::vector<std::pair<ipfs::Cid, std::string>> posts;
+    for (const ipfs::DagLayout layout :
+         {ipfs::DagLayout{0, false}, ipfs::DagLayout{1, true}, ipfs::DagLayout{1, false}, ipfs::DagLayout{0, true}}) {
+        posts.emplace_back(ipfs::streamedFileCid(sealed, layout), sealed);
+        posts.emplace_back(ipfs::streamedFileCid(oneChunk, layout), oneChunk);
+    }
+    for (auto [cid, file] : std::vector(posts)) {
+        cid.version = cid.version == 0 ? 1 : 0;  // the same DAG's other version ("bafybei..." of a "Qm...")
+        if (cid.codec == ipfs::kDagPbCodec) posts.emplace_back(cid, file);
+    }
+    for (const auto& [cid, file] : posts) {
+        SCOPED_TRACE(cid.text());
+        ASSERT_TRUE(isCidOfFile(cid.text(), file)) << "accepted when publishing";
+        Gateway plain, swapped;
+        plain.lie(cid, file);
+        EXPECT_EQ(served(fetchVerifiedPost(cid, {plain.prefix()}, networkGatewayFetch())).bytes, file);
+        swapped.lie(cid, file + " ");
+        EXPECT_TRUE(std::holds_alternative<PostUnavailable>(
+            fetchVerifiedPost(cid, {swapped.prefix()}, networkGatewayFetch())));
     }
 }
 
