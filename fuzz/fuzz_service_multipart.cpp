@@ -1,7 +1,9 @@
 // Upload bodies of the pinning and add endpoints (multipart/form-data). The input is read as a
 // body; its first two lines also become a part's name and file name, quoted into a disposition
-// in both orders. Properties: a body is parts or an error, never more than kMaxFormParts; the
-// quoted name and file name read back exactly, whatever the other one holds.
+// in both orders, quoted as browsers and libcurl quote them (a quote as %22, a backslash as it
+// is). Properties: a body is parts or an error, never more than kMaxFormParts; the quoted name
+// and file name read back exactly, whatever the other one holds (unless one holds the text
+// "%22" itself, which that quoting cannot tell from a quote).
 #include "fuzzsupport.h"
 #include "service/multipart.h"
 
@@ -16,8 +18,8 @@ const std::string kType = "multipart/form-data; boundary=fuzzboundary";
 std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+        if (c == '"') out += "%22";
+        else out += c;
     }
     return out + "\"";
 }
@@ -57,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t at = 0;
     const std::string name = line(input, at), fileName = line(input, at);
     // A head line cannot hold a line break; such names are not sent quoted.
-    if (name.find('\r') == std::string::npos && fileName.find('\r') == std::string::npos) {
+    const auto sendable = [](const std::string& text) {
+        return text.find('\r') == std::string::npos && text.find("%22") == std::string::npos;
+    };
+    if (sendable(name) && sendable(fileName)) {
         checkQuotedRoundTrip(name, fileName, true);
         checkQuotedRoundTrip(name, fileName, false);
     }

@@ -13,6 +13,11 @@ bool looksLikeCid(const std::string& text) {
     return cid && cid->text() == text;  // one spelling per CID: base58 v0 or base32 v1
 }
 
+std::string canonicalCid(const std::string& text) {
+    auto cid = ipfs::parseCid(text);
+    return cid ? cid->text() : "";
+}
+
 std::string otherCidVersion(const std::string& text) {
     auto cid = ipfs::parseCid(text);
     if (!cid || cid->codec != ipfs::kDagPbCodec) return "";

@@ -12,6 +12,11 @@ std::string fileCid(const std::string& bytes, int cidVersion = 0);
 // content exists).
 bool looksLikeCid(const std::string& text);
 
+// The canonical text of a CID written in any base the client reads (base58btc "Qm..." or
+// "z...", base32 "b..."): "Qm..." for CIDv0, lower-case base32 "b..." for CIDv1; "" when
+// text is no CID.
+std::string canonicalCid(const std::string& text);
+
 // The same dag-pb content's CID in the other version ("Qm..." <-> "bafy..."), or "" when there
 // is none (raw blocks have no CIDv0) or text is no CID.
 std::string otherCidVersion(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace corvada::service {
 namespace {
@@ -16,10 +17,26 @@ std::string lower(std::string text) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A quoted value as browsers and libcurl write a form's names and file names: a quote inside
+// is sent as %22 and a backslash as it is (`C:\Users\me\post.rtf`), so the value ends at the
+// next quote and no backslash escapes anything.
+std::string unquoted(std::string_view inside) {
+    std::string value;
+    for (std::size_t at = 0; at < inside.size(); ++at) {
+        if (inside.compare(at, 3, "%22") == 0) {
+            value += '"';
+            at += 2;
+        } else {
+            value += inside[at];
+        }
+    }
+    return value;
+}
+
 // The value of parameter name (lower case) in a header value like `a; name="x"; b=y`. The
-// parameters are walked in order and a quoted value is skipped whole (with its `\"` escapes),
-// so text inside one parameter's quotes is never read as another parameter. The first
-// parameter of that name wins; "" when there is none or the value is malformed.
+// parameters are walked in order and a quoted value is skipped whole, so text inside one
+// parameter's quotes is never read as another parameter. The first parameter of that name
+// wins; "" when there is none or the value is malformed.
 std::string parameter(const std::string& headerValue, const std::string& name) {
     std::size_t at = headerValue.find(';');  // the media type or disposition comes first
     while (at != std::string::npos && at < headerValue.size()) {
@@ -34,19 +51,10 @@ std::string parameter(const std::string& headerValue, const std::string& name) {
             ++at;
             while (at < headerValue.size() && isBlank(headerValue[at])) ++at;
             if (at < headerValue.size() && headerValue[at] == '"') {
-                bool closed = false;
-                for (++at; at < headerValue.size(); ++at) {
-                    if (headerValue[at] == '\\' && at + 1 < headerValue.size()) {
-                        value += headerValue[++at];
-                    } else if (headerValue[at] == '"') {
-                        closed = true;
-                        ++at;
-                        break;
-                    } else {
-                        value += headerValue[at];
-                    }
-                }
-                if (!closed) return "";
+                const std::size_t close = headerValue.find('"', at + 1);
+                if (close == std::string::npos) return "";
+                value = unquoted(std::string_view(headerValue).substr(at + 1, close - at - 1));
+                at = close + 1;
                 while (at < headerValue.size() && headerValue[at] != ';') ++at;
             } else {
                 const std::size_t valueStart = at;

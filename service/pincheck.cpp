@@ -16,14 +16,32 @@ PinCheck notAnswered(const NodeReply& reply, const char* question) {
     return {verdict, std::string("the IPFS node's ") + question + ": " + reply.error};
 }
 
+// A string member of an error object, "" when absent or not a string.
+std::string textOf(const nlohmann::json& json, const char* key) {
+    if (!json.is_object()) return "";
+    auto it = json.find(key);
+    return it != json.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+PinCheck nodeFault(int status, const char* question, const nlohmann::json& json) {
+    const std::string message = textOf(json, "Message");
+    return {Verdict::Faulty, std::string("the IPFS node answered ") + std::to_string(status) + " to " +
+                                 question + (message.empty() ? "" : ": " + message)};
+}
+
 }  // namespace
 
 PinCheck readPinList(const std::string& cid, int status, const std::string& body) {
     const auto asked = ipfs::parseCid(cid);
     if (!asked) return {Verdict::Untrusted, "the asked CID does not read"};
     auto json = nlohmann::json::parse(body, nullptr, false);
+    // Kubo says "path '<cid>' is not pinned"; its store failing or its own time-out is also a 500.
+    if (status >= 500) {
+        if (textOf(json, "Type") == "error" && textOf(json, "Message").find("not pinned") != std::string::npos)
+            return {Verdict::NotPinned, "not pinned"};
+        return nodeFault(status, "pin/ls", json);
+    }
     if (!json.is_object()) return {Verdict::Untrusted, "the IPFS node's pin list is not JSON"};
-    if (status == 500 && json.value("Type", "") == "error") return {Verdict::NotPinned, "not pinned"};
     if (status != 200)
         return {Verdict::Untrusted, "the IPFS node answered " + std::to_string(status) + " to pin/ls"};
     auto keys = json.find("Keys");
@@ -46,6 +64,9 @@ PinCheck checkPinnedAtNode(const std::string& apiUrl, const std::string& cid,
         return listed;
     const NodeReply block = postToNode(apiUrl, "/api/v0/block/get?arg=" + cid, deadline, kMaxRootBlockBytes);
     if (block.outcome != NodeReply::Outcome::Answered) return notAnswered(block, "block/get");
+    if (block.status >= 500)
+        return nodeFault(block.status, "block/get",
+                         nlohmann::json::parse(block.body, nullptr, false));
     if (block.status != 200)
         return {Verdict::Untrusted, "the IPFS node lists the CID as pinned but answered " +
                                         std::to_string(block.status) + " to block/get"};

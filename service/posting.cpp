@@ -17,6 +17,7 @@
 namespace corvada::service {
 namespace {
 namespace field = protocol::field;
+namespace registration = protocol::registration;
 
 struct Poster {
     ForumRecord forum;
@@ -202,19 +203,20 @@ struct NewPost {
 std::string registrationRefusal(ServiceContext& ctx, Connection& db, const Fields& f,
                                 const std::string& cid, std::optional<Poster>& poster) {
     poster = memberOnly(db, f);
-    if (!poster) return "not a member of this forum";
-    if (poster->forum.paused) return "the forum is paused";
+    if (!poster) return registration::kNotMember;
+    if (poster->forum.paused) return registration::kPaused;
     if (auto codes = postingRefusals(ctx, db, *poster); !codes.empty())
-        return "posting refused: " + codes.front();
+        return registration::kPostingRefused + codes.front();
     // With an IPFS node of its own, the node is asked apart from the store.
     if (ctx.options.ipfsApiUrl.empty()) {
         auto known = db.prepare("SELECT 1 FROM blobs WHERE cid = ?");
         known.bind(1, cid);
-        if (!known.step()) return "the pinned content is unknown";
+        if (!known.step()) return registration::kUnknownContent;
     }
-    auto dup = db.prepare("SELECT 1 FROM posts WHERE forum_id = ? AND cid = ?");
-    dup.bind(1, poster->forum.id).bind(2, cid);
-    if (dup.step()) return "this content is already registered in the forum";
+    // "Qm..." and "bafy..." of one DAG name the same post.
+    auto dup = db.prepare("SELECT 1 FROM posts WHERE forum_id = ? AND (cid = ? OR cid = ?)");
+    dup.bind(1, poster->forum.id).bind(2, cid).bind(3, otherCidVersion(cid));
+    if (dup.step()) return registration::kDuplicate;
     return "";
 }
 
@@ -227,7 +229,7 @@ std::string registerPost(ServiceContext& ctx, Connection& db, const Fields& f,
         "WHERE id = ?2 AND balance >= ?1");
     pay.bind(1, static_cast<long long>(ctx.options.postingCostQuibs)).bind(2, poster->forum.id);
     pay.step();
-    if (db.changes() != 1) return "balance too low";
+    if (db.changes() != 1) return registration::kBalanceTooLow;
     // Authors stay hidden while the forum is small; the choice is fixed when the post is made,
     // so later growth never reveals who wrote early posts.
     std::string author = memberCount(db, poster->forum.id) < poster->forum.hideLimit
@@ -345,9 +347,11 @@ static std::optional<Reply> registrationRequestRefusal(ServiceContext& ctx, cons
     auto expected = protocol::registrationCheck(f[field::kUser], f[field::kForumId],
                                                 f[field::kNonce], ctx.options.secrets.registerSalt);
     if (!sameCheckValue(f[field::kCheck], expected))
-        return Reply::empty("check value does not match", 403);
-    cid = cidFromPinningAnswer(f[field::kPinningAnswer]);
-    if (!looksLikeCid(cid)) return Reply::empty("the pinning answer names no CID", 400);
+        return Reply::empty(registration::kCheckMismatch, 403);
+    // Stored and compared in its canonical form, so that one content is one post whichever
+    // base the pinning service wrote it in.
+    cid = canonicalCid(cidFromPinningAnswer(f[field::kPinningAnswer]));
+    if (cid.empty()) return Reply::empty(registration::kNoCid, 400);
     return std::nullopt;
 }
 
@@ -397,17 +401,20 @@ Reply registerAfterNodeCheck(ServiceContext& ctx, const Fields& f,
     });
     if (!refusal.empty()) return Reply::empty(refusal, 403);
     const PinCheck check = checkPinnedAtNode(ctx.options.ipfsApiUrl, cid, deadline);
-    ctx.metrics.ipfsNodeCall("pin-check", check.verdict == PinCheck::Verdict::Unavailable ||
-                                              check.verdict == PinCheck::Verdict::Untrusted);
+    ctx.metrics.ipfsNodeCall("pin-check", check.verdict != PinCheck::Verdict::Pinned &&
+                                              check.verdict != PinCheck::Verdict::NotPinned);
     switch (check.verdict) {
     case PinCheck::Verdict::Pinned: break;
-    case PinCheck::Verdict::NotPinned: return Reply::empty("the pinned content is unknown", 403);
+    case PinCheck::Verdict::NotPinned: return Reply::empty(registration::kUnknownContent, 403);
     case PinCheck::Verdict::Unavailable:
         std::fprintf(stderr, "IPFS node unavailable: %s\n", check.why.c_str());
-        return Reply::empty("the IPFS node did not answer in time; nothing was spent", 503);
+        return Reply::empty(registration::kNodeSilent, 503);
+    case PinCheck::Verdict::Faulty:
+        std::fprintf(stderr, "IPFS node fault: %s\n", check.why.c_str());
+        return Reply::empty(registration::kNodeFault, 503);
     case PinCheck::Verdict::Untrusted:
         std::fprintf(stderr, "IPFS node answer refused: %s\n", check.why.c_str());
-        return Reply::empty("the IPFS node's answer does not prove the content; nothing was spent", 502);
+        return Reply::empty(registration::kNodeUnproven, 502);
     }
     return appendPost(ctx, f, cid);
 }

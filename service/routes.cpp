@@ -196,7 +196,7 @@ Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
         const std::size_t room = kNodeQueuePerThread * static_cast<std::size_t>(ctx.options.ipfsNodeThreads);
         if (ctx.nodeRegistrations.fetch_add(1) >= room) {
             --ctx.nodeRegistrations;
-            return Routed::now(failureReply(route.form, "too many registrations wait for the IPFS node", 503));
+            return Routed::now(failureReply(route.form, protocol::registration::kNodeBusy, 503));
         }
         return Routed::later(*pools.node, [&ctx, &route, deadline, fields = std::move(*parsed.fields)] {
             Reply reply = guarded(route, [&] { return registerAfterNodeCheck(ctx, fields, deadline); });

@@ -794,16 +794,6 @@ Please contact %1</source>
 Bitte wenden Sie sich an %1</translation>
     </message>
     <message>
-        <source>Could not get the index file for %1
-Please contact %2</source>
-        <translation>Die Indexdatei für %1 konnte nicht abgerufen werden
-Bitte wenden Sie sich an %2</translation>
-    </message>
-    <message>
-        <source>the forum service or the pinning service</source>
-        <translation>den Forendienst oder den Pinning-Dienst</translation>
-    </message>
-    <message>
         <source>Your post [%1] was published in the forum %2</source>
         <translation>Ihr Beitrag [%1] wurde im Forum %2 veröffentlicht</translation>
     </message>
@@ -836,6 +826,68 @@ Bitte wenden Sie sich an %2</translation>
     <message>
         <source>The pinning service %1 answered with the address %2, which is not the address of the post it was sent. The post was not registered and nothing was spent.</source>
         <translation>Der Pinning-Dienst %1 hat mit der Adresse %2 geantwortet, die nicht die Adresse des gesendeten Beitrags ist. Der Beitrag wurde nicht registriert und nichts wurde ausgegeben.</translation>
+    </message>
+    <message>
+        <source>the forum service</source>
+        <translation>den Forendienst</translation>
+    </message>
+    <message>
+        <source>the forum service (%1)</source>
+        <translation>den Forendienst (%1)</translation>
+    </message>
+    <message>
+        <source>the pinning service %1</source>
+        <translation>den Pinning-Dienst %1</translation>
+    </message>
+    <message>
+        <source>Could not get the index file for %1
+Please contact %2</source>
+        <translation>Die Indexdatei für %1 konnte nicht abgerufen werden
+Bitte wenden Sie sich an %2</translation>
+    </message>
+    <message>
+        <source>The forum service could not ask its IPFS node whether the post is stored there: the node is down, busy or failing. The post was not registered and nothing was spent. Try again in a while.</source>
+        <translation>Der Forendienst konnte seinen IPFS-Knoten nicht fragen, ob der Beitrag dort gespeichert ist: Der Knoten ist ausgefallen, ausgelastet oder gestört. Der Beitrag wurde nicht registriert und nichts wurde ausgegeben. Versuchen Sie es nach einer Weile erneut.</translation>
+    </message>
+    <message>
+        <source>The forum service&apos;s IPFS node gave an answer that does not show it holds the post. The post was not registered and nothing was spent. If this keeps happening, please contact %1.</source>
+        <translation>Der IPFS-Knoten des Forendienstes hat eine Antwort gegeben, die nicht zeigt, dass er den Beitrag hält. Der Beitrag wurde nicht registriert und nichts wurde ausgegeben. Wenn das wiederholt geschieht, wenden Sie sich bitte an %1.</translation>
+    </message>
+    <message>
+        <source>The forum service failed while registering the post. Try again in a while; if it keeps failing, please contact %1.</source>
+        <translation>Beim Registrieren des Beitrags ist im Forendienst ein Fehler aufgetreten. Versuchen Sie es nach einer Weile erneut; schlägt es weiter fehl, wenden Sie sich bitte an %1.</translation>
+    </message>
+    <message>
+        <source>The forum service does not find the post among the pinned content, so it did not register it, and nothing was spent. Try again in a while; if it keeps failing, please contact %1.</source>
+        <translation>Der Forendienst findet den Beitrag nicht unter den angehefteten Inhalten; er hat ihn daher nicht registriert, und nichts wurde ausgegeben. Versuchen Sie es nach einer Weile erneut; schlägt es weiter fehl, wenden Sie sich bitte an %1.</translation>
+    </message>
+    <message>
+        <source>The forum %1 already lists this post. Nothing was spent.</source>
+        <translation>Das Forum %1 führt diesen Beitrag bereits. Nichts wurde ausgegeben.</translation>
+    </message>
+    <message>
+        <source>There are not enough Quibs in the forum %1 to pay for the post. The post was not registered and nothing was spent.</source>
+        <translation>Im Forum %1 sind nicht genug Quibs, um den Beitrag zu bezahlen. Der Beitrag wurde nicht registriert und nichts wurde ausgegeben.</translation>
+    </message>
+    <message>
+        <source>The creator of the forum %1 has paused it. The post was not registered and nothing was spent.</source>
+        <translation>Der Ersteller des Forums %1 hat es pausiert. Der Beitrag wurde nicht registriert und nichts wurde ausgegeben.</translation>
+    </message>
+    <message>
+        <source>The forum service says this computer is not a member of the forum %1. The post was not registered and nothing was spent.</source>
+        <translation>Laut Forendienst ist dieser Computer kein Mitglied des Forums %1. Der Beitrag wurde nicht registriert und nichts wurde ausgegeben.</translation>
+    </message>
+    <message>
+        <source>The forum service could not read the post&apos;s address %1. The post was not registered and nothing was spent. Please contact %2.</source>
+        <translation>Der Forendienst konnte die Adresse %1 des Beitrags nicht lesen. Der Beitrag wurde nicht registriert und nichts wurde ausgegeben. Bitte wenden Sie sich an %2.</translation>
+    </message>
+    <message>
+        <source>The forum service did not register the post (%1). Nothing was spent. Please contact %2.</source>
+        <translation>Der Forendienst hat den Beitrag nicht registriert (%1). Nichts wurde ausgegeben. Bitte wenden Sie sich an %2.</translation>
+    </message>
+    <message>
+        <source>The exchange with %1 failed: %2</source>
+        <translation>Die Anfrage an %1 ist fehlgeschlagen: %2</translation>
     </message>
 </context>
 <context>

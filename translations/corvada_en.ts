@@ -722,15 +722,6 @@ Please contact %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Could not get the index file for %1
-Please contact %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the forum service or the pinning service</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Your post [%1] was published in the forum %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -762,6 +753,67 @@ Please contact %2</source>
     </message>
     <message>
         <source>The pinning service %1 answered with the address %2, which is not the address of the post it was sent. The post was not registered and nothing was spent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the forum service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the forum service (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the pinning service %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not get the index file for %1
+Please contact %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum service could not ask its IPFS node whether the post is stored there: the node is down, busy or failing. The post was not registered and nothing was spent. Try again in a while.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum service&apos;s IPFS node gave an answer that does not show it holds the post. The post was not registered and nothing was spent. If this keeps happening, please contact %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum service failed while registering the post. Try again in a while; if it keeps failing, please contact %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum service does not find the post among the pinned content, so it did not register it, and nothing was spent. Try again in a while; if it keeps failing, please contact %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum %1 already lists this post. Nothing was spent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are not enough Quibs in the forum %1 to pay for the post. The post was not registered and nothing was spent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The creator of the forum %1 has paused it. The post was not registered and nothing was spent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum service says this computer is not a member of the forum %1. The post was not registered and nothing was spent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum service could not read the post&apos;s address %1. The post was not registered and nothing was spent. Please contact %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The forum service did not register the post (%1). Nothing was spent. Please contact %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The exchange with %1 failed: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

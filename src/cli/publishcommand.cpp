@@ -43,9 +43,9 @@ std::string failureText(const PublishOutcome& outcome, const std::string& forumI
     if (std::holds_alternative<publish::PinningFailed>(outcome))
         return "There was an error pinning to the IPFS cloud\nPlease contact " + config().supportEmail;
     if (const auto* foreign = std::get_if<publish::ForeignCid>(&outcome)) return foreign->message();
-    if (std::holds_alternative<publish::NotRegistered>(outcome))
-        return "Could not get the index file for " + forumId + "\nPlease contact " + config().supportEmail;
-    if (const auto* failed = std::get_if<publish::TransportFailed>(&outcome)) return failed->error;
+    if (const auto* unregistered = std::get_if<publish::NotRegistered>(&outcome))
+        return unregistered->message(forumId, config().supportEmail);
+    if (const auto* failed = std::get_if<publish::TransportFailed>(&outcome)) return failed->message();
     return "The publication was cancelled";
 }
 

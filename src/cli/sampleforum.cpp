@@ -92,11 +92,12 @@ void publishSamplePost(const ProgramFolder& home, const SamplePost& post) {
     if (std::holds_alternative<publish::PinningFailed>(outcome))
         throw Error("Pinning a sample post failed");
     if (const auto* foreign = std::get_if<publish::ForeignCid>(&outcome)) throw Error(foreign->message());
-    if (std::holds_alternative<publish::NotRegistered>(outcome))
-        throw Error("The service did not register a sample post");
+    if (const auto* unregistered = std::get_if<publish::NotRegistered>(&outcome))
+        throw Error("The service did not register a sample post: " +
+                    unregistered->message(kSampleForumId, config().supportEmail));
     if (const auto* unreadable = std::get_if<publish::PassphraseUnreadable>(&outcome))
         throw Error(unreadable->error);
-    if (const auto* failed = std::get_if<publish::TransportFailed>(&outcome)) throw Error(failed->error);
+    if (const auto* failed = std::get_if<publish::TransportFailed>(&outcome)) throw Error(failed->message());
     if (std::holds_alternative<publish::AlreadyUploaded>(outcome))
         throw Error("A sample post was already published from " + home.root());
     for (const std::string& failure : std::get<publish::Published>(outcome).writeFailures)

@@ -6,6 +6,7 @@
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
 #include "ipfs/dagpb.h"
+#include "ipfs/dagstream.h"
 #include "ipfs/unixfs.h"
 
 namespace corvada::ipfs {
@@ -145,14 +146,20 @@ Result<std::string> verifyCar(const Cid& root, std::string_view bytes, const Dag
     return file;
 }
 
+bool isFileOfCid(const Cid& root, std::string_view bytes) {
+    if (root.codec == kRawCodec) return blockMatches(root, bytes);
+    // One level of links holds any post; there raw leaves linked from a CIDv0 or a CIDv1 node
+    // give the same node, so these three are every layout of the fixed-size chunker.
+    for (const DagLayout layout : {DagLayout{0, false}, DagLayout{1, true}, DagLayout{1, false}}) {
+        const Cid built = streamedFileCid(bytes, layout);
+        if (built.codec == kDagPbCodec && built.digest == root.digest) return true;
+    }
+    return false;
+}
+
 Result<std::string> verifyFileBytes(const Cid& root, std::string_view bytes, const DagLimits& limits) {
     if (bytes.size() > limits.maxFileBytes) return fail("the file is larger than any post can be");
-    if (root.codec == kRawCodec) {
-        if (!blockMatches(root, bytes)) return fail("the content does not match its address");
-        return std::string(bytes);
-    }
-    if (!(fileCid(bytes, root.version) == root))
-        return fail("the content does not match its address");
+    if (!isFileOfCid(root, bytes)) return fail("the content does not match its address");
     return std::string(bytes);
 }
 

@@ -31,9 +31,13 @@ Result<std::string> assembleFile(const Cid& root, BlockSource& source,
 Result<std::string> verifyCar(const Cid& root, std::string_view car,
                               const DagLimits& limits = kPostLimits);
 
-// Checks plain file bytes for root: a raw CID by hashing them; a dag-pb CID by building the
-// DAG Kubo would build for them and comparing the root (a file added with other settings
-// cannot be checked this way and needs its blocks).
+// Whether bytes are the file root names without its blocks: a raw CID by hashing them; a dag-pb
+// CID by building the DAGs "ipfs add" builds with its fixed-size chunker (dag-pb leaves linked
+// as CIDv0, as by default, or as CIDv1; raw leaves) and comparing the root's digest, so the root
+// may be written in either version. A file added with another chunker needs its blocks.
+bool isFileOfCid(const Cid& root, std::string_view bytes);
+
+// Checks plain file bytes for root as isFileOfCid does, within the limits.
 Result<std::string> verifyFileBytes(const Cid& root, std::string_view bytes,
                                     const DagLimits& limits = kPostLimits);
 

@@ -87,8 +87,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* userData) {
         t.headers.clear();
     } else if (line.size() > 9 && strncasecmp(line.c_str(), "Location:", 9) == 0) {
         t.location = trim(line.substr(9));
-    } else if (line.find(':') != std::string::npos && t.headers.size() < kHeadersKept) {
-        t.headers.push_back(splitHeader(line));
+    } else if (const size_t colon = line.find(':'); colon != std::string::npos && t.headers.size() < kHeadersKept) {
+        // Split at the first colon only: a value may hold colons of its own (a time, a reason).
+        t.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     }
     return size * count;
 }
@@ -223,9 +224,10 @@ ExchangeAnswer exchange(const ExchangeRequest& request) {
 
     const bool upload = effective.body && effective.body->file;
     PaceCheck pace;
+    const auto started = TransferPace::Clock::now();
     if (effective.pace) {
-        pace = [&t, &effective] {
-            return paceBreach(*effective.pace, TransferPace::Clock::now(), t.firstByte, t.bodyBytes,
+        pace = [&t, &effective, started] {
+            return paceBreach(*effective.pace, TransferPace::Clock::now(), started, t.firstByte, t.bodyBytes,
                               *effective.url);
         };
     }

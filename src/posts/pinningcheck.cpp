@@ -5,7 +5,7 @@
 #include <QJsonObject>
 
 #include "ipfs/cid.h"
-#include "ipfs/dagbuilder.h"
+#include "ipfs/verify.h"
 
 namespace corvada {
 namespace {
@@ -15,8 +15,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
 }
-
-bool sameContent(const ipfs::Cid& a, const ipfs::Cid& b) { return a.codec == b.codec && a.digest == b.digest; }
 
 }  // namespace
 
@@ -37,8 +35,21 @@ std::string pinnedCidText(const std::string& answer) {
 
 bool isCidOfFile(const std::string& cidText, std::string_view bytes) {
     const auto cid = ipfs::parseCid(cidText);
-    if (!cid) return false;
-    return sameContent(cid.value(), ipfs::fileCid(bytes, 0)) || sameContent(cid.value(), ipfs::fileCid(bytes, 1));
+    // Exactly what a download can check from the plain file, so that a post accepted here can be
+    // read back through any gateway.
+    return cid && ipfs::isFileOfCid(cid.value(), bytes);
+}
+
+std::string withCidText(const std::string& answer, const std::string& written, const std::string& cidText) {
+    if (written == cidText) return answer;
+    const std::string from = "\"" + written + "\"", to = "\"" + cidText + "\"";
+    std::string out = answer;
+    bool found = false;
+    for (std::size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size())) {
+        out.replace(at, from.size(), to);
+        found = true;
+    }
+    return found ? out : "{\"Hash\":" + to + "}";
 }
 
 }  // namespace corvada

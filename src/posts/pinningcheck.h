@@ -11,9 +11,12 @@ namespace corvada {
 // registers it might read another one).
 std::string pinnedCidText(const std::string& answer);
 
-// True when cidText is an address the pinning services give these bytes: the DAG of Kubo's
-// default import (written as CIDv0 or as CIDv1, the same multihash) or the CIDv1 DAG with raw
-// leaves.
+// True when cidText, in any base the client reads, is an address "ipfs add" gives these bytes
+// with its fixed-size chunker (ipfs::isFileOfCid): the one a download can check from the file.
 bool isCidOfFile(const std::string& cidText, std::string_view bytes);
+
+// answer with the CID written there (as pinnedCidText read it) replaced by cidText, all else
+// as it was; a new answer naming only cidText when it cannot be found there as written.
+std::string withCidText(const std::string& answer, const std::string& written, const std::string& cidText);
 
 }  // namespace corvada

@@ -1,5 +1,6 @@
 #include "posts/publishflow.h"
 
+#include "ipfs/cid.h"
 #include "net/transfercontrol.h"
 #include "net/transport.h"
 #include "net/requesturl.h"
@@ -12,6 +13,7 @@
 #include "posts/storedindex.h"
 #include "protocol/endpoints.h"
 #include "protocol/fields.h"
+#include "protocol/refusals.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
@@ -39,19 +41,31 @@ struct Pinned {
     std::string service;  // as the member reads it
 };
 
-std::string serviceName(const PinningTarget& target) {
-    std::string peer;
+// "host:port" of url, or "" when it does not read (a request to it fails on that already).
+std::string peerOf(const std::string& url) {
     try {
-        peer = " (" + parseRequestUrl(target.url).peer() + ")";
+        return parseRequestUrl(url).peer();
     } catch (const Error&) {
-        // The upload has already reached it, so this cannot fail; the name alone will do.
+        return "";
     }
-    return (target.pinata ? "Pinata" : "Infura") + peer;
+}
+
+std::string serviceName(const PinningTarget& target) {
+    const std::string peer = peerOf(target.url);
+    return (target.pinata ? "Pinata" : "Infura") + (peer.empty() ? "" : " (" + peer + ")");
+}
+
+std::string forumServiceText() {
+    const std::string peer = peerOf(config().serviceHost);
+    if (peer.empty()) return translated("PublishFlow", "the forum service");
+    return withValues(translated("PublishFlow", "the forum service (%1)"), {peer});
 }
 
 Pinned pin(const std::string& permit, const std::string& sealedPath,
-           const std::function<void(publish::Step)>& onStep, TransferControl* control) {
+           const std::function<void(publish::Step)>& onStep, TransferControl* control,
+           std::string& contacted) {
     const PinningTarget target = choosePinning(permit, config().pinataApi, config().infuraApi);
+    contacted = withValues(translated("PublishFlow", "the pinning service %1"), {serviceName(target)});
     if (onStep) onStep(publish::Step::Uploading);
     startStep(control, publish::kUploadingStep);
     std::string pinned =
@@ -125,6 +139,80 @@ publish::Published recordPublication(const PublishDraft& d, const std::string& h
 
 }  // namespace
 
+namespace {
+
+namespace reason = protocol::registration;
+
+// The forum service's refusals about its IPFS node, or a fault of its own; "" for others.
+std::string nodeOrServiceFault(long status, const std::string& refusal, const std::string& supportEmail) {
+    if (refusal == reason::kNodeSilent || refusal == reason::kNodeFault || refusal == reason::kNodeBusy)
+        return translated("PublishFlow", "The forum service could not ask its IPFS node whether the post is "
+                                         "stored there: the node is down, busy or failing. The post was not "
+                                         "registered and nothing was spent. Try again in a while.");
+    if (refusal == reason::kNodeUnproven)
+        return withValues(translated("PublishFlow", "The forum service's IPFS node gave an answer that does "
+                                                    "not show it holds the post. The post was not registered "
+                                                    "and nothing was spent. If this keeps happening, please "
+                                                    "contact %1."),
+                          {supportEmail});
+    if (status >= 500)
+        return withValues(translated("PublishFlow", "The forum service failed while registering the post. Try "
+                                                    "again in a while; if it keeps failing, please contact %1."),
+                          {supportEmail});
+    return "";
+}
+
+// The refusals by the forum's state and rules, each naming the forum; "" for others.
+std::string forumRefusal(const std::string& refusal, const std::string& forumId) {
+    const std::pair<const char*, const char*> texts[] = {
+        {reason::kDuplicate, QT_TRANSLATE_NOOP("PublishFlow", "The forum %1 already lists this post. Nothing was "
+                                                              "spent.")},
+        {reason::kBalanceTooLow,
+         QT_TRANSLATE_NOOP("PublishFlow", "There are not enough Quibs in the forum %1 to pay for the post. The "
+                                          "post was not registered and nothing was spent.")},
+        {reason::kPaused, QT_TRANSLATE_NOOP("PublishFlow", "The creator of the forum %1 has paused it. The post "
+                                                           "was not registered and nothing was spent.")},
+        {reason::kNotMember,
+         QT_TRANSLATE_NOOP("PublishFlow", "The forum service says this computer is not a member of the forum "
+                                          "%1. The post was not registered and nothing was spent.")},
+    };
+    for (const auto& [known, text] : texts)
+        if (refusal == known) return withValues(translated("PublishFlow", text), {forumId});
+    return "";
+}
+
+}  // namespace
+
+std::string publish::NotRegistered::message(const std::string& forumId, const std::string& supportEmail) const {
+    // The service said nothing: an older service, or a fault before it could.
+    if (refusal.empty())
+        return withValues(translated("PublishFlow", "Could not get the index file for %1\nPlease contact %2"),
+                          {forumId, supportEmail});
+    if (std::string text = nodeOrServiceFault(status, refusal, supportEmail); !text.empty()) return text;
+    if (std::string text = forumRefusal(refusal, forumId); !text.empty()) return text;
+    if (refusal == reason::kUnknownContent)
+        return withValues(translated("PublishFlow", "The forum service does not find the post among the pinned "
+                                                    "content, so it did not register it, and nothing was spent. "
+                                                    "Try again in a while; if it keeps failing, please contact "
+                                                    "%1."),
+                          {supportEmail});
+    if (refusal.rfind(reason::kPostingRefused, 0) == 0)
+        return trim(permitRefusal(refusal.substr(std::string_view(reason::kPostingRefused).size()), supportEmail));
+    if (refusal == reason::kNoCid)
+        return withValues(translated("PublishFlow", "The forum service could not read the post's address %1. "
+                                                    "The post was not registered and nothing was spent. Please "
+                                                    "contact %2."),
+                          {cid, supportEmail});
+    // A reason this client does not know is shown as the service wrote it.
+    return withValues(translated("PublishFlow", "The forum service did not register the post (%1). Nothing "
+                                                "was spent. Please contact %2."),
+                      {refusal, supportEmail});
+}
+
+std::string publish::TransportFailed::message() const {
+    return withValues(translated("PublishFlow", "The exchange with %1 failed: %2"), {service, error});
+}
+
 std::string publish::ForeignCid::message() const {
     // Two whole sentences, so a translation words each as its language needs.
     if (answered.empty())
@@ -165,13 +253,14 @@ PublishOutcome publishDraft(const PublishDraft& d,
     sealOrUnseal("-e", draft, sealed.path(), passphrase);
 
     Pinned pinned;
+    std::string contacted = forumServiceText();
     try {
         const std::string permit = askPermit(d, passwordHashOf(passphrase), control);
         const std::string refusal = permitRefusal(permit, config().supportEmail);
         if (!refusal.empty()) return publish::Refused{refusal};
-        pinned = pin(permit, sealed.path(), onStep, control);
+        pinned = pin(permit, sealed.path(), onStep, control, contacted);
     } catch (const Error& e) {
-        return publish::TransportFailed{e.what()};
+        return publish::TransportFailed{contacted, e.what()};
     } catch (const TransferCancelled&) {
         return publish::Cancelled{};
     }
@@ -181,6 +270,9 @@ PublishOutcome publishDraft(const PublishDraft& d,
     const std::string answered = pinnedCidText(pinned.answer);
     if (!isCidOfFile(answered, readFileBytes(sealed.path())))
         return publish::ForeignCid{pinned.service, answered};
+    // The address as this client writes it, whatever base the pinning service chose: the
+    // index lists it so, and a service that reads only that form takes it.
+    const std::string cid = ipfs::parseCid(answered)->text();
     sealed.remove();
     // The last moment a cancel is free: after this the posting cost is spent.
     if (control && control->cancelled()) return publish::Cancelled{};
@@ -194,12 +286,13 @@ PublishOutcome publishDraft(const PublishDraft& d,
         storedIndex(ProgramFolder(d.programFolder).forum(d.forumId));
     HttpResult answer;
     try {
-        answer = registerPost(d, passphrase, pinned.answer, title, stored);
+        answer = registerPost(d, passphrase, withCidText(pinned.answer, answered, cid), title, stored);
     } catch (const Error& e) {
-        return publish::TransportFailed{e.what()};
+        return publish::TransportFailed{forumServiceText(), e.what()};
     }
-    if (answer.body.empty()) return publish::NotRegistered{};
-    return recordPublication(d, hashFile, title, answered, passphrase, stored, std::move(answer),
+    if (answer.body.empty())
+        return publish::NotRegistered{answer.status, answer.header(protocol::registration::kRefusalHeader), cid};
+    return recordPublication(d, hashFile, title, cid, passphrase, stored, std::move(answer),
                              std::move(listedBefore));
 }
 

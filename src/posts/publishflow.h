@@ -42,9 +42,20 @@ struct ForeignCid {
     std::string answered;  // the CID it named, "" when it named none
     std::string message() const;
 };
-struct NotRegistered {};  // the service answered the registration with nothing
+// The service answered the registration with nothing: why, when it said so.
+struct NotRegistered {
+    long status = 0;
+    std::string refusal;  // the service's reason (its X-Corvada-Refusal), "" when it gave none
+    std::string cid;      // the address that was to be registered
+    // What the member reads: the reason in words, naming the forum service's part in it.
+    std::string message(const std::string& forumId, const std::string& supportEmail) const;
+};
 struct TransportFailed {
-    std::string error;  // the transport's text; nothing was registered
+    std::string service;  // the service that was not reached or answered no whole answer, as
+                          // the member reads it: "the forum service (host:port)", "the pinning
+                          // service Pinata (host:port)"
+    std::string error;    // the transport's text
+    std::string message() const;
 };
 // Stopped through the TransferControl before the registration was sent: nothing was spent and
 // the index is as it was.

@@ -29,7 +29,7 @@ class TransferControl;
 
 // The fetch the client uses: boundedGet of the transport, reporting to control when given and
 // giving a gateway up when it is slower than the configured pace (MinRate, RateGrace,
-// PostDeadline). A cancel raises TransferCancelled, which passes through fetchVerifiedPost
+// PostDeadline, AnswerDeadline). A cancel raises TransferCancelled, which passes through fetchVerifiedPost
 // untouched.
 GatewayFetchFactory networkGatewayFetch(TransferControl* control = nullptr);
 

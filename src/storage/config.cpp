@@ -165,6 +165,8 @@ Config parseConfig(const std::string& iniText) {
     if (c.rateGrace < 0) c.rateGrace = 20;
     takeInt(e, "NETWORK", "PostDeadline", 120, c.postDeadline);
     if (c.postDeadline < 0) c.postDeadline = 120;
+    takeInt(e, "NETWORK", "AnswerDeadline", 15, c.answerDeadline);
+    if (c.answerDeadline < 0) c.answerDeadline = 15;
     take(e, "NETWORK", "Proxy", c.proxy);
     take(e, "NETWORK", "NoProxy", c.noProxy);
     takeInt(e, "NETWORK", "RefreshMinutes", 15, c.refreshMinutes);

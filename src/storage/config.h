@@ -37,6 +37,7 @@ struct Config {
     int minRate = 1024;            // MinRate: bytes a second a download must average (0 = no floor)
     int rateGrace = 20;            // RateGrace: seconds after the first byte before MinRate counts
     int postDeadline = 120;        // PostDeadline: seconds one gateway may take for a post (0 = none)
+    int answerDeadline = 15;       // AnswerDeadline: seconds a gateway has to begin each answer (0 = none)
     std::string proxy;             // Proxy: "" = the proxy environment variables
     std::string noProxy;           // NoProxy: hosts reached directly when Proxy is set
     int refreshMinutes = 15;       // RefreshMinutes: background refresh of joined forums; 0 = off

@@ -130,6 +130,36 @@ TEST_F(PublishCommand, RefusalsAndFailuresExitOneWithTheReason) {
     EXPECT_TRUE(listed().empty());
 }
 
+// Which service failed, and why the forum service did not register the post, in words.
+TEST_F(PublishCommand, FailuresNameTheServiceAndSayTheRefusalInWords) {
+    const std::string draft = home_ + "shell.rtf";
+    test::spit(draft, "{\\rtf1 Pinned elsewhere}");
+    const long balance = s_.service->balance(kForum).value();
+    std::string dead;
+    {
+        test::ScriptedServer gone;
+        dead = gone.url();
+    }
+    EXPECT_EQ(ctl("publish --forum " + kForum + " --title X '" + draft + "'", dead), 1);
+    const std::string peer = dead.substr(std::string("http://").size());
+    EXPECT_NE(err().find("The exchange with the pinning service "), std::string::npos) << err();
+    EXPECT_NE(err().find("(" + peer + ") failed: Connect to " + peer + " failed."), std::string::npos) << err();
+
+    // An honest pinning service, but not one whose content the forum service knows.
+    test::ScriptedServer elsewhere;
+    const auto honest = [](const httplib::Request& req, httplib::Response& res) {
+        const std::string cid = ipfs::fileCid(req.get_file_value("file").content, 0).text();
+        res.set_content(R"({"IpfsHash":")" + cid + R"(","Hash":")" + cid + "\"}", "application/json");
+    };
+    elsewhere.on("/pinning/pinFileToIPFS", honest);
+    elsewhere.on("/api/v0/add", honest);
+    EXPECT_EQ(ctl("publish --forum " + kForum + " --title X '" + draft + "'", elsewhere.url()), 1);
+    EXPECT_NE(err().find("The forum service does not find the post among the pinned content"), std::string::npos)
+        << err();
+    EXPECT_EQ(err().find("Could not get the index file"), std::string::npos) << err();
+    EXPECT_EQ(s_.service->balance(kForum).value(), balance);
+}
+
 namespace {
 
 std::vector<std::string> lines(const std::string& text) {

@@ -21,6 +21,20 @@ const Vector kVectors[] = {
 #include "cid_vectors.inc"
 };
 
+// Settings "ipfs add" offers besides the defaults, and CIDv1 in base58btc as a node may write it
+// (vectors from make_layout_vectors.mjs).
+struct LayoutVector {
+    std::size_t size;
+    const char* pbLeavesV1;      // --cid-version=1 --raw-leaves=false
+    const char* pbLeavesV1Base58;
+    const char* rawLeavesV0;     // --cid-version=0 --raw-leaves
+    const char* rawLeavesV1Base58;
+};
+
+const LayoutVector kLayoutVectors[] = {
+#include "layout_vectors.inc"
+};
+
 TEST(CidVectors, BuilderMatchesTheIndependentImporter) {
     for (const Vector& v : kVectors) {
         SCOPED_TRACE(v.size);
@@ -56,6 +70,29 @@ TEST(CidVectors, OneChunkCidV1IsARawCidAndLargerFilesAreDagPb) {
     std::uint64_t blockBytes = 0;
     for (const Block& block : mebibyte.blocks) blockBytes += block.data.size();
     EXPECT_EQ(mebibyte.treeBytes, blockBytes);
+}
+
+// A post pinned in any of these layouts can be read back from a gateway that sends the plain
+// file, whichever base its CID was written in.
+TEST(CidVectors, OtherLayoutsAndBase58TextsCheckFromThePlainFile) {
+    for (const LayoutVector& v : kLayoutVectors) {
+        SCOPED_TRACE(v.size);
+        const std::string bytes = test::patternBytes(v.size);
+        EXPECT_EQ(streamedFileCid(bytes, DagLayout{1, false}).text(), v.pbLeavesV1);
+        EXPECT_EQ(streamedFileCid(bytes, DagLayout{0, true}).text(), v.rawLeavesV0);
+        const auto pbLeaves = parseCid(v.pbLeavesV1Base58);
+        ASSERT_TRUE(pbLeaves) << pbLeaves.error();
+        EXPECT_EQ(pbLeaves->text(), v.pbLeavesV1) << "the canonical text is base32";
+        std::string changed = bytes;
+        changed[0] ^= 1;
+        for (const char* text : {v.pbLeavesV1, v.pbLeavesV1Base58, v.rawLeavesV0, v.rawLeavesV1Base58}) {
+            const auto cid = parseCid(text);
+            ASSERT_TRUE(cid) << text << ": " << cid.error();
+            auto plain = verifyFileBytes(*cid, bytes);
+            EXPECT_TRUE(plain) << text << ": " << plain.error();
+            EXPECT_FALSE(verifyFileBytes(*cid, changed)) << text;
+        }
+    }
 }
 
 }  // namespace

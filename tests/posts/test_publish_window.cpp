@@ -10,6 +10,7 @@
 
 #include "app/corvadaMain.h"
 #include "ipfs/dagbuilder.h"
+#include "ipfs/multibase.h"
 #include "postsfixture.h"
 #include "posts/postfiles.h"
 #include "progresscancel.h"
@@ -53,10 +54,13 @@ protected:
         selectTags(w.form(), {"news"});
     }
     void post() { QTest::mouseClick(w.form().sendPostBtn, Qt::LeftButton); }
-    // An honest pinning service: it answers the CID of the file it was sent.
-    ScriptedServer::Responder pinnedAs(const std::string& key) {
-        return [this, key](const httplib::Request& req, httplib::Response& res) {
-            const std::string cid = corvada::ipfs::fileCid(req.get_file_value("file").content, 0).text();
+    // An honest pinning service: it answers the CID of the file it was sent, as CIDv0 or as
+    // CIDv1 in base58btc.
+    ScriptedServer::Responder pinnedAs(const std::string& key, bool base58v1 = false) {
+        return [this, key, base58v1](const httplib::Request& req, httplib::Response& res) {
+            const std::string& file = req.get_file_value("file").content;
+            const std::string cid = base58v1 ? "z" + corvada::ipfs::base58btcEncode(corvada::ipfs::fileCid(file, 1).bytes())
+                                             : corvada::ipfs::fileCid(file, 0).text();
             std::lock_guard lock(pinnedMutex);
             pinnedAnswer = "{\"" + key + "\":\"" + cid + "\"}";
             res.set_content(pinnedAnswer, "application/json");
@@ -210,6 +214,55 @@ TEST_F(Publish, FailedRegistrationRecordsNothingSoTheDraftCanBeSentAgain) {
     w.app.dialogs.clear();
     post();  // not refused as a duplicate: it asks for a permit again
     EXPECT_EQ(srv.paths().size(), 6u);
+}
+
+// A node that writes CIDv1 in base58btc ("zb2rh..."): the registration names the CID as this
+// client writes it, so a service that reads only that form takes it.
+TEST_F(Publish, TheRegistrationNamesTheCidInItsCanonicalText) {
+    srv.on("/pinning/pinFileToIPFS", pinnedAs("IpfsHash", true));
+    post();
+    EXPECT_EQ(w.app.dialogs.messages(),
+              std::vector<std::string>{std::string("Your post [My post] was published in the forum ") + kForumId});
+    const auto registered = srv.requests("/setOnePostIndex.php");
+    ASSERT_EQ(registered.size(), 1u);
+    const std::string written = pinned().substr(13, pinned().size() - 15);
+    ASSERT_EQ(written.substr(0, 5), "zb2rh") << pinned();
+    const std::string canonical = corvada::ipfs::parseCid(written)->text();
+    EXPECT_EQ(canonical.substr(0, 7), "bafkrei");
+    EXPECT_EQ(registered[0].param("pnt"), "{\"IpfsHash\":\"" + canonical + "\"}");
+}
+
+// Every reason the service gives for not registering reads in words that say what happened
+// and whether anything was spent.
+TEST_F(Publish, RegistrationRefusalsAreSaidInWords) {
+    struct Case {
+        int status;
+        std::string reason, says;
+    } cases[] = {
+        {503, "the IPFS node did not answer in time; nothing was spent", "its IPFS node whether the post is stored"},
+        {503, "the IPFS node failed to answer; nothing was spent", "the node is down, busy or failing"},
+        {502, "the IPFS node's answer does not prove the content; nothing was spent",
+         "does not show it holds the post"},
+        {403, "the pinned content is unknown", "does not find the post among the pinned content"},
+        {403, "this content is already registered in the forum", "already lists this post"},
+        {403, "balance too low", "not enough Quibs in the forum"},
+        {403, "posting refused: !2!", "You are only a viewer"},
+        {400, "the pinning answer names no CID", "could not read the post's address"},
+        {403, "a reason from a newer service", "did not register the post (a reason from a newer service)"},
+    };
+    for (const auto& c : cases) {
+        srv.on("/setOnePostIndex.php", [c](const httplib::Request&, httplib::Response& res) {
+            res.status = c.status;
+            res.set_header("X-Corvada-Refusal", c.reason);
+        });
+        w.app.dialogs.clear();
+        post();
+        const auto messages = w.app.dialogs.messages();
+        ASSERT_EQ(messages.size(), 1u) << c.reason;
+        EXPECT_NE(messages[0].find(c.says), std::string::npos) << c.reason << "\n" << messages[0];
+        EXPECT_EQ(messages[0].find("Could not get the index file"), std::string::npos) << messages[0];
+    }
+    EXPECT_FALSE(corvada::fileExists(hashFile()));
 }
 
 // The whole round trip on the reference service: publish through both pinning stand-ins, find

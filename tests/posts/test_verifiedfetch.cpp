@@ -8,6 +8,7 @@
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
 #include "net/rawlistener.h"
+#include "posts/pinningcheck.h"
 #include "posts/verifiedfetch.h"
 #include "storage/config.h"
 #include "net/scopedconfig.h"
@@ -138,6 +139,28 @@ TEST(VerifiedFetch, GatewayThatNeverAnswersTimesOutAndTheNextOneServes) {
     EXPECT_NE(served(outcome).passedOver[0].find("timed out."), std::string::npos);
 }
 
+// A gateway searching the network for a post it lacks sends nothing at all, for minutes: the
+// answer's own short wait passes it over well before the silence limit or the post's deadline.
+TEST(VerifiedFetch, GatewayThatSendsNoAnswerHeadIsPassedOverAfterItsWait) {
+    corvada::test::ScopedConfig wait([](Config& cfg) {
+        cfg.readTimeoutSeconds = 20;
+        cfg.postDeadline = 20;
+        cfg.answerDeadline = 1;
+    });
+    const std::string wanted = pattern(3000, 9);
+    corvada::test::RawListener searching({std::nullopt});
+    Gateway good;
+    good.add(wanted, 0);
+    const auto started = std::chrono::steady_clock::now();
+    const auto outcome = fetchVerifiedPost(ipfs::fileCid(wanted, 0), {searching.url("/ipfs/"), good.prefix()},
+                                           networkGatewayFetch());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(served(outcome).gateway, good.prefix());
+    ASSERT_EQ(served(outcome).passedOver.size(), 1u);
+    EXPECT_NE(served(outcome).passedOver[0].find("got no answer within 1 s."), std::string::npos)
+        << served(outcome).passedOver[0];
+}
+
 // A gateway that keeps sending a little can dodge the silence limit for ever; the rate floor
 // and the deadline end it, and the honest gateway after it serves the post.
 TEST(VerifiedFetch, TricklingGatewayIsPassedOverWithinItsDeadline) {
@@ -197,6 +220,33 @@ TEST(VerifiedFetch, SwappedPostIsNeverAcceptedInAnyForm) {
             ASSERT_NE(failed, nullptr) << version;
             EXPECT_EQ(failed->lastReason.find(kContentMismatchText), 0u) << failed->lastReason;
         }
+    }
+}
+
+// A gateway that sends the plain file whatever is asked (no CAR, no single blocks): every layout
+// the publisher accepts is read back from it, and another post under the same CID is not.
+TEST(VerifiedFetch, EveryLayoutThePublisherAcceptsReadsFromAPlainFileGateway) {
+    const std::string sealed = pattern(600000, 10);  // three chunks
+    const std::string oneChunk = pattern(2000, 11);
+    std::vector<std::pair<ipfs::Cid, std::string>> posts;
+    for (const ipfs::DagLayout layout :
+         {ipfs::DagLayout{0, false}, ipfs::DagLayout{1, true}, ipfs::DagLayout{1, false}, ipfs::DagLayout{0, true}}) {
+        posts.emplace_back(ipfs::streamedFileCid(sealed, layout), sealed);
+        posts.emplace_back(ipfs::streamedFileCid(oneChunk, layout), oneChunk);
+    }
+    for (auto [cid, file] : std::vector(posts)) {
+        cid.version = cid.version == 0 ? 1 : 0;  // the same DAG's other version ("bafybei..." of a "Qm...")
+        if (cid.codec == ipfs::kDagPbCodec) posts.emplace_back(cid, file);
+    }
+    for (const auto& [cid, file] : posts) {
+        SCOPED_TRACE(cid.text());
+        ASSERT_TRUE(isCidOfFile(cid.text(), file)) << "accepted when publishing";
+        Gateway plain, swapped;
+        plain.lie(cid, file);
+        EXPECT_EQ(served(fetchVerifiedPost(cid, {plain.prefix()}, networkGatewayFetch())).bytes, file);
+        swapped.lie(cid, file + " ");
+        EXPECT_TRUE(std::holds_alternative<PostUnavailable>(
+            fetchVerifiedPost(cid, {swapped.prefix()}, networkGatewayFetch())));
     }
 }
 

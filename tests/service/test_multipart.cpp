@@ -57,7 +57,7 @@ TEST(Multipart, ReadsEachParameterOnlyWhereItStands) {
     } cases[] = {
         {"form-data; name=\"a; filename=x\"", "a; filename=x", ""},
         {"form-data; filename=\"up; name=file;\"; name=\"other\"", "other", "up; name=file;"},
-        {"form-data; name=\"q\\\"; filename=y\"", "q\"; filename=y", ""},
+        {"form-data; name=\"q\\\"; filename=y\"", "q\\", "y\""},  // a backslash escapes nothing
         {"form-data;filename=p.bin;name=file", "file", "p.bin"},
         {"form-data; xname=\"no\"; NAME = \"yes\" ", "yes", ""},
         {"form-data; name=\"unclosed", "", ""},
@@ -70,6 +70,24 @@ TEST(Multipart, ReadsEachParameterOnlyWhereItStands) {
     }
     // The disposition type is the value's first word, not any mention of form-data.
     EXPECT_NE(parseMultipart(kType, part("attachment; name=\"form-data\"", "x") + "--XyZ--").error, "");
+}
+
+// Names and file names as browsers and libcurl write them: a backslash is itself, a quote %22.
+TEST(Multipart, ReadsFileNamesAsBrowsersWriteThem) {
+    struct Case {
+        std::string disposition, name, fileName;
+    } cases[] = {
+        {R"(form-data; name="file"; filename="C:\Users\me\post.rtf")", "file", R"(C:\Users\me\post.rtf)"},
+        {R"(form-data; filename="folder\"; name="file")", "file", R"(folder\)"},
+        {R"(form-data; name="file"; filename="%22quoted%22 post.rtf")", "file", R"("quoted" post.rtf)"},
+        {R"(form-data; name="a%2b"; filename="50%.rtf")", "a%2b", "50%.rtf"},
+    };
+    for (const auto& c : cases) {
+        auto body = parseMultipart(kType, part(c.disposition, "x") + "--XyZ--");
+        ASSERT_EQ(body.error, "") << c.disposition;
+        EXPECT_EQ(body.parts.at(0).name, c.name) << c.disposition;
+        EXPECT_EQ(body.parts.at(0).fileName, c.fileName) << c.disposition;
+    }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <map>
 
 #include "ipfs/dagbuilder.h"
+#include "ipfs/multibase.h"
 #include "scriptednode.h"
 #include "service/nodeclient.h"
 #include "service/pincheck.h"
@@ -80,6 +82,17 @@ TEST_F(NodeCheck, ANodeThatIsDownSlowTricklingOrLyingIsRefusedAndNothingIsSpent)
         {"empty pin list", answering(R"({"Keys":{}})", kContent), 502},
         {"block that is not the CID's", answering(pinList(kCid), "forged content"), 502},
         {"not Kubo's answer", answering("pinned!", kContent), 502},
+        {"pin/ls fails inside the node",
+         [](ScriptedNode&, int fd, const std::string&) {
+             ScriptedNode::answer(fd, 500, R"({"Message":"failed to load pins: leveldb: closed","Code":0,"Type":"error"})");
+         },
+         503},
+        {"block/get fails inside the node",
+         [](ScriptedNode& node, int fd, const std::string& path) {
+             if (path.rfind("/api/v0/block/get", 0) == 0) ScriptedNode::answer(fd, 500, "internal error");
+             else answering(pinList(kCid), kContent)(node, fd, path);
+         },
+         503},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +110,55 @@ TEST_F(NodeCheck, ANodeThatIsDownSlowTricklingOrLyingIsRefusedAndNothingIsSpent)
         // The deadline (2 s) covers the whole exchange, however the node dribbles.
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
         EXPECT_EQ(index(forum, machine(3)).find(kCid), std::string::npos);
+    }
+}
+
+// An independent node writes CIDv1 in base58btc ("zb2rh...", "zdj7..."): every form registers,
+// stored as its canonical text, and a second form of the same content is the same post.
+TEST_F(NodeCheck, EveryFormOfACidRegistersAsItsCanonicalText) {
+    const ipfs::Cid raw = ipfs::fileCid(kContent, 1);
+    const ipfs::FileDag dag = ipfs::buildFileDag("a post in Kubo's default DAG", 0);
+    ipfs::Cid dagAsV1 = dag.root;
+    dagAsV1.version = 1;
+    // The service asks in canonical text; the node knows no other spelling.
+    const std::map<std::string, std::string> blocks{
+        {raw.text(), kContent}, {dag.root.text(), dag.blocks.front().data}, {dagAsV1.text(), dag.blocks.front().data}};
+    ScriptedNode node([blocks](ScriptedNode&, int fd, const std::string& path) {
+        for (const auto& [cid, block] : blocks) {
+            if (path.rfind("/api/v0/pin/ls?arg=" + cid + "&", 0) == 0) return ScriptedNode::answer(fd, 200, pinList(cid));
+            if (path == "/api/v0/block/get?arg=" + cid) return ScriptedNode::answer(fd, 200, block);
+        }
+        ScriptedNode::answer(fd, 500, R"({"Message":"path is not pinned","Code":0,"Type":"error"})");
+    });
+    startWithNode(node.url());
+    const auto base58 = [](const ipfs::Cid& cid) { return "z" + ipfs::base58btcEncode(cid.bytes()); };
+    const auto hashAnswer = [](const std::string& cid) { return R"({"Hash":")" + cid + R"("})"; };
+    struct Case {
+        std::string written, stored, sameContent;
+    } cases[] = {
+        {base58(raw), raw.text(), raw.text()},
+        {base58(dagAsV1), dagAsV1.text(), dag.root.text()},
+        {dag.root.text(), dag.root.text(), base58(dagAsV1)},
+    };
+    EXPECT_EQ(cases[0].written.substr(0, 5), "zb2rh");
+    EXPECT_EQ(cases[1].written.substr(0, 4), "zdj7");
+    int forums = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        TestForum forum = postingForum("CidFormsForum" + std::to_string(++forums));
+        const long balance = *service->balance(forum.id);
+        auto res = registerPost(forum, machine(2), hashAnswer(c.written), "t", "g");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << res->get_header_value("X-Corvada-Refusal");
+        EXPECT_NE(res->body.find("\n" + c.stored + "\n"), std::string::npos) << res->body;
+        if (c.written != c.stored) {
+            EXPECT_EQ(res->body.find(c.written), std::string::npos);
+        }
+        auto again = registerPost(forum, machine(3), hashAnswer(c.sameContent), "t", "g");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->status, 403);
+        EXPECT_EQ(again->get_header_value("X-Corvada-Refusal"), "this content is already registered in the forum");
+        EXPECT_EQ(*service->balance(forum.id), balance - 100);
     }
 }
 
@@ -189,6 +251,12 @@ TEST(NodeAnswer, PinListsMustNameTheAskedCid) {
     } cases[] = {
         {v0, 200, pinList(v0), PinCheck::Verdict::Pinned},
         {v0, 500, R"({"Message":"not pinned","Code":0,"Type":"error"})", PinCheck::Verdict::NotPinned},
+        {v0, 500, R"({"Message":"path '/ipfs/)" + v0 + R"(' is not pinned","Code":0,"Type":"error"})",
+         PinCheck::Verdict::NotPinned},
+        // The node's own faults say nothing about the pin.
+        {v0, 500, R"({"Message":"context deadline exceeded","Code":0,"Type":"error"})", PinCheck::Verdict::Faulty},
+        {v0, 500, "Internal Server Error", PinCheck::Verdict::Faulty},
+        {v0, 502, R"({"Message":"not pinned","Type":5})", PinCheck::Verdict::Faulty},
         {v0, 200, pinList(ipfs::fileCid(kContent, 1).text()), PinCheck::Verdict::Untrusted},
         {v0, 200, R"({"Keys":[")" + v0 + R"("]})", PinCheck::Verdict::Untrusted},
         {v0, 200, "", PinCheck::Verdict::Untrusted},

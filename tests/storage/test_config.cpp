@@ -86,19 +86,23 @@ TEST(Config, PaceAndProxySettings) {
     EXPECT_EQ(defaults.minRate, 1024);
     EXPECT_EQ(defaults.rateGrace, 20);
     EXPECT_EQ(defaults.postDeadline, 120);
+    EXPECT_EQ(defaults.answerDeadline, 15);
     EXPECT_EQ(defaults.proxy, "");
     const Config set = parseConfig(
-        "[NETWORK]\nMinRate=0\nRateGrace=3\nPostDeadline=9\n"
+        "[NETWORK]\nMinRate=0\nRateGrace=3\nPostDeadline=9\nAnswerDeadline=0\n"
         "Proxy=socks5h://127.0.0.1:9050\nNoProxy=localhost,.lan\n");
     EXPECT_EQ(set.minRate, 0);
     EXPECT_EQ(set.rateGrace, 3);
     EXPECT_EQ(set.postDeadline, 9);
+    EXPECT_EQ(set.answerDeadline, 0);
     EXPECT_EQ(set.proxy, "socks5h://127.0.0.1:9050");
     EXPECT_EQ(set.noProxy, "localhost,.lan");
-    const Config nonsense = parseConfig("[NETWORK]\nMinRate=-1\nRateGrace=x\nPostDeadline=-2\n");
+    const Config nonsense =
+        parseConfig("[NETWORK]\nMinRate=-1\nRateGrace=x\nPostDeadline=-2\nAnswerDeadline=-3\n");
     EXPECT_EQ(nonsense.minRate, 1024);
     EXPECT_EQ(nonsense.rateGrace, 20);
     EXPECT_EQ(nonsense.postDeadline, 120);
+    EXPECT_EQ(nonsense.answerDeadline, 15);
 }
 
 TEST(Config, RefreshMinutesZeroTurnsItOffAnythingButAWholeNumberGivesFifteen) {

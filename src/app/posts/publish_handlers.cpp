@@ -100,12 +100,11 @@ void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
             {config().supportEmail}));
     } else if (const auto* foreign = std::get_if<publish::ForeignCid>(&outcome)) {
         dialogs().error(foreign->message());
-    } else if (std::holds_alternative<publish::NotRegistered>(outcome)) {
-        dialogs().message(withValues(
-            translated("PostsController", "Could not get the index file for %1\nPlease contact %2"),
-            {view.currentForumId, config().supportEmail}));
+    } else if (const auto* unregistered = std::get_if<publish::NotRegistered>(&outcome)) {
+        dialogs().message(unregistered->message(view.currentForumId, config().supportEmail));
     } else if (const auto* failed = std::get_if<publish::TransportFailed>(&outcome)) {
-        dialogs().error(unreachableText(translated("PostsController", "the forum service or the pinning service"), failed->error));
+        dialogs().error(meansUnreachable(failed->error) ? unreachableText(failed->service, failed->error)
+                                                        : failed->message());
     } else if (const auto* done = std::get_if<publish::Published>(&outcome)) {
         for (const std::string& failure : done->writeFailures) dialogs().message(failure);
         // One's own post is never new to oneself.
