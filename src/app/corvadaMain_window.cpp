@@ -69,6 +69,10 @@ void TForm1::connectShellHandlers() {
     auto* menu = new QMenu(this);
     menu->addAction(tr("Show/Hide Corvada"), this,
                     guarded([this] { SysTrayIconDblClick(); }));
+    // A window hidden in the tray has no close button: the menu ends the program as closing does.
+    menu->addSeparator();
+    menu->addAction(tr("Quit Corvada"), this, guarded([this] { close(); }))
+        ->setObjectName(QStringLiteral("trayQuitAction"));
     SysTrayIcon->setContextMenu(menu);
     connect(forumDesc, &corvada::RichMemo::linkAction, this,
             guarded([this] { currentPostLinkAction(forumDesc); }));
