@@ -3,10 +3,12 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/corvadaMain.h"
 #include "app/layouthelpers.h"
+#include "app/textdirection.h"
 #include "app/uitext.h"
 
 using corvada::link;
@@ -132,7 +134,7 @@ QWidget* TForm1::buildCreatePanel() {
     minHideMemberCount->setAccessibleName(tr("Show user IDs after this many members"));
     p->setAccessibleName(tr("Create a forum"));
 
-    createForumBtn = named(new QPushButton(tr("One final step to c&reate a forum!"), p),
+    createForumBtn = named(new QPushButton(corvada::inOwnDirection(tr("One final step to c&reate a forum!")), p),
                            "createForumBtn");
     setHint(createForumBtn, tr("Click to enter the description and then confirm creation"));
     v->addWidget(createForumBtn);

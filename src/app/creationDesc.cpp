@@ -11,10 +11,12 @@
 
 #include "app/corvadaapplication.h"
 #include "app/layouthelpers.h"
+#include "app/textdirection.h"
 #include "app/uitext.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "drafts/draftnames.h"
 
 using corvada::LinkLabel;
 using corvada::named;
@@ -127,7 +129,7 @@ QWidget* TForm3::buildOptionsTab() {
     Label8 = named(new QLabel(tr("&Email (optional)"), tab), "Label8");
     emailaddrs = named(new QLineEdit(tab), "emailaddrs");
     setHint(emailaddrs, tr("Optional. Email address for receiving notifications"));
-    Button1 = named(new QPushButton(tr("C&reate!"), tab), "Button1");
+    Button1 = named(new QPushButton(corvada::inOwnDirection(tr("C&reate!")), tab), "Button1");
     setHint(Button1, tr("Check everthing properly before clicking"));
     Button2 = named(new QPushButton(tr("Cancel"), tab), "Button2");
     Button1->setAutoDefault(false);
