@@ -59,17 +59,28 @@ QString purchaseHint() {
 }  // namespace
 
 void TForm1::buildCreateJoinTab() {
-    auto* h = new QHBoxLayout(TabSheet1);
+    auto* outer = new QVBoxLayout(TabSheet1);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The two forms scroll when the window is smaller than they need (200 % on a small screen),
+    // so that the window itself always fits the screen.
+    auto* scroll = named(new QScrollArea(TabSheet1), "CreateJoinScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // the forms' own controls take the focus
+    auto* content = named(new QWidget(scroll), "CreateJoinForms");
+    auto* h = new QHBoxLayout(content);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
     Panel11 = buildCreatePanel();
     Panel12 = buildJoinPanel();
     h->addWidget(Panel11);
-    auto* divider = new QFrame(TabSheet1);
+    auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
     h->addWidget(divider);
     h->addWidget(Panel12, 1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
     TabSheet1->installEventFilter(this);
 }
 

@@ -179,6 +179,22 @@ TEST(HighDpi, WindowsShowArtworkAtFullResolution) {
     EXPECT_EQ(windowIcon.size(), QSize(64, 64));
 }
 
+// At 200 % the offscreen screen's 800 x 800 pixels are 400 x 400, less than the main window's
+// designed size: it opens inside the free area, title bar and all (the create and join forms
+// scroll instead).
+TEST(HighDpi, TheFirstWindowFitsTheScreen) {
+    guiApp();
+    if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "only under QT_SCALE_FACTOR=2";
+    AppFixture app;
+    app.start();
+    TForm1& f = app.main();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QRect area = f.screen()->availableGeometry();
+    const QRect frame = f.frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " in " << area.width() << "x" << area.height();
+}
+
 // A document that sets no colour is written in the palette's text colour on its base; the
 // colours a document sets itself are kept; links take the palette's link colour.
 TEST_F(DarkDesktop, DocumentTextFollowsThePaletteAndKeepsItsOwnColours) {
