@@ -15,4 +15,5 @@ cd "$root"
 "$lupdate" -silent -locations none -no-obsolete -extensions cpp,h \
   -tr-function-alias translate+=translated -I src \
   src/app src/forums src/posts src/drafts src/search src/platform src/net/proxysettings.cpp \
+  src/net/transfererrors.cpp \
   -ts "$@"

@@ -51,6 +51,15 @@ QSpinBox* spin(QWidget* parent, const char* name, int lo, int hi, int step, int 
     return s;
 }
 
+// The width a one-line box needs to show a forum id of the longest length (25 characters),
+// counted in capital letters so that a mix of cases fits.
+int wholeIdWidth(const QLineEdit* e) {
+    const QFontMetrics fm = e->fontMetrics();
+    // What the box adds around its text: frame and margins (its minimum holds one widest letter).
+    const int around = e->minimumSizeHint().width() - fm.maxWidth();
+    return around + fm.horizontalAdvance(QString(25, QLatin1Char('N')));
+}
+
 QString purchaseHint() {
     return TForm1::tr("Quibs are our internal currency (tokens).\r\nBuy Quibs, get a Quib code and\r\nuse that code "
                       "to make a payment");
@@ -100,6 +109,9 @@ QWidget* TForm1::buildCreatePanel() {
                       "\r\nLength: 12 to 25 characters"));
     Label5 = label(p, "Label5", tr("Deposit &setup fee** Enter Quib Code:"), true);
     creationQuibCode = edit(p, "creationQuibCode", 100, tr("Enter Quib Code here"));
+    // The boxes show a forum id of the longest length whole; a longer language wraps the labels
+    // beside them instead of narrowing them.
+    for (QLineEdit* e : {newForumID, creationQuibCode}) e->setMinimumWidth(wholeIdWidth(e));
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(newForumID, 0, 1);
     grid->addWidget(Label5, 1, 0);
