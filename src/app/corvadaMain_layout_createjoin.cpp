@@ -192,6 +192,7 @@ QWidget* TForm1::buildJoinPanel() {
     Label16 = link(p, "Label16", tr("Read the description"), "");
     Label6 = label(p, "Label6", tr("Deposit joinin&g fee. Enter Quib Code:"), true);
     joinQuibCode = edit(p, "joinQuibCode", 100, tr("Enter Quib code here"));
+    for (QLineEdit* e : {joinForumId, joinQuibCode}) e->setMinimumWidth(wholeIdWidth(e));
     grid->addWidget(Label4, 0, 0);
     grid->addWidget(joinForumId, 0, 1);
     grid->addWidget(Label16, 1, 1, Qt::AlignRight);

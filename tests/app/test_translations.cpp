@@ -108,8 +108,8 @@ TEST_F(Translations, TransportFailuresAreToldInTheMembersLanguage) {
     EXPECT_TRUE(corvada::meansUnreachable(corvada::transferErrorText(CURLE_COULDNT_CONNECT, "", url)));
 }
 
-// German is longer than English: no label or button of the main window is cut, the create
-// form's boxes still show a whole forum id beside their wrapped labels, and the search window
+// German is longer than English: no label or button of the main window is cut, the create and
+// join forms' boxes still show a whole forum id beside their wrapped labels, and the search window
 // is wide enough for its title naming the forum.
 TEST_F(Translations, GermanTextsAreNotCut) {
     corvada::installTranslations("de");
@@ -125,7 +125,7 @@ TEST_F(Translations, GermanTextsAreNotCut) {
     main.PageControl1->setCurrentWidget(main.TabSheet1);
     QApplication::processEvents();
     const QString longestId = QStringLiteral("ForumForCommunityGardens1");  // 25 characters
-    for (const QLineEdit* box : {main.newForumID, main.creationQuibCode})
+    for (const QLineEdit* box : {main.newForumID, main.creationQuibCode, main.joinForumId, main.joinQuibCode})
         EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(longestId) + 8) << box->objectName().toStdString();
 
     main.view.currentForumId = "TheZanyJournal";
