@@ -14,5 +14,6 @@ if [ $# -eq 0 ]; then set -- "$root"/translations/corvada_*.ts; fi
 cd "$root"
 "$lupdate" -silent -locations none -no-obsolete -extensions cpp,h \
   -tr-function-alias translate+=translated -I src \
-  src/app src/forums src/posts src/drafts src/search src/platform src/net/proxysettings.cpp src/net/transfererrors.cpp \
+  src/app src/forums src/posts src/drafts src/search src/platform src/net/proxysettings.cpp \
+  src/net/transfererrors.cpp \
   -ts "$@"

@@ -762,18 +762,6 @@ Möchten Sie den Beitrag trotzdem veröffentlichen?</translation>
         <translation>Der Beitrag wird veröffentlicht</translation>
     </message>
     <message>
-        <source>Sorry, but the following draft is not available: 
-
-[%1]
-
-Did you save it? Our system creates a filename from the title and expects it to have an extension of .rtf (such as files saved by Wordpad)</source>
-        <translation>Der folgende Entwurf ist leider nicht verfügbar: 
-
-[%1]
-
-Haben Sie ihn gespeichert? Unser System bildet aus dem Titel einen Dateinamen und erwartet die Endung .rtf (wie bei Dateien, die WordPad speichert)</translation>
-    </message>
-    <message>
         <source>Sorry, no post can be greater than %1 bytes</source>
         <translation>Kein Beitrag darf größer als %1 Bytes sein</translation>
     </message>
@@ -804,6 +792,18 @@ Bitte wenden Sie sich an %1</translation>
     <message>
         <source>not refreshed: %1</source>
         <translation>nicht aktualisiert: %1</translation>
+    </message>
+    <message>
+        <source>Sorry, but the following draft is not available: 
+
+[%1]
+
+Did you save it? Our system creates a filename from the title and expects it to have an extension of .rtf (such as files saved by %2)</source>
+        <translation>Der folgende Entwurf ist leider nicht verfügbar: 
+
+[%1]
+
+Haben Sie ihn gespeichert? Unser System bildet aus dem Titel einen Dateinamen und erwartet die Endung .rtf (wie bei Dateien, die %2 speichert)</translation>
     </message>
 </context>
 <context>
@@ -1169,14 +1169,6 @@ einen Quib-Code über 10000 Quibs erhalten</translation>
         <translation>Guthaben: 0 Quibs</translation>
     </message>
     <message>
-        <source>Current forum balance. If this forum Quibs are less,<byte value="xd"/>
-click here to visit our payment gateway and buy Quibs.<byte value="xd"/>
-Then paste the Quib code into the box on the right here</source>
-        <translation>Aktuelles Guthaben des Forums. Wenn das Forum zu wenige Quibs hat,<byte value="xd"/>
-klicken Sie hier, um unseren Zahlungsdienst zu besuchen und Quibs zu kaufen.<byte value="xd"/>
-Fügen Sie den Quib-Code dann rechts in das Feld ein</translation>
-    </message>
-    <message>
         <source>Add Quibs into this forum:</source>
         <translation>Quibs diesem Forum gutschreiben:</translation>
     </message>
@@ -1432,6 +1424,18 @@ Setzen Sie „showminimwarn“ in corvada.ini auf 0, dann erscheint dieser Hinwe
         <source>Author</source>
         <translation>Autor</translation>
     </message>
+    <message>
+        <source>Current forum balance. If this forum Quibs are less,<byte value="xd"/>
+click here to visit our payment gateway and buy Quibs.<byte value="xd"/>
+Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot;</source>
+        <translation>Aktuelles Guthaben des Forums. Wenn das Forum zu wenige Quibs hat,<byte value="xd"/>
+klicken Sie hier, um unseren Zahlungsdienst zu besuchen und Quibs zu kaufen.<byte value="xd"/>
+Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreiben“ ein</translation>
+    </message>
+    <message>
+        <source>Quit Corvada</source>
+        <translation>Corvada beenden</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -1493,18 +1497,6 @@ versiegelt auf Ihrem Computer, aufbewahrt in IPFS.</translation>
 <context>
     <name>TForm3</name>
     <message>
-        <source>Write what the forum is for, the legal terms members agree to when they join, and the joining fee you have set.
-
-The description must be between 500 and 50,000 characters of rich text (formatting included).
-
-For rich text with pictures, prepare it in a word processor such as WordPad, then copy and paste it here.</source>
-        <translation>Schreiben Sie, wozu das Forum dient, welchen rechtlichen Bedingungen Mitglieder beim Beitritt zustimmen und welche Beitrittsgebühr Sie festgelegt haben.
-
-Die Beschreibung muss zwischen 500 und 50.000 Zeichen formatierten Text (Formatierung eingerechnet) umfassen.
-
-Für formatierten Text mit Bildern bereiten Sie ihn in einer Textverarbeitung wie WordPad vor und kopieren ihn dann hierher.</translation>
-    </message>
-    <message>
         <source>UPI is India&apos;s Unified Payments Interface.
 
 Commission on the joining fees of new members is paid only to a UPI id given here. Type the UPI id twice, so a typing mistake cannot send your commission elsewhere.
@@ -1535,10 +1527,6 @@ Für mehr Privatsphäre nutzen Sie statt Ihrer eigenen Adresse eine kostenlose A
     <message>
         <source>redo</source>
         <translation>wiederholen</translation>
-    </message>
-    <message>
-        <source>You can copy and paste from Wordpad here for rich text. Max 50000 characters</source>
-        <translation>Hier können Sie formatierten Text aus WordPad einfügen. Höchstens 50000 Zeichen</translation>
     </message>
     <message>
         <source>Options</source>
@@ -1640,6 +1628,22 @@ Möchten Sie trotzdem fortfahren?</translation>
         <source>C&amp;reate!</source>
         <translation>&amp;Anlegen!</translation>
     </message>
+    <message>
+        <source>Write what the forum is for, the legal terms members agree to when they join, and the joining fee you have set.
+
+The description must be between 500 and 50,000 characters of rich text (formatting included).
+
+For rich text with pictures, prepare it in a word processor such as %1, then copy and paste it here.</source>
+        <translation>Schreiben Sie, wozu das Forum dient, welchen rechtlichen Bedingungen Mitglieder beim Beitritt zustimmen und welche Beitrittsgebühr Sie festgelegt haben.
+
+Die Beschreibung muss zwischen 500 und 50.000 Zeichen formatierten Text (Formatierung eingerechnet) umfassen.
+
+Für formatierten Text mit Bildern bereiten Sie ihn in einer Textverarbeitung wie %1 vor und kopieren ihn dann hierher.</translation>
+    </message>
+    <message>
+        <source>You can copy and paste from %1 here for rich text. Max 50000 characters</source>
+        <translation>Hier können Sie formatierten Text aus %1 einfügen. Höchstens 50000 Zeichen</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -1706,6 +1710,49 @@ Möchten Sie trotzdem fortfahren?</translation>
     <message>
         <source>&amp;Search</source>
         <translation>&amp;Suchen</translation>
+    </message>
+</context>
+<context>
+    <name>Transfer</name>
+    <message>
+        <source>Host name resolution for &quot;%1&quot; failed.</source>
+        <translation>Der Rechnername „%1“ konnte nicht aufgelöst werden.</translation>
+    </message>
+    <message>
+        <source>Connect to %1 failed.</source>
+        <translation>Die Verbindung zu %1 kam nicht zustande.</translation>
+    </message>
+    <message>
+        <source>Connection to %1 timed out.</source>
+        <translation>Die Verbindung zu %1 hat zu lange gedauert.</translation>
+    </message>
+    <message>
+        <source>TLS certificate of %1 could not be verified: %2</source>
+        <translation>Das TLS-Zertifikat von %1 konnte nicht geprüft werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not load the certificate authorities in &quot;%1&quot;</source>
+        <translation>Die Zertifizierungsstellen in „%1“ konnten nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Could not initialize OpenSSL library</source>
+        <translation>Die OpenSSL-Bibliothek konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>No secure connection to %1 could be set up.</source>
+        <translation>Zu %1 konnte keine sichere Verbindung aufgebaut werden.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 broke off.</source>
+        <translation>Die Verbindung zu %1 ist abgebrochen.</translation>
+    </message>
+    <message>
+        <source>%1 closed the connection without answering.</source>
+        <translation>%1 hat die Verbindung ohne Antwort geschlossen.</translation>
+    </message>
+    <message>
+        <source>The transfer with %1 failed: %2</source>
+        <translation>Die Übertragung mit %1 ist fehlgeschlagen: %2</translation>
     </message>
 </context>
 <context>

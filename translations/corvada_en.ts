@@ -698,14 +698,6 @@ Are you sure you still want to post?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sorry, but the following draft is not available: 
-
-[%1]
-
-Did you save it? Our system creates a filename from the title and expects it to have an extension of .rtf (such as files saved by Wordpad)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Sorry, no post can be greater than %1 bytes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -731,6 +723,14 @@ Please contact %1</source>
     </message>
     <message>
         <source>not refreshed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sorry, but the following draft is not available: 
+
+[%1]
+
+Did you save it? Our system creates a filename from the title and expects it to have an extension of .rtf (such as files saved by %2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1071,12 +1071,6 @@ get a Quib Code for 10000 Quibs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Current forum balance. If this forum Quibs are less,<byte value="xd"/>
-click here to visit our payment gateway and buy Quibs.<byte value="xd"/>
-Then paste the Quib code into the box on the right here</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Add Quibs into this forum:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1316,6 +1310,16 @@ Modify value of &quot;showminimwarn&quot; to 0 inside corvada.ini then this dial
         <source>Author</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Current forum balance. If this forum Quibs are less,<byte value="xd"/>
+click here to visit our payment gateway and buy Quibs.<byte value="xd"/>
+Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Corvada</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -1376,14 +1380,6 @@ sealed on your computer, kept on IPFS.</source>
 <context>
     <name>TForm3</name>
     <message>
-        <source>Write what the forum is for, the legal terms members agree to when they join, and the joining fee you have set.
-
-The description must be between 500 and 50,000 characters of rich text (formatting included).
-
-For rich text with pictures, prepare it in a word processor such as WordPad, then copy and paste it here.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>UPI is India&apos;s Unified Payments Interface.
 
 Commission on the joining fees of new members is paid only to a UPI id given here. Type the UPI id twice, so a typing mistake cannot send your commission elsewhere.
@@ -1407,10 +1403,6 @@ For privacy, use a free alias from the Veilmail service instead of your own addr
     </message>
     <message>
         <source>redo</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>You can copy and paste from Wordpad here for rich text. Max 50000 characters</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1509,6 +1501,18 @@ Do you want to still proceed?</source>
         <source>C&amp;reate!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Write what the forum is for, the legal terms members agree to when they join, and the joining fee you have set.
+
+The description must be between 500 and 50,000 characters of rich text (formatting included).
+
+For rich text with pictures, prepare it in a word processor such as %1, then copy and paste it here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can copy and paste from %1 here for rich text. Max 50000 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -1574,6 +1578,49 @@ Do you want to still proceed?</source>
     </message>
     <message>
         <source>&amp;Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Transfer</name>
+    <message>
+        <source>Host name resolution for &quot;%1&quot; failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect to %1 failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection to %1 timed out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS certificate of %1 could not be verified: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not load the certificate authorities in &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not initialize OpenSSL library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No secure connection to %1 could be set up.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection to %1 broke off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 closed the connection without answering.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transfer with %1 failed: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

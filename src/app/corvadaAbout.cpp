@@ -1,9 +1,11 @@
 #include "app/corvadaAbout.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/artwork.h"
@@ -23,6 +25,10 @@ using corvada::LinkLabel;
 TForm2* Form2 = nullptr;
 
 namespace {
+
+// The window's designed size; it grows taller when its texts need more lines.
+constexpr int kWidth = 410;
+constexpr int kHeight = 493;
 
 LinkLabel* plain(QWidget* parent, const char* name, const QString& text) {
     auto* l = new LinkLabel(text, parent);
@@ -59,8 +65,7 @@ std::string TForm2::versionText() {
 void TForm2::buildLayout() {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(tr("About Corvada"));
-    setFixedSize(410, 493);
-    corvada::centreOnPrimaryScreen(this);
+    setFixedSize(kWidth, kHeight);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
     pal.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));
@@ -144,7 +149,19 @@ void TForm2::buildLayout() {
     v->addStretch(1);
     Label10 = plain(this, "Label10", tr("click to continue"));
     setItalic(Label10);
+    // It holds the keyboard focus when the window opens, so Enter and Space close the window as
+    // a click does (rather than following a link); Tab reaches the links.
+    Label10->setFocusPolicy(Qt::StrongFocus);
     v->addWidget(Label10);
+    fitToTexts();
+}
+
+void TForm2::fitToTexts() {
+    // A larger desktop font or a longer language needs more lines than the designed height
+    // holds; squeezed, the fixed-size logo would be drawn over the wordmark below it.
+    layout()->activate();
+    setFixedSize(kWidth, std::max({kHeight, heightForWidth(kWidth), minimumSizeHint().height()}));
+    corvada::centreOnPrimaryScreen(this);
 }
 
 void TForm2::connectHandlers() {
@@ -159,12 +176,14 @@ void TForm2::FormCreate() {
     const std::string gateway = Form1 ? Form1->session().gatewayPrefix : std::string();
     ipfslabel->setText(tr("IPFS Gateway: %1").arg(QString::fromStdString(gateway)));
     Label8->setText(QString::fromStdString(corvada::config().webSite));
+    fitToTexts();
 }
 
 void TForm2::FormShow() {
     Label7->setText(tr("Build %1").arg(QString::fromStdString(versionText())));
     // Read when shown, so a proxy set since start-up is what the window tells.
     networklabel->setText(QString::fromStdString(corvada::networkPathText()));
+    fitToTexts();
 }
 
 void TForm2::FormClick() { done(QDialog::Accepted); }
@@ -186,6 +205,16 @@ void TForm2::showEvent(QShowEvent* e) {
     if (Image1->pixmap().devicePixelRatio() != devicePixelRatioF())
         Image1->setPixmap(corvada::logoPixmap(Image1->width(), Image1->height(), devicePixelRatioF()));
     corvada::runHandler([this] { FormShow(); });
+    Label10->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* e) {
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        corvada::runHandler([this] { FormClick(); });
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TForm2::mouseReleaseEvent(QMouseEvent* e) {

@@ -5,7 +5,7 @@
 #include "app/linklabel.h"
 
 // The About window: borderless, shown modally at start-up and by the "About" button. A click
-// on the window or on most of its labels closes it.
+// on the window or on most of its labels, Enter or Space closes it.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
     corvada::LinkLabel* Label9 = nullptr;     // "check update"
     corvada::LinkLabel* ipfslabel = nullptr;  // "IPFS Gateway: " + gateway prefix
     corvada::LinkLabel* networklabel = nullptr;  // the way requests leave: direct or which proxy
-    corvada::LinkLabel* Label10 = nullptr;    // "click to continue"
+    corvada::LinkLabel* Label10 = nullptr;    // "click to continue"; has the focus when shown
 
     // The program's version as four numbers joined by points, or a notice when unknown.
     static std::string versionText();
@@ -40,9 +40,14 @@ public slots:
 protected:
     void showEvent(QShowEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Enter, Return and Space close as a click does, also while no label has the focus.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildLayout();
+    // The designed width, and the height its texts need (at least the designed height),
+    // centred on the screen.
+    void fitToTexts();
     void connectHandlers();
 };
 

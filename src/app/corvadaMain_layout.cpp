@@ -34,8 +34,6 @@ void TForm1::buildLayout() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvada"));
     setWindowIcon(corvada::appIcon());
-    resize(749, 622);
-    corvada::centreOnPrimaryScreen(this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
@@ -57,6 +55,7 @@ void TForm1::buildLayout() {
     buildForumsTab();
     buildNotesTab();
     applyConfiguredTexts();
+    corvada::fitOnPrimaryScreen(this, QSize(749, 622));
 }
 
 QWidget* TForm1::buildTopRow() {

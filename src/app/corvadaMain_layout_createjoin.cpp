@@ -3,10 +3,12 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/corvadaMain.h"
 #include "app/layouthelpers.h"
+#include "app/textdirection.h"
 #include "app/uitext.h"
 
 using corvada::link;
@@ -49,6 +51,15 @@ QSpinBox* spin(QWidget* parent, const char* name, int lo, int hi, int step, int 
     return s;
 }
 
+// The width a one-line box needs to show a forum id of the longest length (25 characters),
+// counted in capital letters so that a mix of cases fits.
+int wholeIdWidth(const QLineEdit* e) {
+    const QFontMetrics fm = e->fontMetrics();
+    // What the box adds around its text: frame and margins (its minimum holds one widest letter).
+    const int around = e->minimumSizeHint().width() - fm.maxWidth();
+    return around + fm.horizontalAdvance(QString(25, QLatin1Char('N')));
+}
+
 QString purchaseHint() {
     return TForm1::tr("Quibs are our internal currency (tokens).\r\nBuy Quibs, get a Quib code and\r\nuse that code "
                       "to make a payment");
@@ -57,17 +68,28 @@ QString purchaseHint() {
 }  // namespace
 
 void TForm1::buildCreateJoinTab() {
-    auto* h = new QHBoxLayout(TabSheet1);
+    auto* outer = new QVBoxLayout(TabSheet1);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The two forms scroll when the window is smaller than they need (200 % on a small screen),
+    // so that the window itself always fits the screen.
+    auto* scroll = named(new QScrollArea(TabSheet1), "CreateJoinScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // the forms' own controls take the focus
+    auto* content = named(new QWidget(scroll), "CreateJoinForms");
+    auto* h = new QHBoxLayout(content);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
     Panel11 = buildCreatePanel();
     Panel12 = buildJoinPanel();
     h->addWidget(Panel11);
-    auto* divider = new QFrame(TabSheet1);
+    auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
     h->addWidget(divider);
     h->addWidget(Panel12, 1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
     TabSheet1->installEventFilter(this);
 }
 
@@ -87,6 +109,9 @@ QWidget* TForm1::buildCreatePanel() {
                       "\r\nLength: 12 to 25 characters"));
     Label5 = label(p, "Label5", tr("Deposit &setup fee** Enter Quib Code:"), true);
     creationQuibCode = edit(p, "creationQuibCode", 100, tr("Enter Quib Code here"));
+    // The boxes show a forum id of the longest length whole; a longer language wraps the labels
+    // beside them instead of narrowing them.
+    for (QLineEdit* e : {newForumID, creationQuibCode}) e->setMinimumWidth(wholeIdWidth(e));
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(newForumID, 0, 1);
     grid->addWidget(Label5, 1, 0);
@@ -132,7 +157,7 @@ QWidget* TForm1::buildCreatePanel() {
     minHideMemberCount->setAccessibleName(tr("Show user IDs after this many members"));
     p->setAccessibleName(tr("Create a forum"));
 
-    createForumBtn = named(new QPushButton(tr("One final step to c&reate a forum!"), p),
+    createForumBtn = named(new QPushButton(corvada::inOwnDirection(tr("One final step to c&reate a forum!")), p),
                            "createForumBtn");
     setHint(createForumBtn, tr("Click to enter the description and then confirm creation"));
     v->addWidget(createForumBtn);
@@ -167,6 +192,7 @@ QWidget* TForm1::buildJoinPanel() {
     Label16 = link(p, "Label16", tr("Read the description"), "");
     Label6 = label(p, "Label6", tr("Deposit joinin&g fee. Enter Quib Code:"), true);
     joinQuibCode = edit(p, "joinQuibCode", 100, tr("Enter Quib code here"));
+    for (QLineEdit* e : {joinForumId, joinQuibCode}) e->setMinimumWidth(wholeIdWidth(e));
     grid->addWidget(Label4, 0, 0);
     grid->addWidget(joinForumId, 0, 1);
     grid->addWidget(Label16, 1, 1, Qt::AlignRight);

@@ -9,6 +9,7 @@
 #include "app/artwork.h"
 #include "app/corvadaMain.h"
 #include "app/layouthelpers.h"
+#include "app/textdirection.h"
 #include "app/uitext.h"
 #include "app/posts/exportaction.h"
 
@@ -53,7 +54,8 @@ QWidget* TForm1::buildTitlePanel() {
     balanceQuibsLabel =
         link(TitlePanel, "balanceQuibsLabel", tr("Credit balance: 0 Quibs"),
              tr("Current forum balance. If this forum Quibs are less,\r\nclick here to visit our payment "
-             "gateway and buy Quibs.\r\nThen paste the Quib code into the box on the right here"));
+             "gateway and buy Quibs.\r\nThen paste the Quib code into the box after \"Add Quibs into this "
+             "forum\""));
     balanceQuibsLabel->hide();
     addQuibsLabel = link(TitlePanel, "addQuibsLabel", tr("Add Quibs into this forum:"),
                          tr("Click here to add the Quibs represented by \r\nthe Quib Code in the box, "
@@ -113,6 +115,7 @@ QWidget* TForm1::buildListsColumn() {
     // The label above them says "Posts" or "Drafts", whichever of the two is shown.
     postsList->setAccessibleName(tr("Posts"));
     draftsList->setAccessibleName(tr("Drafts"));
+    draftsList->setItemDelegate(new corvada::OwnDirectionDelegate(draftsList));
     v->addWidget(postsList, 1);
     v->addWidget(draftsList, 1);
     return column;
@@ -187,6 +190,7 @@ QWidget* TForm1::buildTagsPanel() {
     tagsList = named(new QListWidget(mainTagsPanel), "tagsList");
     tagsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tagsList->setSortingEnabled(true);
+    tagsList->setItemDelegate(new corvada::OwnDirectionDelegate(tagsList));
     tagsList->setAccessibleName(tr("Tags"));
     tagsList->setAccessibleDescription(
         tr("The open forum's tags. Select tags to list only the posts that carry them (with the "
@@ -226,7 +230,8 @@ QWidget* TForm1::buildTitleRow() {
     setHint(editPostBtn,
             tr("Opens an external RTF editor. \r\nThis utility will be suspended till you "
             "return!\r\nSwitch to \"Post\" mode, to send this to the forum"));
-    sendPostBtn = named(new QPushButton(tr("P&ost!"), row), "sendPostBtn");
+    // "Post!" keeps its "!" at its end in a right-to-left window.
+    sendPostBtn = named(new QPushButton(corvada::inOwnDirection(tr("P&ost!")), row), "sendPostBtn");
     setHint(sendPostBtn,
             tr("Check selected tags and contents before posting!\r\nSwitch to \"Drafts\" mode in order "
             "to edit this "));

@@ -1,9 +1,11 @@
 // Behaviour of the main window itself: minimising into the tray with a limited number of
 // warnings, the tray icon, the half-width create panel, the link buttons and "About".
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
+#include <QLayout>
 #include <QMenu>
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/corvadaAbout.h"
@@ -69,6 +71,10 @@ void TForm1::connectShellHandlers() {
     auto* menu = new QMenu(this);
     menu->addAction(tr("Show/Hide Corvada"), this,
                     guarded([this] { SysTrayIconDblClick(); }));
+    // A window hidden in the tray has no close button: the menu ends the program as closing does.
+    menu->addSeparator();
+    menu->addAction(tr("Quit Corvada"), this, guarded([this] { close(); }))
+        ->setObjectName(QStringLiteral("trayQuitAction"));
     SysTrayIcon->setContextMenu(menu);
     connect(forumDesc, &corvada::RichMemo::linkAction, this,
             guarded([this] { currentPostLinkAction(forumDesc); }));
@@ -126,7 +132,10 @@ void TForm1::SysTrayIconDblClick() {
     hidingFromTray_ = false;
 }
 
-void TForm1::TabSheet1Resize() { Panel11->setFixedWidth(TabSheet1->width() / 2); }
+void TForm1::TabSheet1Resize() {
+    // Half the tab, but never narrower than the create form needs: a small window scrolls it.
+    Panel11->setFixedWidth(std::max(TabSheet1->width() / 2, Panel11->layout()->minimumSize().width()));
+}
 
 void TForm1::Button3Click() { open(corvada::config().documentation); }
 void TForm1::Button4Click() { open(corvada::config().faq); }

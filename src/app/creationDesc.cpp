@@ -11,10 +11,12 @@
 
 #include "app/corvadaapplication.h"
 #include "app/layouthelpers.h"
+#include "app/textdirection.h"
 #include "app/uitext.h"
 #include "storage/config.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "drafts/draftnames.h"
 
 using corvada::LinkLabel;
 using corvada::named;
@@ -38,7 +40,7 @@ const char* const kHowToWrite =
     QT_TRANSLATE_NOOP("TForm3", "Write what the forum is for, the legal terms members agree to when they join, and the "
     "joining fee you have set.\n\nThe description must be between 500 and 50,000 characters of "
     "rich text (formatting included).\n\nFor rich text with pictures, prepare it in a word "
-    "processor such as WordPad, then copy and paste it here.");
+    "processor such as %1, then copy and paste it here.");
 
 const char* const kAboutUpi =
     QT_TRANSLATE_NOOP("TForm3", "UPI is India's Unified Payments Interface.\n\nCommission on the joining fees of new members "
@@ -84,9 +86,11 @@ void TForm3::buildLayout() {
     strip->addStretch(1);
     v->addWidget(Panel2);
 
+    // The texts name the editor the member configured, not one of another system.
+    const QString editor = QString::fromStdString(corvada::editorName(corvada::config().editorPath));
     DescriptionMemo = named(new corvada::RichMemo(this), "DescriptionMemo");
     setHint(DescriptionMemo,
-            tr("You can copy and paste from Wordpad here for rich text. Max 50000 characters"));
+            tr("You can copy and paste from %1 here for rich text. Max 50000 characters").arg(editor));
     DescriptionMemo->setAccessibleName(tr("Forum description"));
     v->addWidget(DescriptionMemo, 1);
     DescriptionMemo->setTabChangesFocus(true);  // Tab leaves for the form below
@@ -99,6 +103,7 @@ void TForm3::buildLayout() {
     TabSheet1 = buildOptionsTab();
     PageControl1->addTab(TabSheet1, tr("Options"));
     TabSheet2 = helpTab("TabSheet2", Label1, "Label1", kHowToWrite);
+    Label1->setText(Label1->text().arg(editor));
     PageControl1->addTab(TabSheet2, tr("How to write description"));
     TabSheet3 = helpTab("TabSheet3", Label4, "Label4", kAboutUpi);
     PageControl1->addTab(TabSheet3, tr("About UPI"));
@@ -127,7 +132,7 @@ QWidget* TForm3::buildOptionsTab() {
     Label8 = named(new QLabel(tr("&Email (optional)"), tab), "Label8");
     emailaddrs = named(new QLineEdit(tab), "emailaddrs");
     setHint(emailaddrs, tr("Optional. Email address for receiving notifications"));
-    Button1 = named(new QPushButton(tr("C&reate!"), tab), "Button1");
+    Button1 = named(new QPushButton(corvada::inOwnDirection(tr("C&reate!")), tab), "Button1");
     setHint(Button1, tr("Check everthing properly before clicking"));
     Button2 = named(new QPushButton(tr("Cancel"), tab), "Button2");
     Button1->setAutoDefault(false);

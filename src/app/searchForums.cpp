@@ -1,6 +1,7 @@
 #include "app/searchForums.h"
 
 #include <QGridLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/failuremessage.h"
@@ -109,6 +110,13 @@ constexpr int kCidRole = Qt::UserRole + 1;
 void TForm5::openForNewSearch(const QString& caption, const corvada::SearchScope& scope) {
     scope_ = scope;
     setWindowTitle(caption);
+    // The caption names the forum: the window is made wide enough for the desktop to write it
+    // whole (in bold, as title bars mostly are) beside its close button.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 3 * titleBar;
+    if (width() < needed) resize(needed, height());
     searchResults->clear();
     PageControl1->setCurrentWidget(TabSheet1);
     show();

@@ -22,4 +22,9 @@ std::string draftFileName(const std::string& title, const std::string& forumId);
 std::string draftPath(const std::string& programFolder, const std::string& currentForumId,
                       const std::string& title);
 
+// The editor program as messages name it: the configured path's file name, without a ".exe"
+// ending ("abiword" for "/usr/bin/abiword", "wordpad" for "C:\...\wordpad.exe"); the path
+// itself when it names no file.
+std::string editorName(const std::string& editorPath);
+
 }  // namespace corvada

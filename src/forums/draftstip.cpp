@@ -9,7 +9,7 @@ const std::string& draftsTipRtf() {
         "\n"
         R"({\*\generator Riched20 10.0.19041}\viewkind4\uc1)"
         "\n"
-        R"(\pard\sa200\sl276\slmult1\b\f0\fs22\lang9 TIP: \line\b0\i This section has two modes. You are now viewing the "Drafts". Click on the label above the list box (It says "\b Drafts\b0 " to begin with) on the left, to shift from "Drafts" mode  to "Posts" mode. The label is then renamed to "\b Posts\b0 ". It is a toggle switch!\line\b\i0\line\b0\i You can post to the forum ONLY in the "Posts" mode. And create/edit your drafts ONLY in the "Drafts" mode\par)"
+        R"(\pard\sa200\sl276\slmult1\b\f0\fs22\lang9 TIP: \line\b0\i This section has two modes. You are now viewing the "Drafts". Click on the label above the list box (It says "\b Drafts\b0 " to begin with) to shift from "Drafts" mode  to "Posts" mode. The label is then renamed to "\b Posts\b0 ". It is a toggle switch!\line\b\i0\line\b0\i You can post to the forum ONLY in the "Posts" mode. And create/edit your drafts ONLY in the "Drafts" mode\par)"
         "\n"
         "};";
     return rtf;

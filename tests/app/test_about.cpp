@@ -1,10 +1,12 @@
 // The About window: its texts, the update and credits links, and which clicks close it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
+#include "app/translations.h"
 #include "appfixture.h"
 
 using namespace corvada::test;
@@ -32,7 +34,9 @@ TEST_F(About, ShowsTheBuildAndTheGatewayInUse) {
     EXPECT_EQ(form().Label7->text(), "Build 1.0.1.0");
     EXPECT_EQ(form().ipfslabel->text(), "IPFS Gateway: ");
     EXPECT_EQ(form().windowTitle(), "About Corvada");
-    EXPECT_EQ(form().size(), QSize(410, 493));
+    // The designed size, taller where the desktop's font needs more room (see AboutLayout).
+    EXPECT_EQ(form().width(), 410);
+    EXPECT_GE(form().height(), 493);
     EXPECT_TRUE(form().windowFlags() & Qt::FramelessWindowHint);
 }
 
@@ -77,4 +81,62 @@ TEST_F(About, TellsTheNetworkPathAsTheSettingsAreNow) {
     EXPECT_EQ(form().networklabel->text(),
               "Network: through the proxy socks5h://127.0.0.1:9050 (host names resolved by the proxy), "
               "except localhost");
+}
+
+// Enter and Space close the window as a click does, wherever the keyboard focus is when it opens.
+TEST(AboutKeys, EnterAndSpaceClose) {
+    AppFixture app;
+    app.start();
+    TForm2& f = app.about();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &f, key);
+        EXPECT_FALSE(f.isVisible()) << key;
+    }
+    EXPECT_TRUE(app.dialogs.urls().empty());
+}
+
+// With a larger desktop font, or in a longer language, the window grows instead of drawing its
+// lines over each other: no two overlap, each has the height its text needs and all lie inside.
+TEST(AboutLayout, LinesNeverOverlap) {
+    guiApp();
+    const QFont desktop = QApplication::font();
+    QFont larger = desktop;
+    larger.setPointSizeF(desktop.pointSizeF() * 1.6);
+    const struct {
+        const char* language;
+        QFont font;
+    } cases[] = {{"en", desktop}, {"en", larger}, {"de", desktop}, {"de", larger}};
+    for (const auto& c : cases) {
+        corvada::installTranslations(c.language);
+        QApplication::setFont(c.font);
+        {
+            AppFixture app(makeIni({{"NETWORK", "Proxy", "socks5h://127.0.0.1:9050"}, {"NETWORK", "NoProxy", "localhost"}}));
+            app.start();
+            TForm2& f = app.about();
+            f.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            const std::string where = std::string(c.language) + " at " + std::to_string(c.font.pointSizeF()) + " pt";
+            const QList<QLabel*> lines = f.findChildren<QLabel*>();
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const QLabel* a = lines[i];
+                if (!a->isVisible()) continue;
+                EXPECT_TRUE(f.rect().contains(a->geometry())) << where << ": " << a->objectName().toStdString();
+                const int needed = a->hasHeightForWidth() ? a->heightForWidth(a->width()) : a->sizeHint().height();
+                EXPECT_GE(a->height(), needed) << where << ": " << a->objectName().toStdString();
+                for (qsizetype j = i + 1; j < lines.size(); ++j) {
+                    if (!lines[j]->isVisible()) continue;
+                    EXPECT_FALSE(a->geometry().intersects(lines[j]->geometry()))
+                        << where << ": " << a->objectName().toStdString() << " over "
+                        << lines[j]->objectName().toStdString();
+                }
+            }
+            f.hide();
+        }
+    }
+    QApplication::setFont(desktop);
+    corvada::installTranslations("en");
 }

@@ -1,8 +1,12 @@
-// Quitting the program while long work runs: the work is told to stop and the run returns only
-// once it has ended. A program of its own, because a quit leaves the application quitting.
+// Quitting the program: while long work runs the work is told to stop and the run returns only
+// once it has ended; the tray menu quits while the window is hidden. A program of its own,
+// because a quit closes every window of the application.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <atomic>
@@ -10,6 +14,7 @@
 #include <thread>
 
 #include "app/backgroundwork.h"
+#include "app/corvadaMain.h"
 #include "appfixture.h"
 
 using namespace corvada;
@@ -29,4 +34,22 @@ TEST(BackgroundQuit, QuittingStopsTheWorkAndWaitsForIt) {
     });
     EXPECT_TRUE(control.cancelled());
     EXPECT_TRUE(unwound);
+}
+
+// A window hidden in the tray has no close button: its tray menu still ends the program.
+TEST(TrayQuit, TheTrayMenuEndsTheProgramWhileTheWindowIsHidden) {
+    corvada::test::AppFixture app;
+    app.start();
+    app.main().hide();
+    QAction* quit = nullptr;
+    for (QAction* a : app.main().SysTrayIcon->contextMenu()->actions())
+        if (a->objectName() == QLatin1String("trayQuitAction")) quit = a;
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), "Quit Corvada");
+    QTimer::singleShot(0, quit, &QAction::trigger);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(10'000);
+    EXPECT_EQ(QApplication::exec(), 0);
 }

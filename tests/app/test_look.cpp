@@ -1,11 +1,13 @@
-// How the windows look on other desktops: artwork drawn for 200 %, colours from a dark palette,
-// and the layout mirrored for a right-to-left language.
+// How the windows look on other desktops: artwork drawn for 200 % and the first window fitted to
+// a small screen, colours from a dark palette, and the layout mirrored for a right-to-left
+// language with English texts still reading as written.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTextCursor>
@@ -17,9 +19,11 @@
 #include "app/artwork.h"
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
+#include "app/creationDesc.h"
 #include "app/forums/forumlistdelegate.h"
 #include "app/linklabel.h"
 #include "app/snippetdelegate.h"
+#include "app/textdirection.h"
 #include "appfixture.h"
 #include "platform/rtf/richmemo.h"
 #include "search/snippettext.h"
@@ -66,6 +70,59 @@ std::vector<QPoint> pixelsNear(const QImage& image, QColor colour, QRect area = 
         for (int x = area.left(); x <= area.right(); ++x)
             if (image.rect().contains(x, y) && distance(image.pixelColor(x, y), colour) < 40) found.push_back({x, y});
     return found;
+}
+
+// The part of image that holds every pixel other than background (a null image when none does).
+QImage ink(const QImage& image, QColor background) {
+    QRect used;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background) used |= QRect(x, y, 1, 1);
+    return used.isNull() ? QImage() : image.copy(used);
+}
+
+// Letters without smoothing, on whole pixels: the same text drawn at two places gives the same
+// pixels, so two drawings compare exactly.
+QFont crispFont() {
+    QFont f = QApplication::font();
+    f.setPointSize(14);
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+// text as a window of the given direction draws a caption (mnemonics shown), cropped to its ink.
+QImage drawnText(const QString& text, Qt::LayoutDirection direction) {
+    QImage image(600, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setLayoutDirection(direction);
+    painter.setFont(crispFont());
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextShowMnemonic, text);
+    painter.end();
+    return ink(image, Qt::white);
+}
+
+// A list entry as delegate draws it in a row width pixels wide of a list of the given direction
+// (which cuts long texts at their end), cropped to its ink.
+QImage drawnEntry(const QStyledItemDelegate& delegate, const QModelIndex& index, int width,
+                  Qt::LayoutDirection direction) {
+    QImage image(width, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.palette.setColor(QPalette::Text, Qt::black);
+    option.palette.setColor(QPalette::Base, Qt::white);
+    option.direction = direction;
+    option.textElideMode = Qt::ElideRight;
+    option.font = crispFont();
+    option.fontMetrics = QFontMetrics(option.font);
+    QPainter painter(&image);
+    painter.setLayoutDirection(direction);  // as a list's painter takes the list's
+    delegate.paint(&painter, option, index);
+    painter.end();
+    return ink(image, Qt::white);
 }
 
 }  // namespace
@@ -120,6 +177,22 @@ TEST(HighDpi, WindowsShowArtworkAtFullResolution) {
     EXPECT_EQ(icon.size(), search->iconSize() * 2);
     const QPixmap windowIcon = app.main().windowIcon().pixmap(QSize(32, 32), 2.0);
     EXPECT_EQ(windowIcon.size(), QSize(64, 64));
+}
+
+// At 200 % the offscreen screen's 800 x 800 pixels are 400 x 400, less than the main window's
+// designed size: it opens inside the free area, title bar and all (the create and join forms
+// scroll instead).
+TEST(HighDpi, TheFirstWindowFitsTheScreen) {
+    guiApp();
+    if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "only under QT_SCALE_FACTOR=2";
+    AppFixture app;
+    app.start();
+    TForm1& f = app.main();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QRect area = f.screen()->availableGeometry();
+    const QRect frame = f.frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " in " << area.width() << "x" << area.height();
 }
 
 // A document that sets no colour is written in the palette's text colour on its base; the
@@ -278,4 +351,51 @@ TEST(RightToLeft, MainWindowMirrors) {
         send(QEvent::MouseButtonRelease, end, Qt::NoButton);
         EXPECT_EQ(lists->width(), before + 30) << direction;
     }
+}
+
+// Under a right-to-left language without its own translation the texts are English: they keep
+// their own direction. "Post!" is not shown as "!Post", a count as "new 34", and a long title is
+// cut at its own end. Each is drawn the right-to-left way and compared with the English window.
+TEST(RightToLeft, EnglishTextsReadAsWritten) {
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    AppFixture app;
+    app.start();
+    const struct {
+        QString shown, written;
+    } captions[] = {{app.main().sendPostBtn->text(), QStringLiteral("P&ost!")},
+                    {app.main().createForumBtn->text(), QStringLiteral("One final step to c&reate a forum!")},
+                    {app.description().Button1->text(), QStringLiteral("C&reate!")}};
+    for (const auto& c : captions)
+        EXPECT_EQ(drawnText(c.shown, Qt::RightToLeft), drawnText(c.written, Qt::LeftToRight)) << c.written.toStdString();
+
+    QStandardItemModel model;
+    auto* counted = new QStandardItem(QString());
+    counted->setData(34, corvada::ForumListDelegate::kNewPostsRole);
+    auto* longTitle = new QStandardItem(QStringLiteral("Minutes of the annual general meeting of the society"));
+    model.appendRow({counted, longTitle});
+    corvada::ForumListDelegate forums;
+    corvada::OwnDirectionDelegate titles;
+    ASSERT_GT(QFontMetrics(crispFont()).horizontalAdvance(longTitle->text()), 200);  // it is cut
+    const struct {
+        const char* name;
+        const QStyledItemDelegate& delegate;
+        QModelIndex index;
+    } entries[] = {{"count of new posts", forums, model.index(0, 0)}, {"long title", titles, model.index(0, 1)}};
+    for (const auto& e : entries) {
+        const QImage leftToRight = drawnEntry(e.delegate, e.index, 200, Qt::LeftToRight);
+        ASSERT_FALSE(leftToRight.isNull()) << e.name;
+        EXPECT_EQ(drawnEntry(e.delegate, e.index, 200, Qt::RightToLeft), leftToRight) << e.name;
+    }
+    // The window's lists of titles draw their entries that way.
+    for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{
+             app.main().postsList, app.main().draftsList, app.main().tagsList, app.main().joinedForumList})
+        EXPECT_NE(dynamic_cast<corvada::OwnDirectionDelegate*>(list->itemDelegate()), nullptr)
+            << list->objectName().toStdString();
+    // No hint sends the member to a side, which the mirrored window swaps.
+    for (const QWidget* w : app.main().findChildren<QWidget*>())
+        for (const char* side : {"on the left", "on the right"})
+            EXPECT_FALSE(w->toolTip().contains(QLatin1String(side))) << w->objectName().toStdString();
 }

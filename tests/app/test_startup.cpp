@@ -10,6 +10,7 @@
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
+#include "app/creationDesc.h"
 #include "app/startupevent.h"
 #include "appfixture.h"
 #include "storage/config.h"
@@ -61,6 +62,11 @@ TEST(Startup, ConfiguredValuesAreTakenAsWritten) {
     EXPECT_EQ(app.main().session().editorPath, "/opt/editor/bin/edit");
     EXPECT_EQ(app.main().session().gatewayPrefix, "");
     EXPECT_EQ(app.main().session().showminimwarn, 0);
+    // The description window's advice names that editor.
+    EXPECT_TRUE(app.description().DescriptionMemo->toolTip().startsWith("You can copy and paste from edit here"))
+        << app.description().DescriptionMemo->toolTip().toStdString();
+    EXPECT_TRUE(app.description().Label1->text().contains("in a word processor such as edit, then"))
+        << app.description().Label1->text().toStdString();
 }
 
 TEST(Startup, PreparesTheWorkspaceStateAndTheForumsTab) {

@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QLineEdit>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+
+#include <curl/curl.h>
 
 #include "app/appdialogs.h"
 #include "app/backgroundwork.h"
@@ -19,7 +23,10 @@
 #include "app/searchForums.h"
 #include "app/translations.h"
 #include "app/userdialogs.h"
+#include "app/failuremessage.h"
 #include "appfixture.h"
+#include "net/exchange.h"
+#include "net/transport.h"
 #include "pseudowalk.h"
 #include "posts/publishflow.h"
 #include "posts/refreshround.h"
@@ -75,6 +82,63 @@ TEST_F(Translations, GermanLoadsWithItsPluralForms) {
     corvada::showTransferProgress(display, QStringLiteral("x"), {corvada::publish::kSealingStep, 0, 0});
     EXPECT_EQ(display.findChild<QLabel*>(QStringLiteral("progressStep"))->text(), "Versiegeln");
     display.finish();
+}
+
+// The transport's line of an error box is in the member's language like the rest of the box,
+// and a failure to reach the other end is still told apart from an answer that broke off.
+TEST_F(Translations, TransportFailuresAreToldInTheMembersLanguage) {
+    corvada::installTranslations("de");
+    const corvada::RequestUrl url = corvada::parseRequestUrl("https://svc.example:8443/x.php");
+    const std::string refused = corvada::transferErrorText(CURLE_COULDNT_CONNECT, "Failed to connect", url);
+    EXPECT_EQ(refused, "Die Verbindung zu svc.example:8443 kam nicht zustande.");
+    const std::string box = corvada::unreachableText("den Dienst", refused);
+    EXPECT_EQ(box.rfind("Corvada konnte den Dienst nicht erreichen.", 0), 0u) << box;
+    EXPECT_EQ(box.substr(box.size() - refused.size() - 2), "\n\n" + refused) << box;
+    const std::string unresolved = corvada::transferErrorText(CURLE_COULDNT_RESOLVE_HOST, "", url);
+    EXPECT_EQ(unresolved, "Der Rechnername „svc.example“ konnte nicht aufgelöst werden.");
+    EXPECT_TRUE(corvada::meansUnreachable(unresolved));
+    EXPECT_TRUE(corvada::meansUnreachable(corvada::transferErrorText(CURLE_OPERATION_TIMEDOUT, "", url)));
+    const std::string brokeOff = corvada::transferErrorText(CURLE_RECV_ERROR, "Connection reset by peer", url);
+    EXPECT_EQ(brokeOff, "Die Verbindung zu svc.example:8443 ist abgebrochen.");
+    EXPECT_FALSE(corvada::meansUnreachable(brokeOff));
+    // A rare failure keeps libcurl's words under a line in German.
+    EXPECT_EQ(corvada::transferErrorText(CURLE_TOO_MANY_REDIRECTS, "Maximum (5) redirects followed", url),
+              "Die Übertragung mit svc.example:8443 ist fehlgeschlagen: Maximum (5) redirects followed");
+    corvada::installTranslations("en");
+    EXPECT_TRUE(corvada::meansUnreachable(corvada::transferErrorText(CURLE_COULDNT_CONNECT, "", url)));
+}
+
+// German is longer than English: no label or button of the main window is cut, the create and
+// join forms' boxes still show a whole forum id beside their wrapped labels, and the search window
+// is wide enough for its title naming the forum.
+TEST_F(Translations, GermanTextsAreNotCut) {
+    corvada::installTranslations("de");
+    AppFixture app;
+    app.start();
+    TForm1& main = app.main();
+    for (int i = 0; i < main.PageControl1->count(); ++i) {
+        main.PageControl1->setCurrentIndex(i);
+        QApplication::processEvents();
+        const Findings found = walk(&main);
+        EXPECT_TRUE(found.cut.isEmpty()) << "tab " << i << ":\n" << found.cut.join(QLatin1Char('\n')).toStdString();
+    }
+    main.PageControl1->setCurrentWidget(main.TabSheet1);
+    QApplication::processEvents();
+    const QString longestId = QStringLiteral("ForumForCommunityGardens1");  // 25 characters
+    for (const QLineEdit* box : {main.newForumID, main.creationQuibCode, main.joinForumId, main.joinQuibCode})
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(longestId) + 8) << box->objectName().toStdString();
+
+    main.view.currentForumId = "TheZanyJournal";
+    main.setNotesMode(corvada::NotesMode::Posts);
+    main.searchBtnClick();
+    TForm5& search = app.search();
+    ASSERT_EQ(search.windowTitle(), "Beiträge von [TheZanyJournal] durchsuchen");
+    // The desktop writes the title in bold beside the window's close button.
+    QFont bold = search.font();
+    bold.setBold(true);
+    const int titleBar = search.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &search);
+    EXPECT_GE(search.width(), QFontMetrics(bold).horizontalAdvance(search.windowTitle()) + 2 * titleBar);
+    search.hide();
 }
 
 TEST_F(Translations, EnglishCountsReadAsTheyAlwaysHave) {

@@ -20,6 +20,21 @@ TEST(DraftTitle, TrimsThenRemovesEveryAsterisk) {
     for (const auto& c : cases) EXPECT_EQ(cleanDraftTitle(c.typed), c.title) << c.typed;
 }
 
+TEST(EditorName, IsTheProgramsFileName) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"/usr/bin/abiword", "abiword"},
+        {"C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe", "wordpad"},
+        {"C:/Tools/TextMaker.EXE", "TextMaker"},
+        {"ted", "ted"},
+        {"/opt/editor/", "/opt/editor/"},  // names no file: shown as written
+        {".exe", ".exe"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(editorName(c.path), c.name) << c.path;
+}
+
 TEST(DraftFileName, IsSaltedMd5OfTitleAndForum) {
     setConfig(defaultConfig());
     EXPECT_EQ(draftFileName("My note", "defaults"), "21d2aa99fa07fda6dd100a54782cd5fe");

@@ -263,6 +263,9 @@ TEST(DraftsTip, FourLinesEndingTheDocument) {
               "{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}");
     EXPECT_EQ(lines[1], "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1");
     EXPECT_NE(lines[2].find("\"Drafts\" mode  to \"Posts\" mode"), std::string::npos);
+    // The label is found by where it is above the list, not by a side that mirrors in a
+    // right-to-left window.
+    EXPECT_EQ(lines[2].find("on the left"), std::string::npos);
     EXPECT_EQ(lines[2].substr(0, 52), "\\pard\\sa200\\sl276\\slmult1\\b\\f0\\fs22\\lang9 TIP: \\line");
     EXPECT_EQ(lines[3], "};");
     EXPECT_EQ(rtf.find('\r'), std::string::npos);

@@ -81,6 +81,8 @@ protected:
 };
 
 TEST_F(Publish, NothingIsSentWithoutAForumOrADraft) {
+    // The missing draft's message names the editor the member configured.
+    w.app.changeSession([](Session& s) { s.editorPath = "C:\\Tools\\TextMaker.exe"; });
     w.form().view.currentForumId = "defaults";
     w.form().sendPostBtnClick();
     w.form().view.currentForumId = kForumId;
@@ -92,7 +94,7 @@ TEST_F(Publish, NothingIsSentWithoutAForumOrADraft) {
                   "here\nNone of them can be posted to the cloud",
                   "Sorry, but the following draft is not available: \n\n[Never written]\n\nDid you "
                   "save it? Our system creates a filename from the title and expects it to have an "
-                  "extension of .rtf (such as files saved by Wordpad)"}));
+                  "extension of .rtf (such as files saved by TextMaker)"}));
     EXPECT_TRUE(srv.requests().empty());
 }
 

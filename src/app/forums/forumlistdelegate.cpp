@@ -19,7 +19,7 @@ QString ForumListDelegate::markerText(int newPosts, bool refreshFailed) {
 
 void ForumListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
+    OwnDirectionDelegate::paint(painter, option, index);
     const bool failed = !index.data(kRefreshFailedRole).toString().isEmpty();
     const QString count = markerText(index.data(kNewPostsRole).toInt(), failed);
     if (count.isEmpty()) return;
@@ -34,7 +34,8 @@ void ForumListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // At the row's trailing end: the right, or the left in a mirrored window.
     const bool rtl = option.direction == Qt::RightToLeft;
     painter->drawText(option.rect.adjusted(rtl ? 6 : 0, 0, rtl ? 0 : -6, 0),
-                      QStyle::visualAlignment(option.direction, Qt::AlignRight | Qt::AlignVCenter), count);
+                      QStyle::visualAlignment(option.direction, Qt::AlignRight | Qt::AlignVCenter),
+                      inOwnDirection(count, option.direction));
     painter->restore();
 }
 

@@ -1,17 +1,17 @@
 #pragma once
-#include <QStyledItemDelegate>
+#include "app/textdirection.h"
 
 namespace corvada {
 
 // Draws a joined forum's count of new posts (and a quiet mark when its background refresh
 // failed) at the trailing end of its entry in the forum list (the left when mirrored); the entry's text stays the forum id, which the list's handlers read.
-class ForumListDelegate : public QStyledItemDelegate {
+class ForumListDelegate : public OwnDirectionDelegate {
 public:
     static constexpr int kNewPostsRole = Qt::UserRole + 1;
     // Why the last background refresh of the forum failed; empty when it did not.
     static constexpr int kRefreshFailedRole = Qt::UserRole + 2;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using OwnDirectionDelegate::OwnDirectionDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -10,6 +10,7 @@
 #include "app/corvadaapplication.h"
 #include "app/listkeys.h"
 #include "app/posts/postslistmodel.h"
+#include "app/textdirection.h"
 
 using namespace corvada;
 
@@ -51,11 +52,11 @@ private:
 
 // Rows as wide as the list whatever their title's length (the view lays rows out at least as
 // wide as its viewport), so titles are elided at the list's edge.
-class NarrowRowDelegate : public QStyledItemDelegate {
+class NarrowRowDelegate : public OwnDirectionDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using OwnDirectionDelegate::OwnDirectionDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QSize size = OwnDirectionDelegate::sizeHint(option, index);
         size.setWidth(1);
         return size;
     }

@@ -69,8 +69,8 @@ bool PostsController::draftReadyToPublish(const PublishDraft& draft) {
                                                 "Sorry, but the following draft is not available: \n\n[%1]\n\n"
                                                 "Did you save it? Our system creates a filename from the title "
                                                 "and expects it to have an extension of .rtf (such as files "
-                                                "saved by Wordpad)"),
-                                     {draft.typedTitle}));
+                                                "saved by %2)"),
+                                     {draft.typedTitle, editorName(session_.editorPath)}));
         return false;
     }
     if (std::holds_alternative<publish::DraftTooLarge>(check)) {
