@@ -86,8 +86,8 @@ TEST(NewPosts, FirstLoadReadsAllLaterPostsAreNewUntilOpenedOrAllMarkedRead) {
     corvada::Config quick = corvada::config();
     quick.readAfterSeconds = 1;
     corvada::setConfig(quick);
-    spit(downloadedDocumentPath(w.path(""), kForumId, "QmNew1"), "{\\rtf1 fresh words}");
-    spit(downloadedDocumentPath(w.path(""), kForumId, "QmNew2"), "{\\rtf1 fresher words}");
+    spit(corvada::downloadedDocumentPath(w.path(""), kForumId, "QmNew1"), "{\\rtf1 fresh words}");
+    spit(corvada::downloadedDocumentPath(w.path(""), kForumId, "QmNew2"), "{\\rtf1 fresher words}");
     f.postsList->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
     f.postsListClick();
     f.postsList->setCurrentRow(2, QItemSelectionModel::ClearAndSelect);
