@@ -117,6 +117,7 @@ Config defaultConfig() {
     c.proxy = "";
     c.noProxy = "";
     c.refreshMinutes = 15;
+    c.readAfterSeconds = 2;
     Secrets& s = c.secrets;
     s.secretFilePassphrase = defaults::kSecretFilePassphrase;
     s.credentialsPassphrase = defaults::kCredentialsPassphrase;
@@ -172,6 +173,8 @@ Config parseConfig(const std::string& iniText) {
     takeInt(e, "NETWORK", "RefreshMinutes", 15, c.refreshMinutes);
     if (c.refreshMinutes < 0) c.refreshMinutes = 15;
     take(e, "LOOK", "Language", c.language);
+    takeInt(e, "LOOK", "ReadAfterSeconds", 2, c.readAfterSeconds);
+    if (c.readAfterSeconds < 0) c.readAfterSeconds = 2;
     Secrets& s = c.secrets;
     take(e, "SECRETS", "SecretFilePassphrase", s.secretFilePassphrase);
     take(e, "SECRETS", "CredentialsPassphrase", s.credentialsPassphrase);

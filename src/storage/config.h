@@ -43,6 +43,7 @@ struct Config {
     int refreshMinutes = 15;       // RefreshMinutes: background refresh of joined forums; 0 = off
     // [LOOK]
     std::string language;          // Language: "de", "he", "en_XA"…; "" = the system's
+    int readAfterSeconds = 2;      // ReadAfterSeconds: a post shown this long is read; 0 = at once
     // [SECRETS]
     Secrets secrets;
 };

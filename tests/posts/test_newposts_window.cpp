@@ -5,11 +5,14 @@
 
 #include <QAction>
 #include <QFont>
+#include <QTest>
 
 #include "app/corvadaMain.h"
 #include "app/forums/forumlistdelegate.h"
 #include "app/posts/postslistmodel.h"
 #include "postsfixture.h"
+#include "posts/postfiles.h"
+#include "storage/config.h"
 #include "drafts/draftnames.h"
 #include "posts/publishflow.h"
 #include "service/server.h"
@@ -74,9 +77,23 @@ TEST(NewPosts, FirstLoadReadsAllLaterPostsAreNewUntilOpenedOrAllMarkedRead) {
     EXPECT_EQ(newTitles(f), (std::vector<std::string>{"Fresh", "Fresher"}));
     EXPECT_EQ(f.tabCaption(f.currWorkTab), QString(kForumId) + " (2 new)");
 
-    // Opening a post reads it, and that is remembered beyond this load.
+    // Highlighting a post that is not kept shows a note in its place: it is not read.
     f.postsList->setCurrentRow(2, QItemSelectionModel::ClearAndSelect);
     f.postsListClick();
+    EXPECT_EQ(newTitles(f), (std::vector<std::string>{"Fresh", "Fresher"}));
+    // Shown as its document, it is read once it has stayed in view, and that is remembered
+    // beyond this load; moving on before then leaves a post new.
+    corvada::Config quick = corvada::config();
+    quick.readAfterSeconds = 1;
+    corvada::setConfig(quick);
+    spit(corvada::downloadedDocumentPath(w.path(""), kForumId, "QmNew1"), "{\\rtf1 fresh words}");
+    spit(corvada::downloadedDocumentPath(w.path(""), kForumId, "QmNew2"), "{\\rtf1 fresher words}");
+    f.postsList->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
+    f.postsListClick();
+    f.postsList->setCurrentRow(2, QItemSelectionModel::ClearAndSelect);
+    f.postsListClick();
+    EXPECT_EQ(newTitles(f), (std::vector<std::string>{"Fresh", "Fresher"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newTitles(f).size() == 1; }, 5000));
     EXPECT_EQ(newTitles(f), std::vector<std::string>{"Fresher"});
     EXPECT_EQ(f.tabCaption(f.currWorkTab), QString(kForumId) + " (1 new)");
     EXPECT_EQ(forumListCount(f), 1);

@@ -112,6 +112,13 @@ TEST(Config, RefreshMinutesZeroTurnsItOffAnythingButAWholeNumberGivesFifteen) {
         EXPECT_EQ(parseConfig("[NETWORK]\nRefreshMinutes=" + text).refreshMinutes, minutes) << text;
 }
 
+TEST(Config, ReadAfterSecondsZeroReadsAtOnceAnythingButAWholeNumberGivesTwo) {
+    EXPECT_EQ(defaultConfig().readAfterSeconds, 2);
+    for (const auto& [text, seconds] : std::vector<std::pair<std::string, int>>{
+             {"0", 0}, {"5", 5}, {"-1", 2}, {"soon", 2}, {"1.5", 2}, {"", 2}})
+        EXPECT_EQ(parseConfig("[LOOK]\nReadAfterSeconds=" + text).readAfterSeconds, seconds) << text;
+}
+
 TEST(Config, LanguageIsReadFromTheLookSectionAndEmptyMeansTheSystems) {
     EXPECT_EQ(defaultConfig().language, "");
     EXPECT_EQ(parseConfig("[look]\nlanguage = de_AT\n").language, "de_AT");

@@ -111,6 +111,7 @@ void PostsController::postsListDblClick() {
     // Once the gateways were asked, the gateway named by the last download no longer applies.
     if (fetched) currentPostTitleEtc->setToolTip(QString());
     showDownloadOutcome(outcome);
+    if (std::holds_alternative<download::Downloaded>(outcome)) markRead(posts_.rowOf(post.cid));  // opened
 }
 
 void PostsController::showDownloadRefusal(const DownloadCheck& check, const std::string& cid) {

@@ -8,7 +8,10 @@
 
 #include "app/corvadaapplication.h"
 #include "app/posts/postslistmodel.h"
+#include "posts/postfiles.h"
+#include "storage/config.h"
 #include "storage/programfolder.h"
+#include "storage/textfile.h"
 
 using namespace corvada;
 
@@ -29,6 +32,20 @@ void PostsController::markRead(int row) {
     seen_.markOpened(posts_.at(row).cid);
     saveSeenPosts();
     model_->rowsChanged({row});
+}
+
+void PostsController::readWhenShownLongEnough(int row) {
+    readTimer_.stop();
+    const TMyRec& rec = posts_.at(row);
+    const bool onDisk = isSafeCid(rec.cid) &&
+                        fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
+    if (rec.ignored || !onDisk) return;
+    if (config().readAfterSeconds <= 0) {
+        markRead(row);
+        return;
+    }
+    readPendingCid_ = rec.cid;
+    readTimer_.start(config().readAfterSeconds * 1000);
 }
 
 void PostsController::saveSeenPosts() {

@@ -70,6 +70,11 @@ PostsController::PostsController(const PostWidgets& widgets, const Session& sess
     model_ = new PostsListModel(posts_, postsList);
     model_->setBaseFont(postsList->font());
     postsList->setModel(model_);
+    readTimer_.setSingleShot(true);
+    QObject::connect(&readTimer_, &QTimer::timeout, postsList, [this] {
+        // Still the post in view: it has been read.
+        if (!readPendingCid_.empty() && posts_.shownCid() == readPendingCid_) markRead(posts_.rowOf(readPendingCid_));
+    });
 }
 
 PostsController::~PostsController() { stopOpeningRefresh(); }

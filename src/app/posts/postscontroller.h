@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -166,6 +167,9 @@ private:
     void takeNewMarks(const std::string& forumId, size_t from);
     // Opening a post, or publishing one: it is read.
     void markRead(int row);
+    // A post shown as its document is read once it has stayed in view ReadAfterSeconds; one only
+    // highlighted, or shown as a note in its place, is not.
+    void readWhenShownLongEnough(int row);
     void saveSeenPosts();
     // Adds "Mark all as read" to the posts list's right-click menu, with its shortcut.
     void addMarkAllReadAction(QWidget* window);
@@ -185,6 +189,8 @@ private:
     corvada::SeenPosts seen_;  // what the member has read in the forum of seenForumId_
     std::string seenForumId_;
     corvada::PostsListModel* model_ = nullptr;  // owned by the posts list
+    QTimer readTimer_;
+    std::string readPendingCid_;  // the post readTimer_ reads
 
     // Opening a forum shows what is kept at once; its refresh runs behind on a thread of its own
     // and is applied through openingContext_, whose deletion drops a result that comes too late.

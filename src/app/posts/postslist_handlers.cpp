@@ -48,10 +48,12 @@ void PostsController::postsListClick() {
     tagsList->clearSelection();
     // Without a focused post nothing is shown: no earlier post, no tick left in the box.
     const int row = postsList->currentRow();
-    if (showPost(row, true))
-        markRead(row);
-    else
+    if (showPost(row, true)) {
+        readWhenShownLongEnough(row);
+    } else {
+        readTimer_.stop();
         clearShownPost();
+    }
     updateTagCount(false);
 }
 
