@@ -110,9 +110,9 @@ bool PgTestServer::start() {
     return startServer();
 }
 
-bool PgTestServer::restart() {
+bool PgTestServer::restart(Stop how) {
     if (pid_ <= 0) return false;
-    kill(pid_, SIGINT);
+    kill(pid_, how == Stop::Fast ? SIGINT : SIGQUIT);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
     return startServer();

@@ -20,9 +20,12 @@ public:
     const std::string& error() const { return error_; }
     // A connection URI whose tables live in a new, empty schema.
     std::string freshSchemaUri();
-    // Stops the server (fast shutdown: every session is ended) and starts it again on the same
-    // data; false (with error()) when it does not come back.
-    bool restart();
+    // Stops the server and starts it again on the same data; false (with error()) when it does
+    // not come back. Fast: every session is ended and the server shuts down cleanly
+    // (`pg_ctl restart -m fast`); Immediate: every process quits at once and the start
+    // recovers from the write-ahead log (`pg_ctl stop -m immediate`, then start).
+    enum class Stop { Fast, Immediate };
+    bool restart(Stop how = Stop::Fast);
 
 private:
     PgTestServer();
