@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto kRecoveryBound = 5s;   // each process serves again within this after a fault
-constexpr auto kGiveUp = 40s;         // how long a stuck process is watched before it counts as stuck
+constexpr auto kGiveUp = 10s;         // how long a stuck process is watched before the run stops
 
 std::string readText(const std::string& path) {
     std::ifstream in(path);
@@ -84,10 +84,17 @@ public:
         }
         return false;
     }
+    // A process that has not ended 5 s after the signal (a stuck one may not) is killed.
     void stop(int signal) {
         if (pid_ <= 0) return;
         kill(pid_, signal);
-        waitpid(pid_, nullptr, 0);
+        bool ended = false;
+        for (int i = 0; i < 250 && !(ended = waitpid(pid_, nullptr, WNOHANG) == pid_); ++i)
+            std::this_thread::sleep_for(20ms);
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
         pid_ = -1;
     }
     const std::string& name() const { return name_; }
@@ -187,10 +194,10 @@ TEST_F(PostgresFaults, BothInstancesServeAgainSoonAfterEachOfALongRunOfFaults) {
     // Requests in flight at both instances while the faults happen; their answers do not matter.
     std::vector<std::string> loadCodes;
     minter_->write([&](Connection& db) {
-        for (int i = 0; i < 600; ++i) loadCodes.push_back(mintCode(db, 1));
+        for (int i = 0; i < 2000; ++i) loadCodes.push_back(mintCode(db, 1));
     });
     std::atomic<std::size_t> nextCode{0};
-    std::mutex instancesMutex;  // instances_ entries are replaced by their restarts
+    std::mutex instancesMutex;  // an instance listens on a new port once restarted
     auto ports = [&] {
         std::lock_guard lock(instancesMutex);
         return std::make_pair(instances_[0]->port(), instances_[1]->port());
@@ -228,7 +235,7 @@ TEST_F(PostgresFaults, BothInstancesServeAgainSoonAfterEachOfALongRunOfFaults) {
 
     std::vector<double> seconds;
     for (int run = 0; run < kRuns && !HasFailure(); ++run) {
-        for (std::size_t step = 0; step < sequence.size(); ++step) {
+        for (std::size_t step = 0; step < sequence.size() && !HasFailure(); ++step) {
             const Fault fault = sequence[step];
             if (fault == KillA || fault == KillB) {
                 auto& victim = instances_[fault == KillA ? 0 : 1];
@@ -236,8 +243,10 @@ TEST_F(PostgresFaults, BothInstancesServeAgainSoonAfterEachOfALongRunOfFaults) {
                 std::lock_guard lock(instancesMutex);
                 ASSERT_TRUE(victim->start()) << victim->log();
             } else {
-                ASSERT_TRUE(PgTestServer::shared().restart(fault == Fast ? PgTestServer::Stop::Fast
-                                                                          : PgTestServer::Stop::Immediate))
+                // Some outages last a while, so the instances see the database refuse them too.
+                const auto down = std::chrono::milliseconds(step % 3 == 1 ? 1500 : 0);
+                ASSERT_TRUE(PgTestServer::shared().restart(
+                    fault == Fast ? PgTestServer::Stop::Fast : PgTestServer::Stop::Immediate, down))
                     << PgTestServer::shared().error();
             }
             const auto since = Clock::now();
@@ -249,14 +258,15 @@ TEST_F(PostgresFaults, BothInstancesServeAgainSoonAfterEachOfALongRunOfFaults) {
                 EXPECT_LT(took[i].first, kRecoveryBound)
                     << "run " << run << ", fault " << step + 1 << " (" << names[fault] << "): instance "
                     << instances_[i]->name() << " served again only after " << seconds.back()
-                    << " s (or never): " << took[i].second;
+                    << " s (or never): " << took[i].second << "\n... "
+                    << instances_[i]->log().substr(std::max<std::size_t>(instances_[i]->log().size(), 3000) - 3000);
             }
         }
     }
     std::sort(seconds.begin(), seconds.end());
     if (!seconds.empty())
-        std::printf("recovery after %zu faults: median %.3f s, slowest %.3f s\n", seconds.size() / 2,
-                    seconds[seconds.size() / 2], seconds.back());
+        std::printf("served again after %zu faults (two instances each): median %.3f s, slowest %.3f s\n",
+                    seconds.size() / 2, seconds[seconds.size() / 2], seconds.back());
 }
 
 }  // namespace

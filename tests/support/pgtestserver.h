@@ -3,6 +3,7 @@
 // server on a Unix socket in that folder (no TCP), stopped and removed when the program ends.
 // Started as root (as CI runs), the server runs as the unprivileged user "nobody"; it also
 // stops when the test program dies. Each test takes a fresh schema of its own.
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 
@@ -24,8 +25,9 @@ public:
     // not come back. Fast: every session is ended and the server shuts down cleanly
     // (`pg_ctl restart -m fast`); Immediate: every process quits at once and the start
     // recovers from the write-ahead log (`pg_ctl stop -m immediate`, then start).
+    // `down`: how long the server stays stopped before it starts again.
     enum class Stop { Fast, Immediate };
-    bool restart(Stop how = Stop::Fast);
+    bool restart(Stop how = Stop::Fast, std::chrono::milliseconds down = {});
 
 private:
     PgTestServer();
