@@ -110,11 +110,12 @@ bool PgTestServer::start() {
     return startServer();
 }
 
-bool PgTestServer::restart() {
+bool PgTestServer::restart(Stop how, std::chrono::milliseconds down) {
     if (pid_ <= 0) return false;
-    kill(pid_, SIGINT);
+    kill(pid_, how == Stop::Fast ? SIGINT : SIGQUIT);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+    std::this_thread::sleep_for(down);
     return startServer();
 }
 

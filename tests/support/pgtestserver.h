@@ -3,6 +3,7 @@
 // server on a Unix socket in that folder (no TCP), stopped and removed when the program ends.
 // Started as root (as CI runs), the server runs as the unprivileged user "nobody"; it also
 // stops when the test program dies. Each test takes a fresh schema of its own.
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 
@@ -20,9 +21,13 @@ public:
     const std::string& error() const { return error_; }
     // A connection URI whose tables live in a new, empty schema.
     std::string freshSchemaUri();
-    // Stops the server (fast shutdown: every session is ended) and starts it again on the same
-    // data; false (with error()) when it does not come back.
-    bool restart();
+    // Stops the server and starts it again on the same data; false (with error()) when it does
+    // not come back. Fast: every session is ended and the server shuts down cleanly
+    // (`pg_ctl restart -m fast`); Immediate: every process quits at once and the start
+    // recovers from the write-ahead log (`pg_ctl stop -m immediate`, then start).
+    // `down`: how long the server stays stopped before it starts again.
+    enum class Stop { Fast, Immediate };
+    bool restart(Stop how = Stop::Fast, std::chrono::milliseconds down = {});
 
 private:
     PgTestServer();
