@@ -1633,6 +1633,10 @@ Möchten Sie trotzdem fortfahren?</translation>
         <source>&amp;Search</source>
         <translation>&amp;Suchen</translation>
     </message>
+    <message>
+        <source>Nothing found.</source>
+        <translation>Nichts gefunden.</translation>
+    </message>
 </context>
 <context>
     <name>corvada::ProgressDisplay</name>

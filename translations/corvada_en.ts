@@ -1500,6 +1500,10 @@ Do you want to still proceed?</source>
         <source>&amp;Search</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Nothing found.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvada::ProgressDisplay</name>
