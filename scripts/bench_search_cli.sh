@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures how quickly "corvadactl search" answers beyond the program's own start: a rare word
 # (in one post of POSTS) and a common one (in every post), each timed against
-# "corvadactl --version" in the same run, over a program folder of POSTS kept posts of about
+# "corvadactl --version" (and "corvadactl-full --version") in the same run, over a program folder of POSTS kept posts of about
 # 2 KB. The index is built once before the timing (the first search builds it). Each command
 # runs RUNS times in a loop; the loops take turns for ROUNDS rounds and the median round is
 # printed: wall and CPU (user + system) milliseconds per run, and the search's wall time beyond
@@ -47,21 +47,25 @@ PY
 loop() {
   local start wall user sys
   TIMEFORMAT='%R %U %S'
-  start=$( { time (for ((i = 0; i < runs; i++)); do "$@" >/dev/null; done) ; } 2>&1 )
+  start=$( { time (for ((i = 0; i < runs; i++)); do "$@" >/dev/null 2>&1; done) ; } 2>&1 )
   read -r wall user sys <<<"$start"
   awk -v w="$wall" -v u="$user" -v s="$sys" -v n="$runs" 'BEGIN { printf "%.3f %.3f", w * 1000 / n, (u + s) * 1000 / n }'
 }
 
-names=("corvadactl --version" "corvadactl search RARE" "corvadactl search --posts RARE" "corvadactl search COMMON")
+# corvadactl hands search to corvadactl-full (Qt, libcurl and the rest): its own start is shown
+# for what the search itself adds.
+full=$build/src/cli/corvadactl-full
+names=("corvadactl --version" "corvadactl-full --version" "corvadactl search RARE" "corvadactl search --posts RARE"
+       "corvadactl search COMMON")
+commands=("$ctl --version" "$full --version" "$ctl search quokkaberry" "$ctl search --posts quokkaberry"
+          "$ctl search commonword")
 declare -A walls cpus
 for ((r = 0; r < rounds; r++)); do
-  i=0
-  for cmd in "--version" "search quokkaberry" "search --posts quokkaberry" "search commonword"; do
+  for i in "${!commands[@]}"; do
     # shellcheck disable=SC2086
-    read -r w c <<<"$(loop "$ctl" $cmd)"
+    read -r w c <<<"$(loop ${commands[$i]})"
     walls[$i]+="$w "
     cpus[$i]+="$c "
-    i=$((i + 1))
   done
 done
 
