@@ -258,8 +258,9 @@ void TForm5::listDrafts(const corvada::SearchScope& scope, const std::vector<std
 void TForm5::listPosts(const std::string& index, const std::string& passphrase,
                        const std::vector<std::string>& found) {
     const std::vector<std::string_view> lines = corvada::splitIndexLines(index);
+    const corvada::PostResults posts(lines, passphrase);
     for (size_t i = 0; i < found.size(); ++i) {
-        const corvada::PostResult post = corvada::postResult(lines, passphrase, found[i]);
+        const corvada::PostResult post = posts.of(found[i]);
         QListWidgetItem* item = searchResults->item(static_cast<int>(i));
         item->setText(QString::fromStdString(post.title));
         item->setData(kCidRole, QString::fromStdString(post.cid));

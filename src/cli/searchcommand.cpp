@@ -52,7 +52,7 @@ public:
         Source& source = sources_[scope.titleListFile];
         if (!source.loaded) load(scope, source);
         if (scope.kind != SearchScope::Kind::Posts) return resultTitle(scope, source.drafts, fileName);
-        return postResult(source.indexLines, source.passphrase, fileName).title;
+        return source.posts->of(fileName).title;
     }
 
 private:
@@ -61,6 +61,7 @@ private:
         std::string text, passphrase;
         std::vector<std::string> drafts;
         std::vector<std::string_view> indexLines;
+        std::unique_ptr<PostResults> posts;
     };
     static void load(const SearchScope& scope, Source& source) {
         source.loaded = true;
@@ -72,6 +73,7 @@ private:
         source.indexLines = splitIndexLines(source.text);
         const auto passphrase = readSealedText(scope.passphraseFile);
         if (passphrase.ok()) source.passphrase = passphrase.value();
+        source.posts = std::make_unique<PostResults>(source.indexLines, source.passphrase);
     }
     std::string programFolder_;
     std::map<std::string, Source> sources_;
