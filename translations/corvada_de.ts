@@ -1711,6 +1711,10 @@ Für formatierten Text mit Bildern bereiten Sie ihn in einer Textverarbeitung wi
         <source>&amp;Search</source>
         <translation>&amp;Suchen</translation>
     </message>
+    <message>
+        <source>Nothing found.</source>
+        <translation>Nichts gefunden.</translation>
+    </message>
 </context>
 <context>
     <name>Transfer</name>

@@ -1580,6 +1580,10 @@ For rich text with pictures, prepare it in a word processor such as %1, then cop
         <source>&amp;Search</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Nothing found.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Transfer</name>

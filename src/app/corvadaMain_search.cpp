@@ -48,7 +48,7 @@ void TForm1::searchBtnClick() {
     connect(this, &TForm1::notesModeChanged, this, &TForm1::passSearchScope, Qt::UniqueConnection);
     Form5->openForNewSearch(
         QString::fromStdString(corvada::searchWindowCaption(view.currentForumId, notesMode())),
-        corvada::searchScopeFor(session().programFolder, view.currentForumId, notesMode()));
+        corvada::searchScopeFor(session().programFolder, view.currentForumId, notesMode()), currentPost);
 }
 
 void TForm1::passSearchScope() {

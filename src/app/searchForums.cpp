@@ -1,6 +1,9 @@
 #include "app/searchForums.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -19,12 +22,22 @@
 #include "search/snippettext.h"
 #include "storage/forumsecrets.h"
 #include "app/waitcursor.h"
+#include "app/windowplacement.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
 
 using corvada::named;
 
 TForm5* Form5 = nullptr;
+
+namespace {
+
+// Room for a dozen results with their snippets; narrower or shorter beside the post where the
+// screen leaves less room, but not below the least size.
+constexpr QSize kWantedSize(460, 520);
+constexpr QSize kLeastSize(300, 240);
+
+}  // namespace
 
 TForm5::TForm5(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
@@ -52,7 +65,7 @@ TForm5::~TForm5() {
 void TForm5::buildLayout() {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(tr("Search..."));
-    resize(320, 240);
+    resize(kWantedSize);
     corvada::centreOnPrimaryScreen(this);
 
     auto* v = new QVBoxLayout(this);
@@ -92,7 +105,11 @@ void TForm5::buildLayout() {
     indexState = named(new QLabel(TabSheet2), "indexState");
     indexState->setWordWrap(true);
     indexState->hide();
+    nothingFound = named(new QLabel(tr("Nothing found."), TabSheet2), "nothingFound");
+    nothingFound->setWordWrap(true);
+    nothingFound->hide();
     results->addWidget(indexState);
+    results->addWidget(nothingFound);
     results->addWidget(searchResults);
 
     PageControl1->addTab(TabSheet1, tr("Options"));
@@ -105,11 +122,37 @@ namespace {
 // Where a posts result keeps the content id of its post.
 constexpr int kCidRole = Qt::UserRole + 1;
 
+// Snippets are read for the first results only; a long list is mostly skimmed by title.
+constexpr size_t kSnippets = 50;
+
 }  // namespace
 
-void TForm5::openForNewSearch(const QString& caption, const corvada::SearchScope& scope) {
+void TForm5::placeBeside(const QWidget* postView) {
+    const QWidget* window = postView->window();
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect post(postView->mapToGlobal(QPoint(0, 0)), postView->size());
+    // The title bar and borders.
+    const QSize frame = frameGeometry().size() - size();
+    const QRect place = corvada::placeBeside(kWantedSize + frame, kLeastSize + frame, window->frameGeometry(),
+                                             post, screen->availableGeometry());
+    resize(place.size() - frame);
+    move(place.topLeft());
+}
+
+void TForm5::openForNewSearch(const QString& caption, const corvada::SearchScope& scope,
+                              const QWidget* postView) {
     scope_ = scope;
     setWindowTitle(caption);
+    searchResults->clear();
+    nothingFound->hide();
+    PageControl1->setCurrentWidget(TabSheet1);
+    show();
+    // Once shown, so the size of its frame is known.
+    if (!placed_ && postView) {
+        placeBeside(postView);
+        placed_ = true;
+    }
     // The caption names the forum: the window is made wide enough for the desktop to write it
     // whole (in bold, as title bars mostly are) beside its close button.
     QFont titleFont = font();
@@ -117,9 +160,6 @@ void TForm5::openForNewSearch(const QString& caption, const corvada::SearchScope
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 3 * titleBar;
     if (width() < needed) resize(needed, height());
-    searchResults->clear();
-    PageControl1->setCurrentWidget(TabSheet1);
-    show();
     raise();
     activateWindow();
     searchEdit->setFocus();
@@ -152,9 +192,8 @@ void TForm5::showIndexState() {
 
 TForm5::Found TForm5::find(const std::string& text) {
     // Case, patterns and the raw bytes are the files' search; plain words go to the index.
-    const bool readFiles = rawSearch->isChecked() || caseSensitive->isChecked() || RegularExp->isChecked();
-    if (!readFiles && service_) {
-        constexpr size_t kSnippets = 50;
+    const bool scan = rawSearch->isChecked() || caseSensitive->isChecked() || RegularExp->isChecked();
+    if (!scan && service_) {
         const auto hits = service_->search(scope_.folder, QString::fromStdString(text), kSnippets);
         showIndexState();
         if (hits) {
@@ -166,7 +205,20 @@ TForm5::Found TForm5::find(const std::string& text) {
             return found;
         }
     }
-    return {corvada::searchDocuments(scope_.folder, text, {caseSensitive->isChecked(), RegularExp->isChecked()}), {}};
+    return readFiles(text);
+}
+
+TForm5::Found TForm5::readFiles(const std::string& text) {
+    const corvada::TextSearchOptions options{caseSensitive->isChecked(), RegularExp->isChecked()};
+    Found found{corvada::searchDocuments(scope_.folder, text, options), {}};
+    const corvada::TextMatcher matcher(text, options);
+    for (size_t i = 0; i < std::min(found.names.size(), kSnippets); ++i) {
+        const std::string bytes = corvada::readFileBytes(scope_.folder + found.names[i]);
+        const corvada::DocumentMatch match = corvada::findInDocument(bytes, matcher);
+        found.snippets.push_back(match.at < 0 ? std::string()
+                                              : corvada::snippetAround(match.text, match.at, match.length, 100));
+    }
+    return found;
 }
 
 void TForm5::SearchClick() {
@@ -185,6 +237,7 @@ void TForm5::SearchClick() {
                           QString::fromStdString(corvada::snippetLine(result.snippets[i])));
         }
     }
+    nothingFound->setVisible(found.empty());
     if (!found.empty()) {
         bool ok = false;
         const std::string list = corvada::readFileBytes(scope.titleListFile, &ok);
@@ -213,8 +266,9 @@ void TForm5::listDrafts(const corvada::SearchScope& scope, const std::vector<std
 void TForm5::listPosts(const std::string& index, const std::string& passphrase,
                        const std::vector<std::string>& found) {
     const std::vector<std::string_view> lines = corvada::splitIndexLines(index);
+    const corvada::PostResults posts(lines, passphrase);
     for (size_t i = 0; i < found.size(); ++i) {
-        const corvada::PostResult post = corvada::postResult(lines, passphrase, found[i]);
+        const corvada::PostResult post = posts.of(found[i]);
         QListWidgetItem* item = searchResults->item(static_cast<int>(i));
         item->setText(QString::fromStdString(post.title));
         item->setData(kCidRole, QString::fromStdString(post.cid));

@@ -30,6 +30,7 @@ public:
     QCheckBox* RegularExp = nullptr;
     QCheckBox* rawSearch = nullptr;  // read the files (bytes and visible text) instead of the index
     QLabel* indexState = nullptr;    // says when the index is being built and searches read the files
+    QLabel* nothingFound = nullptr;  // says so when a search found nothing
     QLabel* Label2 = nullptr;
     QLineEdit* searchEdit = nullptr;
     QPushButton* Search = nullptr;
@@ -40,8 +41,10 @@ public:
     bool resultsAreDrafts = false;
 
     // Brings the window up for a new search of scope: captioned caption, on the Options tab with
-    // no results left from an earlier search (the text and options stay).
-    void openForNewSearch(const QString& caption, const corvada::SearchScope& scope);
+    // no results left from an earlier search (the text and options stay). The first time it opens
+    // beside postView's window, or beside postView itself, so the post shown stays in view.
+    void openForNewSearch(const QString& caption, const corvada::SearchScope& scope,
+                          const QWidget* postView = nullptr);
     // What the next search covers; the caption and the results listed stay.
     void setScope(const corvada::SearchScope& scope) { scope_ = scope; }
     // The index the visible-text search asks; none (or one not ready) means reading the files.
@@ -59,6 +62,7 @@ private:
     corvada::SearchScope scope_;
     corvada::SearchService* service_ = nullptr;
     QTimer* stateTimer_ = nullptr;
+    bool placed_ = false;  // opened beside the main window once; where the user puts it then stays
 
     void showIndexState();
     // The documents found, best first, with their snippets (empty when read from the files).
@@ -67,6 +71,9 @@ private:
         std::vector<std::string> snippets;
     };
     Found find(const std::string& text);
+    // The files' search, with snippets for the first results.
+    Found readFiles(const std::string& text);
+    void placeBeside(const QWidget* postView);
 
     void buildLayout();
     // Name the found documents (results still holding their paths) after their titles.

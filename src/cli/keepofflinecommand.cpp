@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <exception>
+#include <mutex>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/machineidentity.h"
 #include "posts/indexflow.h"
 #include "posts/offline/keepforum.h"
 #include "posts/offline/keeprequest.h"
+#include "search/searchservice.h"
 #include "storage/config.h"
 #include "storage/workspace.h"
 
@@ -38,10 +42,20 @@ int keepOfflineCommand(const std::string& forumId, int parallel) {
     const std::string uhash = computeMachineIdentity();
     refreshIndex(forumId, uhash);
 
-    const KeepRequest request = keepRequestFor(programFolder(), forumId, uhash, config(), parallel);
+    KeepRequest request = keepRequestFor(programFolder(), forumId, uhash, config(), parallel);
+    // The search index learns of the posts kept, as the window tells it: searches do not look
+    // over the files.
+    std::mutex keptMutex;
+    std::vector<std::string> kept;
+    request.onKept = [&](const std::string& path) {
+        const std::lock_guard lock(keptMutex);
+        kept.push_back(path);
+    };
     const KeepOutcome outcome = keepForumOffline(request, nullptr, [](const KeepProgress& p) {
         std::fprintf(stderr, "%d/%d posts kept, %lld bytes downloaded\n", p.done, p.total, p.bytes);
     });
+    if (const Status told = tellIndex(request.programFolder, kept); !told.ok())
+        std::fprintf(stderr, "The search index could not learn of the posts kept (%s)\n", told.error().c_str());
     if (const auto* unreadable = std::get_if<keep::IndexUnreadable>(&outcome)) {
         std::fprintf(stderr, "corvadactl: %s\n", unreadable->error.c_str());
         return 1;

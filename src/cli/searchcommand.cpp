@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "drafts/draftslist.h"
 #include "drafts/searchscope.h"
@@ -51,7 +52,7 @@ public:
         Source& source = sources_[scope.titleListFile];
         if (!source.loaded) load(scope, source);
         if (scope.kind != SearchScope::Kind::Posts) return resultTitle(scope, source.drafts, fileName);
-        return postResult(source.indexLines, source.passphrase, fileName).title;
+        return source.posts->of(fileName).title;
     }
 
 private:
@@ -60,6 +61,7 @@ private:
         std::string text, passphrase;
         std::vector<std::string> drafts;
         std::vector<std::string_view> indexLines;
+        std::unique_ptr<PostResults> posts;
     };
     static void load(const SearchScope& scope, Source& source) {
         source.loaded = true;
@@ -71,6 +73,7 @@ private:
         source.indexLines = splitIndexLines(source.text);
         const auto passphrase = readSealedText(scope.passphraseFile);
         if (passphrase.ok()) source.passphrase = passphrase.value();
+        source.posts = std::make_unique<PostResults>(source.indexLines, source.passphrase);
     }
     std::string programFolder_;
     std::map<std::string, Source> sources_;
@@ -79,25 +82,35 @@ private:
 }  // namespace
 
 int searchCommand(const SearchRequest& request) {
-    // The reader of the documents lays text out with fonts, which wants a GUI application; no
-    // window is shown, so no display is needed unless the caller chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The reader of the documents may lay text out with fonts, which wants a GUI application;
+    // starting one costs more than the search itself, so it is made only when the index must be
+    // built from the files. No window is shown, so no display is needed unless the caller chose
+    // a platform.
     int argc = 1;
     char name[] = "corvadactl";
     char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QGuiApplication> app;
+    const auto startReader = [&] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    };
 
     const std::string folder = programFolder();
-    const auto found = searchUpToDate(folder, QString::fromStdString(request.query));
+    const auto found = searchIndexAsKept(folder, QString::fromStdString(request.query), startReader);
     if (!found.ok()) {
         std::fprintf(stderr, "corvadactl: %s\n", found.error().c_str());
         return 1;
     }
     Titles titles(folder);
+    // A forum left since the program last ran is still in the index until its next start.
+    std::map<std::string, bool> present;
     int printed = 0;
     for (const IndexHit& hit : found.value()) {
         const FolderRole role = roleOf(hit.folder);
         if (!wanted(role, request)) continue;
+        const auto known = present.try_emplace(hit.folder, false);
+        if (known.second) known.first->second = folderExists(folder + hit.folder);
+        if (!known.first->second) continue;
         const std::string line = role.forumId + '\t' + snippetLine(titles.of(role, hit.name)) + '\t' +
                                  snippetLine(hit.snippet) + '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);

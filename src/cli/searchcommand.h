@@ -11,7 +11,8 @@ struct SearchRequest {
     std::string query;
 };
 
-// Brings the index of the program folder up to date, then prints one result per line, best first:
+// Searches the index of the program folder as the program keeps it (built from the files when it
+// is new or was set aside), then prints one result per line, best first:
 // forum id, title and snippet separated by tabs (matched words in [brackets]). Returns the exit
 // status: 0 with results, 1 with none or when the index cannot be used.
 int searchCommand(const SearchRequest& request);

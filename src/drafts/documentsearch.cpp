@@ -1,5 +1,7 @@
 #include "drafts/documentsearch.h"
 
+#include <tuple>
+
 #include <QByteArray>
 
 #include "platform/rtf/rtf.h"
@@ -16,6 +18,20 @@ std::vector<std::string> searchDocuments(const std::string& folder, const std::s
             QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return m.matchesText(rtfVisibleText(view));
     });
+}
+
+DocumentMatch findInDocument(std::string_view bytes, const TextMatcher& matcher) {
+    const QByteArray view = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    DocumentMatch found{rtfVisibleText(view)};
+    if (const auto at = matcher.findInText(found.text)) {
+        std::tie(found.at, found.length) = *at;
+        return found;
+    }
+    // RTF is ASCII with everything else escaped: read as Latin-1, a letter is a byte, as the
+    // search of the bytes counts them.
+    found.text = QString::fromLatin1(view);
+    if (const auto at = matcher.findInText(found.text)) std::tie(found.at, found.length) = *at;
+    return found;
 }
 
 }  // namespace corvada

@@ -1,5 +1,7 @@
 #include "drafts/searchscope.h"
 
+#include <utility>
+
 #include "drafts/draftnames.h"
 #include "posts/forumindex.h"
 #include "storage/programfolder.h"
@@ -49,16 +51,30 @@ std::string resultTitle(const SearchScope& scope, const std::vector<std::string>
     return "not found";
 }
 
+namespace {
+
+// Line 0 is the header; a group is author, tags, title, content id and time.
+constexpr size_t kTitle = 2, kCid = 3, kGroup = 5;
+
+}  // namespace
+
 PostResult postResult(const std::vector<std::string_view>& indexLines, const std::string& passphrase,
                       const std::string& fileName) {
-    // Line 0 is the header; a group is author, tags, title, content id and time.
-    constexpr size_t kTitle = 2, kCid = 3, kGroup = 5;
-    for (size_t first = 1; first + kGroup <= indexLines.size(); first += kGroup) {
-        const std::string_view cid = indexLines[first + kCid];
-        if (cid.empty() || fileName.size() != cid.size() + 4 || fileName.compare(0, cid.size(), cid) != 0 ||
-            fileName.compare(cid.size(), 4, ".rtf") != 0)
-            continue;
-        return {openIndexField(indexLines[first + kTitle], passphrase), std::string(cid)};
+    return PostResults(indexLines, passphrase).of(fileName);
+}
+
+PostResults::PostResults(const std::vector<std::string_view>& indexLines, std::string passphrase)
+    : lines_(indexLines), passphrase_(std::move(passphrase)) {
+    for (size_t first = 1; first + kGroup <= lines_.size(); first += kGroup)
+        if (!lines_[first + kCid].empty()) groups_.try_emplace(lines_[first + kCid], first);
+}
+
+PostResult PostResults::of(const std::string& fileName) const {
+    const std::string_view name = fileName;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".rtf") {
+        const auto group = groups_.find(name.substr(0, name.size() - 4));
+        if (group != groups_.end())
+            return {openIndexField(lines_[group->second + kTitle], passphrase_), std::string(group->first)};
     }
     return {fileName + " not found", ""};
 }

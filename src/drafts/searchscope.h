@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "drafts/notesmode.h"
@@ -51,5 +52,19 @@ struct PostResult {
 // name + " not found" when no group names it.
 PostResult postResult(const std::vector<std::string_view>& indexLines, const std::string& passphrase,
                       const std::string& fileName);
+
+// postResult for many results of one index: the groups are looked up by content id, so naming
+// thousands of results does not read the index once for each.
+class PostResults {
+public:
+    // indexLines (and the text they point into) must outlive this.
+    PostResults(const std::vector<std::string_view>& indexLines, std::string passphrase);
+    PostResult of(const std::string& fileName) const;
+
+private:
+    const std::vector<std::string_view>& lines_;
+    std::string passphrase_;
+    std::unordered_map<std::string_view, size_t> groups_;  // content id: first line of its first group
+};
 
 }  // namespace corvada

@@ -121,6 +121,19 @@ bool TextMatcher::matchesText(const QString& text) const {
                          d_->options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> TextMatcher::findInText(const QString& text) const {
+    if (!d_->valid) return std::nullopt;
+    if (d_->options.regularExpression) {
+        const QRegularExpressionMatch match = d_->pattern.match(text);
+        if (!match.hasMatch()) return std::nullopt;
+        return std::make_pair(match.capturedStart(), match.capturedLength());
+    }
+    const qsizetype at =
+        text.indexOf(d_->literalText, 0, d_->options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    if (at < 0) return std::nullopt;
+    return std::make_pair(at, d_->literalText.size());
+}
+
 std::vector<std::string> listRtfFiles(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());

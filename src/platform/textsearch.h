@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -32,6 +34,8 @@ public:
     bool matchesBytes(std::string_view bytes) const;
     // Decoded text (for example the visible text of a document), with full Unicode folding.
     bool matchesText(const QString& text) const;
+    // Where the text first matches in text: offset and length in UTF-16 units; none without a match.
+    std::optional<std::pair<qsizetype, qsizetype>> findInText(const QString& text) const;
 
 private:
     struct Impl;

@@ -1,8 +1,8 @@
 #pragma once
 // The full-text index of the visible text of posts, drafts and notes: one SQLite file (FTS5) per
 // program folder. Documents are named by their folder (relative to the program folder, ending in
-// "/") and file name. Failures come back as values; a caller that sees one treats the file as
-// damaged and builds it anew.
+// "/") and file name. Failures come back as values; damaged() tells whether the file itself is
+// damaged (then the caller builds it anew) or only the one request failed.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,7 +51,7 @@ struct IndexHit {
 class SearchIndex {
 public:
     // Raised whenever what the index stores changes shape; an index of another layout is rebuilt.
-    static constexpr int kLayout = 2;
+    static constexpr int kLayout = 3;
 
     // Opens the index at path, creating it (mode 0600) when there is no file. Fails for a file of
     // another layout or one SQLite cannot read; verify also runs SQLite's quick check.
@@ -92,16 +92,28 @@ public:
     Result<std::vector<IndexHit>> search(const IndexQuery& query, const std::string& folder,
                                          size_t limit, size_t snippets);
 
+    // Whether the last failure came from a damaged file (a page SQLite cannot read, a table gone),
+    // not from a request that failed on its own (a lock held too long, a full disk).
+    bool damaged() const { return damaged_; }
+
 private:
     explicit SearchIndex(sqlite3* db);
     Status exec(const char* sql);
+    // The text of a failure of the last call, noting whether it shows damage.
+    std::string failed(const std::string& what, bool preparing = false);
+    bool hasEveryTable();
     // A statement prepared once and reset for each use: adding a document runs several.
     Statement& cached(const char* sql);
     Status removeId(int64_t id);
     Result<std::vector<IndexedFile>> filesOf(Statement& select);
-    Result<std::vector<IndexHit>> searchCjkOnly(const IndexQuery& query, const std::string& folder,
-                                                size_t limit, size_t snippets);
+    Result<std::vector<IndexHit>> searchWords(const IndexQuery& query, const std::string& match,
+                                              const std::string& where, const std::vector<std::string>& binds,
+                                              size_t limit, size_t snippets);
+    Result<std::vector<IndexHit>> searchSubstrings(const IndexQuery& query, const std::string& from,
+                                                   const std::string& where, const std::vector<std::string>& binds,
+                                                   bool rankByGrams, size_t limit, size_t snippets);
     sqlite3* db_ = nullptr;
+    bool damaged_ = false;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
 };
 

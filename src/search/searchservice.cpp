@@ -105,8 +105,9 @@ void SearchService::applyBatch(const std::vector<Change>& batch) {
     if (s.ok() && forget) s = corvada::forgetGoneForums(*index_, programFolder_);
     if (s.ok()) s = index_->commit();
     if (!s.ok()) {
+        // A change that failed on its own (a full disk) is left to the next start-up check.
+        if (index_->damaged()) damaged_ = true;
         index_->rollback();
-        damaged_ = true;
     }
 }
 
@@ -128,13 +129,12 @@ void SearchService::run(bool setAside) {
     std::lock_guard lock(mutex_);
     index_.reset();
     checkedFolders_.clear();
-    // An index that opens but fails while it is brought up to date is set aside and built once more.
-    for (int attempt = 0; attempt < 2 && !stop_ && !ready_; ++attempt) {
-        runOnce(setAside || attempt > 0);
-    }
+    // An index that opens but is found damaged while it is brought up to date is set aside and
+    // built once more; one that fails otherwise (a lock held too long) is not used this session.
+    if (!runOnce(setAside) && !stop_) runOnce(true);
 }
 
-void SearchService::runOnce(bool setAside) {
+bool SearchService::runOnce(bool setAside) {
     if (setAside) {
         const std::string path = searchIndexPath(programFolder_);
         std::rename(path.c_str(), setAsideIndexPath(programFolder_).c_str());
@@ -144,7 +144,7 @@ void SearchService::runOnce(bool setAside) {
     // No quick check here: it reads the whole file, seconds for a large index. Damage shows as a
     // failure of the update or of a search, which sets the file aside just the same.
     auto opened = openOrRenewIndex(programFolder_, false, &rebuilt);
-    if (!opened.ok()) return;  // no index this session: searches read the files
+    if (!opened.ok()) return true;  // no index this session: searches read the files
     index_ = std::move(opened.value());
     rebuilding_ = rebuilt;
     done_ = 0;
@@ -155,7 +155,9 @@ void SearchService::runOnce(bool setAside) {
     }, &stop_);
     rebuilding_ = false;
     if (synced.ok() && !stop_) ready_ = true;
-    else index_.reset();
+    const bool damaged = !synced.ok() && index_->damaged();
+    if (!ready_) index_.reset();
+    return !damaged;
 }
 
 std::optional<std::vector<IndexHit>> SearchService::search(const std::string& folder, const QString& text,
@@ -189,18 +191,43 @@ std::optional<std::vector<IndexHit>> SearchService::search(const std::string& fo
             auto found = index_->search(parseIndexQuery(text), relative, 0, snippets);
             if (found.ok()) return found.value();
         }
+        // A search that failed on its own reads the files this once; only a damaged file is
+        // set aside and built anew from every document.
+        if (!index_->damaged()) return std::nullopt;
     }
     restart(true);
     return std::nullopt;
 }
 
-Result<std::vector<IndexHit>> searchUpToDate(const std::string& programFolder, const QString& text) {
+Result<std::vector<IndexHit>> searchIndexAsKept(const std::string& programFolder, const QString& text,
+                                                const std::function<void()>& beforeReading) {
     using R = Result<std::vector<IndexHit>>;
-    auto opened = openOrRenewIndex(programFolder, false);
+    bool rebuilt = false;
+    auto opened = openOrRenewIndex(programFolder, false, &rebuilt);
     if (!opened.ok()) return R::failure(opened.error());
     SearchIndex& index = *opened.value();
-    if (const auto synced = syncIndex(index, programFolder); !synced.ok()) return R::failure(synced.error());
+    if (rebuilt) {
+        if (beforeReading) beforeReading();
+        if (const auto synced = syncIndex(index, programFolder); !synced.ok()) return R::failure(synced.error());
+    }
     return index.search(parseIndexQuery(text), "", 0, 200);
+}
+
+Status tellIndex(const std::string& programFolder, const std::vector<std::string>& paths) {
+    const std::string path = searchIndexPath(programFolder);
+    struct stat st {};
+    if (paths.empty() || ::stat(path.c_str(), &st) != 0) return Status::success();
+    auto opened = SearchIndex::open(path, false);
+    if (!opened.ok()) return Status::failure(opened.error());
+    SearchIndex& index = *opened.value();
+    std::vector<DocumentChange> changes;
+    for (const std::string& document : paths)
+        if (auto change = readDocumentChange(programFolder, document)) changes.push_back(std::move(*change));
+    Status s = index.begin();
+    for (size_t i = 0; s.ok() && i < changes.size(); ++i) s = applyDocumentChange(index, changes[i]);
+    if (s.ok()) s = index.commit();
+    if (!s.ok()) index.rollback();
+    return s;
 }
 
 }  // namespace corvada

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,7 +62,8 @@ public:
 
     // The visible-text search of one folder (a path as the search scope names it): brings that
     // folder's documents up to date, then asks the index. No value while the index is not ready, or
-    // when it fails (it is then set aside and rebuilt in the background): the caller reads the files.
+    // when it fails (when its file is damaged, it is set aside and rebuilt in the background): the
+    // caller reads the files.
     std::optional<std::vector<IndexHit>> search(const std::string& folder, const QString& text,
                                                 size_t snippets);
 
@@ -73,7 +75,8 @@ private:
     void tell(Change change);
     void applyChanges();
     void applyBatch(const std::vector<Change>& batch);
-    void runOnce(bool setAside);
+    // False when the index was found damaged.
+    bool runOnce(bool setAside);
     void restart(bool setAside);
 
     std::string programFolder_;
@@ -86,7 +89,7 @@ private:
     std::atomic<bool> rebuilding_{false};
     std::atomic<size_t> done_{0};
     std::atomic<size_t> total_{0};
-    std::atomic<bool> damaged_{false};  // a change failed: the next search sets the index aside
+    std::atomic<bool> damaged_{false};  // a change found the file damaged: the next search sets it aside
 
     std::mutex changesMutex_;  // guards changes_, applying_ and stopChanges_
     std::condition_variable changesWaiting_, changesApplied_;
@@ -96,8 +99,17 @@ private:
     std::thread changer_;
 };
 
-// Brings the whole index of programFolder up to date, then searches every folder: for corvadactl.
-// The first 200 results carry a snippet.
-Result<std::vector<IndexHit>> searchUpToDate(const std::string& programFolder, const QString& text);
+// Searches every folder of programFolder's index as it stands: for corvadactl. Every writer of
+// documents tells the index what it wrote, so the files are not looked over first (the program's
+// start-up check catches files changed by others); an index that is new or was set aside (damaged,
+// of an older layout) is built from the files first, after beforeReading. The first 200 results
+// carry a snippet.
+Result<std::vector<IndexHit>> searchIndexAsKept(const std::string& programFolder, const QString& text,
+                                                const std::function<void()>& beforeReading = {});
+
+// Puts the documents at paths (under programFolder) in its index as they are now, as
+// SearchService::documentChanged does: for corvadactl's writers. Without an index file nothing is
+// done (the first search builds it from the files).
+Status tellIndex(const std::string& programFolder, const std::vector<std::string>& paths);
 
 }  // namespace corvada

@@ -25,6 +25,19 @@ std::string snippetLine(const std::string& snippet) {
     return line;
 }
 
+std::string snippetAround(const QString& text, qsizetype at, qsizetype length, int width) {
+    if (at < 0) return text.left(width).simplified().toStdString();
+    const qsizetype from = std::max<qsizetype>(0, at - (width - length) / 2);
+    const qsizetype to = std::min(text.size(), from + std::max<qsizetype>(width, length));
+    QString out = from > 0 ? QStringLiteral("…") : QString();
+    out += text.mid(from, at - from) + QChar(kMatchStart) + text.mid(at, length) + QChar(kMatchEnd) +
+           text.mid(at + length, to - at - length);
+    if (to < text.size()) out += QStringLiteral("…");
+    for (QChar& c : out)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')) c = QLatin1Char(' ');
+    return out.toStdString();
+}
+
 std::string substringSnippet(const QString& text, const std::vector<QString>& terms, int width) {
     qsizetype at = -1;
     qsizetype length = 0;
@@ -35,15 +48,7 @@ std::string substringSnippet(const QString& text, const std::vector<QString>& te
             length = term.size();
         }
     }
-    if (at < 0) return text.left(width).simplified().toStdString();
-    const qsizetype from = std::max<qsizetype>(0, at - (width - length) / 2);
-    const qsizetype to = std::min(text.size(), from + std::max<qsizetype>(width, length));
-    QString out = from > 0 ? QStringLiteral("…") : QString();
-    out += text.mid(from, at - from) + QChar(kMatchStart) + text.mid(at, length) + QChar(kMatchEnd) +
-           text.mid(at + length, to - at - length);
-    if (to < text.size()) out += QStringLiteral("…");
-    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return out.toStdString();
+    return snippetAround(text, at, length, width);
 }
 
 }  // namespace corvada

@@ -68,13 +68,14 @@ TEST(PostResult, PostsAreNamedAsThePostsListShowsThemAndCarryTheirContentId) {
                              "bob\n\n" + sealed + "\nQmCid2\n1700000001\n"
                              "carol\nnews\nSecret title\nQmCid3\n1700000002\n"
                              "dave\nnews\nQmCid1\nQmCid4\n1700000003\n"
+                             "frank\nnews\nListed again\nQmCid1\n1700000004\n"
                              "erin\nnews\nUnfinished\nQmCid5\n";
     const std::vector<std::string_view> index = splitIndexLines(text);
     const struct {
         const char* file;
         PostResult expected;
     } cases[] = {
-        {"QmCid1.rtf", {" Plain title ", "QmCid1"}},   // blanks kept, as listed
+        {"QmCid1.rtf", {" Plain title ", "QmCid1"}},   // blanks kept, as listed; the first listing
         {"QmCid2.rtf", {"Secret title", "QmCid2"}},     // sealed: opened
         {"QmCid3.rtf", {"Secret title", "QmCid3"}},     // same title, its own post
         {"QmCid4.rtf", {"QmCid1", "QmCid4"}},           // a title line is never a content id
@@ -83,10 +84,12 @@ TEST(PostResult, PostsAreNamedAsThePostsListShowsThemAndCarryTheirContentId) {
         {"120,0.rtf", {"120,0.rtf not found", ""}},
         {".rtf", {".rtf not found", ""}},
     };
+    const PostResults many(index, pass);
     for (const auto& c : cases) {
-        const PostResult got = postResult(index, pass, c.file);
-        EXPECT_EQ(got.title, c.expected.title) << c.file;
-        EXPECT_EQ(got.cid, c.expected.cid) << c.file;
+        for (const PostResult& got : {postResult(index, pass, c.file), many.of(c.file)}) {
+            EXPECT_EQ(got.title, c.expected.title) << c.file;
+            EXPECT_EQ(got.cid, c.expected.cid) << c.file;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/corvadaMain.h"
 #include "app/searchForums.h"
 #include "app/snippetdelegate.h"
+#include "app/windowplacement.h"
 #include "search/searchservice.h"
 #include "draftsguikit.h"
 #include "storage/sealed.h"
@@ -231,7 +232,14 @@ TEST_F(SearchWindow, IndexedResultsAreRankedWithHighlightedSnippetsAndRawStaysAs
     raw = search("riv");  // a part of a word, as the scan finds it
     std::sort(raw.begin(), raw.end());
     EXPECT_EQ(raw, (Entries{"Often", "Once"}));
-    EXPECT_TRUE(s().searchResults->item(0)->data(SnippetDelegate::kSnippetRole).toString().isEmpty());
+    // Snippets from the text, or from the RTF codes where only they match.
+    for (int row = 0; row < 2; ++row) {
+        const QString rawSnippet = s().searchResults->item(row)->data(SnippetDelegate::kSnippetRole).toString();
+        EXPECT_TRUE(rawSnippet.contains(QStringLiteral(">riv</b>er")));
+    }
+    search("rtf1");
+    EXPECT_TRUE(s().searchResults->item(0)->data(SnippetDelegate::kSnippetRole).toString().contains(
+        QStringLiteral("{\\<b style=\"background-color:#ffe45c;color:#000000\">rtf1</b>")));
     s().rawSearch->setChecked(false);
     EXPECT_EQ(search("riv"), Entries{});
     EXPECT_EQ(search("riv*"), (Entries{"Often", "Once"}));
@@ -250,6 +258,52 @@ TEST_F(SearchWindow, ADamagedIndexIsRebuiltAndSearchesWorkMeanwhile) {
     EXPECT_TRUE(std::filesystem::exists(app->path("data/searchindex.sqlite.damaged")));
     EXPECT_EQ(search("apple"), (Entries{"Pie"}));
     EXPECT_FALSE(s().searchResults->item(0)->data(SnippetDelegate::kSnippetRole).toString().isEmpty());
+}
+
+// The window opens beside the post shown, large enough to read results in, and says when a
+// search found nothing.
+TEST_F(SearchWindow, OpensBesideThePostAndSaysWhenNothingWasFound) {
+    addDraft("Pie", "apple pie");
+    // A main window at the right of the screen, with room on its left.
+    const QRect screen = f().screen()->availableGeometry();
+    f().resize(600, 640);
+    f().move(screen.right() + 1 - f().frameGeometry().width(), screen.top());
+    f().show();
+    f().PageControl1->setCurrentWidget(f().currWorkTab);
+    f().draftsList->setCurrentRow(0);
+    f().draftsListClick();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));
+    ASSERT_TRUE(f().currentPost->isVisible());
+    QTest::mouseClick(f().searchBtn, Qt::LeftButton);
+    const QRect post(f().currentPost->mapToGlobal(QPoint(0, 0)), f().currentPost->size());
+    EXPECT_FALSE(s().frameGeometry().intersects(post));
+    EXPECT_TRUE(s().screen()->availableGeometry().contains(s().frameGeometry()));
+    EXPECT_GE(s().width(), 300);
+    EXPECT_GE(s().height(), 240);
+
+    EXPECT_EQ(search("zebra"), Entries{});
+    EXPECT_FALSE(s().nothingFound->isHidden());
+    EXPECT_EQ(s().nothingFound->text(), "Nothing found.");
+    EXPECT_EQ(search("apple"), (Entries{"Pie"}));
+    EXPECT_TRUE(s().nothingFound->isHidden());
+}
+
+TEST(SearchWindowPlace, BesideTheWindowElseBesideThePostElseTheFarCorner) {
+    const QSize wanted(460, 520), least(300, 240);
+    const QRect screen(0, 0, 1366, 768);
+    const struct {
+        const char* what;
+        QRect window, post, place;
+    } cases[] = {
+        {"right of the window", {100, 50, 700, 600}, {400, 100, 380, 500}, {800, 50, 460, 520}},
+        {"left of the window", {660, 50, 700, 600}, {900, 100, 380, 500}, {200, 50, 460, 520}},
+        {"left of the post", {0, 0, 1366, 740}, {700, 100, 600, 600}, {240, 100, 460, 520}},
+        {"narrowed left of the post", {0, 0, 1366, 740}, {340, 100, 960, 600}, {0, 100, 340, 520}},
+        {"slid up to stay on screen", {0, 0, 1366, 740}, {700, 500, 600, 200}, {240, 248, 460, 520}},
+        {"no room: the far corner", {0, 0, 1366, 768}, {100, 20, 1200, 700}, {0, 248, 460, 520}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placeBeside(wanted, least, c.window, c.post, screen), c.place) << c.what;
 }
 
 TEST_F(SearchWindow, MissingTitleListIsReported) {

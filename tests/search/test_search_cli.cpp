@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "drafts/draftnames.h"
+#include "search/searchservice.h"
 #include "searchfixture.h"
 
 namespace corvada::test {
@@ -43,13 +44,19 @@ TEST_F(SearchCommand, PrintsForumTitleAndSnippetBestFirst) {
     EXPECT_EQ(out(), "defaults\tnot found\tShopping list: pears, [apples].\n");
 }
 
-TEST_F(SearchCommand, BringsTheIndexUpToDateFirst) {
+// The first search builds the index from the files; a post the program keeps afterwards is found
+// (its writer tells the index), and a forum left is not listed though the index still holds it.
+TEST_F(SearchCommand, BuildsTheIndexOnceAndLeavesOutALeftForum) {
     ASSERT_EQ(ctl("otters"), 1);
     EXPECT_EQ(out(), "");
-    writeDocument(dir.file(kPosts + "QmOtter.rtf"), rtf("Otters again."));
+    const std::string kept = dir.file(kPosts + "QmOtter.rtf");
+    writeDocument(kept, rtf("Otters again."));
+    ASSERT_TRUE(tellIndex(dir.path(), {kept}).ok());
     EXPECT_EQ(ctl("otters"), 0);
     std::filesystem::remove_all(dir.file("data/forums/F1"));
     EXPECT_EQ(ctl("otters"), 1);
+    EXPECT_EQ(out(), "");
+    EXPECT_EQ(ctl("apples"), 0);
 }
 
 TEST_F(SearchCommand, BadArgumentsExitWithTwo) {

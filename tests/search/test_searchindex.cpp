@@ -213,27 +213,103 @@ TEST_F(IndexFixture, TheIndexFileIsPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST(IndexQuery, MembersTextBecomesQuotedTerms) {
+// Posts whose words mix scripts, punctuation and folded letters, searched with the operators.
+TEST_F(IndexFixture, MixedScriptsPunctuationFoldingAndOperators) {
+    writeDocument(dir.file(kPosts + "QmChapter.rtf"),
+                  rtf("\\u31532?3\\u31456? 12\\u26376?13\\u26085? Qt6\\u12391? \\u28450?\\u23383? \\u12363?\\u12394?"));
+    writeDocument(dir.file(kPosts + "QmOther.rtf"), rtf("\\u31532?4\\u31456? 12\\u26376?14\\u26085? \\u12371?\\u12371?\\u12391?"));
+    writeDocument(dir.file(kPosts + "QmCities.rtf"),
+                  rtf("\\u26481?\\u20140? - \\u22823?\\u-27094?, \\u26085?\\u26412? & \\u-26669?\\u22269?"));
+    writeDocument(dir.file(kPosts + "QmSwear.rtf"), rtf("What the f*ck: C*-algebra notes."));
+    writeDocument(dir.file(kPosts + "QmStreet.rtf"), rtf("Hauptstra\\'dfe 5"));
+    ASSERT_TRUE(syncIndex(*index, dir.path()).ok());
     struct Case {
-        const char* text;
-        std::string match;
-        size_t cjkTerms;
+        std::string query;
+        std::vector<std::string> names;  // sorted
     };
     const std::vector<Case> cases = {
-        {"river bank", "\"river\" \"bank\"", 0},
-        {"\"river bank\" cafe*", "\"river bank\" \"cafe\" *", 0},
-        {"say \"hi", "\"say\" \"hi\"", 0},        // an unclosed quote runs to the end
-        {"a\"b", "\"a\" \"b\"", 0},
-        {"NEAR(x y)", "\"NEAR(x\" \"y)\"", 0},    // operators are plain words
-        {"東京 tower", "\"tower\"", 1},
-        {"   ", "", 0},
+        // CJK glued to digits or Latin letters, and a phrase of two CJK words.
+        {"第3章", {"QmChapter.rtf"}},
+        {"12月13日", {"QmChapter.rtf"}},
+        {"\"漢字 かな\"", {"QmChapter.rtf"}},
+        {"Qt6で", {"QmChapter.rtf"}},
+        {"で", {"QmChapter.rtf", "QmOther.rtf"}},
+        // Punctuation between words is no term.
+        {"東京 - 大阪", {"QmCities.rtf"}},
+        {"日本 & 韓国", {"QmCities.rtf"}},
+        // A * inside a word is what the text holds.
+        {"f*ck", {"QmSwear.rtf"}},
+        {"C*-algebra", {"QmSwear.rtf"}},
+        {"fck", {}},
+        // ß is ss, whichever side types it.
+        {"hauptstrasse", {"QmStreet.rtf"}},
+        {"HAUPTSTRASSE", {"QmStreet.rtf"}},
+        {"Hauptstraße", {"QmStreet.rtf"}},
+        {"hauptstra*", {"QmStreet.rtf"}},
+        // Operators.
+        {"pho OR partner", {"QmPartner.rtf", "QmPho.rtf"}},
+        {"river -cafe", {"QmPho.rtf"}},
+        {"river NOT café", {"QmPho.rtf"}},
+        {"river -\"river bank\"", {"QmCafe.rtf"}},
+        {"東京 OR 大阪", {"QmCities.rtf", "QmTokyo.rtf"}},
+        {"tall OR 大阪", {"QmCities.rtf", "QmTokyo.rtf"}},
+        {"東京 -tall", {"QmCities.rtf"}},
+        {"東京 NOT タワー", {"QmCities.rtf"}},
+        {"river OR", {"QmCafe.rtf", "QmPho.rtf"}},
+        {"-river", {}},
+        {"pho or partner", {}},
+        // Control characters pasted with the text.
+        {std::string("\0river\x7f", 7), {"QmCafe.rtf", "QmPho.rtf"}},
+        {"river\tbank", {"QmPho.rtf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::vector<std::string> names;
+        for (const IndexHit& hit : find(c.query, kPosts)) names.push_back(hit.name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST(IndexQuery, MembersTextBecomesTermsAndOperators) {
+    struct Case {
+        const char* text;
+        std::string match;  // the words index's part
+        std::vector<std::vector<QueryTerm>> groups;
+    };
+    const QueryTerm river{"\"river\"", {}};
+    const std::vector<Case> cases = {
+        {"river bank", "\"river\" AND \"bank\"", {{river}, {{"\"bank\"", {}}}}},
+        {"\"river bank\" cafe*", "\"river bank\" AND \"cafe\" *", {{{"\"river bank\"", {}}}, {{"\"cafe\" *", {}}}}},
+        {"say \"hi", "\"say\" AND \"hi\"", {{{"\"say\"", {}}}, {{"\"hi\"", {}}}}},
+        {"NEAR(x y)", "\"NEAR(x\" AND \"y)\"", {{{"\"NEAR(x\"", {}}}, {{"\"y)\"", {}}}}},
+        {"f*ck", "\"f*ck\"", {{{"\"f*ck\"", {}}}}},
+        {"river OR pho cafe", "(\"river\" OR \"pho\") AND \"cafe\"", {{river, {"\"pho\"", {}}}, {{"\"cafe\"", {}}}}},
+        {"river -pho NOT cafe", "(\"river\") NOT (\"pho\" OR \"cafe\")", {{river}}},
+        {"第3章 river", "\"3\" AND \"river\"", {{{"\"3\"", {"第", "章"}}}, {river}}},
+        {"東京 OR river", "", {{{"", {"東京"}}, river}}},
+        {"OR river NOT", "\"river\"", {{river}}},
+        {"- & * \"", "", {}},
+        {"   ", "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const IndexQuery q = parseIndexQuery(QString::fromUtf8(c.text));
-        EXPECT_EQ(q.wordsMatch, c.match);
-        EXPECT_EQ(q.cjkTerms.size(), c.cjkTerms);
+        EXPECT_EQ(q.wordsMatch(), c.match);
+        EXPECT_EQ(q.groups, c.groups);
     }
+}
+
+// Only a damaged file counts as damage: a query the index refuses fails on its own.
+TEST_F(IndexFixture, OnlyADamagedFileIsReportedAsDamaged) {
+    IndexQuery refused;
+    refused.groups = {{{"\"unclosed", {}}}};
+    EXPECT_FALSE(index->search(refused, "", 0, 0).ok());
+    EXPECT_FALSE(index->damaged());
+    ASSERT_TRUE(index->search(parseIndexQuery("river"), "", 0, 0).ok());
+    spit(searchIndexPath(dir.path()), std::string(8192, 'x'));
+    EXPECT_FALSE(index->search(parseIndexQuery("river"), "", 0, 0).ok());
+    EXPECT_TRUE(index->damaged());
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(Service, DamageFoundBySearchRebuildsInTheBackground) {
     ASSERT_TRUE(service.state().ready);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(searchIndexPath(dir.path()).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE words", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE docs", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
     EXPECT_FALSE(find(service, kPosts, "river").has_value());
@@ -166,14 +166,37 @@ TEST_F(Service, DamageFoundBySearchRebuildsInTheBackground) {
     EXPECT_TRUE(std::filesystem::exists(setAsideIndexPath(dir.path())));
 }
 
-TEST_F(Service, SearchUpToDateCoversEveryFolderAndForgetsALeftForum) {
-    auto found = searchUpToDate(dir.path(), "river*");
+// A NUL pasted with the words is no reason to fail, and a search that fails for another reason
+// than a damaged file (here, before control characters were dropped) leaves the index in place.
+TEST_F(Service, AQueryWithControlCharactersIsSearchedAndTheIndexStays) {
+    SearchService service(dir.path());
+    service.start();
+    service.wait();
+    const auto hits = service.search(dir.file(kPosts), QString::fromUtf8("\0river\x01", 7), 50);
+    EXPECT_EQ(names(hits), (Names{"QmCafe.rtf", "QmPho.rtf"}));
+    EXPECT_FALSE(std::filesystem::exists(setAsideIndexPath(dir.path())));
+    EXPECT_TRUE(service.state().ready);
+}
+
+// corvadactl's search: the index is built from the files when there is none; afterwards it is
+// taken as the writers keep it, without a look over the files.
+TEST_F(Service, TheCommandLineSearchesTheIndexAsKept) {
+    size_t reads = 0;
+    auto found = searchIndexAsKept(dir.path(), "river*", [&] { ++reads; });
     ASSERT_TRUE(found.ok()) << found.error();
     EXPECT_EQ(found.value().size(), 4u);  // three posts and the draft
-    std::filesystem::remove_all(dir.file("data/forums/F1"));
-    found = searchUpToDate(dir.path(), "river*");
+    EXPECT_EQ(reads, 1u);
+
+    const std::string kept = dir.file(kPosts + "QmOtter.rtf");
+    writeDocument(kept, rtf("Otters by the river."));
+    found = searchIndexAsKept(dir.path(), "otters", [&] { ++reads; });
     ASSERT_TRUE(found.ok());
-    EXPECT_TRUE(found.value().empty());
+    EXPECT_TRUE(found.value().empty()) << "no look over the files";
+    ASSERT_TRUE(tellIndex(dir.path(), {kept}).ok());
+    found = searchIndexAsKept(dir.path(), "otters", [&] { ++reads; });
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value().size(), 1u);
+    EXPECT_EQ(reads, 1u);
 }
 
 }  // namespace
