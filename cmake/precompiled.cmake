@@ -1,6 +1,8 @@
-# Precompiled headers for the targets whose many sources share heavy headers (Qt Widgets,
-# nlohmann-json, cpp-httplib, GoogleTest): such a target parses them once instead of once per
+# Precompiled headers for the libraries whose many sources share heavy headers (the window's
+# Qt Widgets, the service's nlohmann-json): such a target parses them once instead of once per
 # source. Turn them off with -DCORVADA_PCH=OFF, e.g. to see that each source includes what it uses.
+# The test programs go without: there GCC 12 then warns falsely (array-bounds) inside
+# std::string concatenation.
 option(CORVADA_PCH "Precompile the headers the larger targets share" ON)
 
 set(CORVADA_PCH_STD <algorithm> <chrono> <functional> <map> <memory> <mutex> <optional> <string>
@@ -13,13 +15,5 @@ set(CORVADA_PCH_QT_WIDGETS <QAction> <QApplication> <QCheckBox> <QDialog> <QHBox
 function(corvada_precompile target)
   if(CORVADA_PCH)
     target_precompile_headers(${target} PRIVATE ${ARGN})
-  endif()
-endfunction()
-
-# corvada_precompile_like(TARGET FROM) gives TARGET the precompiled headers FROM builds. Both
-# must be built with the same flags (both executables, or both libraries: PIE and PIC differ).
-function(corvada_precompile_like target from)
-  if(CORVADA_PCH)
-    target_precompile_headers(${target} REUSE_FROM ${from})
   endif()
 endfunction()
