@@ -19,14 +19,10 @@ ctest --output-on-failure --timeout 900
 # The Debian packages, linted and installed with dpkg into a throw-away root (a minute).
 CORVADA_REQUIRE_LINTIAN=1 "$root/scripts/check-packages.sh"
 
-# The RTF reader takes documents from outside: its damaged-input tests also run under
-# AddressSanitizer and UBSan.
-asan="$root/build-asan"
-cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVADA_ASAN=ON \
-  -DCORVADA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$asan" --target test_rtf_malformed -j "$(nproc)"
-QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  "$asan/tests/platform/test_rtf_malformed"
-
 # The fuzz targets' seeds and every past finding, replayed under the sanitizers (fuzz/).
 "$root/scripts/fuzz-replay.sh"
+
+# The RTF reader takes documents from outside: its damaged-input tests also run under
+# AddressSanitizer and UBSan, built with the fuzz targets above.
+QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  "${CORVADA_FUZZ_BUILD_DIR:-$root/build-fuzz}/fuzz/test_rtf_malformed"

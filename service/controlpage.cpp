@@ -32,10 +32,15 @@ std::optional<ForumRecord> verifiedForum(ServiceContext& ctx, Connection& db, co
 
 // The page's own address. Only values that passed verifiedForum go in: letters and digits.
 std::string pageAddress(const ForumRecord& forum, const Fields& f) {
-    return std::string(protocol::endpoint::kForumControl) + "?" +
-           field::entry(field::kForumId, forum.id) + "&" +
-           field::entry(field::kPasswordHash, f[field::kPasswordHash]) + "&" +
-           field::entry(field::kControlSignature, f[field::kControlSignature]);
+    // Appended piece by piece: GCC 12 warns falsely (array-bounds) on a chain of temporaries.
+    std::string address(protocol::endpoint::kForumControl);
+    address += '?';
+    address += field::entry(field::kForumId, forum.id);
+    address += '&';
+    address += field::entry(field::kPasswordHash, f[field::kPasswordHash]);
+    address += '&';
+    address += field::entry(field::kControlSignature, f[field::kControlSignature]);
+    return address;
 }
 
 // A form posts only the chosen action; the check values stay in the page's own address, so
