@@ -1,10 +1,8 @@
 #include "ipfsnodeprocess.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "support/childprocess.h"
 
 namespace {
 
@@ -57,17 +57,7 @@ IpfsNodeProcess::IpfsNodeProcess(const std::string& program, const std::string& 
                                      "--api-port", std::to_string(apiPort_),
                                      "--gateway-port", std::to_string(gatewayPort_),
                                      "--db", store};
-    pid_ = fork();
-    if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives the test
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out >= 0) dup2(out, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_ = corvada::test::startLogged(args, log, SIGTERM);
     for (int i = 0; i < 200; ++i) {
         if (accepts(gatewayPort_) && accepts(apiPort_)) return;
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {

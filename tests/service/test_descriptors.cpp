@@ -2,10 +2,8 @@
 // is refused at start with a message, and one that fits keeps answering after many uploads and
 // idle connections. Also the blob cache's bounds and the budget of the shipped configuration.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -24,6 +22,7 @@
 #include "rawclient.h"
 #include "service/blobcache.h"
 #include "service/descriptorbudget.h"
+#include "support/childprocess.h"
 #include "support/tempdir.h"
 
 namespace corvada::service::test {
@@ -44,19 +43,10 @@ public:
                                          "--db", dir_.file("store.db")};
         args.insert(args.end(), flags.begin(), flags.end());
         const std::string log = dir_.file("stderr.log");
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
+        pid_ = corvada::test::startLogged(args, log, SIGKILL, [files] {
             rlimit limit{files, files};
             setrlimit(RLIMIT_NOFILE, &limit);
-            int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out >= 0) dup2(out, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        });
         // Up when it names its addresses; or gone with its reason.
         const std::regex serving(R"(serving http://127\.0\.0\.1:(\d+).*IPFS API http://127\.0\.0\.1:(\d+))");
         for (int i = 0; i < 400; ++i) {

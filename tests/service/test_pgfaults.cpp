@@ -2,9 +2,7 @@
 // killed outright and started again, the database restarted fast or stopped at once and started
 // (recovering from its log). After each, both processes take writes and answer index fetches
 // again within a few seconds, whatever the faults before it left behind.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include "service/ledger.h"
 #include "service/store.h"
 #include "servicefixture.h"
+#include "support/childprocess.h"
 #include "support/pgtestserver.h"
 #include "support/tempdir.h"
 
@@ -57,17 +56,7 @@ public:
                                          "--db", store_};
         port_ = 0;
         std::remove(log.c_str());  // the last run's line must not be read as this one's
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out >= 0) dup2(out, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        pid_ = corvada::test::startLogged(args, log, SIGKILL);
         const std::regex serving(R"(serving http://127\.0\.0\.1:(\d+))");
         for (int i = 0; i < 400; ++i) {
             std::smatch m;

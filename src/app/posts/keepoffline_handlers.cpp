@@ -52,8 +52,7 @@ void PostsController::showKeptPostInView() {
     const int current = postsList->currentRow();
     if (current < 0 || current >= posts_.rowCount()) return;
     const TMyRec& rec = posts_.at(current);
-    if (rec.ignored || currentPostTitleEtc->text().isEmpty() || !isSafeCid(rec.cid) ||
-        !fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid)))
+    if (rec.ignored || currentPostTitleEtc->text().isEmpty() || !documentKept(rec))
         return;
     const QString typedTitle = postTitle->text();
     showPost(current, false);

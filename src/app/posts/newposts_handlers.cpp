@@ -8,10 +8,8 @@
 
 #include "app/corvadaapplication.h"
 #include "app/posts/postslistmodel.h"
-#include "posts/postfiles.h"
 #include "storage/config.h"
 #include "storage/programfolder.h"
-#include "storage/textfile.h"
 
 using namespace corvada;
 
@@ -37,9 +35,7 @@ void PostsController::markRead(int row) {
 void PostsController::readWhenShownLongEnough(int row) {
     readTimer_.stop();
     const TMyRec& rec = posts_.at(row);
-    const bool onDisk = isSafeCid(rec.cid) &&
-                        fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
-    if (rec.ignored || !onDisk) return;
+    if (rec.ignored || !documentKept(rec)) return;
     if (config().readAfterSeconds <= 0) {
         markRead(row);
         return;

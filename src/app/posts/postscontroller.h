@@ -175,6 +175,8 @@ private:
     void addMarkAllReadAction(QWidget* window);
     // Adds keepForumOfflineClick to the posts list's right-click menu, after "Export…".
     void addKeepOfflineAction(QWidget* window);
+    // Whether the post's document is kept under the open forum's downloaded posts.
+    bool documentKept(const corvada::TMyRec& rec) const;
     // A note in place of a post's document, in the view's plain font.
     void showNote(const QString& text);
     // After keeping offline: the post in view shows its document if it was kept just now.

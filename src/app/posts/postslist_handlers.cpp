@@ -81,9 +81,7 @@ bool PostsController::showPost(int row, bool withItsTags) {
     }
 
     postTitle->setText(title);
-    // A CID that is not plain letters and digits never names a file.
-    const bool onDisk = isSafeCid(rec.cid) &&
-                        fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
+    const bool onDisk = documentKept(rec);
     if (rec.ignored)
         showNote(QCoreApplication::translate("PostsController", "This post is currently ignored"));
     else if (onDisk)
@@ -99,6 +97,12 @@ bool PostsController::showPost(int row, bool withItsTags) {
             if (tagsList->item(i)->text() == text) tagsList->item(i)->setSelected(true);
     }
     return true;
+}
+
+bool PostsController::documentKept(const TMyRec& rec) const {
+    // A CID that is not plain letters and digits never names a file.
+    return isSafeCid(rec.cid) &&
+           fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
 }
 
 void PostsController::clearShownPost() {
