@@ -31,31 +31,14 @@ commands=("sha256sum --version" "$ctl --version" "$full --version" "sha256sum $f
 # and the rest, as corvadactl did before it handed those commands on: it shows what the split saves.
 yardstick=(-1 0 0 -1 3 3)
 
-# One loop of RUNS runs: prints "wall_ms cpu_ms" per run.
-loop() {
-  local cmd=$1 start end
-  TIMEFORMAT='%R %U %S'
-  start=$( { time (for ((i = 0; i < runs; i++)); do $cmd >/dev/null; done) ; } 2>&1 )
-  read -r wall user sys <<<"$start"
-  end=$(awk -v w="$wall" -v u="$user" -v s="$sys" -v n="$runs" 'BEGIN { printf "%.3f %.3f", w * 1000 / n, (u + s) * 1000 / n }')
-  echo "$end"
-}
-
 peak_mb() {
   /usr/bin/time -v -o "$work/time" "$@" >/dev/null 2>&1
   awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$work/time"
 }
 
-declare -A walls cpus
-for ((r = 0; r < rounds; r++)); do
-  for i in "${!commands[@]}"; do
-    read -r w c <<<"$(loop "${commands[$i]}")"
-    walls[$i]+="$w "
-    cpus[$i]+="$c "
-  done
-done
-
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck source=scripts/bench-turns.sh
+source "$here/bench-turns.sh"
+take_turns
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg); $runs runs x $rounds rounds; file $size_kb KB"
 printf '%-28s %9s %9s %8s %8s %8s\n' command wall_ms cpu_ms peak_MB x_wall x_cpu

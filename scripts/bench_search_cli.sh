@@ -44,14 +44,6 @@ with open(os.path.join(root, "data/forums/F1/index.txt"), "w") as f:
 PY
 "$ctl" search quokkaberry >/dev/null  # builds the index
 
-loop() {
-  local start wall user sys
-  TIMEFORMAT='%R %U %S'
-  start=$( { time (for ((i = 0; i < runs; i++)); do "$@" >/dev/null 2>&1; done) ; } 2>&1 )
-  read -r wall user sys <<<"$start"
-  awk -v w="$wall" -v u="$user" -v s="$sys" -v n="$runs" 'BEGIN { printf "%.3f %.3f", w * 1000 / n, (u + s) * 1000 / n }'
-}
-
 # corvadactl hands search to corvadactl-full (Qt, libcurl and the rest): its own start is shown
 # for what the search itself adds.
 full=$build/src/cli/corvadactl-full
@@ -59,17 +51,9 @@ names=("corvadactl --version" "corvadactl-full --version" "corvadactl search RAR
        "corvadactl search COMMON")
 commands=("$ctl --version" "$full --version" "$ctl search quokkaberry" "$ctl search --posts quokkaberry"
           "$ctl search commonword")
-declare -A walls cpus
-for ((r = 0; r < rounds; r++)); do
-  for i in "${!commands[@]}"; do
-    # shellcheck disable=SC2086
-    read -r w c <<<"$(loop ${commands[$i]})"
-    walls[$i]+="$w "
-    cpus[$i]+="$c "
-  done
-done
-
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck source=scripts/bench-turns.sh
+source "$here/bench-turns.sh"
+take_turns
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg); $posts kept posts; $runs runs x $rounds rounds"
 printf '%-34s %10s %10s %14s\n' command wall_ms cpu_ms beyond_start
