@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <future>
@@ -97,11 +98,12 @@ private:
     int port_ = 0;
 };
 
-class PostgresFaults : public ::testing::Test {
+// Over the Unix socket and over TCP, where a session the server ended is seen differently.
+class PostgresFaults : public ::testing::TestWithParam<PgTestServer::Transport> {
 protected:
     void SetUp() override {
         if (!testsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store only";
-        location_ = testStoreLocation();
+        location_ = PgTestServer::shared().freshSchemaUri(GetParam());
         minter_ = openStore(location_);
         for (const char* name : {"A", "B"}) {
             instances_.push_back(std::make_unique<ServiceProcess>(name, location_));
@@ -172,13 +174,15 @@ protected:
     TestForum forum_;
 };
 
-TEST_F(PostgresFaults, BothInstancesServeAgainSoonAfterEachOfALongRunOfFaults) {
+TEST_P(PostgresFaults, BothInstancesServeAgainSoonAfterEachOfALongRunOfFaults) {
     enum Fault { KillA, KillB, Fast, Immediate };
     const char* const names[] = {"kill -9 A", "kill -9 B", "restart -m fast", "stop -m immediate + start"};
     // Fourteen faults in an order that puts each kind after each other kind.
     const std::vector<Fault> sequence = {Fast,      KillA, Immediate, KillB, Fast,  Fast,      KillA,
                                          KillB,     Immediate, Fast,  KillB, Immediate, KillA, Fast};
-    constexpr int kRuns = 3;
+    // CORVADA_FAULT_RUNS=N repeats the sequence longer when hunting a rare failure.
+    const char* runsText = std::getenv("CORVADA_FAULT_RUNS");
+    const int kRuns = runsText ? std::max(1, std::atoi(runsText)) : 3;
 
     // Requests in flight at both instances while the faults happen; their answers do not matter.
     std::vector<std::string> loadCodes;
@@ -257,6 +261,12 @@ TEST_F(PostgresFaults, BothInstancesServeAgainSoonAfterEachOfALongRunOfFaults) {
         std::printf("served again after %zu faults (two instances each): median %.3f s, slowest %.3f s\n",
                     seconds.size() / 2, seconds[seconds.size() / 2], seconds.back());
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, PostgresFaults,
+                         ::testing::Values(PgTestServer::Transport::UnixSocket, PgTestServer::Transport::Tcp),
+                         [](const auto& info) {
+                             return info.param == PgTestServer::Transport::Tcp ? "Tcp" : "UnixSocket";
+                         });
 
 }  // namespace
 }  // namespace corvada::service::test

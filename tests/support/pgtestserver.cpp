@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +52,21 @@ int run(const std::vector<std::string>& args, const std::string& log) {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// A loopback port nobody listens on now (the kernel's choice of a free one).
+int freePort() {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0) close(fd);
+    return port;
 }
 
 std::string tail(const std::string& path) {
@@ -122,13 +139,15 @@ bool PgTestServer::restart(Stop how, std::chrono::milliseconds down) {
 bool PgTestServer::startServer() {
     const std::string log = folder_ + "/server.log", data = folder_ + "/data";
     int status = 0;
+    if (port_ == 0) port_ = freePort();
+    const std::string port = std::to_string(port_);
     // Durability is of no use to a throw-away server; without it the tests run faster.
-    pid_ = spawn({std::string(kBinaries) + "postgres", "-D", data, "-k", folder_, "-c",
-                  "listen_addresses=", "-c", "fsync=off", "-c", "synchronous_commit=off",
+    pid_ = spawn({std::string(kBinaries) + "postgres", "-D", data, "-k", folder_, "-p", port, "-c",
+                  "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off",
                   "-c", "full_page_writes=off", "-c", "max_connections=400"},
                  log);
     for (int i = 0; i < 300; ++i) {
-        if (run({std::string(kBinaries) + "pg_isready", "-q", "-h", folder_, "-U", "corvada"},
+        if (run({std::string(kBinaries) + "pg_isready", "-q", "-h", folder_, "-p", port, "-U", "corvada"},
                 log) == 0)
             return true;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -142,20 +161,21 @@ bool PgTestServer::startServer() {
     return false;
 }
 
-std::string PgTestServer::baseUri() const {
-    return "postgresql:///postgres?host=" + folder_ + "&user=corvada";
+std::string PgTestServer::baseUri(Transport transport) const {
+    return "postgresql:///postgres?host=" + (transport == Transport::Tcp ? "127.0.0.1" : folder_) +
+           "&port=" + std::to_string(port_) + "&user=corvada";
 }
 
-std::string PgTestServer::freshSchemaUri() {
+std::string PgTestServer::freshSchemaUri(Transport transport) {
     const std::string unusable = "postgresql:///none?host=/nonexistent";
     if (!running()) return unusable;
     std::string schema = "t" + std::to_string(++schemas_);
     const std::string log = folder_ + "/psql.log";
-    bool created = run({std::string(kBinaries) + "psql", "-q", "-h", folder_, "-U", "corvada",
+    bool created = run({std::string(kBinaries) + "psql", "-q", "-h", folder_, "-p", std::to_string(port_), "-U", "corvada",
                         "-d", "postgres", "-v", "ON_ERROR_STOP=1", "-c", "CREATE SCHEMA " + schema},
                        log) == 0;
     if (!created) error_ = "cannot create a schema: " + tail(log);
-    return created ? baseUri() + "&options=-csearch_path%3D" + schema : unusable;
+    return created ? baseUri(transport) + "&options=-csearch_path%3D" + schema : unusable;
 }
 
 bool testsUsePostgres() {
