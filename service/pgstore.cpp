@@ -77,45 +77,76 @@ long long bigEndian(const char* bytes, int length) {
 
 }  // namespace
 
-// A backend's id is only given to another session after this one's has ended, and a connection
-// leaves the set before it closes, so the set never names another process's backend.
+// This process's own sessions, each named by its backend's process id and start time: an id
+// alone may name another session once this one has ended (process ids wrap), and a pooled
+// connection learns that its session ended only when it next looks. With the start time the
+// name cannot pass to another session.
 struct OwnBackends {
-    void add(int pid) {
+    void add(const std::string& session) {
         std::lock_guard lock(mutex);
-        pids.insert(pid);
+        sessions.insert(session);
     }
-    void remove(int pid) {
+    void remove(const std::string& session) {
         std::lock_guard lock(mutex);
-        pids.erase(pid);
+        sessions.erase(session);
     }
-    std::string list() const {  // "1,2,3"
+    std::string list() const {  // "pid@start,pid@start"
         std::lock_guard lock(mutex);
         std::string text;
-        for (int pid : pids) text += (text.empty() ? "" : ",") + std::to_string(pid);
+        for (const auto& session : sessions) text += (text.empty() ? "" : ",") + session;
         return text;
     }
     mutable std::mutex mutex;
-    std::unordered_set<int> pids;
+    std::unordered_set<std::string> sessions;
+};
+
+namespace {
+
+// How the statements below name a session (see OwnBackends).
+constexpr const char* kSessionName =
+    "a.pid::text || '@' || extract(epoch FROM a.backend_start)::text";
+
+// Every connection gives up on a server that does not let it connect, or stops answering at
+// the network's level, within seconds instead of the system's minutes (TCP only; the URI may
+// say otherwise).
+constexpr const char* kConnectDefaults[][2] = {
+    {"connect_timeout", "5"},  {"keepalives", "1"},       {"keepalives_idle", "5"},
+    {"keepalives_interval", "2"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "10000"}};
+
+// A statement of the instance's lock or of the version reads waits at most this long (for a
+// lock or for the server), so neither thread can stay stuck behind one.
+constexpr const char* kBoundedStatements = "; SET statement_timeout = 5000; SET lock_timeout = 5000";
+
+}  // namespace
+
+struct PgConnectionRole {
+    const char* applicationName = nullptr;
+    bool bounded = false;  // statements with a time limit (the instance's lock, version reads)
 };
 
 class PgConnection : public Connection {
 public:
-    explicit PgConnection(const std::string& uri, const char* applicationName = nullptr,
+    explicit PgConnection(const std::string& uri, PgConnectionRole role = {},
                           std::shared_ptr<OwnBackends> own = nullptr)
-        : conn_(PQconnectdb(uri.c_str())), own_(std::move(own)) {
-        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-            std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
-            PQfinish(conn_);
-            while (!message.empty() && message.back() == '\n') message.pop_back();
-            throw StoreError("cannot connect: " + message);
-        }
-        if (own_) own_->add(PQbackendPID(conn_));
-        exec("SET client_min_messages = warning");
-        if (applicationName)
-            exec(("SET application_name = '" + std::string(applicationName) + "'").c_str());
+        : conn_(open(uri, role.applicationName)), own_(std::move(own)) {
+        // Closed whatever fails from here on: a destructor does not run for a throwing
+        // constructor.
+        std::unique_ptr<PGconn, decltype(&PQfinish)> guard(conn_, &PQfinish);
+        std::string setup = "SET client_min_messages = warning";
+        if (role.bounded) setup += kBoundedStatements;
+        // And the session's name, in the same round trip.
+        setup.append("; SELECT ").append(kSessionName).append(
+            " FROM pg_stat_activity a WHERE a.pid = pg_backend_pid()");
+        PGresult* result = PQexec(conn_, setup.c_str());
+        if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) != 1)
+            fail(conn_, result, "cannot set up a connection");
+        session_ = PQgetvalue(result, 0, 0);
+        PQclear(result);
+        if (own_) own_->add(session_);
+        guard.release();
     }
     ~PgConnection() override {
-        if (own_) own_->remove(PQbackendPID(conn_));
+        if (own_) own_->remove(session_);
         PQfinish(conn_);
     }
 
@@ -147,11 +178,40 @@ public:
         return statements_.emplace(sql, std::move(name)).first->second;
     }
     PGconn* handle() { return conn_; }
+    // "pid@start", as the statements name sessions.
+    const std::string& session() const { return session_; }
     void setChanges(long long n) { changes_ = n; }
 
 private:
+    static PGconn* open(const std::string& uri, const char* applicationName) {
+        // The defaults first: the URI, expanded where "dbname" stands, overrides them; the
+        // role's application_name comes last and holds.
+        std::vector<const char*> keys, values;
+        for (const auto& [key, value] : kConnectDefaults) {
+            keys.push_back(key);
+            values.push_back(value);
+        }
+        keys.push_back("dbname");
+        values.push_back(uri.c_str());
+        if (applicationName) {
+            keys.push_back("application_name");
+            values.push_back(applicationName);
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+        if (!conn || PQstatus(conn) != CONNECTION_OK) {
+            std::string message = conn ? PQerrorMessage(conn) : "out of memory";
+            PQfinish(conn);
+            while (!message.empty() && message.back() == '\n') message.pop_back();
+            throw StoreError("cannot connect: " + message);
+        }
+        return conn;
+    }
+
     PGconn* conn_;
     std::shared_ptr<OwnBackends> own_;
+    std::string session_;
     std::unordered_map<std::string, std::string> statements_;
     long long changes_ = 0;
 };
@@ -281,8 +341,26 @@ std::unique_ptr<PgConnection> PgStore::acquire() {
             if (connection->stillOpen()) return connection;
         }
     }
-    return std::make_unique<PgConnection>(uri_, nullptr, ownBackends_);
+    return std::make_unique<PgConnection>(uri_, PgConnectionRole{}, ownBackends_);
 }
+
+void PgStore::dropEndedIdle() {
+    std::vector<std::unique_ptr<PgConnection>> ended;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = idle_.begin(); it != idle_.end();) {
+            if ((*it)->stillOpen()) {
+                ++it;
+                continue;
+            }
+            ended.push_back(std::move(*it));
+            it = idle_.erase(it);
+        }
+    }
+    // ended closes them here, outside the lock.
+}
+
+std::string PgStore::ownSessions() const { return ownBackends_->list(); }
 
 void PgStore::release(std::unique_ptr<PgConnection> connection) {
     if (connection->broken()) return;  // a new one is opened when needed
@@ -320,7 +398,10 @@ constexpr long long kInstanceKey = 1131377270;
 constexpr auto kSoleWindow = std::chrono::milliseconds(100);
 constexpr auto kSoleCheckEvery = std::chrono::milliseconds(20);
 constexpr auto kSettle = 3 * kSoleWindow;
-constexpr auto kAwaitLockLimit = std::chrono::seconds(30);
+// A write waits this long at most for the instance's lock; the lock's thread gives up on any
+// connection or statement within 5 s and tries again, so the lock comes back within this
+// once the database answers.
+constexpr auto kAwaitLockLimit = std::chrono::seconds(10);
 
 // The instance's lock was gone when a write checked it: the write waits for a new one.
 class InstanceLockLost : public StoreError {
@@ -353,16 +434,21 @@ void PgStore::serveAsInstance(std::function<void()> becameSole) {
     if (instances_) return;
     auto instances = std::make_unique<Instances>();
     instances->becameSole = std::move(becameSole);
-    PgConnection probe(uri_);
+    PgConnection probe(uri_, {nullptr, true});
     auto key = probe.prepare("SELECT (hashtext(current_schema()) & 2147483647)::bigint");
     key.step();
     const std::string schema = std::to_string(key.integer(0));
     instances->keys = std::to_string(kInstanceKey) + ", " + schema;
-    instances->soleCheck =
-        "SELECT count(*) FILTER (WHERE pid <> ALL (string_to_array(?1::text, ',')::int[])), "
-        "count(*) FILTER (WHERE pid = ?2::int AND granted) FROM pg_locks WHERE locktype = "
-        "'advisory' AND classid = " + std::to_string(kInstanceKey) + " AND objid = " + schema +
-        " AND objsubid = 2";
+    // A lock is this process's own only when its session (id and start) is one of its own.
+    instances->soleCheck = "SELECT count(*) FILTER (WHERE coalesce(";
+    instances->soleCheck.append(kSessionName)
+        .append(", '') <> ALL (string_to_array(?1::text, ','))), count(*) FILTER (WHERE "
+                "l.pid = ?2::int AND l.granted) FROM pg_locks l LEFT JOIN pg_stat_activity a "
+                "ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.classid = ")
+        .append(std::to_string(kInstanceKey))
+        .append(" AND l.objid = ")
+        .append(schema)
+        .append(" AND l.objsubid = 2");
     instances->writeCheck = "SELECT pg_try_advisory_xact_lock(" +
                             std::to_string(kInstanceKey + 1) +
                             ", ?1::int) FROM (SELECT pg_advisory_xact_lock_shared(" +
@@ -411,7 +497,8 @@ void PgStore::watchInstances() {
                 in.sole = false;
                 setLock(0);
                 holder.reset();
-                holder = std::make_unique<PgConnection>(uri_, kInstanceLockName, ownBackends_);
+                holder = std::make_unique<PgConnection>(uri_, PgConnectionRole{kInstanceLockName, true},
+                                                        ownBackends_);
                 holder->exec(("SELECT pg_advisory_lock_shared(" + in.keys + ")").c_str());
                 // And a lock of this instance's own, which a write tries to take: it cannot
                 // while this session holds it, so failing to take it proves the session lives.
@@ -428,6 +515,9 @@ void PgStore::watchInstances() {
                 setLock(own);
                 began = Clock::now();
             }
+            // Pooled connections whose sessions the database ended leave the list now, not when
+            // they are next taken.
+            dropEndedIdle();
             auto check = holder->prepare(in.soleCheck.c_str());
             check.bind(1, ownBackends_->list())
                 .bind(2, static_cast<long long>(PQbackendPID(holder->handle())));
@@ -528,7 +618,8 @@ void PgStore::readLatest(const std::function<void(Connection&)>& fn) {
     for (int attempt = 1;; ++attempt) {
         try {
             if (!latest_ || !latest_->stillOpen())
-                latest_ = std::make_unique<PgConnection>(uri_, kLatestReadsName, ownBackends_);
+                latest_ = std::make_unique<PgConnection>(uri_, PgConnectionRole{kLatestReadsName, true},
+                                                          ownBackends_);
             fn(*latest_);  // no BEGIN: every statement is a transaction of its own
             return;
         } catch (const StoreError&) {

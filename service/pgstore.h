@@ -37,10 +37,15 @@ public:
 
     // How many write transactions ran again after losing a race (for tests and benchmarks).
     long long retries() const;
+    // The sessions of this store's open connections, "pid@start" joined by commas; a session
+    // the database ended leaves it within one look for other instances (about 20 ms) while
+    // the instance serves.
+    std::string ownSessions() const;
 
 private:
     std::unique_ptr<PgConnection> acquire();
     void release(std::unique_ptr<PgConnection> connection);
+    void dropEndedIdle();  // closes pooled connections whose sessions the database ended
     // One attempt; true when it lost a race and may run again.
     bool attempt(const char* begin, const std::function<void(Connection&)>& fn, bool retryable);
 

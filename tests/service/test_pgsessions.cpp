@@ -1,0 +1,172 @@
+// The PostgreSQL store's sessions: which of them the store counts as its own, and connections
+// that cannot be set up or whose server says nothing are closed and given up on.
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "service/pgstore.h"
+#include "servicefixture.h"
+#include "support/pgtestserver.h"
+
+namespace corvada::service::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A loopback server that speaks just enough of PostgreSQL's protocol for a client to connect
+// (no authentication), then answers its first statement with an error; or, when silent, takes
+// the connection and never says a word. It tells whether the client closed the connection.
+class FakePostgres {
+public:
+    explicit FakePostgres(bool silent) : silent_(silent) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 4);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FakePostgres() { stop(); }
+
+    // Closes the server's side, which also ends a client's wait.
+    void stop() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (listener_ >= 0) ::close(listener_);
+        listener_ = -1;
+    }
+    std::string uri() const {
+        return "postgresql://corvada@127.0.0.1:" + std::to_string(port_) +
+               "/db?sslmode=disable&gssencmode=disable";
+    }
+    bool clientClosed() const { return clientClosed_; }
+
+private:
+    // Waits up to the given time for bytes (or the end) on fd; false when the wait ran out or
+    // the server is stopping.
+    bool readable(int fd, std::chrono::milliseconds within) {
+        for (auto until = Clock::now() + within; Clock::now() < until && !stopping_;) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) return true;
+        }
+        return false;
+    }
+    // One message: a startup packet (length first) or a typed one; false at the end.
+    bool readMessage(int fd, bool typed) {
+        char type = 0;
+        if (typed && (!readable(fd, 5s) || ::recv(fd, &type, 1, MSG_WAITALL) != 1)) return false;
+        unsigned char length[4];
+        if (!readable(fd, 5s) || ::recv(fd, length, 4, MSG_WAITALL) != 4) return false;
+        std::string rest((length[0] << 24 | length[1] << 16 | length[2] << 8 | length[3]) - 4, '\0');
+        return rest.empty() || ::recv(fd, rest.data(), rest.size(), MSG_WAITALL) == static_cast<ssize_t>(rest.size());
+    }
+    static void send(int fd, const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    static std::string message(char type, const std::string& body) {
+        const auto n = static_cast<unsigned>(body.size() + 4);
+        return std::string{type, static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                           static_cast<char>(n)} + body;
+    }
+
+    void serve() {
+        pollfd p{listener_, POLLIN, 0};
+        while (!stopping_ && ::poll(&p, 1, 20) <= 0) {}
+        if (stopping_) return;
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (!silent_ && readMessage(fd, false)) {
+            send(fd, message('R', std::string(4, '\0')) + message('Z', "I"));  // connected
+            if (readMessage(fd, true)) {
+                const std::string refusal("SERROR\0VERROR\0C42501\0Mnot allowed here\0\0", 40);
+                send(fd, message('E', refusal) + message('Z', "I"));
+                // A client that gives up sends Terminate ('X') and closes.
+                char byte = 0;
+                while (readable(fd, 2s)) {
+                    ssize_t n = ::recv(fd, &byte, 1, 0);
+                    if (n <= 0 || byte == 'X') {
+                        clientClosed_ = true;
+                        break;
+                    }
+                }
+            }
+        }
+        while (!stopping_) std::this_thread::sleep_for(10ms);
+        ::close(fd);
+    }
+
+    bool silent_;
+    int listener_ = -1, port_ = 0;
+    std::atomic<bool> stopping_{false}, clientClosed_{false};
+    std::thread thread_;
+};
+
+TEST(PgSessions, AConnectionWhoseSetupFailsIsClosed) {
+    if (!testsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store only";
+    FakePostgres server(false);
+    EXPECT_THROW(PgStore{server.uri()}, StoreError);
+    for (auto until = Clock::now() + 3s; !server.clientClosed() && Clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(server.clientClosed()) << "the connection was left open";
+}
+
+TEST(PgSessions, AServerThatNeverAnswersIsGivenUpOnWithinSeconds) {
+    if (!testsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store only";
+    FakePostgres server(true);
+    auto opened = std::async(std::launch::async, [&] {
+        try {
+            PgStore store(server.uri());
+            return std::string("connected");
+        } catch (const StoreError& e) {
+            return std::string(e.what());
+        }
+    });
+    const bool gaveUp = opened.wait_for(10s) == std::future_status::ready;
+    server.stop();  // ends the wait of a client that did not give up
+    EXPECT_TRUE(gaveUp) << "still waiting for the server after 10 s";
+    EXPECT_NE(opened.get().find("cannot connect"), std::string::npos);
+}
+
+// Process ids wrap: a session the database ended must not stay on the list of the store's own
+// (whose locks are not another instance's) until its pooled connection is next taken.
+TEST(PgSessions, ASessionTheDatabaseEndedLeavesTheStoresOwnAtOnce) {
+    if (!testsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store only";
+    const std::string location = testStoreLocation();
+    PgStore store(location);
+    store.serveAsInstance([] {});
+    std::string pooled;  // a pooled connection's session, idle once the read is done
+    store.read([&](Connection& db) {
+        auto st = db.prepare("SELECT pg_backend_pid()");
+        st.step();
+        pooled = std::to_string(st.integer(0)) + "@";
+    });
+    for (auto until = Clock::now() + 3s; !store.sole() && Clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_NE(("," + store.ownSessions()).find("," + pooled), std::string::npos) << store.ownSessions();
+
+    openStore(location)->write([&](Connection& db) {
+        auto st = db.prepare("SELECT pg_terminate_backend(?::int)");
+        st.bind(1, std::stoll(pooled));
+        st.step();
+    });
+    for (auto until = Clock::now() + 1s;
+         ("," + store.ownSessions()).find("," + pooled) != std::string::npos && Clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(("," + store.ownSessions()).find("," + pooled), std::string::npos)
+        << "the ended session " << pooled << " is still counted as the store's own: " << store.ownSessions();
+}
+
+}  // namespace
+}  // namespace corvada::service::test
