@@ -25,7 +25,7 @@
 #include "forums/createflow.h"
 #include "forums/forumfolder.h"
 #include "service/server.h"
-#include "service/store.h"
+#include "service/storeengines.h"
 #include "storage/config.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"

@@ -23,7 +23,7 @@
 #include "posts/seenposts.h"
 #include "posts/storedindex.h"
 #include "service/server.h"
-#include "service/store.h"
+#include "service/storeengines.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
 #include "storage/programfolder.h"

@@ -8,7 +8,7 @@
 #include "service/indexcache.h"
 #include "service/ledger.h"
 #include "service/metrics.h"
-#include "service/server.h"
+#include "service/serviceoptions.h"
 #include "service/sharedversionreads.h"
 #include "service/store.h"
 

@@ -10,7 +10,7 @@
 #include "service/options.h"
 #include "service/pgstore.h"
 #include "service/server.h"
-#include "service/store.h"
+#include "service/storeengines.h"
 
 using namespace corvada::service;
 

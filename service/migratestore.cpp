@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "service/store.h"
+#include "service/storeengines.h"
 
 namespace corvada::service {
 namespace {

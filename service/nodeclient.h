@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTP/1.1 client for the Kubo RPC API of the service's own IPFS node, bound by one
+// The client of the Kubo RPC API of the service's own IPFS node, on libcurl, bound by one
 // overall deadline: connecting, sending and every byte of the answer count against it, so a
 // node that trickles its answer cannot hold a request longer than a node that says nothing.
 // One request per connection, plain HTTP (the RPC API is kept on a private network).
@@ -18,13 +18,10 @@ struct NodeReply {
 };
 
 // POSTs to apiUrl ("http://host:port") + target (path and query, already encoded) with an empty
-// body. An answer larger than maxBody is Malformed.
+// body. An answer larger than maxBody, or one that is not a whole HTTP answer (cut short, badly
+// chunked, not HTTP at all), is Malformed; a node that closes without a byte is Unreachable.
 NodeReply postToNode(const std::string& apiUrl, const std::string& target,
                      std::chrono::steady_clock::time_point deadline, std::size_t maxBody);
-
-// The body of an HTTP/1.1 answer as read off the wire up to the closed connection (head
-// included): status and body, chunked transfer coding removed. Malformed when it is not one.
-NodeReply parseNodeAnswer(const std::string& wire, std::size_t maxBody);
 
 // True for "http://host[:port]" with nothing after it but an optional "/".
 bool isNodeApiUrl(const std::string& url);

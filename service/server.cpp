@@ -12,7 +12,7 @@
 #include "service/opsendpoints.h"
 #include "service/requestlog.h"
 #include "service/routes.h"
-#include "service/store.h"
+#include "service/storeengines.h"
 #include "service/workerpool.h"
 
 namespace corvada::service {

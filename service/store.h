@@ -116,12 +116,6 @@ public:
     virtual bool sole() const { return !shared(); }
 };
 
-// "postgresql://..." or "postgres://..." (any libpq connection URI) opens a PostgreSQL store;
-// anything else is a SQLite file, created when missing. Either way the schema is brought up
-// to date. Throws StoreError naming the store when that fails.
-std::unique_ptr<Store> openStore(const std::string& location);
-bool isPostgresLocation(const std::string& location);
-
 // Seconds since 1970-01-01 UTC.
 long long unixNow();
 

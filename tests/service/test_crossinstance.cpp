@@ -9,7 +9,7 @@
 
 #include "support/pgtestserver.h"
 #include "service/pgstore.h"
-#include "service/store.h"
+#include "service/storeengines.h"
 #include "servicefixture.h"
 #include "together.h"
 #include "storage/sharedsecrets.h"

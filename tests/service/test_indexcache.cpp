@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "support/pgtestserver.h"
-#include "service/store.h"
+#include "service/storeengines.h"
 #include "servicefixture.h"
 #include "storage/sharedsecrets.h"
 #include "support/tempdir.h"

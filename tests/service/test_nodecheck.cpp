@@ -265,27 +265,35 @@ TEST(NodeAnswer, PinListsMustNameTheAskedCid) {
     for (const auto& c : cases) EXPECT_EQ(readPinList(c.cid, c.status, c.body).verdict, c.verdict) << c.body;
 }
 
-TEST(NodeAnswer, ChunkedAndSizedAnswersAreReadWhole) {
+TEST(NodeAnswer, ChunkedAndSizedAnswersAreReadWholeAndBrokenOnesRefused) {
+    using Outcome = NodeReply::Outcome;
     struct Case {
-        std::string wire;
-        NodeReply::Outcome outcome;
+        std::string wire;  // written by the node, which then closes the connection
+        Outcome outcome;
         std::string body;
     } cases[] = {
-        {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokEXTRA", NodeReply::Outcome::Answered, "ok"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokEXTRA", Outcome::Answered, "ok"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
-         NodeReply::Outcome::Answered, "abcde"},
-        {"HTTP/1.0 500 X\r\n\r\nuntil close", NodeReply::Outcome::Answered, "until close"},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nshort", NodeReply::Outcome::Malformed, ""},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", NodeReply::Outcome::Malformed, ""},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + std::string(40, 'x'), NodeReply::Outcome::Malformed, ""},
-        {"SSH-2.0\r\n\r\n", NodeReply::Outcome::Malformed, ""},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 2", NodeReply::Outcome::Malformed, ""},
+         Outcome::Answered, "abcde"},
+        {"HTTP/1.0 500 X\r\n\r\nuntil close", Outcome::Answered, "until close"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nshort", Outcome::Malformed, ""},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", Outcome::Malformed, ""},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n", Outcome::Malformed, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + std::string(40, 'x'), Outcome::Malformed, ""},
+        {"HTTP/1.0 200 OK\r\n\r\n" + std::string(40, 'x'), Outcome::Malformed, ""},  // too large, unsized
+        {"SSH-2.0\r\n\r\n", Outcome::Malformed, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2", Outcome::Malformed, ""},
+        {"", Outcome::Unreachable, ""},
     };
     for (const auto& c : cases) {
-        NodeReply reply = parseNodeAnswer(c.wire, 32);
-        EXPECT_EQ(reply.outcome, c.outcome) << c.wire;
+        ScriptedNode node([&](ScriptedNode&, int fd, const std::string&) { ScriptedNode::sendBytes(fd, c.wire); });
+        NodeReply reply = postToNode(node.url(), "/api/v0/version", std::chrono::steady_clock::now() + std::chrono::seconds(5), 32);
+        EXPECT_EQ(reply.outcome, c.outcome) << c.wire << ": " << reply.error;
         EXPECT_EQ(reply.body, c.body) << c.wire;
     }
+    EXPECT_EQ(postToNode(ScriptedNode::unreachableUrl(), "/api/v0/version", std::chrono::steady_clock::now() + std::chrono::seconds(5), 32)
+                  .outcome,
+              Outcome::Unreachable);
     EXPECT_TRUE(isNodeApiUrl("http://10.0.0.9:5001"));
     EXPECT_TRUE(isNodeApiUrl("http://[::1]:5001/"));
     for (const char* bad : {"https://node:5001", "http://node:5001/api", "http://:5001", "http://node:port"})

@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "service/ledger.h"
-#include "service/store.h"
+#include "service/storeengines.h"
 #include "servicefixture.h"
 #include "support/childprocess.h"
 #include "support/pgtestserver.h"

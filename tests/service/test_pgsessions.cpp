@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "service/pgstore.h"
+#include "service/storeengines.h"
 #include "servicefixture.h"
 #include "support/pgtestserver.h"
 

@@ -7,7 +7,7 @@
 #include "support/pgtestserver.h"
 #include "service/ledger.h"
 #include "service/schema.h"
-#include "service/store.h"
+#include "service/storeengines.h"
 #include "support/tempdir.h"
 
 namespace corvada::service::test {
