@@ -357,7 +357,10 @@ void PgStore::dropEndedIdle() {
             it = idle_.erase(it);
         }
     }
-    // ended closes them here, outside the lock.
+    // The version reads' connection too, unless a read is using it (then the read finds out).
+    if (std::unique_lock latest(latestMutex_, std::try_to_lock); latest && latest_ && !latest_->stillOpen())
+        ended.push_back(std::move(latest_));
+    // ended closes them here, outside the locks.
 }
 
 std::string PgStore::ownSessions() const { return ownBackends_->list(); }

@@ -45,7 +45,8 @@ public:
 private:
     std::unique_ptr<PgConnection> acquire();
     void release(std::unique_ptr<PgConnection> connection);
-    void dropEndedIdle();  // closes pooled connections whose sessions the database ended
+    // Closes idle connections (pooled, version reads) whose sessions the database ended.
+    void dropEndedIdle();
     // One attempt; true when it lost a race and may run again.
     bool attempt(const char* begin, const std::function<void(Connection&)>& fn, bool retryable);
 

@@ -141,32 +141,36 @@ TEST(PgSessions, AServerThatNeverAnswersIsGivenUpOnWithinSeconds) {
 }
 
 // Process ids wrap: a session the database ended must not stay on the list of the store's own
-// (whose locks are not another instance's) until its pooled connection is next taken.
+// (whose locks are not another instance's) until its idle connection is next used.
 TEST(PgSessions, ASessionTheDatabaseEndedLeavesTheStoresOwnAtOnce) {
     if (!testsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store only";
     const std::string location = testStoreLocation();
     PgStore store(location);
     store.serveAsInstance([] {});
-    std::string pooled;  // a pooled connection's session, idle once the read is done
-    store.read([&](Connection& db) {
+    auto backend = [](Connection& db) {
         auto st = db.prepare("SELECT pg_backend_pid()");
         st.step();
-        pooled = std::to_string(st.integer(0)) + "@";
-    });
-    for (auto until = Clock::now() + 3s; !store.sole() && Clock::now() < until;)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_NE(("," + store.ownSessions()).find("," + pooled), std::string::npos) << store.ownSessions();
-
-    openStore(location)->write([&](Connection& db) {
-        auto st = db.prepare("SELECT pg_terminate_backend(?::int)");
-        st.bind(1, std::stoll(pooled));
-        st.step();
-    });
-    for (auto until = Clock::now() + 1s;
-         ("," + store.ownSessions()).find("," + pooled) != std::string::npos && Clock::now() < until;)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(("," + store.ownSessions()).find("," + pooled), std::string::npos)
-        << "the ended session " << pooled << " is still counted as the store's own: " << store.ownSessions();
+        return std::to_string(st.integer(0)) + "@";
+    };
+    std::string pooled, versionReads;  // idle once the reads are done
+    store.read([&](Connection& db) { pooled = backend(db); });
+    store.readLatest([&](Connection& db) { versionReads = backend(db); });
+    const auto owns = [&](const std::string& session) {
+        return ("," + store.ownSessions()).find("," + session) != std::string::npos;
+    };
+    for (const std::string& session : {pooled, versionReads}) {
+        SCOPED_TRACE(session == pooled ? "pooled" : "version reads");
+        ASSERT_TRUE(owns(session)) << store.ownSessions();
+        openStore(location)->write([&](Connection& db) {
+            auto st = db.prepare("SELECT pg_terminate_backend(?::int)");
+            st.bind(1, std::stoll(session));
+            st.step();
+        });
+        for (auto until = Clock::now() + 1s; owns(session) && Clock::now() < until;)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(owns(session)) << "the ended session " << session
+                                    << " is still counted as the store's own: " << store.ownSessions();
+    }
 }
 
 }  // namespace
