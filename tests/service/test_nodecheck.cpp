@@ -285,15 +285,16 @@ TEST(NodeAnswer, ChunkedAndSizedAnswersAreReadWholeAndBrokenOnesRefused) {
         {"HTTP/1.1 200 OK\r\nContent-Length: 2", Outcome::Malformed, ""},
         {"", Outcome::Unreachable, ""},
     };
+    const auto ask = [](const std::string& url) {
+        return postToNode(url, "/api/v0/version", std::chrono::steady_clock::now() + std::chrono::seconds(5), 32);
+    };
     for (const auto& c : cases) {
         ScriptedNode node([&](ScriptedNode&, int fd, const std::string&) { ScriptedNode::sendBytes(fd, c.wire); });
-        NodeReply reply = postToNode(node.url(), "/api/v0/version", std::chrono::steady_clock::now() + std::chrono::seconds(5), 32);
+        NodeReply reply = ask(node.url());
         EXPECT_EQ(reply.outcome, c.outcome) << c.wire << ": " << reply.error;
         EXPECT_EQ(reply.body, c.body) << c.wire;
     }
-    EXPECT_EQ(postToNode(ScriptedNode::unreachableUrl(), "/api/v0/version", std::chrono::steady_clock::now() + std::chrono::seconds(5), 32)
-                  .outcome,
-              Outcome::Unreachable);
+    EXPECT_EQ(ask(ScriptedNode::unreachableUrl()).outcome, Outcome::Unreachable);
     EXPECT_TRUE(isNodeApiUrl("http://10.0.0.9:5001"));
     EXPECT_TRUE(isNodeApiUrl("http://[::1]:5001/"));
     for (const char* bad : {"https://node:5001", "http://node:5001/api", "http://:5001", "http://node:port"})

@@ -171,7 +171,8 @@ std::string PgTestServer::freshSchemaUri(Transport transport) {
     if (!running()) return unusable;
     std::string schema = "t" + std::to_string(++schemas_);
     const std::string log = folder_ + "/psql.log";
-    bool created = run({std::string(kBinaries) + "psql", "-q", "-h", folder_, "-p", std::to_string(port_), "-U", "corvada",
+    bool created = run({std::string(kBinaries) + "psql", "-q", "-h", folder_, "-p",
+                        std::to_string(port_), "-U", "corvada",
                         "-d", "postgres", "-v", "ON_ERROR_STOP=1", "-c", "CREATE SCHEMA " + schema},
                        log) == 0;
     if (!created) error_ = "cannot create a schema: " + tail(log);
