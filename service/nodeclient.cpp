@@ -103,6 +103,10 @@ NodeReply postToNode(const std::string& apiUrl, const std::string& target,
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, "");
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, 0L);
+    // An empty body is no form: libcurl's default type for a POST would say it is.
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> fields(
+        curl_slist_append(nullptr, "Content-Type:"), &curl_slist_free_all);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, fields.get());
     // The whole exchange, connecting included, ends at the deadline.
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // called on many threads

@@ -2,6 +2,7 @@
 // trickling, or lying about what they hold. Nothing is spent unless the node shows the
 // content, and a node's slowness holds only the registrations that wait for it.
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <future>
 #include <map>
@@ -295,6 +296,14 @@ TEST(NodeAnswer, ChunkedAndSizedAnswersAreReadWholeAndBrokenOnesRefused) {
         EXPECT_EQ(reply.body, c.body) << c.wire;
     }
     EXPECT_EQ(ask(ScriptedNode::unreachableUrl()).outcome, Outcome::Unreachable);
+    {  // the node is asked directly, whatever proxy the environment names
+        ScriptedNode node([](ScriptedNode&, int fd, const std::string&) { ScriptedNode::answer(fd, 200, "direct"); });
+        const std::string proxy = ScriptedNode::unreachableUrl();
+        ::setenv("http_proxy", proxy.c_str(), 1);
+        const NodeReply reply = ask(node.url());
+        ::unsetenv("http_proxy");
+        EXPECT_EQ(reply.body, "direct") << reply.error;
+    }
     EXPECT_TRUE(isNodeApiUrl("http://10.0.0.9:5001"));
     EXPECT_TRUE(isNodeApiUrl("http://[::1]:5001/"));
     for (const char* bad : {"https://node:5001", "http://node:5001/api", "http://:5001", "http://node:port"})
