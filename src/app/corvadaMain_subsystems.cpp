@@ -1,8 +1,6 @@
 // The main window's subsystems: each controller is given the components it uses, the steps
 // that cross from one subsystem into another are wired here, and the window's handler names
 // forward to the controller that owns them.
-#include <QByteArray>
-
 #include "app/corvadaMain.h"
 #include "app/drafts/draftscontroller.h"
 #include "app/forums/forumscontroller.h"
@@ -10,7 +8,6 @@
 #include "app/posts/postscontroller.h"
 #include "search/searchservice.h"
 #include "drafts/draftnames.h"
-#include "forums/draftstip.h"
 
 void TForm1::buildControllers() {
     // The search index follows saved, kept and deleted documents as they change.
@@ -26,12 +23,12 @@ void TForm1::buildControllers() {
         .addQuibsLabel = addQuibsLabel, .extraQuibs = extraQuibs};
     ForumSteps forumSteps;
     forumSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };
+    // An opened forum shows its posts, landing where the reading is; Drafts are one click away.
     forumSteps.showOpenedForum = [this] {
         enterForumMode();
-        PostsOrDraftsLabelClick();
         tagsList->clearSelection();
         view.newTags.clear();
-        currentPost->loadRtf(QByteArray::fromStdString(corvada::draftsTipRtf()));
+        posts_->showLandingPost();
     };
     forumSteps.forumsListed = [this] {
         if (auto* index = searchIndex()) index->forgetGoneForums();

@@ -107,6 +107,9 @@ public:
     void markAllReadClick();
     // Scrolls the first new post of the list into view (nothing when none is new).
     void scrollToFirstNewPost();
+    // An opened forum lands on its first new post, else the post read last, else the newest:
+    // selected and shown as a click would show it.
+    void showLandingPost();
     // "Keep for offline reading…": refreshes the index, keeps every post not downloaded yet
     // (ignore marks skipped) behind the progress window, and shows the document of the post in
     // view once it is kept.
@@ -167,6 +170,8 @@ private:
     void takeNewMarks(const std::string& forumId, size_t from);
     // Opening a post, or publishing one: it is read.
     void markRead(int row);
+    // The post read last, where the next opening lands when nothing is new.
+    void rememberRead(const std::string& cid);
     // A post shown as its document is read once it has stayed in view ReadAfterSeconds; one only
     // highlighted, or shown as a note in its place, is not.
     void readWhenShownLongEnough(int row);
