@@ -118,6 +118,7 @@ void TForm1::tagsListMouseUp(Qt::MouseButton button) { posts_->tagsListMouseUp(b
 void TForm1::sendPostBtnClick() { posts_->sendPostBtnClick(); }
 bool TForm1::refreshIndex(bool* cancelled) { return posts_->refreshIndex(cancelled); }
 void TForm1::waitForOpeningRefresh() { posts_->waitForOpeningRefresh(); }
+void TForm1::waitForPrefetching() { posts_->waitForPrefetching(); }
 bool TForm1::openingRefreshRunning() const { return posts_->openingRefreshRunning(); }
 void TForm1::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
     posts_->loadIndex(forumId, indexText, filter);

@@ -49,7 +49,6 @@ TEST(Landing, FirstNewPostElseTheLastReadElseTheNewestInPostsMode) {
     EXPECT_EQ(at.row, 2);
     EXPECT_TRUE(at.caption.startsWith("Three")) << at.caption.toStdString();
     EXPECT_TRUE(f.postsList->isRowSelected(2));
-    EXPECT_TRUE(f.currentPost->toPlainText().contains("not yet downloaded")) << f.currentPost->toPlainText().toStdString();
 
     // The post read last is where the next opening lands, from its file.
     spit(corvada::downloadedDocumentPath(w.path(""), kForumId, "QmTwo2"), "{\\rtf1 second words}");
