@@ -5,7 +5,10 @@
 //   prefetchWhileReading 100 new posts of 50 KB kept behind by the window's prefetcher (two at a
 //                        time) while the GUI thread shows a 50 KB post every 100 ms; max_gap_ms is
 //                        the longest time between two ticks of a 5 ms timer during the run, as
-//                        bench_refreshround measures it (the target is no stall above 50 ms)
+//                        bench_refreshround measures it (the target is no stall above 50 ms);
+//                        over_50ms counts the gaps above 50 ms
+//   readingOnly          the same reading and probe for 2 s with nothing kept behind: the
+//                        machine's own gaps, to set the figures above against
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -149,13 +153,47 @@ private:
     std::unique_ptr<service::Service> service_;
 };
 
+// The event loop under a 5 ms probe while a post of 50 KB is shown every 100 ms, until done()
+// says so: the longest gap between ticks (ms) and how many gaps were above 50 ms.
+struct Gaps {
+    double longestMs = 0;
+    int over50 = 0;
+};
+Gaps readWhile(RichMemo& view, const std::function<bool()>& done, const std::function<void()>& start) {
+    static const QByteArray reading = QByteArray::fromStdString(postDocument(7, 50 * 1024));
+    QElapsedTimer clock;
+    qint64 last = 0;
+    Gaps gaps;
+    QEventLoop loop;
+    QTimer probe, reader;
+    probe.setInterval(5);
+    reader.setInterval(100);
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const double gap = double(now - last) / 1e6;
+        gaps.longestMs = std::max(gaps.longestMs, gap);
+        gaps.over50 += gap > 50 ? 1 : 0;
+        last = now;
+        if (done()) loop.quit();
+    });
+    QObject::connect(&reader, &QTimer::timeout, &loop, [&] {
+        view.loadRtf(reading);
+        view.viewport()->repaint();
+    });
+    clock.start();
+    probe.start();
+    reader.start();
+    start();
+    loop.exec();
+    return gaps;
+}
+
 void prefetchWhileReading(benchmark::State& state) {
     static const NewPosts posts;
     RichMemo view;
     view.resize(600, 400);
     view.show();
-    const QByteArray reading = QByteArray::fromStdString(postDocument(7, 50 * 1024));
-    double worst = 0;
+    Gaps worst;
     int kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -165,34 +203,31 @@ void prefetchWhileReading(benchmark::State& state) {
         steps.ended = [&](const std::string&, const std::string&, const PostKept& k) { kept += k.ok ? 1 : 0; };
         Prefetcher prefetcher(std::move(steps), nullptr);
         state.ResumeTiming();
-
-        QElapsedTimer clock;
-        qint64 last = 0, longest = 0;
-        QEventLoop loop;
-        QTimer probe, reader;
-        probe.setInterval(5);
-        reader.setInterval(100);
-        QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-            if (!prefetcher.busy()) loop.quit();
-        });
-        QObject::connect(&reader, &QTimer::timeout, &loop, [&] {
-            view.loadRtf(reading);
-            view.viewport()->repaint();
-        });
-        clock.start();
-        probe.start();
-        reader.start();
-        prefetcher.prefetch({kForum}, 50);
-        loop.exec();
+        const Gaps gaps = readWhile(view, [&] { return !prefetcher.busy(); }, [&] { prefetcher.prefetch({kForum}, 50); });
         QCoreApplication::processEvents();  // the last posts' ends
-        worst = std::max(worst, double(longest) / 1e6);
+        worst.longestMs = std::max(worst.longestMs, gaps.longestMs);
+        worst.over50 += gaps.over50;
         if (kept != kNewPosts) state.SkipWithError(("kept " + std::to_string(kept)).c_str());
     }
-    state.counters["max_gap_ms"] = worst;
+    state.counters["max_gap_ms"] = worst.longestMs;
+    state.counters["over_50ms"] = worst.over50;
     state.counters["posts"] = kNewPosts;
+}
+
+void readingOnly(benchmark::State& state) {
+    RichMemo view;
+    view.resize(600, 400);
+    view.show();
+    Gaps worst;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const Gaps gaps = readWhile(view, [&] { return clock.elapsed() > 2000; }, [] {});
+        worst.longestMs = std::max(worst.longestMs, gaps.longestMs);
+        worst.over50 += gaps.over50;
+    }
+    state.counters["max_gap_ms"] = worst.longestMs;
+    state.counters["over_50ms"] = worst.over50;
 }
 
 // A window with a forum of two kept posts of 500 KB.
@@ -239,6 +274,7 @@ void clickToPainted(benchmark::State& state) {
 
 BENCHMARK(clickToPainted)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(prefetchWhileReading)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readingOnly)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
