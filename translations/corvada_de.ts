@@ -805,6 +805,12 @@ Did you save it? Our system creates a filename from the title and expects it to 
 
 Haben Sie ihn gespeichert? Unser System bildet aus dem Titel einen Dateinamen und erwartet die Endung .rtf (wie bei Dateien, die %2 speichert)</translation>
     </message>
+    <message>
+        <source>This post could not be downloaded now: %1
+Double click to try again</source>
+        <translation>Dieser Beitrag konnte jetzt nicht heruntergeladen werden: %1
+Doppelklicken Sie, um es erneut zu versuchen</translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>

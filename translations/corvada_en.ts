@@ -733,6 +733,11 @@ Please contact %1</source>
 Did you save it? Our system creates a filename from the title and expects it to have an extension of .rtf (such as files saved by %2)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This post could not be downloaded now: %1
+Double click to try again</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>

@@ -230,6 +230,8 @@ public:
     // Waits until the refresh an opening started behind the kept posts has been applied.
     void waitForOpeningRefresh();
     bool openingRefreshRunning() const;
+    // Returns once no new post is being kept behind (tests and the benchmarks).
+    void waitForPrefetching();
     // Rebuilds the posts list (and, unless filtering, the tags list) from indexText, or from
     // the forum's stored index.txt when indexText is empty.
     void loadIndex(const std::string& forumId, const std::string& indexText, bool filter);

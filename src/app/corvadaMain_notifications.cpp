@@ -42,12 +42,16 @@ void TForm1::applyRefreshRound(const std::vector<corvada::ForumRoundResult>& res
     // Only the forum list learns of the round: the open forum's list, its selection and the
     // post in view stay as the member left them until they refresh it.
     std::vector<corvada::ForumRoundResult> announced;
+    std::vector<std::string> withNewPosts;
     for (const corvada::ForumRoundResult& r : results) {
         forums_->showRefreshFailure(r.forumId, r.failed ? r.error : std::string());
         if (r.failed) continue;
         forums_->showNewPostCount(r.forumId, r.newPosts);
         if (r.arrived > 0 && !showingForum(r.forumId)) announced.push_back(r);
+        if (r.newPosts > 0) withNewPosts.push_back(r.forumId);
     }
+    // Their new posts are kept behind, so that the notification's click shows one at once.
+    posts_->prefetchNewPosts(withNewPosts);
     const std::string text = corvada::arrivalsText(announced);
     if (text.empty() || !notifier_) return;
     notifiedForum_ = announced.front().forumId;

@@ -1,8 +1,6 @@
 // The main window's subsystems: each controller is given the components it uses, the steps
 // that cross from one subsystem into another are wired here, and the window's handler names
 // forward to the controller that owns them.
-#include <QByteArray>
-
 #include "app/corvadaMain.h"
 #include "app/drafts/draftscontroller.h"
 #include "app/forums/forumscontroller.h"
@@ -10,7 +8,6 @@
 #include "app/posts/postscontroller.h"
 #include "search/searchservice.h"
 #include "drafts/draftnames.h"
-#include "forums/draftstip.h"
 
 void TForm1::buildControllers() {
     // The search index follows saved, kept and deleted documents as they change.
@@ -26,12 +23,12 @@ void TForm1::buildControllers() {
         .addQuibsLabel = addQuibsLabel, .extraQuibs = extraQuibs};
     ForumSteps forumSteps;
     forumSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };
+    // An opened forum shows its posts, landing where the reading is; Drafts are one click away.
     forumSteps.showOpenedForum = [this] {
         enterForumMode();
-        PostsOrDraftsLabelClick();
         tagsList->clearSelection();
         view.newTags.clear();
-        currentPost->loadRtf(QByteArray::fromStdString(corvada::draftsTipRtf()));
+        posts_->showLandingPost();
     };
     forumSteps.forumsListed = [this] {
         if (auto* index = searchIndex()) index->forgetGoneForums();
@@ -121,6 +118,7 @@ void TForm1::tagsListMouseUp(Qt::MouseButton button) { posts_->tagsListMouseUp(b
 void TForm1::sendPostBtnClick() { posts_->sendPostBtnClick(); }
 bool TForm1::refreshIndex(bool* cancelled) { return posts_->refreshIndex(cancelled); }
 void TForm1::waitForOpeningRefresh() { posts_->waitForOpeningRefresh(); }
+void TForm1::waitForPrefetching() { posts_->waitForPrefetching(); }
 bool TForm1::openingRefreshRunning() const { return posts_->openingRefreshRunning(); }
 void TForm1::loadIndex(const std::string& forumId, const std::string& indexText, bool filter) {
     posts_->loadIndex(forumId, indexText, filter);

@@ -117,6 +117,7 @@ Config defaultConfig() {
     c.proxy = "";
     c.noProxy = "";
     c.refreshMinutes = 15;
+    c.prefetchMB = 50;
     c.readAfterSeconds = 2;
     Secrets& s = c.secrets;
     s.secretFilePassphrase = defaults::kSecretFilePassphrase;
@@ -172,6 +173,8 @@ Config parseConfig(const std::string& iniText) {
     take(e, "NETWORK", "NoProxy", c.noProxy);
     takeInt(e, "NETWORK", "RefreshMinutes", 15, c.refreshMinutes);
     if (c.refreshMinutes < 0) c.refreshMinutes = 15;
+    takeInt(e, "NETWORK", "PrefetchMB", 50, c.prefetchMB);
+    if (c.prefetchMB < 0) c.prefetchMB = 50;
     take(e, "LOOK", "Language", c.language);
     takeInt(e, "LOOK", "ReadAfterSeconds", 2, c.readAfterSeconds);
     if (c.readAfterSeconds < 0) c.readAfterSeconds = 2;

@@ -41,6 +41,7 @@ struct Config {
     std::string proxy;             // Proxy: "" = the proxy environment variables
     std::string noProxy;           // NoProxy: hosts reached directly when Proxy is set
     int refreshMinutes = 15;       // RefreshMinutes: background refresh of joined forums; 0 = off
+    int prefetchMB = 50;           // PrefetchMB: megabytes of new posts kept ahead a day; 0 = off
     // [LOOK]
     std::string language;          // Language: "de", "he", "en_XA"…; "" = the system's
     int readAfterSeconds = 2;      // ReadAfterSeconds: a post shown this long is read; 0 = at once

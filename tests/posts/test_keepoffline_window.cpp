@@ -87,11 +87,11 @@ TEST_F(KeepOfflineWindow, KeepsTheForumThenReadsAndSearchesItWithoutTheNetwork) 
     ASSERT_NO_FATAL_FAILURE(publish(3));  // not listed yet: the action's refresh brings it
     w.app.dialogs.clear();
 
-    // "Post 1" marked ignored; "Post 0" in view, not downloaded yet.
+    // "Post 1" marked ignored; "Post 0" in view, its download only asked for by the click.
     click("Post 1");
     f().ignoreUserChkbox->click();
     click("Post 0");
-    ASSERT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("File not yet downloaded")));
+    ASSERT_EQ(f().currentPost->toPlainText(), QStringLiteral("Please wait... downloading from IPFS"));
 
     QString inViewDuringSummary;
     w.app.dialogs.onShown = [&](const auto&) { inViewDuringSummary = f().currentPost->toPlainText().trimmed(); };

@@ -70,11 +70,15 @@ TEST_F(NotificationsOnService, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) 
     ASSERT_TRUE(f.runRefreshRoundNow());
     EXPECT_EQ(notes.shown.size(), 1u);
 
-    // Clicking the notification opens the forum with the new post listed and still new.
+    // Clicking the notification opens the forum in Posts mode with the new post listed, still
+    // new, selected and shown.
     f.notificationClicked();
     EXPECT_EQ(f.view.currentForumId, kForumId);
+    EXPECT_EQ(f.notesMode(), corvada::NotesMode::Posts);
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Mine", "Theirs"}));
     EXPECT_EQ(f.forumPosts().firstNewRow(), 1);
+    EXPECT_EQ(f.postsList->currentRow(), 1);
+    EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Theirs")) << f.currentPostTitleEtc->text().toStdString();
 }
 
 TEST_F(NotificationsOnService, NoneForAForumTheActiveWindowShows) {

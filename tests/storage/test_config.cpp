@@ -112,6 +112,13 @@ TEST(Config, RefreshMinutesZeroTurnsItOffAnythingButAWholeNumberGivesFifteen) {
         EXPECT_EQ(parseConfig("[NETWORK]\nRefreshMinutes=" + text).refreshMinutes, minutes) << text;
 }
 
+TEST(Config, PrefetchMBZeroTurnsItOffAnythingButAWholeNumberGivesFifty) {
+    EXPECT_EQ(defaultConfig().prefetchMB, 50);
+    for (const auto& [text, megabytes] : std::vector<std::pair<std::string, int>>{
+             {"0", 0}, {"200", 200}, {"-1", 50}, {"lots", 50}, {"1.5", 50}, {"", 50}})
+        EXPECT_EQ(parseConfig("[NETWORK]\nPrefetchMB=" + text).prefetchMB, megabytes) << text;
+}
+
 TEST(Config, ReadAfterSecondsZeroReadsAtOnceAnythingButAWholeNumberGivesTwo) {
     EXPECT_EQ(defaultConfig().readAfterSeconds, 2);
     for (const auto& [text, seconds] : std::vector<std::pair<std::string, int>>{

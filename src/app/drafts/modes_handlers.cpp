@@ -8,6 +8,7 @@
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
 #include "drafts/scratchpadtip.h"
+#include "forums/draftstip.h"
 #include "forums/forumfolder.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
@@ -120,7 +121,9 @@ void DraftsController::PostsOrDraftsLabelClick() {
         // No post is current, so nothing of a post or of the drafts (their tip) stays in view.
         steps_.posts->clearChoice();
     } else if (notesMode_ == corvada::NotesMode::Posts) {
+        // No draft is chosen yet: the view says how drafts are made.
         currentPost->clear();
+        currentPost->loadRtf(QByteArray::fromStdString(corvada::draftsTipRtf()));
         setNotesMode(corvada::NotesMode::Drafts);
         RefreshLabel->hide();
         corvada::setHint(postTitle, corvada::translated("DraftsController", "Title of a draft in this forum"));

@@ -66,6 +66,7 @@ QString servedByText(const download::Downloaded& post) {
 }  // namespace
 
 void PostsController::postsListDblClick() {
+    clickKeepTimer_.stop();  // the double click downloads in front
     const int row = postsList->currentRow();
     if (row < 0 || row >= posts_.rowCount()) return;
     const TMyRec* rec = &posts_.at(row);
@@ -74,6 +75,8 @@ void PostsController::postsListDblClick() {
         return;
     }
     ignoreUserChkbox->setChecked(false);
+    // The member's own download takes over from the posts kept behind: no two write one post.
+    stopPrefetching();
 
     const QString caption = currentPostTitleEtc->text();
     // The record may go if a load runs while we wait: the request keeps what it needs.

@@ -74,6 +74,7 @@ bool PostsController::refreshIndex(bool* cancelled, bool quietFailure) {
     if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) {
         if (!done->copyError.empty()) dialogs().message(done->copyError);
         if (!appendTail(*done)) loadIndex(view.currentForumId, done->index, false);
+        prefetchNewPosts({forumId});
         return true;
     }
     dialogs().message(withValues(translated("PostsController",
@@ -155,8 +156,10 @@ void PostsController::finishOpeningRefresh(const std::string& forumId,
     openingControl_.reset();
     if (forumId == view.currentForumId && outcome) {
         const std::string error = refreshFailureText(*outcome);
-        if (const auto* done = std::get_if<refresh::Refreshed>(&*outcome))
+        if (const auto* done = std::get_if<refresh::Refreshed>(&*outcome)) {
             if (!appendTail(*done)) loadIndex(forumId, done->index, posts_.filterOn());
+            prefetchNewPosts({forumId});
+        }
         showRefreshStatus(error);
         if (steps_.refreshEnded) steps_.refreshEnded(forumId, error);
     }

@@ -36,6 +36,7 @@ void PostsController::keepForumOfflineClick() {
     // New posts are kept too. A failed refresh ends here as the Refresh link's does; the marks
     // the member set stay with their posts through it, and count.
     if (!refreshIndexOrSay()) return;
+    stopPrefetching();  // keeping the forum takes over: no two write one post
 
     KeepRequest request = keepRequestFor(session().programFolder, view.currentForumId, session().uhash, config());
     request.ignoredCids = posts_.ignoredCids();

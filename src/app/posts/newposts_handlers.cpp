@@ -26,7 +26,9 @@ void PostsController::takeNewMarks(const std::string& forumId, size_t from) {
 }
 
 void PostsController::markRead(int row) {
-    if (row < 0 || row >= posts_.rowCount() || !posts_.markRead(row)) return;
+    if (row < 0 || row >= posts_.rowCount()) return;
+    rememberRead(posts_.at(row).cid);
+    if (!posts_.markRead(row)) return;
     seen_.markOpened(posts_.at(row).cid);
     saveSeenPosts();
     model_->rowsChanged({row});

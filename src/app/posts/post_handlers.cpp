@@ -10,6 +10,7 @@
 #include "app/corvadaapplication.h"
 #include "app/listkeys.h"
 #include "app/posts/postslistmodel.h"
+#include "app/prefetcher.h"
 #include "app/textdirection.h"
 
 using namespace corvada;
@@ -71,13 +72,18 @@ PostsController::PostsController(const PostWidgets& widgets, const Session& sess
     model_->setBaseFont(postsList->font());
     postsList->setModel(model_);
     readTimer_.setSingleShot(true);
+    clickKeepTimer_.setSingleShot(true);
+    QObject::connect(&clickKeepTimer_, &QTimer::timeout, postsList, [this] { runHandler([this] { keepClickedPost(); }); });
     QObject::connect(&readTimer_, &QTimer::timeout, postsList, [this] {
         // Still the post in view: it has been read.
         if (!readPendingCid_.empty() && posts_.shownCid() == readPendingCid_) markRead(posts_.rowOf(readPendingCid_));
     });
 }
 
-PostsController::~PostsController() { stopOpeningRefresh(); }
+PostsController::~PostsController() {
+    stopOpeningRefresh();
+    prefetcher_.reset();  // stops the posts being kept behind and waits for them
+}
 
 void PostsController::connectHandlers(QWidget* window) {
     // The tags list keeps its own order (ignoring letter case), which Qt's sorting would not.

@@ -28,7 +28,11 @@
 #include "posts/publishflow.h"
 #include "posts/seenposts.h"
 
-namespace corvada { class SearchService; }
+namespace corvada {
+class Prefetcher;
+class SearchService;
+struct PostKept;
+}  // namespace corvada
 
 // The main window's components the posts subsystem works with, named as in the window.
 struct PostWidgets {
@@ -61,6 +65,9 @@ struct PostSteps {
     std::function<void(const std::string& forumId, const std::string& error)> refreshEnded;
     // The search index, told of each post downloaded or kept offline (null: none).
     std::function<corvada::SearchService*()> searchIndex;
+    // New posts kept behind after a refresh: kept of total so far; kept == total once the run
+    // has ended (a status line shows it; null: nothing shows it).
+    std::function<void(int kept, int total)> keepingProgress;
 };
 
 namespace corvada {
@@ -107,10 +114,23 @@ public:
     void markAllReadClick();
     // Scrolls the first new post of the list into view (nothing when none is new).
     void scrollToFirstNewPost();
+    // An opened forum lands on its first new post, else the post read last, else the newest:
+    // selected and shown as a click would show it.
+    void showLandingPost();
     // "Keep for offline reading…": refreshes the index, keeps every post not downloaded yet
     // (ignore marks skipped) behind the progress window, and shows the document of the post in
     // view once it is kept.
     void keepForumOfflineClick();
+
+    // Keeps the new posts of these forums behind, within the day's PrefetchMB (after a refresh).
+    void prefetchNewPosts(const std::vector<std::string>& forumIds);
+    // Stops keeping posts behind: the member's own download or keeping takes over.
+    void stopPrefetching();
+    // Returns once no post is being kept behind (tests and the benchmarks).
+    void waitForPrefetching();
+    bool prefetching() const;
+    // Where the progress of keeping posts behind goes (PostSteps::keepingProgress).
+    void showKeepingProgress(int kept, int total);
 
     // Waits until the refresh an opening started behind the kept index has been applied (for
     // tests and the benchmarks; the window never waits for it).
@@ -167,6 +187,8 @@ private:
     void takeNewMarks(const std::string& forumId, size_t from);
     // Opening a post, or publishing one: it is read.
     void markRead(int row);
+    // The post read last, where the next opening lands when nothing is new.
+    void rememberRead(const std::string& cid);
     // A post shown as its document is read once it has stayed in view ReadAfterSeconds; one only
     // highlighted, or shown as a note in its place, is not.
     void readWhenShownLongEnough(int row);
@@ -181,6 +203,12 @@ private:
     void showNote(const QString& text);
     // After keeping offline: the post in view shows its document if it was kept just now.
     void showKeptPostInView();
+    // A click on a post not kept yet keeps it at once; it is shown once it is in place.
+    void keepOnClick(int row);
+    void keepClickedPost();
+    // A post kept behind (or not): the post in view shows its document, or why it is missing.
+    void postKeptBehind(const std::string& forumId, const std::string& cid, const corvada::PostKept& kept);
+    corvada::Prefetcher& prefetcher();
 
     const Session& session() const { return session_; }
 
@@ -204,4 +232,7 @@ private:
     std::thread openingRefresh_;
     std::unique_ptr<corvada::TransferControl> openingControl_;
     std::unique_ptr<QObject> openingContext_;
+    std::unique_ptr<corvada::Prefetcher> prefetcher_;  // made at first use
+    QTimer clickKeepTimer_;     // a click's download waits out a double click
+    std::string clickKeepCid_;  // the post clickKeepTimer_ keeps
 };

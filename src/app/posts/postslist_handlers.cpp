@@ -50,6 +50,7 @@ void PostsController::postsListClick() {
     const int row = postsList->currentRow();
     if (showPost(row, true)) {
         readWhenShownLongEnough(row);
+        keepOnClick(row);
     } else {
         readTimer_.stop();
         clearShownPost();

@@ -35,7 +35,7 @@ struct ReasonOf {
 
 PostKept keepPost(const std::string& programFolder, const std::string& forumId,
                   const std::string& uhash, const std::vector<std::string>& gateways,
-                  const TMyRec& post, bool membershipConfirmed) {
+                  const TMyRec& post, bool membershipConfirmed, TransferControl* control) {
     const PostDownload request{programFolder, forumId, uhash, post.cid, post.title, gateways,
                                membershipConfirmed};
     const DownloadCheck check = checkDownload(request);
@@ -51,7 +51,7 @@ PostKept keepPost(const std::string& programFolder, const std::string& forumId,
 
     DownloadOutcome outcome;
     try {
-        outcome = downloadPost(request, scratch);
+        outcome = downloadPost(request, scratch, {}, control);
     } catch (const std::exception& e) {
         // What escapes the download is the unsealed post's write.
         deleteFile(scratch.localPath);

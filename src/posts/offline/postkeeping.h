@@ -18,10 +18,14 @@ struct PostKept {
 // The post's place under the forum's downloaded folder plus this; never a CID's own name.
 inline constexpr const char* kPartSuffix = ".part";
 
+class TransferControl;
+
 // Downloads, checks and unseals post into its place; membershipConfirmed skips asking the
-// service again. Throws nothing.
+// service again. control (may be null) may cancel: nothing is then left in place. Throws
+// nothing.
 PostKept keepPost(const std::string& programFolder, const std::string& forumId,
                   const std::string& uhash, const std::vector<std::string>& gateways,
-                  const TMyRec& post, bool membershipConfirmed = false);
+                  const TMyRec& post, bool membershipConfirmed = false,
+                  TransferControl* control = nullptr);
 
 }  // namespace corvada
