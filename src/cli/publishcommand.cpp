@@ -7,6 +7,7 @@
 #include "platform/machineidentity.h"
 #include "posts/postfiles.h"
 #include "posts/publishflow.h"
+#include "posts/replytag.h"
 #include "posts/tagset.h"
 #include "storage/config.h"
 #include "storage/error.h"
@@ -60,8 +61,13 @@ int publishCommand(const PublishArguments& a) {
     if (std::holds_alternative<publish::DraftTooLarge>(check))
         return refused("Sorry, no post can be greater than " + std::to_string(kMaxPostBytes) + " bytes");
 
-    const PublishDraft draft{home, a.forumId, computeMachineIdentity(), a.filePath, a.title,
-                             tagText(splitTags(a.tags))};
+    const std::vector<std::string> tags = splitTags(a.tags);
+    for (const std::string& tag : tags)
+        if (isReservedTagItem(tag))
+            return refused("the tag \"" + tag + "\" cannot be used: tags beginning with \"" +
+                           std::string(kReplyTagPrefix) + "\" are reserved for replies");
+
+    const PublishDraft draft{home, a.forumId, computeMachineIdentity(), a.filePath, a.title, tagText(tags)};
     const PublishOutcome outcome = publishDraft(draft);
     const auto* done = std::get_if<publish::Published>(&outcome);
     if (!done) return refused(failureText(outcome, a.forumId));

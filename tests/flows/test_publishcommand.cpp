@@ -119,6 +119,8 @@ TEST_F(PublishCommand, RefusalsAndFailuresExitOneWithTheReason) {
          "answered with the address " + foreign, 1},
         {"publish --forum NotJoinedHere1 --title X '" + draft + "'", "", "has not been joined", 1},
         {"publish --forum " + kForum + " --title X '" + home_ + "missing.rtf'", "", "cannot read", 1},
+        {"publish --forum " + kForum + " --title X --tags 'news,~Reply:QmA' '" + draft + "'", "",
+         "\"~Reply:QmA\" cannot be used: tags beginning with \"~reply:\" are reserved", 1},
         {"publish --forum " + kForum + " '" + draft + "'", "", "needs --forum ID, --title TITLE", 2},
     };
     for (const Case& c : cases) {
