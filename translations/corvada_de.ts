@@ -449,6 +449,16 @@ Bitte beachten Sie auch: Der Quib-Code darf nicht leer sein</translation>
     </message>
 </context>
 <context>
+    <name>OwnReplies</name>
+    <message numerus="yes">
+        <source>%n reply(s) to your post ‘%1’</source>
+        <translation>
+            <numerusform>%n Antwort auf Ihren Beitrag „%1“</numerusform>
+            <numerusform>%n Antworten auf Ihren Beitrag „%1“</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PostKeeping</name>
     <message>
         <source>The forum&apos;s passphrase could not be read: %1</source>

@@ -426,6 +426,16 @@ Also please note: Quib Code cannot be empty</source>
     </message>
 </context>
 <context>
+    <name>OwnReplies</name>
+    <message numerus="yes">
+        <source>%n reply(s) to your post ‘%1’</source>
+        <translation>
+            <numerusform>%n reply to your post ‘%1’</numerusform>
+            <numerusform>%n replies to your post ‘%1’</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PostKeeping</name>
     <message>
         <source>The forum&apos;s passphrase could not be read: %1</source>
