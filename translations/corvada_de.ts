@@ -901,6 +901,25 @@ Bitte wenden Sie sich an %2</translation>
     </message>
 </context>
 <context>
+    <name>Quotation</name>
+    <message>
+        <source>%1 wrote on %2:</source>
+        <translation>%1 schrieb am %2:</translation>
+    </message>
+    <message>
+        <source>%1 wrote:</source>
+        <translation>%1 schrieb:</translation>
+    </message>
+    <message>
+        <source>A member who is not named wrote on %1:</source>
+        <translation>Ein nicht genanntes Mitglied schrieb am %1:</translation>
+    </message>
+    <message>
+        <source>A member who is not named wrote:</source>
+        <translation>Ein nicht genanntes Mitglied schrieb:</translation>
+    </message>
+</context>
+<context>
     <name>RefreshRound</name>
     <message>
         <source>The service sent no index</source>

@@ -828,6 +828,25 @@ Please contact %2</source>
     </message>
 </context>
 <context>
+    <name>Quotation</name>
+    <message>
+        <source>%1 wrote on %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 wrote:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A member who is not named wrote on %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A member who is not named wrote:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RefreshRound</name>
     <message>
         <source>The service sent no index</source>
