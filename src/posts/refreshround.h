@@ -19,7 +19,7 @@ struct ForumRoundResult {
     int newPosts = 0;      // new to the member after the refresh
     int arrived = 0;       // of them, the ones this refresh brought
     // Of those, the replies to the member's own posts, per post.
-    std::vector<OwnPostReplies> ownReplies;
+    std::vector<OwnPostReplies> ownReplies = {};
 };
 
 class TransferControl;
