@@ -3,8 +3,11 @@
 #include "app/posts/postscontroller.h"
 #include "app/listitems.h"
 
+#include <algorithm>
+
 #include "posts/replytag.h"
 #include "posts/tagset.h"
+#include "storage/textfile.h"
 
 using namespace corvada;
 
