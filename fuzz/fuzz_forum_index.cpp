@@ -4,14 +4,18 @@
 // ignoring case; a filter load on one of those tags lists a non-empty subsequence of the
 // full load's posts, each carrying the tag; a sealed field opens to what was sealed; the
 // lines after the header read as a tail give the full load's posts; a text the client would
-// complete with a tail holds exactly as many posts as the full load.
+// complete with a tail holds exactly as many posts as the full load. Threads: no reserved item
+// is listed as a tag; every post is listed once; a reply's parent is the first earlier listing
+// of the id its tags name, one level up; threading a tail gives what threading the whole does.
 #include <climits>
 
 #include "fuzzpassphrase.h"
 #include "fuzzsupport.h"
 #include "posts/forumindex.h"
+#include "posts/replytag.h"
 #include "posts/storedindex.h"
 #include "posts/tagset.h"
+#include "posts/threads.h"
 #include "storage/sealed.h"
 
 using namespace corvada;
@@ -109,6 +113,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(samePost(tail[i], full.posts[i]), "the tail reads another post");
     if (const auto posts = wellFormedPostCount(text))
         FUZZ_CHECK(*posts == full.posts.size(), "a well-formed index counts other posts");
+
+    for (const std::string& tag : full.tags) FUZZ_CHECK(!isReservedTagItem(tag), "a reserved item listed as a tag");
+    Threads threads;
+    threads.build(full.posts);
+    const std::vector<Threads::Row> rows = threads.rows();
+    FUZZ_CHECK(rows.size() == full.posts.size(), "the threads list another number of posts");
+    std::vector<bool> listed(full.posts.size());
+    for (const Threads::Row& row : rows) {
+        FUZZ_CHECK(!listed[row.pos], "a post listed twice in the threads");
+        listed[row.pos] = true;
+    }
+    for (std::size_t pos = 0; pos < full.posts.size(); ++pos) {
+        const int parent = threads.parentOf(pos);
+        if (parent == Threads::kNone) {
+            FUZZ_CHECK(threads.depthOf(pos) == 0, "a post without parent below another");
+            continue;
+        }
+        const std::string_view named = replyParentCid(full.posts[pos].tags);
+        FUZZ_CHECK(std::size_t(parent) < pos, "a parent listed after its reply");
+        FUZZ_CHECK(full.posts[std::size_t(parent)].cid == named, "a parent of another id");
+        for (std::size_t earlier = 0; earlier < std::size_t(parent); ++earlier)
+            FUZZ_CHECK(full.posts[earlier].cid != named, "a parent that is not the first listing");
+        FUZZ_CHECK(threads.depthOf(pos) == threads.depthOf(std::size_t(parent)) + 1, "a reply at another depth");
+    }
+    std::vector<TMyRec> growing(full.posts.begin(), full.posts.begin() + std::ptrdiff_t(full.posts.size() / 2));
+    Threads grown;
+    grown.build(growing);
+    growing = full.posts;
+    grown.append(growing);
+    FUZZ_CHECK(grown.rows() == rows, "a tail threads otherwise than the whole index");
 
     const std::string field = lines.back().size() > 200 ? std::string(lines.back().substr(0, 200))
                                                         : std::string(lines.back());

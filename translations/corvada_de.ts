@@ -449,6 +449,16 @@ Bitte beachten Sie auch: Der Quib-Code darf nicht leer sein</translation>
     </message>
 </context>
 <context>
+    <name>OwnReplies</name>
+    <message numerus="yes">
+        <source>%n reply(s) to your post ‘%1’</source>
+        <translation>
+            <numerusform>%n Antwort auf Ihren Beitrag „%1“</numerusform>
+            <numerusform>%n Antworten auf Ihren Beitrag „%1“</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PostKeeping</name>
     <message>
         <source>The forum&apos;s passphrase could not be read: %1</source>
@@ -894,6 +904,25 @@ Bitte wenden Sie sich an %2</translation>
     <message>
         <source>The exchange with %1 failed: %2</source>
         <translation>Die Anfrage an %1 ist fehlgeschlagen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quotation</name>
+    <message>
+        <source>%1 wrote on %2:</source>
+        <translation>%1 schrieb am %2:</translation>
+    </message>
+    <message>
+        <source>%1 wrote:</source>
+        <translation>%1 schrieb:</translation>
+    </message>
+    <message>
+        <source>A member who is not named wrote on %1:</source>
+        <translation>Ein nicht genanntes Mitglied schrieb am %1:</translation>
+    </message>
+    <message>
+        <source>A member who is not named wrote:</source>
+        <translation>Ein nicht genanntes Mitglied schrieb:</translation>
     </message>
 </context>
 <context>

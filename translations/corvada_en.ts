@@ -426,6 +426,16 @@ Also please note: Quib Code cannot be empty</source>
     </message>
 </context>
 <context>
+    <name>OwnReplies</name>
+    <message numerus="yes">
+        <source>%n reply(s) to your post ‘%1’</source>
+        <translation>
+            <numerusform>%n reply to your post ‘%1’</numerusform>
+            <numerusform>%n replies to your post ‘%1’</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PostKeeping</name>
     <message>
         <source>The forum&apos;s passphrase could not be read: %1</source>
@@ -819,6 +829,25 @@ Please contact %2</source>
     </message>
     <message>
         <source>The exchange with %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Quotation</name>
+    <message>
+        <source>%1 wrote on %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 wrote:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A member who is not named wrote on %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A member who is not named wrote:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

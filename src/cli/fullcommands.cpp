@@ -17,6 +17,7 @@
 #include "cli/publishcommand.h"
 #include "cli/refreshcommand.h"
 #include "cli/sampleforum.h"
+#include "cli/threadcommand.h"
 #include "forums/forumid.h"
 #include "net/proxysettings.h"
 #include "platform/machineidentity.h"
@@ -137,8 +138,17 @@ std::string usageProblem(const Command& cmd) {
         return corvada::isAcceptableJoinForumId(cmd.forum) ? "" : "a forum id is made of letters and digits";
     }
     if (cmd.name == "publish") {
-        if (cmd.forum.empty() || corvada::trim(cmd.title).empty() || cmd.operands.size() != 1)
+        if (cmd.forum.empty() || corvada::trim(cmd.title).empty() || cmd.operands.size() != 1 || !cmd.to.empty())
             return "publish needs --forum ID, --title TITLE and one FILE";
+        return corvada::isAcceptableJoinForumId(cmd.forum) ? "" : "a forum id is made of letters and digits";
+    }
+    if (cmd.name == "reply") {
+        if (cmd.forum.empty() || cmd.to.empty() || corvada::trim(cmd.title).empty() || cmd.operands.size() != 1)
+            return "reply needs --forum ID, --to CID, --title TITLE and one FILE";
+        return corvada::isAcceptableJoinForumId(cmd.forum) ? "" : "a forum id is made of letters and digits";
+    }
+    if (cmd.name == "thread") {
+        if (cmd.forum.empty() || cmd.operands.size() != 1) return "thread needs --forum ID and one CID";
         return corvada::isAcceptableJoinForumId(cmd.forum) ? "" : "a forum id is made of letters and digits";
     }
     const bool fileCommand = cmd.name == "seal" || cmd.name == "unseal";
@@ -164,10 +174,13 @@ int run(const Command& cmd) {
         if (cmd.name == "export") return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
         return corvada::cli::keepOfflineCommand(cmd.forum, std::max(parallelOf(cmd), 0));
     }
-    if (cmd.name == "search" || cmd.name == "refresh" || cmd.name == "new" || cmd.name == "publish") {
+    if (cmd.name == "search" || cmd.name == "refresh" || cmd.name == "new" || cmd.name == "publish" ||
+        cmd.name == "reply" || cmd.name == "thread") {
         loadConfiguration(true);
-        if (cmd.name == "publish")
-            return corvada::cli::publishCommand({cmd.forum, cmd.title, cmd.tags, cmd.operands[0]});
+        if (cmd.name == "publish" || cmd.name == "reply")
+            return corvada::cli::publishCommand({cmd.forum, cmd.title, cmd.tags, cmd.operands[0], cmd.to});
+        if (cmd.name == "thread")
+            return corvada::cli::threadCommand(corvada::programFolder(), cmd.forum, cmd.operands[0]);
         if (cmd.name == "search")
             return corvada::cli::searchCommand({cmd.forum, cmd.posts, cmd.drafts, searchQuery(cmd)});
         if (cmd.name == "new")

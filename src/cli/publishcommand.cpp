@@ -1,15 +1,21 @@
 #include "cli/publishcommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <variant>
 #include <vector>
 
 #include "platform/machineidentity.h"
+#include "posts/indexflow.h"
 #include "posts/postfiles.h"
+#include "posts/publishedpost.h"
 #include "posts/publishflow.h"
+#include "posts/replytag.h"
+#include "posts/seenposts.h"
 #include "posts/tagset.h"
 #include "storage/config.h"
 #include "storage/error.h"
+#include "storage/programfolder.h"
 #include "storage/textfile.h"
 #include "storage/workspace.h"
 
@@ -49,6 +55,20 @@ std::string failureText(const PublishOutcome& outcome, const std::string& forumI
     return "The publication was cancelled";
 }
 
+// Whether the forum's index lists the post: the stored index, else the service's (a post
+// published since the last refresh).
+bool listsPost(const std::string& home, const std::string& forumId, const std::string& uhash,
+               const std::string& cid) {
+    const auto listed = [&](const std::string& index) {
+        const std::vector<std::string> cids = indexContentIds(index);
+        return std::find(cids.begin(), cids.end(), cid) != cids.end();
+    };
+    if (listed(readFileBytes(indexFilePath(home, forumId)))) return true;
+    const RefreshOutcome outcome = fetchForumIndex(home, forumId, uhash);
+    const auto* done = std::get_if<refresh::Refreshed>(&outcome);
+    return done && listed(refreshedIndex(*done, home, forumId));
+}
+
 }  // namespace
 
 int publishCommand(const PublishArguments& a) {
@@ -59,15 +79,33 @@ int publishCommand(const PublishArguments& a) {
     if (std::holds_alternative<publish::DraftMissing>(check)) return refused("cannot read " + a.filePath);
     if (std::holds_alternative<publish::DraftTooLarge>(check))
         return refused("Sorry, no post can be greater than " + std::to_string(kMaxPostBytes) + " bytes");
+    const std::vector<std::string> tags = splitTags(a.tags);
+    for (const std::string& tag : tags)
+        if (isReservedTagItem(tag))
+            return refused("the tag \"" + tag + "\" cannot be used: tags beginning with \"" +
+                           std::string(kReplyTagPrefix) + "\" are reserved for replies");
 
-    const PublishDraft draft{home, a.forumId, computeMachineIdentity(), a.filePath, a.title,
-                             tagText(splitTags(a.tags))};
+    const std::string uhash = computeMachineIdentity();
+    std::string tagLine = tagText(tags);
+    if (!a.parentCid.empty()) {
+        if (replyTagItem(a.parentCid).empty())
+            return refused("\"" + a.parentCid + "\" is not the address of a post (a CID of letters and digits)");
+        if (!listsPost(home, a.forumId, uhash, a.parentCid))
+            return refused("the forum " + a.forumId + " lists no post " + a.parentCid +
+                           ": a reply answers a post of the same forum");
+        tagLine = replyTagText(tags, a.parentCid);
+    }
+    const PublishDraft draft{home, a.forumId, uhash, a.filePath, a.title, tagLine};
     const PublishOutcome outcome = publishDraft(draft);
     const auto* done = std::get_if<publish::Published>(&outcome);
     if (!done) return refused(failureText(outcome, a.forumId));
     // The post is published and paid for; a record that could not be kept is only a warning.
     for (const std::string& failure : done->writeFailures)
         std::fprintf(stderr, "corvadactl: warning: %s\n", failure.c_str());
+    // One's own post is never new to oneself, as when the window publishes it.
+    SeenPosts seen = SeenPosts::open(ProgramFolder(home).forum(a.forumId).path());
+    seen.markOpened(done->cid);
+    if (Status s = seen.save(); !s.ok()) std::fprintf(stderr, "corvadactl: warning: %s\n", s.error().c_str());
     std::printf("%s\n", done->cid.c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "cli/refreshcommand.h"
 
 #include <cstdio>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "posts/postfiles.h"
 #include "posts/publishedpost.h"
 #include "posts/seenposts.h"
+#include "posts/threads.h"
 #include "storage/programfolder.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
@@ -66,8 +68,18 @@ int newPostsCommand(const std::string& programFolder, const std::string& forumId
     const std::vector<TMyRec> posts = readIndex(index, passphrase.value(), nullptr).posts;
     SeenPosts seen = SeenPosts::open(folder.path());
     seen.noteLoad(posts);
-    for (std::size_t i = 0; i < posts.size(); ++i)
-        if (seen.isNew(i, posts[i].cid)) std::printf("%s\n", posts[i].title.c_str());
+    const std::set<std::string> own = ownPostCids(folder);
+    Threads threads;
+    if (!own.empty()) threads.build(posts);
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+        if (!seen.isNew(i, posts[i].cid)) continue;
+        const int parent = own.empty() ? Threads::kNone : threads.parentOf(i);
+        if (parent != Threads::kNone && own.count(posts[std::size_t(parent)].cid) && !own.count(posts[i].cid))
+            std::printf("%s\treply to your post \u2018%s\u2019\n", posts[i].title.c_str(),
+                        trim(posts[std::size_t(parent)].title).c_str());
+        else
+            std::printf("%s\n", posts[i].title.c_str());
+    }
     std::fflush(stdout);
     if (markRead) seen.markAllRead(posts);
     if (Status s = seen.save(); !s.ok()) return failed("The list of read posts: " + s.error());

@@ -12,8 +12,9 @@ namespace corvada::cli {
 int refreshCommand(const std::string& programFolder, const std::string& forumId,
                    const std::string& uhash);
 
-// Prints the titles of forum forumId's new posts, one a line, from the stored index; with
-// markRead they are then marked read. Returns 0, or 1 with the reason on stderr.
+// Prints the titles of forum forumId's new posts, one a line, from the stored index; a reply
+// to one of the member's own posts is followed by a tab and "reply to your post ‘<title>’".
+// With markRead they are then marked read. Returns 0, or 1 with the reason on stderr.
 int newPostsCommand(const std::string& programFolder, const std::string& forumId, bool markRead);
 
 }  // namespace corvada::cli

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "posts/replytag.h"
 #include "posts/tagset.h"
 #include "storage/sealcipher.h"
 #include "storage/sealed.h"
@@ -127,7 +128,8 @@ std::string_view readPostGroups(std::string_view text, Cfb8Decrypter& decrypter,
         if (selectedTags) {
             if (!carriesSelectedTag(items, *selectedTags)) continue;
         } else if (tags) {
-            for (auto item : items) tags->add(item);
+            for (auto item : items)
+                if (!isReservedTagItem(item)) tags->add(item);
         }
         TMyRec& rec = posts.emplace_back();
         rec.author = std::string(trimView(group[0]));

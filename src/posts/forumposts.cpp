@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "posts/replytag.h"
 #include "posts/tagset.h"
 
 namespace corvada {
@@ -40,7 +41,7 @@ void ForumPosts::append(const IndexHeader& header, std::vector<TMyRec> posts) {
     hasIndex_ = true;
     header_ = header;
     for (TMyRec& rec : posts) {
-        for (std::string_view item : splitTagItems(rec.tags, /*trimItems=*/true)) addTag(std::string(item));
+        for (std::string_view item : shownTagItems(rec.tags, /*trimItems=*/true)) addTag(std::string(item));
         if (filterOn_ && carriesFilterTag(rec, filterTags_)) listed_.push_back(posts_.size());
         posts_.push_back(std::move(rec));
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "posts/forumindex.h"
+#include "storage/atomicfile.h"
+#include "storage/textfile.h"
 
 namespace corvada {
 
@@ -29,6 +31,21 @@ int publishedPostRow(const std::vector<std::string>& cidsBefore,
         if (titledRow < 0 && titled) titledRow = row;
     }
     return newRow >= 0 ? newRow : titledRow;
+}
+
+std::set<std::string> ownPostCids(const ForumFolder& folder) {
+    std::set<std::string> cids;
+    const std::string text = readFileBytes(folder.ownPosts());
+    for (std::string_view line : splitIndexLines(text))
+        if (!line.empty()) cids.emplace(line);
+    return cids;
+}
+
+Status recordOwnPost(const ForumFolder& folder, const std::string& cid) {
+    std::string text = readFileBytes(folder.ownPosts());
+    if (ownPostCids(folder).count(cid)) return Status::success();
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    return replaceFileAtomically(folder.ownPosts(), text + cid + "\n", 0600);
 }
 
 }  // namespace corvada

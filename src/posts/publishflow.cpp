@@ -133,6 +133,9 @@ publish::Published recordPublication(const PublishDraft& d, const std::string& h
     publish::Published done{title, cid, "", std::move(listedBefore), {}};
     if (Status s = writeTextFile(hashFile, hashFileText(title, d.forumId)); !s.ok())
         done.writeFailures.push_back(s.error());
+    // Replies to it are told apart from others by this record.
+    if (Status s = recordOwnPost(ProgramFolder(d.programFolder).forum(d.forumId), cid); !s.ok())
+        done.writeFailures.push_back(s.error());
     done.index = keepNewIndex(d, passphrase, stored, std::move(answer), done.writeFailures);
     return done;
 }

@@ -4,6 +4,7 @@
 
 #include "posts/indexflow.h"
 #include "posts/newpostcount.h"
+#include "posts/storedindex.h"
 #include "net/transfercontrol.h"
 #include "platform/translation.h"
 
@@ -29,6 +30,7 @@ std::vector<ForumRoundResult> refreshForums(const std::string& programFolder,
         ForumRoundResult r;
         r.forumId = forumId;
         const int before = storedNewPostCount(programFolder, forumId);
+        const std::optional<StoredIndex> held = storedIndex(ProgramFolder(programFolder).forum(forumId));
         const RefreshOutcome outcome = fetchForumIndex(programFolder, forumId, uhash, control);
         const auto* done = std::get_if<refresh::Refreshed>(&outcome);
         if (!done || !done->copyError.empty()) {
@@ -38,6 +40,7 @@ std::vector<ForumRoundResult> refreshForums(const std::string& programFolder,
         } else {
             r.newPosts = storedNewPostCount(programFolder, forumId);
             r.arrived = r.newPosts > before ? r.newPosts - before : 0;
+            if (r.arrived > 0) r.ownReplies = storedRepliesToOwnPosts(programFolder, forumId, held ? held->held.posts : 0);
         }
         results.push_back(std::move(r));
     }
@@ -57,6 +60,13 @@ std::string arrivalsText(const std::vector<ForumRoundResult>& results) {
         if (!text.empty()) text += '\n';
         text += withValues(translated("RefreshRound", "%1: %n new post(s)", nullptr, r.arrived), {r.forumId});
     }
+    return text;
+}
+
+std::string ownRepliesText(const std::vector<ForumRoundResult>& results) {
+    std::string text;
+    for (const ForumRoundResult& r : results)
+        for (const OwnPostReplies& replies : r.ownReplies) text += (text.empty() ? "" : "\n") + ownPostRepliesText(replies);
     return text;
 }
 

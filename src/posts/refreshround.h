@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "posts/indexflow.h"
+#include "posts/ownreplies.h"
 
 namespace corvada {
 
@@ -17,6 +18,8 @@ struct ForumRoundResult {
     std::string error;     // why the refresh failed, for a quiet hint in the forum list
     int newPosts = 0;      // new to the member after the refresh
     int arrived = 0;       // of them, the ones this refresh brought
+    // Of those, the replies to the member's own posts, per post.
+    std::vector<OwnPostReplies> ownReplies = {};
 };
 
 class TransferControl;
@@ -39,5 +42,9 @@ std::chrono::milliseconds jitteredInterval(int minutes, double unit);
 // The notification's text: one "forum: N new posts" line per forum with arrivals, in order;
 // "" when nothing arrived.
 std::string arrivalsText(const std::vector<ForumRoundResult>& results);
+
+// The replies among the arrivals that answer the member's own posts: one "2 replies to your
+// post ‘…’" line per post, in order; "" when there are none.
+std::string ownRepliesText(const std::vector<ForumRoundResult>& results);
 
 }  // namespace corvada

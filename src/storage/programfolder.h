@@ -25,6 +25,7 @@ public:
     std::string indexFile() const { return path_ + "index.txt"; }       // the last index answer
     std::string seenPosts() const { return path_ + "seen.txt"; }        // what the member has read
     std::string lastRead() const { return path_ + "lastread.txt"; }     // the post read last
+    std::string ownPosts() const { return path_ + "published.txt"; }    // the member's posts' ids
     // How many posts index.txt holds and its size and last post's digest, so a refresh need
     // not read the whole index to ask for the posts after them.
     std::string indexMark() const { return path_ + "indexmark.txt"; }

@@ -22,8 +22,11 @@
 #include "ipfs/dagbuilder.h"
 #include "net/transport.h"
 #include "platform/machineidentity.h"
+#include "posts/forumindex.h"
 #include "posts/publishedpost.h"
 #include "posts/indexflow.h"
+#include "posts/publishflow.h"
+#include "posts/replytag.h"
 #include "posts/postfiles.h"
 #include "storage/forumsecrets.h"
 #include "storage/textfile.h"
@@ -119,6 +122,8 @@ TEST_F(PublishCommand, RefusalsAndFailuresExitOneWithTheReason) {
          "answered with the address " + foreign, 1},
         {"publish --forum NotJoinedHere1 --title X '" + draft + "'", "", "has not been joined", 1},
         {"publish --forum " + kForum + " --title X '" + home_ + "missing.rtf'", "", "cannot read", 1},
+        {"publish --forum " + kForum + " --title X --tags 'news,~Reply:QmA' '" + draft + "'", "",
+         "\"~Reply:QmA\" cannot be used: tags beginning with \"~reply:\" are reserved", 1},
         {"publish --forum " + kForum + " '" + draft + "'", "", "needs --forum ID, --title TITLE", 2},
     };
     for (const Case& c : cases) {
@@ -235,4 +240,87 @@ TEST_F(PublishCommand, KilledAtRandomPointsLeavesEveryFileWholeAndTheNextRunComp
     // What the killed runs left beside the files is cleared when the program starts.
     protectWorkspace(home_);
     for (const auto& [path, bytes] : test::filesUnder(data)) EXPECT_EQ(path.find(".new-"), std::string::npos) << path;
+}
+
+namespace {
+
+// Publishes a draft as the other member (machineId(2)) from a program folder of its own.
+std::string publishAsOther(FlowService& s, const std::string& home, const std::string& title, const std::string& tags) {
+    const std::string other = s.newProgramFolder();
+    std::filesystem::create_directories(other + "data/forums/" + kForum);
+    std::filesystem::copy_file(passphraseFilePath(home, kForum), passphraseFilePath(other, kForum));
+    const std::string draft = other + "reply.rtf";
+    test::spit(draft, "{\\rtf1 " + title + "}");
+    const PublishOutcome outcome = publishDraft({other, kForum, machineId(2), draft, title, tags});
+    const auto* done = std::get_if<publish::Published>(&outcome);
+    return done ? done->cid : "";
+}
+
+}  // namespace
+
+// A conversation from the command line: a reply to a post the stored index does not list yet,
+// the thread as indented lines, and new replies to one's own post marked.
+TEST_F(PublishCommand, RepliesThreadsAndMarksRepliesToOwnPosts) {
+    ASSERT_EQ(ctl("refresh --forum " + kForum), 0) << err();
+    const std::string draft = home_ + "first.rtf";
+    test::spit(draft, "{\\rtf1 The first word}");
+    ASSERT_EQ(ctl("publish --forum " + kForum + " --title First --tags news '" + draft + "'"), 0) << err();
+    const std::string first = trim(out());
+    const std::string theirs = publishAsOther(s_, home_, "Re: First", replyTagText({"news"}, first));
+    ASSERT_FALSE(theirs.empty());
+    ASSERT_TRUE(publishAsOther(s_, home_, "Unrelated", "news,").size());
+
+    const std::string answer = home_ + "answer.rtf";
+    test::spit(answer, "{\\rtf1 An answer to the answer}");
+    ASSERT_EQ(ctl("reply --forum " + kForum + " --to " + theirs + " --title 'Re: Re: First' --tags 'misc' '" +
+                  answer + "'"),
+              0)
+        << err();
+    const std::string mine = trim(out());
+    // The reply's sealed tags name the post it answers, beside the tags chosen.
+    const auto passphrase = readSealedText(passphraseFilePath(home_, kForum));
+    ASSERT_TRUE(passphrase.ok());
+    const LoadedIndex index = readIndex(test::slurp(indexFilePath(home_, kForum)), passphrase.value(), nullptr);
+    ASSERT_EQ(index.posts.size(), 4u);
+    EXPECT_EQ(index.posts[3].cid, mine);
+    EXPECT_EQ(index.posts[3].tags, "misc,~reply:" + theirs + ",");
+    EXPECT_EQ(index.tags, (std::vector<std::string>{"misc", "news"}));
+
+    // The same tree from any of its posts; the unrelated post is not in it.
+    for (const std::string& from : {first, mine}) {
+        ASSERT_EQ(ctl("thread --forum " + kForum + " " + from), 0) << err();
+        const std::vector<std::string> got = lines(out());
+        ASSERT_EQ(got.size(), 3u) << out();
+        const std::pair<std::string, std::string> expected[] = {
+            {"First\t", first}, {"  Re: First\t", theirs}, {"    Re: Re: First\t", mine}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(got[i].rfind(expected[i].first, 0), 0u) << got[i];
+            EXPECT_EQ(got[i].substr(got[i].rfind('\t') + 1), expected[i].second) << got[i];
+            // title, author, date, CID
+            EXPECT_EQ(std::count(got[i].begin(), got[i].end(), '\t'), 3) << got[i];
+        }
+    }
+
+    // The other member's reply to my post is marked; my own reply and the unrelated post are not.
+    ASSERT_EQ(ctl("new --forum " + kForum), 0) << err();
+    EXPECT_EQ(out(), "Re: First\treply to your post \u2018First\u2019\nUnrelated\n");
+
+    struct Case {
+        std::string args, reason;
+        int status;
+    } refusals[] = {
+        {"reply --forum " + kForum + " --to " + ipfs::fileCid("never published", 0).text() + " --title X '" + answer +
+             "'",
+         "lists no post", 1},
+        {"reply --forum " + kForum + " --to 'Qm/../x' --title X '" + answer + "'", "is not the address of a post", 1},
+        {"reply --forum " + kForum + " --title X '" + answer + "'", "reply needs --forum ID, --to CID", 2},
+        {"thread --forum " + kForum + " QmNotListed", "lists no post QmNotListed", 1},
+        {"thread --forum " + kForum, "thread needs --forum ID and one CID", 2},
+    };
+    for (const Case& c : refusals) {
+        EXPECT_EQ(ctl(c.args), c.status) << c.args;
+        EXPECT_NE(err().find(c.reason), std::string::npos) << c.args << "\n" << err();
+        EXPECT_EQ(out(), "") << c.args;
+    }
+    EXPECT_EQ(indexContentIds(test::slurp(indexFilePath(home_, kForum))).size(), 4u);
 }

@@ -139,7 +139,7 @@ std::string indexPost(const std::string& author, const std::string& tags, const 
     return author + "\n" + tags + "\n" + title + "\n" + cid + "\n" + time + "\n";
 }
 
-bool publishAsAnotherMember(const PostsWindow& w, const std::string& title) {
+bool publishAsAnotherMember(const PostsWindow& w, const std::string& title, const std::string& tags) {
     const std::string other = w.path("other/");
     const std::string otherForum = other + "data/forums/" + kForumId + "/";
     for (const std::string& folder : {other, other + "data/", other + "data/forums/", otherForum,
@@ -149,7 +149,7 @@ bool publishAsAnotherMember(const PostsWindow& w, const std::string& title) {
     const std::string draft = corvada::draftPath(other, kForumId, title);
     spit(draft, "{\\rtf1\\ansi " + title + "}");
     const corvada::PublishOutcome outcome = corvada::publishDraft(
-        {other, kForumId, "11111111111111111111111111111111", draft, title, "news,"}, {}, nullptr);
+        {other, kForumId, "11111111111111111111111111111111", draft, title, tags}, {}, nullptr);
     return std::holds_alternative<corvada::publish::Published>(outcome);
 }
 

@@ -64,7 +64,7 @@ std::string indexPost(const std::string& author, const std::string& tags, const 
 
 // Publishes a post into the window's forum from a second member's program folder (another
 // computer), as that member's own Corvada would; false when the publication failed.
-bool publishAsAnotherMember(const PostsWindow& w, const std::string& title);
+bool publishAsAnotherMember(const PostsWindow& w, const std::string& title, const std::string& tags = "news,");
 
 // Publishes a draft titled title with the new tag "news" through the window's own "Post!".
 void publishFromTheWindow(PostsWindow& w, const std::string& title);

@@ -218,6 +218,60 @@ TEST(Export, PostPageKeepsFormattingSafeLinksAndPictures) {
 
 // A page shows each paragraph in the direction the window shows it: the post's own, else its
 // text's; a paragraph aligned right stays at the right.
+// Conversations: each reply links to the post it answers (index, its page, the PDF), and no
+// reply's reference shows as a tag.
+TEST(Export, RepliesLinkToThePostsTheyAnswer) {
+    TempDir home, out;
+    const std::string forum = home.file("data/forums/" + std::string(kForum) + "/");
+    QDir().mkpath(QString::fromStdString(forum + "downloaded"));
+    sealBytesToFile(config().secrets.secretFilePassphrase, kPassphrase, forum + "passw.txt");
+    const std::string sealedReplyTags = std::string(kSealedFieldMarker) + sealString(kPassphrase, "news,~reply:QmFirst,");
+    spit(forum + "index.txt",
+         "10,0\n"
+         "ann\nnews,\nFirst & foremost\nQmFirst\n1700000000\n"
+         "bob\n" + sealedReplyTags + "\nRe: First\nQmReply\n1700000100\n"
+         "cat\n\nGone\nQmGone\n1700000200\n"
+         "ann\n~reply:QmGone,\nRe: Gone\nQmOrphan\n1700000300\n"
+         "dan\n~reply:QmLater,\nForged\nQmForged\n1700000400\n"
+         "eve\n\nLater\nQmLater\n1700000500\n");
+    for (const char* cid : {"QmFirst", "QmReply", "QmOrphan", "QmForged", "QmLater"})
+        spit(forum + "downloaded/" + cid + ".rtf", std::string("{\\rtf1\\ansi words of ") + cid + "\\par}");
+    const std::string pdf = out.file("forum.pdf");
+    ASSERT_TRUE(std::holds_alternative<ExportDone>(exportForum({home.path(), kForum, out.path(), pdf})));
+
+    QString error;
+    const auto index = elementsOf(out.file("index.html"), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    std::vector<QString> parentLinks;
+    for (const Element& a : named(index, "a"))
+        if (a.attributes.count("class") && a.attributes.at("class") == "parent")
+            parentLinks.push_back(a.attributes.at("href") + " " + a.text);
+    EXPECT_EQ(parentLinks, std::vector<QString>{"posts/QmFirst.html First & foremost"});
+    const auto rows = named(index, "tr");
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_TRUE(rows[2].text.contains("news")) << rows[2].text.toStdString();
+    EXPECT_TRUE(rows[3].text.contains("In reply to Gone (not downloaded")) << rows[3].text.toStdString();
+    EXPECT_FALSE(rows[4].text.contains("In reply to")) << "a parent listed after its reply is no parent";
+
+    const auto page = elementsOf(out.file("posts/QmReply.html"), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    bool linked = false;
+    for (const Element& p : named(page, "p"))
+        if (p.attributes.count("class") && p.attributes.at("class") == "reply")
+            linked = p.text == "In reply to First & foremost";
+    EXPECT_TRUE(linked);
+    std::set<QString> hrefs;
+    for (const Element& a : named(page, "a")) hrefs.insert(a.attributes.at("href"));
+    EXPECT_TRUE(hrefs.count("QmFirst.html"));
+    EXPECT_EQ(slurp(out.file("posts/QmFirst.html")).find("In reply to"), std::string::npos);
+
+    const std::string text = run("pdftotext -enc UTF-8 '" + pdf + "' -");
+    EXPECT_NE(text.find("In reply to 1. First & foremost"), std::string::npos) << text;
+    EXPECT_NE(text.find("In reply to Gone (not downloaded"), std::string::npos) << text;
+    for (const QString& file : relativeFiles(out.path()))
+        EXPECT_EQ(slurp(out.file(file.toStdString())).find("~reply:"), std::string::npos) << file.toStdString();
+}
+
 TEST(Export, ParagraphsKeepTheirDirection) {
     const auto doc = corvada::test::readDoc("{\\rtf1 \\rtlpar\\qr one\\par\\pard two\\par\\ltrpar three\\par}");
     const QString html = corvada::postBodyHtml(*doc, QStringLiteral("x")).html;

@@ -15,6 +15,9 @@
 #include "app/forums/forumlistdelegate.h"
 #include "app/notifier.h"
 #include "drafts/draftnames.h"
+#include "posts/publishedpost.h"
+#include "posts/refreshround.h"
+#include "posts/replytag.h"
 #include "postsfixture.h"
 #include "service/server.h"
 #include "storage/textfile.h"
@@ -79,6 +82,36 @@ TEST_F(NotificationsOnService, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) 
     EXPECT_EQ(f.forumPosts().firstNewRow(), 1);
     EXPECT_EQ(f.postsList->currentRow(), 1);
     EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Theirs")) << f.currentPostTitleEtc->text().toStdString();
+}
+
+// The round's work, as the background refresher runs it: replies to the member's own post are
+// counted apart from the other arrivals and named.
+TEST_F(NotificationsOnService, RepliesToOwnPostsAreCountedApartAndNamed) {
+    publishFromTheWindow(w, "Mine");
+    ASSERT_EQ(w.titles(), std::vector<std::string>{"Mine"});
+    const std::string mine = w.record(0).cid;
+    ASSERT_TRUE(publishAsAnotherMember(w, "Re: Mine", corvada::replyTagText({"news"}, mine)));
+    ASSERT_TRUE(publishAsAnotherMember(w, "Elsewhere"));
+    ASSERT_TRUE(publishAsAnotherMember(w, "Re: Mine again", corvada::replyTagText({}, mine)));
+    const std::string& home = f.session().programFolder;
+    std::vector<corvada::ForumRoundResult> round = corvada::refreshForums(home, f.session().uhash, {kForumId});
+    ASSERT_EQ(round.size(), 1u);
+    EXPECT_EQ(round[0].arrived, 3);
+    ASSERT_EQ(round[0].ownReplies.size(), 1u);
+    EXPECT_EQ(round[0].ownReplies[0].postCid, mine);
+    EXPECT_EQ(round[0].ownReplies[0].replies, 2);
+    EXPECT_EQ(corvada::ownRepliesText(round), "2 replies to your post ‘Mine’");
+    const std::string firstReply = round[0].ownReplies[0].firstReplyCid;
+    const std::vector<std::string> cids = corvada::indexContentIds(slurp(w.forumPath("index.txt")));
+    ASSERT_EQ(cids.size(), 4u);
+    EXPECT_EQ(firstReply, cids[1]);
+
+    // The next round names only what it brought.
+    ASSERT_TRUE(publishAsAnotherMember(w, "Re: Mine once more", corvada::replyTagText({}, mine)));
+    round = corvada::refreshForums(home, f.session().uhash, {kForumId});
+    EXPECT_EQ(corvada::ownRepliesText(round), "1 reply to your post ‘Mine’");
+    round = corvada::refreshForums(home, f.session().uhash, {kForumId});
+    EXPECT_EQ(corvada::ownRepliesText(round), "");
 }
 
 TEST_F(NotificationsOnService, NoneForAForumTheActiveWindowShows) {

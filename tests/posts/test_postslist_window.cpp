@@ -198,7 +198,8 @@ TEST_F(PostsList, NewTagsAreCleanedAddedOnceInOrderAndOnlyThoseCanBeDeleted) {
     struct Case {
         const char* typed;
         const char* added;  // "" = nothing added
-    } cases[] = {{"a,b", "a b"}, {"  Zed  ", "Zed"}, {"NEWS", ""}, {" , ", ""}, {"x,", "x "}};
+    } cases[] = {{"a,b", "a b"}, {"  Zed  ", "Zed"}, {"NEWS", ""}, {" , ", ""}, {"x,", "x "},
+                 {" ~Reply:QmA", ""}};  // a reply's reference is never a tag
     for (const auto& c : cases) {
         const auto before = texts(f.tagsList);
         f.newTag->setText(QString::fromUtf8(c.typed));

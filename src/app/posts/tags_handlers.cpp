@@ -5,17 +5,17 @@
 
 #include <algorithm>
 
+#include "posts/replytag.h"
 #include "posts/tagset.h"
 #include "storage/textfile.h"
 
 using namespace corvada;
 
 void PostsController::newTagBtnClick() {
-    std::string tag = trim(newTag->text().toStdString());
-    std::replace(tag.begin(), tag.end(), ',', ' ');
-    newTag->setText(QString::fromStdString(tag));
-    // Commas alone leave only blanks: no tag, and the box is emptied like after any attempt.
-    if (trim(tag).empty()) {
+    // Commas alone, or a reserved item (a reply's reference), give no tag; the box is emptied
+    // like after any attempt.
+    const std::string tag = typedTag(newTag->text().toStdString());
+    if (tag.empty()) {
         newTag->clear();
         return;
     }

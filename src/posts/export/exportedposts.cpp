@@ -9,6 +9,7 @@
 #include "posts/datetext.h"
 #include "posts/forumindex.h"
 #include "posts/postfiles.h"
+#include "posts/threads.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -28,11 +29,21 @@ ForumPosts downloadedPosts(const std::string& programFolder, const std::string& 
                            const std::string& indexText, const std::string& passphrase) {
     LoadedIndex index = readIndex(indexText, passphrase, nullptr);
     const int32_t offset = index.header.timeOffset;
+    Threads threads;
+    threads.build(index.posts);
+    // Parents are copied before any record moves on (a parent comes before its replies).
+    std::vector<TMyRec> parents(index.posts.size());
+    for (std::size_t pos = 0; pos < index.posts.size(); ++pos)
+        if (const int parent = threads.parentOf(pos); parent != Threads::kNone)
+            parents[pos] = index.posts[std::size_t(parent)];
     ForumPosts result;
     std::set<std::string> seen;
-    for (TMyRec& rec : index.posts) {
+    for (std::size_t pos = 0; pos < index.posts.size(); ++pos) {
+        TMyRec& rec = index.posts[pos];
         if (!isSafeCid(rec.cid) || !seen.insert(rec.cid).second) continue;
         ExportedPost post;
+        post.parentCid = parents[pos].cid;
+        post.parent = std::move(parents[pos]);
         post.documentPath = downloadedDocumentPath(programFolder, forumId, rec.cid);
         if (!fileExists(post.documentPath)) {
             ++result.notDownloaded;
@@ -47,6 +58,9 @@ ForumPosts downloadedPosts(const std::string& programFolder, const std::string& 
         post.rec = std::move(rec);
         result.posts.push_back(std::move(post));
     }
+    std::set<std::string> exported;
+    for (const ExportedPost& post : result.posts) exported.insert(post.rec.cid);
+    for (ExportedPost& post : result.posts) post.parentExported = exported.count(post.parentCid) != 0;
     std::stable_sort(result.posts.begin(), result.posts.end(),
                      [](const ExportedPost& a, const ExportedPost& b) {
                          if (a.moment && b.moment) return *a.moment < *b.moment;

@@ -17,6 +17,10 @@ struct ExportedPost {
     std::optional<int64_t> moment; // seconds after 1970-01-01 00:00 (offset applied), if valid
     QString dateText;              // as the posts list shows it; "" when the date is not valid
     QString isoDate;               // "yyyy-MM-ddTHH:mm:ss" of moment; "" when not valid
+    // A reply: the post it answers, as the index lists it before the reply ("" for none).
+    std::string parentCid;
+    TMyRec parent;                 // that post's record (titles and tags unsealed)
+    bool parentExported = false;   // whether that post is downloaded and exported too
 };
 
 struct ForumPosts {
@@ -27,7 +31,8 @@ struct ForumPosts {
 // The moment of a post: the timestamp (a decimal integer) plus the index's offset.
 std::optional<int64_t> postMoment(const std::string& timestamp, int32_t timeOffset);
 
-// The downloaded posts the index text lists, each content id once (its first listing).
+// The downloaded posts the index text lists, each content id once (its first listing), each
+// reply with the post it answers.
 ForumPosts downloadedPosts(const std::string& programFolder, const std::string& forumId,
                            const std::string& indexText, const std::string& passphrase);
 

@@ -4,6 +4,7 @@
 
 #include "posts/counttext.h"
 #include "posts/export/htmltext.h"
+#include "posts/replytag.h"
 
 namespace corvada {
 namespace {
@@ -41,10 +42,26 @@ QString shownAuthor(const TMyRec& rec) {
 
 QString shownTags(const TMyRec& rec) {
     QStringList tags;
-    for (const QString& tag : QString::fromStdString(rec.tags).split(u','))
-        if (!tag.trimmed().isEmpty()) tags.push_back(tag.trimmed());
+    for (std::string_view tag : shownTagItems(rec.tags, /*trimItems=*/true))
+        tags.push_back(QString::fromUtf8(tag.data(), qsizetype(tag.size())));
     return tags.join(QLatin1String(", "));
 }
+
+namespace {
+
+// "In reply to <title>": a link to the answered post's page when it is exported, else its
+// title and why there is no page. pagePrefix leads from the page written to the posts' pages.
+QString parentReference(const ExportedPost& post, const QString& pagePrefix) {
+    if (post.parentCid.empty()) return {};
+    const QString title = esc(shownTitle(post.parent));
+    if (!post.parentExported)
+        return QLatin1String("In reply to <span dir=\"auto\">") + title +
+               QLatin1String("</span> (not downloaded on this computer)");
+    return QLatin1String("In reply to <a dir=\"auto\" class=\"parent\" href=\"") + pagePrefix + esc(post.parentCid) +
+           QLatin1String(".html\">") + title + QLatin1String("</a>");
+}
+
+}  // namespace
 
 QString postPage(const std::string& forumId, const ExportedPost& post, const QString& bodyHtml) {
     const QString cid = QString::fromStdString(post.rec.cid);
@@ -55,6 +72,8 @@ QString postPage(const std::string& forumId, const ExportedPost& post, const QSt
     page += QLatin1String("<p class=\"about\">By <span class=\"author\">") + esc(shownAuthor(post.rec)) +
             QLatin1String("</span>, ") + dateElement(post) + QLatin1String(". Tags: <span class=\"tags\">") +
             esc(shownTags(post.rec)) + QLatin1String("</span></p>\n");
+    if (!post.parentCid.empty())
+        page += QLatin1String("<p class=\"reply\">") + parentReference(post, QString()) + QLatin1String("</p>\n");
     page += QLatin1String("<p><a href=\"") + esc(cid) + QLatin1String(".rtf\">RTF document</a></p>\n<hr/>\n");
     page += QLatin1String("<div class=\"post\">\n") + bodyHtml + QLatin1String("</div>\n");
     return page + kPageEnd;
@@ -70,14 +89,15 @@ QString indexPage(const std::string& forumId, const ForumPosts& forum) {
                 QLatin1String(forum.notDownloaded == 1 ? " of the index is not downloaded on this computer and is not included."
                                                       : " of the index are not downloaded on this computer and are not included.");
     page += QLatin1String("</p>\n<table>\n<thead><tr><th>Title</th><th>Author</th><th>Date</th><th>Tags</th>"
-                          "<th>Document</th></tr></thead>\n<tbody>\n");
+                          "<th>Document</th><th>Conversation</th></tr></thead>\n<tbody>\n");
     for (const ExportedPost& post : forum.posts) {
         const QString cid = esc(post.rec.cid);
         page += QLatin1String("<tr><td dir=\"auto\"><a href=\"posts/") + cid + QLatin1String(".html\">") +
                 esc(shownTitle(post.rec)) + QLatin1String("</a></td><td>") + esc(shownAuthor(post.rec)) +
                 QLatin1String("</td><td>") + dateElement(post) + QLatin1String("</td><td>") +
                 esc(shownTags(post.rec)) + QLatin1String("</td><td><a href=\"posts/") + cid +
-                QLatin1String(".rtf\">RTF</a></td></tr>\n");
+                QLatin1String(".rtf\">RTF</a></td><td>") + parentReference(post, QStringLiteral("posts/")) +
+                QLatin1String("</td></tr>\n");
     }
     page += QLatin1String("</tbody>\n</table>\n");
     return page + kPageEnd;

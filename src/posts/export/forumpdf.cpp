@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <map>
+
 #include "posts/counttext.h"
 #include "posts/export/exportpages.h"
 #include "posts/export/htmltext.h"
@@ -42,14 +44,27 @@ QString contentsHtml(const std::string& forumId, const ForumPosts& forum) {
     return html + QLatin1String("</table>");
 }
 
+// A reply names the post it answers by its number in this PDF, or by its title when that post
+// is not in it.
+QString replyLine(const ExportedPost& post, const std::map<std::string, size_t>& numbers) {
+    if (post.parentCid.empty()) return {};
+    const auto numbered = numbers.find(post.parentCid);
+    const QString title = htmlEscaped(shownTitle(post.parent));
+    if (numbered == numbers.end())
+        return QLatin1String("<p><i>In reply to ") + title + QLatin1String(" (not downloaded on this computer)</i></p>");
+    return QLatin1String("<p><i>In reply to ") + QString::number(numbered->second) + QLatin1String(". ") + title +
+           QLatin1String("</i></p>");
+}
+
 // One post after another: its number and title, a by-line, the body, and a rule before the next.
-QString postHtml(size_t number, const ExportedPost& post, const PostBody& body, bool first) {
+QString postHtml(size_t number, const ExportedPost& post, const PostBody& body, bool first,
+                 const std::map<std::string, size_t>& numbers) {
     QString html = first ? QStringLiteral("<h2 style=\"page-break-before:always\">")
                          : QStringLiteral("<hr/><h2 style=\"margin-top:18px\">");
     html += QString::number(number) + QLatin1String(". ") + htmlEscaped(shownTitle(post.rec)) +
             QLatin1String("</h2><p><i>By ") + htmlEscaped(shownAuthor(post.rec)) + QLatin1String(", ") +
             dateOf(post) + QLatin1String(". Tags: ") + htmlEscaped(shownTags(post.rec)) +
-            QLatin1String("</i></p>");
+            QLatin1String("</i></p>") + replyLine(post, numbers);
     return html + body.html;
 }
 
@@ -69,8 +84,10 @@ void setOneFamily(QTextDocument& doc) {
 std::string writeForumPdf(const std::string& path, const std::string& forumId, const ForumPosts& forum,
                           const std::vector<PostBody>& bodies) {
     QString html = contentsHtml(forumId, forum);
+    std::map<std::string, size_t> numbers;  // by content id
+    for (size_t i = 0; i < forum.posts.size() && i < bodies.size(); ++i) numbers.emplace(forum.posts[i].rec.cid, i + 1);
     for (size_t i = 0; i < forum.posts.size() && i < bodies.size(); ++i)
-        html += postHtml(i + 1, forum.posts[i], bodies[i], i == 0);
+        html += postHtml(i + 1, forum.posts[i], bodies[i], i == 0, numbers);
     QTextDocument doc;
     doc.setHtml(html);
     setOneFamily(doc);
