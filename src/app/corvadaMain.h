@@ -24,6 +24,7 @@
 #include "platform/rtf/richmemo.h"
 #include "drafts/notesmode.h"
 #include "drafts/searchscope.h"
+#include "forums/joinedforums.h"
 #include "posts/downloadflow.h"
 #include "posts/forumposts.h"
 #include "posts/publishflow.h"
@@ -60,6 +61,8 @@ public:
     const Session& session() const { return session_; }
     void setSession(const Session& session) { session_ = session; }
     ForumViewState view;             // the open forum as shown
+    // The joined forums with their counts and refresh states, as every place shows them.
+    const corvada::JoinedForums& joinedForums() const { return joined_; }
 
     // Set when start-up found no corvada.ini: main() then ends without running the event loop.
     bool terminateRequested() const { return terminateRequested_; }
@@ -190,6 +193,9 @@ public:
 
 private:
     void startBackgroundRefresh(int minutes);
+    // The tray icon's hint names how many posts are new in all joined forums.
+    void showTrayCount();
+    corvada::JoinedForums joined_;
     bool showingForum(const std::string& forumId) const;
     std::unique_ptr<corvada::TrayNotifier> trayNotifier_;
     corvada::Notifier* notifier_ = nullptr;

@@ -83,7 +83,15 @@ QWidget* TForm1::buildTopRow() {
 void TForm1::createTrayIcon() {
     SysTrayIcon = new QSystemTrayIcon(corvada::trayIcon(), this);
     SysTrayIcon->setObjectName(QStringLiteral("SysTrayIcon"));
-    SysTrayIcon->setToolTip(tr("Dbl click to Show/Hide Corvada"));
+    showTrayCount();
+}
+
+void TForm1::showTrayCount() {
+    if (!SysTrayIcon) return;
+    const int total = joined_.totalNewPosts();
+    QString hint = tr("Dbl click to Show/Hide Corvada");
+    if (total > 0) hint += QLatin1Char('\n') + tr("%n new post(s)", nullptr, total);
+    SysTrayIcon->setToolTip(hint);
 }
 
 void TForm1::buildForumsTab() {

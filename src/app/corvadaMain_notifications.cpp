@@ -35,15 +35,20 @@ void TForm1::setNotifier(corvada::Notifier* notifier) {
 
 bool TForm1::showingForum(const std::string& forumId) const {
     return isActiveWindow() && PageControl1->currentWidget() == currWorkTab &&
-           notesMode() == corvada::NotesMode::Posts && view.currentForumId == forumId;
+           notesMode() == corvada::NotesMode::Posts && view.currentForumId() == forumId;
 }
 
 void TForm1::applyRefreshRound(const std::vector<corvada::ForumRoundResult>& results) {
-    // Only the forum list learns of the round: the open forum's list, its selection and the
-    // post in view stay as the member left them until they refresh it.
+    // The open forum takes its new posts into its list (appended; the selection, the scroll
+    // position and the post in view stay) and counts them itself; the other forums' counts are
+    // the round's.
     std::vector<corvada::ForumRoundResult> announced;
     for (const corvada::ForumRoundResult& r : results) {
         forums_->showRefreshFailure(r.forumId, r.failed ? r.error : std::string());
+        if (r.forumId == view.currentForumId() && posts_->takeRoundResult(r)) {
+            if (!r.failed && r.arrived > 0 && !showingForum(r.forumId)) announced.push_back(r);
+            continue;
+        }
         if (r.failed) continue;
         forums_->showNewPostCount(r.forumId, r.newPosts);
         if (r.arrived > 0 && !showingForum(r.forumId)) announced.push_back(r);
@@ -62,5 +67,5 @@ void TForm1::notificationClicked() {
     PageControl1->setCurrentWidget(TabSheet2);
     forums_->refreshForumList();
     forums_->openForum(forumId);
-    if (view.currentForumId == forumId) posts_->scrollToFirstNewPost();
+    if (view.currentForumId() == forumId) posts_->scrollToFirstNewPost();
 }

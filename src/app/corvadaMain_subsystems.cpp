@@ -30,13 +30,18 @@ void TForm1::buildControllers() {
         enterForumMode();
         PostsOrDraftsLabelClick();
         tagsList->clearSelection();
-        view.newTags.clear();
+        view.forum.clearNewTags();
         currentPost->loadRtf(QByteArray::fromStdString(corvada::draftsTipRtf()));
     };
     forumSteps.forumsListed = [this] {
         if (auto* index = searchIndex()) index->forgetGoneForums();
     };
-    forums_ = std::make_unique<ForumsController>(forumWidgets, session_, view,
+    // Every count of new posts shown comes from joined_: the forum list and the tray follow it.
+    joined_.changed = [this](const corvada::JoinedForum& forum) {
+        forums_->showEntry(forum);
+        showTrayCount();
+    };
+    forums_ = std::make_unique<ForumsController>(forumWidgets, session_, view, joined_,
                                                  std::move(forumSteps));
 
     const PostWidgets postWidgets{
@@ -49,8 +54,9 @@ void TForm1::buildControllers() {
     PostSteps postSteps;
     postSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };
     postSteps.newPostsCounted = [this](const std::string& forumId, int newPosts) {
+        // The open forum's own count: the tab caption and the forum list take it at once.
         forums_->showNewPostCount(forumId, newPosts);
-        if (forumId == view.currentForumId) drafts_->setNewPostCount(newPosts);
+        if (forumId == view.currentForumId()) drafts_->setNewPostCount(newPosts);
     };
     postSteps.descriptionChanged = [this](const std::string& forumId) { forums_->showOpenedDescription(forumId); };
     postSteps.refreshEnded = [this](const std::string& forumId, const std::string& error) {

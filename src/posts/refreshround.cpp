@@ -38,6 +38,11 @@ std::vector<ForumRoundResult> refreshForums(const std::string& programFolder,
         } else {
             r.newPosts = storedNewPostCount(programFolder, forumId);
             r.arrived = r.newPosts > before ? r.newPosts - before : 0;
+            r.changed = !done->index.empty();
+            r.heldPosts = done->heldPosts;
+            r.newPostLines = done->newPostLines;
+            r.headerLine = done->headerLine;
+            if (r.headerLine.empty()) r.headerLine = done->index.substr(0, done->index.find_first_of("\r\n"));
         }
         results.push_back(std::move(r));
     }

@@ -17,6 +17,13 @@ struct ForumRoundResult {
     std::string error;     // why the refresh failed, for a quiet hint in the forum list
     int newPosts = 0;      // new to the member after the refresh
     int arrived = 0;       // of them, the ones this refresh brought
+    // What the refresh changed, for the forum open in the window to take in without reading
+    // index.txt: after a tail answer (heldPosts > 0) the posts it added, five lines each, and
+    // its header line; after a whole answer (heldPosts 0) index.txt holds it all.
+    bool changed = false;
+    std::size_t heldPosts = 0;
+    std::string headerLine{};
+    std::string newPostLines{};
 };
 
 class TransferControl;

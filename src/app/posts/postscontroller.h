@@ -26,6 +26,7 @@
 #include "posts/forumposts.h"
 #include "posts/indexflow.h"
 #include "posts/publishflow.h"
+#include "posts/refreshround.h"
 #include "posts/seenposts.h"
 
 namespace corvada { class SearchService; }
@@ -105,6 +106,10 @@ public:
     void sendPostBtnClick();
     // "Mark all as read": no post of the open forum is new any more.
     void markAllReadClick();
+    // A background round's result for the open forum: its new posts are appended to the list
+    // (marked new; the selection, scroll position and post in view stay) and counted, its
+    // failure shown quietly. False when the open forum has no index to take it into.
+    bool takeRoundResult(const corvada::ForumRoundResult& result);
     // Scrolls the first new post of the list into view (nothing when none is new).
     void scrollToFirstNewPost();
     // "Keep for offline reading…": refreshes the index, keeps every post not downloaded yet
@@ -156,15 +161,23 @@ public:
 private:
     // The tags list shows the forum's tags and which are selected.
     void showTags();
-    // The tags selected in the tags list become the forum's selected tags.
+    // The tags selected in the tags list become the forum's selected tags: the only place the
+    // selection is read from the list (on each change of it).
     void takeTagSelection();
+    // Lists only the posts carrying a selected tag (on), or all of them.
+    void setTagFilter(bool on);
+    // After the listed posts changed: the post in view and the list's current row follow it.
+    void showShownPostAgain();
     std::string forumPassphrase(const std::string& forumId) const;
     // Adds the posts of a refresh's tail to those listed; false when the answer does not fit
     // them and the whole index must be loaded.
     bool appendTail(const corvada::refresh::Refreshed& done);
+    // The same from a tail's parts; with check only whether they would fit.
+    bool appendPosts(std::size_t heldPosts, std::string_view headerLine, const std::string& newPostLines,
+                     bool check = false);
     // The open forum's new marks after a load (from 0) or a tail (from its first post), from
     // what the member has read.
-    void takeNewMarks(const std::string& forumId, size_t from);
+    void takeNewMarks(size_t from);
     // Opening a post, or publishing one: it is read.
     void markRead(int row);
     // A post shown as its document is read once it has stayed in view ReadAfterSeconds; one only
@@ -187,9 +200,8 @@ private:
     const Session& session_;
     ForumViewState& view;
     PostSteps steps_;
-    corvada::ForumPosts posts_;
-    corvada::SeenPosts seen_;  // what the member has read in the forum of seenForumId_
-    std::string seenForumId_;
+    corvada::OpenForum& forum_;   // view.forum: the one open forum
+    corvada::ForumPosts& posts_;  // its posts
     corvada::PostsListModel* model_ = nullptr;  // owned by the posts list
     QTimer readTimer_;
     std::string readPendingCid_;  // the post readTimer_ reads
