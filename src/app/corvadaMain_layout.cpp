@@ -51,6 +51,20 @@ void TForm1::buildLayout() {
     root->addWidget(PageControl1, 1);
     PageControl1->setAccessibleName(tr("Sections"));
 
+    // What runs behind the window, on one quiet line with a way to stop it.
+    auto* status = new QHBoxLayout;
+    backgroundStatusLabel = new QLabel(this);
+    backgroundStatusLabel->setObjectName(QStringLiteral("backgroundStatusLabel"));
+    stopBackgroundLabel = new corvada::LinkLabel(tr("Stop"), this);
+    stopBackgroundLabel->setObjectName(QStringLiteral("stopBackgroundLabel"));
+    stopBackgroundLabel->setFocusPolicy(Qt::TabFocus);
+    status->addWidget(backgroundStatusLabel, 1);
+    status->addWidget(stopBackgroundLabel);
+    root->addLayout(status);
+    connect(stopBackgroundLabel, &corvada::LinkLabel::clicked, this, [this] { backgroundStatus_.stop(); });
+    backgroundStatus_.changed = [this] { showBackgroundStatus(); };
+    showBackgroundStatus();
+
     buildCreateJoinTab();
     buildForumsTab();
     buildNotesTab();

@@ -18,11 +18,23 @@ void TForm1::startBackgroundRefresh(int minutes) {
     steps.programFolder = session_.programFolder;
     steps.uhash = session_.uhash;
     steps.forums = [this] { return corvada::listForums(session_.programFolder); };
+    steps.started = [this] {
+        roundTask_ = backgroundStatus_.begin(tr("Refreshing the forums"), [this] {
+            if (refresher_) refresher_->stopRound();
+        });
+    };
     steps.apply = [this](const std::vector<corvada::ForumRoundResult>& results) {
         corvada::runHandler([&] { applyRefreshRound(results); });
     };
     refresher_ = std::make_unique<corvada::BackgroundRefresher>(std::move(steps), nullptr);
     refresher_->start(minutes);
+}
+
+void TForm1::showBackgroundStatus() {
+    const QString text = backgroundStatus_.text();
+    backgroundStatusLabel->setText(text);
+    backgroundStatusLabel->setVisible(!text.isEmpty());
+    stopBackgroundLabel->setVisible(backgroundStatus_.stoppable());
 }
 
 bool TForm1::runRefreshRoundNow() { return refresher_ && refresher_->runRoundAndWait(); }
@@ -43,7 +55,10 @@ void TForm1::applyRefreshRound(const std::vector<corvada::ForumRoundResult>& res
     // position and the post in view stay) and counts them itself; the other forums' counts are
     // the round's.
     std::vector<corvada::ForumRoundResult> announced;
+    QString failure;
     for (const corvada::ForumRoundResult& r : results) {
+        if (r.failed && failure.isEmpty())
+            failure = tr("%1 not refreshed: %2").arg(QString::fromStdString(r.forumId), QString::fromStdString(r.error));
         forums_->showRefreshFailure(r.forumId, r.failed ? r.error : std::string());
         if (r.forumId == view.currentForumId() && posts_->takeRoundResult(r)) {
             if (!r.failed && r.arrived > 0 && !showingForum(r.forumId)) announced.push_back(r);
@@ -53,6 +68,8 @@ void TForm1::applyRefreshRound(const std::vector<corvada::ForumRoundResult>& res
         forums_->showNewPostCount(r.forumId, r.newPosts);
         if (r.arrived > 0 && !showingForum(r.forumId)) announced.push_back(r);
     }
+    if (roundTask_) backgroundStatus_.finish(roundTask_, failure);
+    roundTask_ = 0;
     const std::string text = corvada::arrivalsText(announced);
     if (text.empty() || !notifier_) return;
     notifiedForum_ = announced.front().forumId;

@@ -63,6 +63,7 @@ void TForm1::buildControllers() {
         forums_->showRefreshFailure(forumId, error);
     };
     postSteps.searchIndex = index;
+    postSteps.status = &backgroundStatus_;
     posts_ = std::make_unique<PostsController>(postWidgets, session_, view, std::move(postSteps));
 
     const DraftWidgets draftWidgets{

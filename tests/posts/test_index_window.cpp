@@ -289,3 +289,47 @@ TEST(OpenKeptForum, AMissingDescriptionIsSaidInWordsAndTheForumOpens) {
 }
 
 }  // namespace
+
+// Work behind the window shows on its one status line, with a way to stop it and no box: the
+// opening refresh of a forum whose service does not answer says what runs, and "Stop" ends it
+// with the kept posts still listed.
+TEST(StatusLine, TheOpeningRefreshShowsThereAndStopsFromIt) {
+    ScriptedServer srv;
+    PostsWindow w({srv.url(), "", "", ""});
+    TForm1& f = w.form();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    srv.on("/getcompiledIndex.php", [released](const ScriptedServer::Request&) {
+        released.wait();
+        return ScriptedServer::Answer{200, "90,0\n"};
+    });
+    keepForum(w, "12,0\r\n" + indexPost("x", "news", "kept"));
+    selectForum(f);
+    w.app.dialogs.clear();
+    EXPECT_TRUE(f.backgroundStatusLabel->isHidden());
+
+    f.joinedForumListDblClick();
+    ASSERT_TRUE(f.openingRefreshRunning());
+    EXPECT_FALSE(f.backgroundStatusLabel->isHidden());
+    EXPECT_EQ(f.backgroundStatusLabel->text(), "Refreshing the index");
+    EXPECT_FALSE(f.stopBackgroundLabel->isHidden());
+    emit f.stopBackgroundLabel->clicked();
+    EXPECT_FALSE(f.openingRefreshRunning());
+    EXPECT_TRUE(f.backgroundStatusLabel->isHidden());
+    EXPECT_TRUE(f.stopBackgroundLabel->isHidden());
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    release.set_value();
+
+    // A refresh that fails says so on the line, quietly.
+    PostsWindow closed;  // the service's address is a closed loopback port
+    keepForum(closed, "12,0\r\n" + indexPost("x", "news", "kept"));
+    selectForum(closed.form());
+    closed.app.dialogs.clear();
+    closed.form().joinedForumListDblClick();
+    closed.form().waitForOpeningRefresh();
+    EXPECT_TRUE(closed.form().backgroundStatusLabel->text().startsWith("not refreshed: "))
+        << closed.form().backgroundStatusLabel->text().toStdString();
+    EXPECT_TRUE(closed.form().stopBackgroundLabel->isHidden());
+    EXPECT_TRUE(closed.app.dialogs.shown.empty());
+}

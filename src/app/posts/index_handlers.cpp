@@ -119,6 +119,9 @@ bool refreshKeptDescription(const std::string& path, const std::string& uhash, c
 void PostsController::startOpeningRefresh(bool withIndex) {
     openingControl_ = std::make_unique<TransferControl>();
     openingContext_ = std::make_unique<QObject>();
+    if (steps_.status)
+        openingTask_ = steps_.status->begin(QCoreApplication::translate("PostsController", "Refreshing the index"),
+                                            [this] { stopOpeningRefresh(); });
     QObject* context = openingContext_.get();
     openingRefresh_ = std::thread([this, context, control = openingControl_.get(),
                                    programFolder = session().programFolder, forumId = view.currentForumId(),
@@ -145,6 +148,15 @@ void PostsController::stopOpeningRefresh() {
     if (openingRefresh_.joinable()) openingRefresh_.join();
     openingContext_.reset();  // a result already on its way is dropped with it
     openingControl_.reset();
+    endOpeningTask("");
+}
+
+void PostsController::endOpeningTask(const std::string& error) {
+    if (!steps_.status || !openingTask_) return;
+    steps_.status->finish(openingTask_, error.empty() ? QString()
+                                                      : QCoreApplication::translate("PostsController", "not refreshed: %1")
+                                                            .arg(QString::fromStdString(error)));
+    openingTask_ = 0;
 }
 
 void PostsController::waitForOpeningRefresh() {
@@ -161,7 +173,9 @@ void PostsController::finishOpeningRefresh(const std::string& forumId,
             if (!appendTail(*done)) loadIndex(forumId, done->index, posts_.filterOn());
         showRefreshStatus(error);
         if (steps_.refreshEnded) steps_.refreshEnded(forumId, error);
+        endOpeningTask(error);
     }
+    endOpeningTask("");
     // The context goes last: this call runs in it.
     openingContext_.release()->deleteLater();
 }

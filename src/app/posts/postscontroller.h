@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/backgroundstatus.h"
 #include "app/forumviewstate.h"
 #include "app/linklabel.h"
 #include "app/posts/postslistview.h"
@@ -62,6 +63,8 @@ struct PostSteps {
     std::function<void(const std::string& forumId, const std::string& error)> refreshEnded;
     // The search index, told of each post downloaded or kept offline (null: none).
     std::function<corvada::SearchService*()> searchIndex;
+    // The window's line for work behind it (null: none).
+    corvada::BackgroundStatus* status = nullptr;
 };
 
 namespace corvada {
@@ -213,7 +216,10 @@ private:
     void stopOpeningRefresh();
     void finishOpeningRefresh(const std::string& forumId, const std::optional<corvada::RefreshOutcome>& outcome);
     void showRefreshStatus(const std::string& error);
+    // The opening refresh leaves the status line, saying error when it failed.
+    void endOpeningTask(const std::string& error);
     std::thread openingRefresh_;
     std::unique_ptr<corvada::TransferControl> openingControl_;
     std::unique_ptr<QObject> openingContext_;
+    corvada::BackgroundStatus::Task openingTask_ = 0;  // on the status line while it runs
 };
