@@ -56,6 +56,7 @@ bool PostsController::refreshIndex(bool* cancelled, bool quietFailure) {
     // A transport failure ends the action with its text in the error box, as it always has.
     if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome); failed && quietFailure) {
         loadIndex(forumId, "", false);
+        forum_.setRefreshError(failed->error);
         showRefreshStatus(failed->error);
         if (steps_.refreshEnded) steps_.refreshEnded(forumId, failed->error);
         return true;
@@ -76,6 +77,10 @@ bool PostsController::refreshIndex(bool* cancelled, bool quietFailure) {
     if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) {
         if (!done->copyError.empty()) dialogs().message(done->copyError);
         if (!appendTail(*done)) loadIndex(view.currentForumId(), done->index, false);
+        // A refresh that worked clears an earlier failure everywhere it shows.
+        forum_.setRefreshError(done->copyError);
+        showRefreshStatus(done->copyError);
+        if (steps_.refreshEnded) steps_.refreshEnded(forumId, done->copyError);
         return true;
     }
     dialogs().message(withValues(translated("PostsController",
@@ -119,6 +124,7 @@ bool refreshKeptDescription(const std::string& path, const std::string& uhash, c
 void PostsController::startOpeningRefresh(bool withIndex) {
     openingControl_ = std::make_unique<TransferControl>();
     openingContext_ = std::make_unique<QObject>();
+    forum_.setRefreshing(true);
     if (steps_.status)
         openingTask_ = steps_.status->begin(QCoreApplication::translate("PostsController", "Refreshing the index"),
                                             [this] { stopOpeningRefresh(); });
@@ -148,6 +154,7 @@ void PostsController::stopOpeningRefresh() {
     if (openingRefresh_.joinable()) openingRefresh_.join();
     openingContext_.reset();  // a result already on its way is dropped with it
     openingControl_.reset();
+    forum_.setRefreshing(false);
     endOpeningTask("");
 }
 
@@ -171,10 +178,12 @@ void PostsController::finishOpeningRefresh(const std::string& forumId,
         const std::string error = refreshFailureText(*outcome);
         if (const auto* done = std::get_if<refresh::Refreshed>(&*outcome))
             if (!appendTail(*done)) loadIndex(forumId, done->index, posts_.filterOn());
+        forum_.setRefreshError(error);
         showRefreshStatus(error);
         if (steps_.refreshEnded) steps_.refreshEnded(forumId, error);
         endOpeningTask(error);
     }
+    forum_.setRefreshing(false);
     endOpeningTask("");
     // The context goes last: this call runs in it.
     openingContext_.release()->deleteLater();
