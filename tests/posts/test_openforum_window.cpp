@@ -147,6 +147,27 @@ TEST(OpenForum, ABackgroundRoundsPostsJoinTheOpenListWithoutMovingIt) {
     EXPECT_EQ(captionCount(f), 5);
 }
 
+// The member did not start a round: what it finds wrong on the way (a passphrase file that
+// cannot be read) is no box; its posts are still listed, their titles sealed.
+TEST(OpenForum, ARoundsPostsNeverBringABox) {
+    PostsWindow w;
+    TForm1& f = w.form();
+    openOn(w, 2);
+    spit(w.forumPath("passw.txt"), "not a sealed passphrase");
+    corvada::ForumRoundResult r{.forumId = kForumId, .error = "", .newPosts = 1, .arrived = 1};
+    r.changed = true;
+    r.heldPosts = 2;
+    r.headerLine = "6,0";
+    r.newPostLines = posts(2, 3);
+    w.app.dialogs.clear();
+    f.applyRefreshRound({r});
+    EXPECT_TRUE(w.app.dialogs.shown.empty()) << w.app.dialogs.shown.front().text;
+    EXPECT_EQ(w.titles().size(), 3u);
+    // The member's own refresh still says it.
+    f.loadIndex(kForumId, "", false);
+    EXPECT_FALSE(w.app.dialogs.shown.empty());
+}
+
 TEST(OpenForum, TogglingTheTagFilterReadsNoFile) {
     PostsWindow w;
     TForm1& f = w.form();

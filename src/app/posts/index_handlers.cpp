@@ -200,7 +200,7 @@ void PostsController::showRefreshStatus(const std::string& error) {
 std::string PostsController::forumPassphrase(const std::string& forumId) const {
     // Without the passphrase the index is still listed; its titles stay sealed.
     const auto unsealed = readSealedText(passphraseFilePath(session().programFolder, forumId));
-    succeededOrShown(unsealed);
+    if (!quiet_) succeededOrShown(unsealed);
     return unsealed.ok() ? unsealed.value() : std::string();
 }
 
@@ -219,6 +219,11 @@ bool PostsController::takeRoundResult(const ForumRoundResult& r) {
     forum_.setRefreshError(r.failed ? r.error : std::string());
     showRefreshStatus(forum_.refreshError());
     if (r.failed || !r.changed) return true;
+    quiet_ = true;
+    const struct Loud {
+        bool& quiet;
+        ~Loud() { quiet = false; }
+    } loud{quiet_};
     if (!appendPosts(r.heldPosts, r.headerLine, r.newPostLines)) loadIndex(forum_.id(), "", posts_.filterOn());
     return true;
 }

@@ -222,4 +222,7 @@ private:
     std::unique_ptr<corvada::TransferControl> openingControl_;
     std::unique_ptr<QObject> openingContext_;
     corvada::BackgroundStatus::Task openingTask_ = 0;  // on the status line while it runs
+    // Set while a background round's result is taken in: the member did not start it, so
+    // nothing found on the way is said in a box.
+    bool quiet_ = false;
 };
