@@ -1471,6 +1471,25 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
         <source>Quit Corvada</source>
         <translation>Corvada beenden</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new post(s)</source>
+        <translation>
+            <numerusform>%n neuer Beitrag</numerusform>
+            <numerusform>%n neue Beiträge</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Refreshing the forums</source>
+        <translation>Die Foren werden aktualisiert</translation>
+    </message>
+    <message>
+        <source>%1 not refreshed: %2</source>
+        <translation>%1 nicht aktualisiert: %2</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -1354,6 +1354,25 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
         <source>Quit Corvada</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new post(s)</source>
+        <translation>
+            <numerusform>%n new post</numerusform>
+            <numerusform>%n new posts</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Refreshing the forums</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 not refreshed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -17,6 +17,7 @@ BackgroundRefresher::BackgroundRefresher(Steps steps, QObject* parent)
 }
 
 BackgroundRefresher::~BackgroundRefresher() {
+    stopped_ = false;  // the window is going: nothing is applied
     if (control_) control_->cancel();
     if (worker_.joinable()) worker_.join();
 }
@@ -39,6 +40,8 @@ bool BackgroundRefresher::startRound() {
     if (worker_.joinable() || longWorkRunning()) return false;
     const std::vector<std::string> forums = steps_.forums();
     control_ = std::make_unique<TransferControl>();
+    stopped_ = false;
+    if (steps_.started) steps_.started();
     worker_ = std::thread([this, forums, control = control_.get()] {
         std::vector<ForumRoundResult> results;
         for (const std::string& forum : forums) {
@@ -48,12 +51,18 @@ bool BackgroundRefresher::startRound() {
             for (ForumRoundResult& r : refreshForums(steps_.programFolder, steps_.uhash, {forum}, control))
                 results.push_back(std::move(r));
         }
-        if (control->cancelled()) return;  // the window is going
+        if (control->cancelled() && !stopped_) return;  // the window is going
         QMetaObject::invokeMethod(
             this, [this, results = std::move(results)]() mutable { finishRound(std::move(results)); },
             Qt::QueuedConnection);
     });
     return true;
+}
+
+void BackgroundRefresher::stopRound() {
+    if (!worker_.joinable() || !control_) return;
+    stopped_ = true;
+    control_->cancel();
 }
 
 void BackgroundRefresher::finishRound(std::vector<ForumRoundResult> results) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ public:
         std::string programFolder, uhash;
         std::function<std::vector<std::string>()> forums;  // the joined forums, at round start
         std::function<void(const std::vector<ForumRoundResult>&)> apply;  // on the GUI thread
+        std::function<void()> started;  // a round began (on the GUI thread)
     };
     BackgroundRefresher(Steps steps, QObject* parent);
     ~BackgroundRefresher() override;
@@ -35,6 +37,9 @@ public:
     // Starts a round and returns once its results were applied (for tests and the bench).
     bool runRoundAndWait();
     bool roundRunning() const { return worker_.joinable(); }
+    // The member stops the running round: the forum being refreshed is left as it was, the rest
+    // wait for the next round, and what was done is applied.
+    void stopRound();
 
 private:
     void scheduleNext();
@@ -45,6 +50,7 @@ private:
     int minutes_ = 0;
     std::thread worker_;
     std::unique_ptr<TransferControl> control_;  // the running round's; cancelled on the way out
+    std::atomic<bool> stopped_{false};          // cancelled by the member, not by the window going
 };
 
 }  // namespace corvada

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/backgroundstatus.h"
 #include "app/linklabel.h"
 #include "app/posts/postslistview.h"
 #include "app/forumviewstate.h"
@@ -24,6 +25,7 @@
 #include "platform/rtf/richmemo.h"
 #include "drafts/notesmode.h"
 #include "drafts/searchscope.h"
+#include "forums/joinedforums.h"
 #include "posts/downloadflow.h"
 #include "posts/forumposts.h"
 #include "posts/publishflow.h"
@@ -60,6 +62,13 @@ public:
     const Session& session() const { return session_; }
     void setSession(const Session& session) { session_ = session; }
     ForumViewState view;             // the open forum as shown
+    // The joined forums with their counts and refresh states, as every place shows them.
+    const corvada::JoinedForums& joinedForums() const { return joined_; }
+    // The line at the window's foot for work behind it: background work reports there
+    // (begin/progress/finish, with a stop), never in a box.
+    corvada::BackgroundStatus& backgroundStatus() { return backgroundStatus_; }
+    QLabel* backgroundStatusLabel = nullptr;
+    corvada::LinkLabel* stopBackgroundLabel = nullptr;
 
     // Set when start-up found no corvada.ini: main() then ends without running the event loop.
     bool terminateRequested() const { return terminateRequested_; }
@@ -190,6 +199,13 @@ public:
 
 private:
     void startBackgroundRefresh(int minutes);
+    // The tray icon's hint names how many posts are new in all joined forums.
+    void showTrayCount();
+    corvada::JoinedForums joined_;
+    corvada::BackgroundStatus backgroundStatus_;
+    corvada::BackgroundStatus::Task roundTask_ = 0;
+    corvada::BackgroundStatus::Task keepingTask_ = 0;  // new posts being kept behind
+    void showBackgroundStatus();
     bool showingForum(const std::string& forumId) const;
     std::unique_ptr<corvada::TrayNotifier> trayNotifier_;
     corvada::Notifier* notifier_ = nullptr;

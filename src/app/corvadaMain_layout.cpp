@@ -51,6 +51,20 @@ void TForm1::buildLayout() {
     root->addWidget(PageControl1, 1);
     PageControl1->setAccessibleName(tr("Sections"));
 
+    // What runs behind the window, on one quiet line with a way to stop it.
+    auto* status = new QHBoxLayout;
+    backgroundStatusLabel = new QLabel(this);
+    backgroundStatusLabel->setObjectName(QStringLiteral("backgroundStatusLabel"));
+    stopBackgroundLabel = new corvada::LinkLabel(tr("Stop"), this);
+    stopBackgroundLabel->setObjectName(QStringLiteral("stopBackgroundLabel"));
+    stopBackgroundLabel->setFocusPolicy(Qt::TabFocus);
+    status->addWidget(backgroundStatusLabel, 1);
+    status->addWidget(stopBackgroundLabel);
+    root->addLayout(status);
+    connect(stopBackgroundLabel, &corvada::LinkLabel::clicked, this, [this] { backgroundStatus_.stop(); });
+    backgroundStatus_.changed = [this] { showBackgroundStatus(); };
+    showBackgroundStatus();
+
     buildCreateJoinTab();
     buildForumsTab();
     buildNotesTab();
@@ -83,7 +97,15 @@ QWidget* TForm1::buildTopRow() {
 void TForm1::createTrayIcon() {
     SysTrayIcon = new QSystemTrayIcon(corvada::trayIcon(), this);
     SysTrayIcon->setObjectName(QStringLiteral("SysTrayIcon"));
-    SysTrayIcon->setToolTip(tr("Dbl click to Show/Hide Corvada"));
+    showTrayCount();
+}
+
+void TForm1::showTrayCount() {
+    if (!SysTrayIcon) return;
+    const int total = joined_.totalNewPosts();
+    QString hint = tr("Dbl click to Show/Hide Corvada");
+    if (total > 0) hint += QLatin1Char('\n') + tr("%n new post(s)", nullptr, total);
+    SysTrayIcon->setToolTip(hint);
 }
 
 void TForm1::buildForumsTab() {

@@ -18,11 +18,23 @@ void TForm1::startBackgroundRefresh(int minutes) {
     steps.programFolder = session_.programFolder;
     steps.uhash = session_.uhash;
     steps.forums = [this] { return corvada::listForums(session_.programFolder); };
+    steps.started = [this] {
+        roundTask_ = backgroundStatus_.begin(tr("Refreshing the forums"), [this] {
+            if (refresher_) refresher_->stopRound();
+        });
+    };
     steps.apply = [this](const std::vector<corvada::ForumRoundResult>& results) {
         corvada::runHandler([&] { applyRefreshRound(results); });
     };
     refresher_ = std::make_unique<corvada::BackgroundRefresher>(std::move(steps), nullptr);
     refresher_->start(minutes);
+}
+
+void TForm1::showBackgroundStatus() {
+    const QString text = backgroundStatus_.text();
+    backgroundStatusLabel->setText(text);
+    backgroundStatusLabel->setVisible(!text.isEmpty());
+    stopBackgroundLabel->setVisible(backgroundStatus_.stoppable());
 }
 
 bool TForm1::runRefreshRoundNow() { return refresher_ && refresher_->runRoundAndWait(); }
@@ -35,16 +47,25 @@ void TForm1::setNotifier(corvada::Notifier* notifier) {
 
 bool TForm1::showingForum(const std::string& forumId) const {
     return isActiveWindow() && PageControl1->currentWidget() == currWorkTab &&
-           notesMode() == corvada::NotesMode::Posts && view.currentForumId == forumId;
+           notesMode() == corvada::NotesMode::Posts && view.currentForumId() == forumId;
 }
 
 void TForm1::applyRefreshRound(const std::vector<corvada::ForumRoundResult>& results) {
-    // Only the forum list learns of the round: the open forum's list, its selection and the
-    // post in view stay as the member left them until they refresh it.
+    // The open forum takes its new posts into its list (appended; the selection, the scroll
+    // position and the post in view stay) and counts them itself; the other forums' counts are
+    // the round's.
     std::vector<corvada::ForumRoundResult> announced;
     std::vector<std::string> withNewPosts;
+    QString failure;
     for (const corvada::ForumRoundResult& r : results) {
+        if (r.failed && failure.isEmpty())
+            failure = tr("%1 not refreshed: %2").arg(QString::fromStdString(r.forumId), QString::fromStdString(r.error));
         forums_->showRefreshFailure(r.forumId, r.failed ? r.error : std::string());
+        if (r.forumId == view.currentForumId() && posts_->takeRoundResult(r)) {
+            if (!r.failed && r.arrived > 0 && !showingForum(r.forumId)) announced.push_back(r);
+            if (!r.failed && r.arrived > 0) withNewPosts.push_back(r.forumId);
+            continue;
+        }
         if (r.failed) continue;
         forums_->showNewPostCount(r.forumId, r.newPosts);
         if (r.arrived > 0 && !showingForum(r.forumId)) announced.push_back(r);
@@ -52,6 +73,8 @@ void TForm1::applyRefreshRound(const std::vector<corvada::ForumRoundResult>& res
     }
     // Their new posts are kept behind, so that the notification's click shows one at once.
     posts_->prefetchNewPosts(withNewPosts);
+    if (roundTask_) backgroundStatus_.finish(roundTask_, failure);
+    roundTask_ = 0;
     const std::string text = corvada::arrivalsText(announced);
     if (text.empty() || !notifier_) return;
     notifiedForum_ = announced.front().forumId;
@@ -66,5 +89,5 @@ void TForm1::notificationClicked() {
     PageControl1->setCurrentWidget(TabSheet2);
     forums_->refreshForumList();
     forums_->openForum(forumId);
-    if (view.currentForumId == forumId) posts_->scrollToFirstNewPost();
+    if (view.currentForumId() == forumId) posts_->scrollToFirstNewPost();
 }

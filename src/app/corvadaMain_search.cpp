@@ -47,12 +47,12 @@ void TForm1::searchBtnClick() {
     // caption is only set on opening.
     connect(this, &TForm1::notesModeChanged, this, &TForm1::passSearchScope, Qt::UniqueConnection);
     Form5->openForNewSearch(
-        QString::fromStdString(corvada::searchWindowCaption(view.currentForumId, notesMode())),
-        corvada::searchScopeFor(session().programFolder, view.currentForumId, notesMode()), currentPost);
+        QString::fromStdString(corvada::searchWindowCaption(view.currentForumId(), notesMode())),
+        corvada::searchScopeFor(session().programFolder, view.currentForumId(), notesMode()), currentPost);
 }
 
 void TForm1::passSearchScope() {
-    if (Form5) Form5->setScope(corvada::searchScopeFor(session().programFolder, view.currentForumId, notesMode()));
+    if (Form5) Form5->setScope(corvada::searchScopeFor(session().programFolder, view.currentForumId(), notesMode()));
 }
 
 void TForm1::showSearchChoice(const corvada::SearchChoice& choice) {

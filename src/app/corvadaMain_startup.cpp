@@ -19,10 +19,7 @@ void TForm1::FormCreate() {
     session_.programFolder = corvada::programFolder();
     if (session_.programFolder.empty() || session_.programFolder.back() != '/') session_.programFolder += '/';
 
-    view.newTags.clear();
-    view.currentForumId = "defaults";
-
-    view.tagFilterOn = false;
+    view.openForumId("defaults");
     session_.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     if (session_.trayAvailable) SysTrayIcon->setVisible(true);
 
@@ -79,4 +76,4 @@ void TForm1::deferredStartupStep() {
     show();
 }
 
-void TForm1::FormDestroy() { view.newTags.clear(); }
+void TForm1::FormDestroy() { view.forum.clearNewTags(); }

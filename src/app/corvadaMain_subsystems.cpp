@@ -27,13 +27,18 @@ void TForm1::buildControllers() {
     forumSteps.showOpenedForum = [this] {
         enterForumMode();
         tagsList->clearSelection();
-        view.newTags.clear();
+        view.forum.clearNewTags();
         posts_->showLandingPost();
     };
     forumSteps.forumsListed = [this] {
         if (auto* index = searchIndex()) index->forgetGoneForums();
     };
-    forums_ = std::make_unique<ForumsController>(forumWidgets, session_, view,
+    // Every count of new posts shown comes from joined_: the forum list and the tray follow it.
+    joined_.changed = [this](const corvada::JoinedForum& forum) {
+        forums_->showEntry(forum);
+        showTrayCount();
+    };
+    forums_ = std::make_unique<ForumsController>(forumWidgets, session_, view, joined_,
                                                  std::move(forumSteps));
 
     const PostWidgets postWidgets{
@@ -46,14 +51,29 @@ void TForm1::buildControllers() {
     PostSteps postSteps;
     postSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };
     postSteps.newPostsCounted = [this](const std::string& forumId, int newPosts) {
+        // The open forum's own count: the tab caption and the forum list take it at once.
         forums_->showNewPostCount(forumId, newPosts);
-        if (forumId == view.currentForumId) drafts_->setNewPostCount(newPosts);
+        if (forumId == view.currentForumId()) drafts_->setNewPostCount(newPosts);
     };
     postSteps.descriptionChanged = [this](const std::string& forumId) { forums_->showOpenedDescription(forumId); };
     postSteps.refreshEnded = [this](const std::string& forumId, const std::string& error) {
         forums_->showRefreshFailure(forumId, error);
     };
     postSteps.searchIndex = index;
+    postSteps.status = &backgroundStatus_;
+    // New posts kept behind show on the status line, and its Stop ends them.
+    postSteps.keepingProgress = [this](int kept, int total) {
+        if (kept >= total) {
+            if (keepingTask_) backgroundStatus_.finish(keepingTask_);
+            keepingTask_ = 0;
+            return;
+        }
+        const QString text = tr("Keeping %1 of %2 posts").arg(kept).arg(total);
+        if (!keepingTask_)
+            keepingTask_ = backgroundStatus_.begin(text, [this] { posts_->stopPrefetching(); });
+        else
+            backgroundStatus_.progress(keepingTask_, text);
+    };
     posts_ = std::make_unique<PostsController>(postWidgets, session_, view, std::move(postSteps));
 
     const DraftWidgets draftWidgets{

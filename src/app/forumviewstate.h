@@ -1,14 +1,16 @@
 #pragma once
-#include <QStringList>
-
 #include <string>
 
+#include "posts/openforum.h"
+
 // What the main window shows of the open forum, kept as data: the window reads and writes it
-// through one member instead of loose fields.
+// through one member instead of loose fields. The open forum itself (its id, posts, read marks,
+// tags and refresh state) lives only in forum; opening one goes through openForumId().
 struct ForumViewState {
-    std::string currentForumId;  // "defaults" in scratch-pad mode
-    QStringList newTags;         // tags created since the last index load
+    corvada::OpenForum forum;
     int selectedPostCount = 0;
-    int timeOffset = 0;          // the index's offset added to post times
-    bool tagFilterOn = false;
+
+    // The open forum's id: "defaults" in scratch-pad mode.
+    const std::string& currentForumId() const { return forum.id(); }
+    void openForumId(std::string forumId) { forum.open(std::move(forumId)); }
 };

@@ -41,6 +41,11 @@ std::vector<ForumRoundResult> refreshForums(const std::string& programFolder,
             r.newPosts = storedNewPostCount(programFolder, forumId);
             r.arrived = r.newPosts > before ? r.newPosts - before : 0;
             if (r.arrived > 0) r.ownReplies = storedRepliesToOwnPosts(programFolder, forumId, held ? held->held.posts : 0);
+            r.changed = !done->index.empty();
+            r.heldPosts = done->heldPosts;
+            r.newPostLines = done->newPostLines;
+            r.headerLine = done->headerLine;
+            if (r.headerLine.empty()) r.headerLine = done->index.substr(0, done->index.find_first_of("\r\n"));
         }
         results.push_back(std::move(r));
     }

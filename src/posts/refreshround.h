@@ -20,6 +20,13 @@ struct ForumRoundResult {
     int arrived = 0;       // of them, the ones this refresh brought
     // Of those, the replies to the member's own posts, per post.
     std::vector<OwnPostReplies> ownReplies = {};
+    // What the refresh changed, for the forum open in the window to take in without reading
+    // index.txt: after a tail answer (heldPosts > 0) the posts it added, five lines each, and
+    // its header line; after a whole answer (heldPosts 0) index.txt holds it all.
+    bool changed = false;
+    std::size_t heldPosts = 0;
+    std::string headerLine{};
+    std::string newPostLines{};
 };
 
 class TransferControl;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/backgroundstatus.h"
 #include "app/backgroundwork.h"
 #include "app/progressdisplay.h"
 #include "appfixture.h"
@@ -186,4 +187,40 @@ TEST_F(BackgroundWorkTest, OtherWindowsTakeNoInputWhileTheWorkRuns) {
     EXPECT_TRUE(visibleAfterClose);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+}
+
+// The status line's own rules, as background work (a refresh, a prefetch) reports into it: the
+// newest running task speaks, its progress replaces its text, a quiet outcome stays until other
+// work begins, and Stop reaches every task that can be stopped, also one that finishes itself.
+TEST(BackgroundStatus, NewestTaskSpeaksOutcomesStayAndStopReachesEveryTask) {
+    corvada::BackgroundStatus status;
+    int changes = 0;
+    status.changed = [&] { ++changes; };
+    EXPECT_EQ(status.text(), "");
+    EXPECT_FALSE(status.stoppable());
+
+    int stopsA = 0;
+    const auto a = status.begin("Refreshing the forums", [&] { ++stopsA; });
+    const auto b = status.begin("Keeping posts");
+    EXPECT_EQ(status.text(), "Keeping posts");
+    status.progress(b, "Keeping 3 of 12 posts");
+    EXPECT_EQ(status.text(), "Keeping 3 of 12 posts");
+    EXPECT_TRUE(status.stoppable());  // a can be stopped
+    status.finish(b);
+    EXPECT_EQ(status.text(), "Refreshing the forums");
+
+    // A stop that ends its task at once, as a refresh's stop does.
+    corvada::BackgroundStatus::Task c = 0;
+    c = status.begin("Refreshing the index", [&] { status.finish(c); });
+    status.stop();
+    EXPECT_EQ(stopsA, 1);
+    EXPECT_EQ(status.text(), "Refreshing the forums");  // c ended itself; a runs on until it stops
+
+    status.finish(a, "TheZanyJournal not refreshed: no answer");
+    status.finish(a, "finished twice");  // a second finish changes nothing
+    EXPECT_EQ(status.text(), "TheZanyJournal not refreshed: no answer");
+    EXPECT_FALSE(status.stoppable());
+    status.begin("Refreshing the forums");
+    EXPECT_EQ(status.text(), "Refreshing the forums");
+    EXPECT_GT(changes, 0);
 }

@@ -190,7 +190,7 @@ TEST(TabOrder, NotesTabAndSearchWindowInReadingOrder) {
     AppFixture app;
     app.start();
     TForm1& f = app.main();
-    f.view.currentForumId = "SomeForumOfMine";
+    f.view.openForumId("SomeForumOfMine");
     f.setNotesMode(corvada::NotesMode::Posts);
     f.PageControl1->setCurrentWidget(f.currWorkTab);
     f.show();

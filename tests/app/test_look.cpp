@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "app/linklabel.h"
 #include "app/snippetdelegate.h"
 #include "app/textdirection.h"
+#include "app/translations.h"
 #include "appfixture.h"
 #include "platform/rtf/richmemo.h"
 #include "search/snippettext.h"
@@ -398,4 +400,59 @@ TEST(RightToLeft, EnglishTextsReadAsWritten) {
     for (const QWidget* w : app.main().findChildren<QWidget*>())
         for (const char* side : {"on the left", "on the right"})
             EXPECT_FALSE(w->toolTip().contains(QLatin1String(side))) << w->objectName().toStdString();
+}
+
+// The forum list draws a forum's name and its marker ("34 new, not refreshed") side by side at a
+// large font, in English and German, left to right and mirrored: where the marker is drawn the
+// entry shows the marker alone, and the name is cut before it.
+TEST(ForumList, NameAndMarkerNeverOverlapAtALargeFont) {
+    guiApp();
+    QFont large = QApplication::font();
+    large.setPixelSize(30);
+    const QString name = QStringLiteral("GardenersOfKeralaAndTheirFriends2024");
+    corvada::ForumListDelegate delegate;
+    for (const char* language : {"en", "de"}) {
+        corvada::installTranslations(language);
+        ASSERT_EQ(corvada::ForumListDelegate::countText(2), language == std::string("de") ? "2 neu" : "2 new");
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            auto draw = [&](const QString& text) {
+                QStandardItemModel model;
+                auto* item = new QStandardItem(text);
+                item->setData(34, corvada::ForumListDelegate::kNewPostsRole);
+                item->setData(QStringLiteral("no answer"), corvada::ForumListDelegate::kRefreshFailedRole);
+                model.appendRow(item);
+                QImage image(500, 48, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QStyleOptionViewItem option;
+                option.rect = image.rect();
+                option.direction = direction;
+                option.font = large;
+                option.fontMetrics = QFontMetrics(large);
+                QPainter painter(&image);
+                delegate.paint(&painter, option, model.index(0, 0));
+                return image;
+            };
+            const QImage both = draw(name);
+            const QImage markerOnly = draw(QString());
+            // The marker's columns: those the marker alone inks.
+            int first = markerOnly.width(), last = -1;
+            for (int x = 0; x < markerOnly.width(); ++x)
+                for (int y = 0; y < markerOnly.height(); ++y)
+                    if (markerOnly.pixel(x, y) != qRgb(255, 255, 255)) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            ASSERT_LT(first, last) << language;
+            int differing = 0, nameInked = 0;
+            for (int x = 0; x < both.width(); ++x)
+                for (int y = 0; y < both.height(); ++y) {
+                    const bool inMarker = x >= first - 2 && x <= last + 2;
+                    if (inMarker && both.pixel(x, y) != markerOnly.pixel(x, y)) ++differing;
+                    if (!inMarker && both.pixel(x, y) != qRgb(255, 255, 255)) ++nameInked;
+                }
+            EXPECT_EQ(differing, 0) << language << " " << direction;
+            EXPECT_GT(nameInked, 0) << language << " " << direction;  // some of the name shows
+        }
+    }
+    corvada::installTranslations("en");
 }

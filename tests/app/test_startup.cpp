@@ -37,7 +37,7 @@ TEST(Startup, MissingIniShowsTheMessageAndEndsWithoutCreatingFolders) {
     EXPECT_TRUE(app.main().terminateRequested());
     EXPECT_FALSE(isFolder(app.path("data")));
     // Scratch-pad mode was entered before the check; nothing after it ran.
-    EXPECT_EQ(app.main().view.currentForumId, "defaults");
+    EXPECT_EQ(app.main().view.currentForumId(), "defaults");
     EXPECT_EQ(app.main().PageControl1->currentWidget(), app.main().TabSheet1);
 }
 
@@ -81,9 +81,9 @@ TEST(Startup, PreparesTheWorkspaceStateAndTheForumsTab) {
     EXPECT_EQ(slurp(app.path("data/other.txt")), "kept");
     EXPECT_TRUE(corvada::fileExists(app.path("data/newForum.rtf")));
     EXPECT_EQ(f.session().programFolder, app.home.path());
-    EXPECT_EQ(f.view.currentForumId, "defaults");
-    EXPECT_FALSE(f.view.tagFilterOn);
-    EXPECT_TRUE(f.view.newTags.isEmpty());
+    EXPECT_EQ(f.view.currentForumId(), "defaults");
+    EXPECT_FALSE(f.view.forum.filterOn());
+    EXPECT_TRUE(f.view.forum.newTags().empty());
     EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet2);
     EXPECT_EQ(f.currentPostTitleEtc->text(),
               "Scratch pad mode. Select a forum from the 'Forum tab' for actual work");

@@ -128,7 +128,7 @@ TEST_F(Translations, GermanTextsAreNotCut) {
     for (const QLineEdit* box : {main.newForumID, main.creationQuibCode, main.joinForumId, main.joinQuibCode})
         EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(longestId) + 8) << box->objectName().toStdString();
 
-    main.view.currentForumId = "TheZanyJournal";
+    main.view.openForumId("TheZanyJournal");
     main.setNotesMode(corvada::NotesMode::Posts);
     main.searchBtnClick();
     TForm5& search = app.search();

@@ -150,7 +150,7 @@ TEST(AboutButton, ClearsTheSelectionShowsTheWelcomeAndLeavesTheOpenForumOpen) {
     spit(app.path("data/newForum.rtf"), "{\\rtf1\\ansi Welcome back\\par}");
     f.joinedForumList->addItem("SomeForumOfMine");
     f.joinedForumList->setCurrentRow(0);
-    f.view.currentForumId = "SomeForumOfMine";
+    f.view.openForumId("SomeForumOfMine");
     f.setTabCaption(f.currWorkTab, "SomeForumOfMine");
     f.forumDesc->setPlainText("the forum's own description");
 
@@ -164,7 +164,7 @@ TEST(AboutButton, ClearsTheSelectionShowsTheWelcomeAndLeavesTheOpenForumOpen) {
     EXPECT_TRUE(aboutShown);
     EXPECT_TRUE(f.joinedForumList->selectedItems().isEmpty());
     EXPECT_TRUE(f.forumDesc->toPlainText().contains("Welcome back"));
-    EXPECT_EQ(f.view.currentForumId, "SomeForumOfMine");
+    EXPECT_EQ(f.view.currentForumId(), "SomeForumOfMine");
     EXPECT_EQ(f.tabCaption(f.currWorkTab), "SomeForumOfMine");
 }
 

@@ -86,7 +86,7 @@ void DraftsWindow::openForum(const std::string& id, const std::string& index) {
     makeForumFolder(*app, id);
     server.setIndex(index);
     f().enterScratchPadMode();
-    f().view.currentForumId = id;
+    f().view.openForumId(id);
     f().enterForumMode();
     f().PostsOrDraftsLabelClick();
 }

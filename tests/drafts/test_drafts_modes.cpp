@@ -16,7 +16,7 @@ class NotesModes : public DraftsWindow {};
 
 TEST_F(NotesModes, ScratchPadLayout) {
     TForm1& w = f();
-    EXPECT_EQ(w.view.currentForumId, "defaults");
+    EXPECT_EQ(w.view.currentForumId(), "defaults");
     EXPECT_EQ(w.tabCaption(w.currWorkTab), "Notes");
     EXPECT_EQ(w.PostsOrDraftsLabel->text(), "Drafts");
     EXPECT_TRUE(w.PostsOrDraftsLabel->toolTip().isEmpty());
@@ -42,7 +42,7 @@ TEST_F(NotesModes, OpeningAForumEndsInDraftsModeAndTheLabelToggles) {
     makeForumFolder(*app, "ForumOne123");
     spit(app->path("data/forums/ForumOne123/drafts.txt"), "forum draft\r\n");
     server.setIndex(kIndex);
-    f().view.currentForumId = "ForumOne123";
+    f().view.openForumId("ForumOne123");
     f().enterForumMode();
 
     TForm1& w = f();
@@ -91,7 +91,7 @@ TEST_F(NotesModes, AForumNamedLikeACaptionStillToggles) {
     TForm1& w = f();
     int changes = 0;
     QObject::connect(&w, &TForm1::notesModeChanged, [&](NotesMode) { ++changes; });
-    w.view.currentForumId = "Notes";
+    w.view.openForumId("Notes");
     w.setNotesMode(NotesMode::Posts);
     EXPECT_EQ(w.tabCaption(w.currWorkTab), "Notes");
     w.PostsOrDraftsLabelClick();
@@ -108,9 +108,9 @@ TEST_F(NotesModes, AForumNamedLikeACaptionStillToggles) {
 TEST_F(NotesModes, FailedRefreshLeavesTheScratchPad) {
     makeForumFolder(*app, "ForumOne123");
     server.setIndex("");
-    f().view.currentForumId = "ForumOne123";
+    f().view.openForumId("ForumOne123");
     f().enterForumMode();
-    EXPECT_EQ(f().view.currentForumId, "defaults");
+    EXPECT_EQ(f().view.currentForumId(), "defaults");
     EXPECT_EQ(f().tabCaption(f().currWorkTab), "Notes");
     EXPECT_EQ(f().PostsOrDraftsLabel->text(), "Drafts");
 }
@@ -131,7 +131,7 @@ TEST_F(NotesModes, RightClickOnPostsAlternatesFilteredAndFullLists) {
 
     rightClickLabel();  // no tag selected: always the full list
     EXPECT_EQ(entries(f().postsList), all);
-    EXPECT_FALSE(f().view.tagFilterOn);
+    EXPECT_FALSE(f().view.forum.filterOn());
 
     // The chosen tag stays selected through the full loads, so the clicks keep alternating.
     const auto selectSport = [this] {
@@ -143,10 +143,10 @@ TEST_F(NotesModes, RightClickOnPostsAlternatesFilteredAndFullLists) {
     for (int round = 0; round < 2; ++round) {
         rightClickLabel();
         EXPECT_EQ(entries(f().postsList), (Entries{"Match report", "Both"}));
-        EXPECT_TRUE(f().view.tagFilterOn);
+        EXPECT_TRUE(f().view.forum.filterOn());
         rightClickLabel();
         EXPECT_EQ(entries(f().postsList), all);
-        EXPECT_FALSE(f().view.tagFilterOn);
+        EXPECT_FALSE(f().view.forum.filterOn());
     }
 
     // On "Drafts" a right click does nothing.
@@ -154,7 +154,7 @@ TEST_F(NotesModes, RightClickOnPostsAlternatesFilteredAndFullLists) {
     f().PostsOrDraftsLabelClick();
     ASSERT_EQ(f().PostsOrDraftsLabel->text(), "Drafts");
     rightClickLabel();
-    EXPECT_TRUE(f().view.tagFilterOn);
+    EXPECT_TRUE(f().view.forum.filterOn());
     EXPECT_EQ(entries(f().postsList), (Entries{"Match report", "Both"}));
 }
 

@@ -140,10 +140,10 @@ TEST_F(SearchWindow, PostsAreListedAsThePostsListShowsThemAndSelectedByContentId
     f().tagsList->clearSelection();
     f().tagsList->findItems("news", Qt::MatchExactly)[0]->setSelected(true);
     rightClickLabel();
-    ASSERT_TRUE(f().view.tagFilterOn);
+    ASSERT_TRUE(f().view.forum.filterOn());
     ASSERT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title", "Twin"}));
     EXPECT_EQ(shownAfterClicking(2), "the needle of QmTwinA");
-    EXPECT_FALSE(f().view.tagFilterOn);
+    EXPECT_FALSE(f().view.forum.filterOn());
     EXPECT_EQ(entries(f().postsList), (Entries{"Plain title", "Secret title", "Twin", "Twin"}));
     EXPECT_EQ(f().postsList->currentRow(), 2);
 

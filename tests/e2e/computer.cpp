@@ -51,7 +51,7 @@ void Computer::openForum(const std::string& forumId) {
     f().joinedForumListClick();
     f().joinedForumListDblClick();
     f().waitForOpeningRefresh();  // the service is asked behind the kept posts
-    ASSERT_EQ(f().view.currentForumId, forumId);
+    ASSERT_EQ(f().view.currentForumId(), forumId);
 }
 
 void Computer::showPosts() {

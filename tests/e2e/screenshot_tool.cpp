@@ -56,7 +56,7 @@ bool openAndDownloadFirstPost(TForm1& f) {
     f.joinedForumListClick();
     f.joinedForumListDblClick();
     f.waitForOpeningRefresh();  // the service is asked behind the kept posts
-    if (f.view.currentForumId != kForum) return false;
+    if (f.view.currentForumId() != kForum) return false;
     f.PostsOrDraftsLabelClick();  // Drafts -> Posts
     if (f.postsList->count() == 0) return false;
     f.postsList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);

@@ -217,7 +217,7 @@ TEST_F(KeyboardJourney, JoinOpenDownloadFilterIgnorePublishAndSearchWithKeysOnly
     press(Qt::Key_Home);
     press(Qt::Key_Return);
     EXPECT_EQ(member->takeMessages(), Messages{});
-    ASSERT_EQ(f.view.currentForumId, kForum);
+    ASSERT_EQ(f.view.currentForumId(), kForum);
     ASSERT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
 
     // ---- Download: Posts mode by its link, the first post by Home, Enter.

@@ -60,7 +60,7 @@ void makeForumFolder(AppFixture& app, const std::string& id, bool withPassword =
 
 // What the window shows that opening a forum would change.
 std::vector<QString> windowState(TForm1& f) {
-    return {QString::fromStdString(f.view.currentForumId), f.PageControl1->currentWidget()->objectName(),
+    return {QString::fromStdString(f.view.currentForumId()), f.PageControl1->currentWidget()->objectName(),
             QString::number(f.PageControl1->currentIndex()), f.forumDesc->toPlainText(),
             f.currentPostTitleEtc->text(), f.currentPost->toPlainText(), f.PostsOrDraftsLabel->text(),
             f.postTitle->text()};
@@ -163,7 +163,7 @@ TEST(ForumList, DoubleClickOpensOnTheKeptDescriptionAndAnEmptyAnswerLeavesItAlon
 
     EXPECT_EQ(server.requests("/getdescrip.php").size(), 1u);  // behind the list, not before it
     EXPECT_TRUE(app.dialogs.messages().empty()) << app.dialogs.messages().front();
-    EXPECT_EQ(f.view.currentForumId, "thezanyjournal");
+    EXPECT_EQ(f.view.currentForumId(), "thezanyjournal");
     EXPECT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
     EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("older")));
     EXPECT_EQ(slurp(app.path("data/forums/thezanyjournal/description.rtf")), "{\\rtf1 older}");
@@ -266,10 +266,10 @@ TEST_F(ForumsOfACreator, DoubleClickOpensTheForumAndFetchesItsDescription) {
               "nonsensical parody but you can get a rough idea on how a forum works.\n\nYou can "
               "delete this forum's folder later");
     EXPECT_TRUE(corvada::folderExists(folder("TheZanyJournal") + "edits"));
-    EXPECT_EQ(f().view.currentForumId, "TheZanyJournal");
+    EXPECT_EQ(f().view.currentForumId(), "TheZanyJournal");
     EXPECT_EQ(f().PageControl1->currentWidget(), f().currWorkTab);
     EXPECT_TRUE(f().controlForumbtn->isHidden());
-    EXPECT_TRUE(f().view.newTags.isEmpty());
+    EXPECT_TRUE(f().view.forum.newTags().empty());
     EXPECT_TRUE(f().tagsList->selectedItems().isEmpty());
     EXPECT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("TIP: ")));
     EXPECT_NE(f().currentPost->toPlainText().indexOf(QStringLiteral("\"Drafts\" mode  to \"Posts\"")), -1);
@@ -278,7 +278,7 @@ TEST_F(ForumsOfACreator, DoubleClickOpensTheForumAndFetchesItsDescription) {
     app->dialogs.clear();
     clickForum(f(), "TheZanyJournal", true);
     EXPECT_TRUE(app->dialogs.messages().empty());
-    EXPECT_EQ(f().view.currentForumId, "TheZanyJournal");
+    EXPECT_EQ(f().view.currentForumId(), "TheZanyJournal");
 
     // The tip is about the drafts: in Posts mode, with no post chosen yet, the view is empty.
     EXPECT_TRUE(f().PostsOrDraftsLabel->linkLook());
@@ -324,7 +324,7 @@ TEST_F(ForumsOfACreator, ControlAddressIsSignedAndStable) {
 }
 
 TEST_F(ForumsOfACreator, TopUpUsesTheOpenForumAndEmptiesTheField) {
-    f().view.currentForumId = "TheZanyJournal";
+    f().view.openForumId("TheZanyJournal");
     clickForum(f(), "JoinedElsewhere1");  // the selection on the "Forums" tab does not matter
     app->dialogs.clear();
     const long before = svc->balance("TheZanyJournal").value_or(-1);

@@ -47,7 +47,7 @@ PostsWindow::PostsWindow(const Urls& urls) : app(iniFor(urls)) {
     for (const std::string& f : {folder, folder + "edits", folder + "downloaded"})
         createFolder(f);
     writeSealedText(kPassphrase, forumPath("passw.txt"));
-    form().view.currentForumId = kForumId;
+    form().view.openForumId(kForumId);
     // The lists take part in mouse tests: the Notes tab is in front with both lists shown.
     form().PageControl1->setCurrentWidget(form().currWorkTab);
     form().TitlePanel->show();

@@ -17,8 +17,8 @@ using namespace corvada::test;
 namespace {
 
 // The open forum with one downloaded post.
-struct OpenForum {
-    OpenForum() {
+struct ForumToExport {
+    ForumToExport() {
         EXPECT_TRUE(writeTextFile(w.forumPath("index.txt"),
                                   "5,0\n" + indexPost("ann", "tag", "Kept words", "QmKept"))
                         .ok());
@@ -31,7 +31,7 @@ struct OpenForum {
 }  // namespace
 
 TEST(ExportWindow, PostsListOffersExportThatFirstSaysWhatLeavesTheSealedStore) {
-    OpenForum e;
+    ForumToExport e;
     QAction* action = e.w.form().postsList->findChild<QAction*>("exportForumAction");
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(e.w.form().postsList->actions().contains(action));
@@ -44,7 +44,7 @@ TEST(ExportWindow, PostsListOffersExportThatFirstSaysWhatLeavesTheSealedStore) {
 }
 
 TEST(ExportWindow, ExportsTheOpenForumToTheChosenFolder) {
-    OpenForum e;
+    ForumToExport e;
     struct Case {
         const char* why;
         std::vector<bool> answers;  // go on, add a PDF

@@ -35,20 +35,21 @@ TEST(LoadIndex, HeaderOnlyShowsTheBalanceAndEmptiesBothLists) {
     EXPECT_EQ(f.tagsList->count(), 0);
     EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: 4200 Quibs");
     EXPECT_FALSE(f.balanceQuibsLabel->isHidden());
-    EXPECT_EQ(f.view.timeOffset, -30);
+    EXPECT_EQ(f.view.forum.timeOffset(), -30);
     EXPECT_TRUE(w.app.dialogs.shown.empty());
 }
 
 TEST(LoadIndex, HeaderWithoutCommaAndTrailingIncompleteGroup) {
     PostsWindow w;
     TForm1& f = w.form();
-    f.view.timeOffset = 99;
+    f.loadIndex(kForumId, "1,99\n", false);
+    ASSERT_EQ(f.view.forum.timeOffset(), 99);
     f.loadIndex(kForumId,
                 "no figures here\n" + indexPost("a", "t", "one") + indexPost("b", "t", "two") +
                     "c\nt\nthree\nQm3\n",
                 false);
     EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: no figures here Quibs");
-    EXPECT_EQ(f.view.timeOffset, 0);
+    EXPECT_EQ(f.view.forum.timeOffset(), 0);
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"one", "two"}));
 }
 
@@ -104,13 +105,15 @@ TEST(LoadIndex, ReloadsKeepMarksByContentIdAndDropCreatedTags) {
     f.loadIndex(kForumId, "1,0\n" + posts, false);
     f.setPostIgnored(1, true);
     for (bool filter : {false, true}) {
-        f.view.newTags = {QStringLiteral("fresh")};
-        PostsWindow::select(f.tagsList, {0});
+        PostsWindow::select(f.tagsList, {0});  // t
+        f.newTag->setText(QStringLiteral("fresh"));
+        f.newTagBtnClick();
+        ASSERT_EQ(f.view.forum.newTags(), std::vector<std::string>{"fresh"}) << filter;
         f.loadIndex(kForumId, "1,0\n" + indexPost("y", "t", "p0", "QmP0") + posts, filter);
         ASSERT_EQ(w.titles(), (std::vector<std::string>{"p0", "p1", "p2"})) << filter;
         EXPECT_TRUE(w.record(2).ignored) << filter;
         EXPECT_FALSE(w.record(0).ignored || w.record(1).ignored) << filter;
-        EXPECT_TRUE(f.view.newTags.isEmpty()) << filter;
+        EXPECT_TRUE(f.view.forum.newTags().empty()) << filter;
     }
 }
 
@@ -138,7 +141,7 @@ TEST(RefreshIndex, StoresAndLoadsTheServiceIndex) {
               std::to_string(*svc.service->balance(kForumId)));
     EXPECT_EQ(w.form().balanceQuibsLabel->text().toStdString(),
               "Current balance: " + std::to_string(*svc.service->balance(kForumId)) + " Quibs");
-    EXPECT_EQ(w.form().view.currentForumId, kForumId);
+    EXPECT_EQ(w.form().view.currentForumId(), kForumId);
 }
 
 TEST(RefreshIndex, RefusedMemberSeesBothMessagesAndReturnsToTheScratchPad) {
@@ -151,7 +154,7 @@ TEST(RefreshIndex, RefusedMemberSeesBothMessagesAndReturnsToTheScratchPad) {
                   std::string("There is a problem accessing this Forum: [") + kForumId +
                       "]\nAre you sure, you are member of that forum?",
                   "Could not refresh the index\nPlease try again"}));
-    EXPECT_EQ(w.form().view.currentForumId, "defaults");
+    EXPECT_EQ(w.form().view.currentForumId(), "defaults");
     EXPECT_EQ(slurp(w.forumPath("index.txt")), "old index");
 }
 
@@ -187,7 +190,7 @@ TEST(RefreshIndex, CancelLeavesTheOpenForumAsItWas) {
     ASSERT_EQ(f.tagsList->selectedItems().size(), chosenTags.size());
     EXPECT_EQ(f.tagsList->selectedItems()[0]->text(), chosenTag);
     EXPECT_EQ(f.balanceQuibsLabel->text(), "Current balance: 12 Quibs");
-    EXPECT_EQ(f.view.currentForumId, kForumId);
+    EXPECT_EQ(f.view.currentForumId(), kForumId);
 }
 
 // A forum read before opens on what is kept, at once: no description fetched when one is kept,
@@ -214,7 +217,7 @@ TEST(OpenKeptForum, TheServiceUnreachableShowsTheKeptPostsAndAQuietLine) {
     w.app.dialogs.clear();
 
     f.joinedForumListDblClick();
-    EXPECT_EQ(f.view.currentForumId, kForumId);
+    EXPECT_EQ(f.view.currentForumId(), kForumId);
     EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
     EXPECT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
     EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("About this forum")));
@@ -279,10 +282,54 @@ TEST(OpenKeptForum, AMissingDescriptionIsSaidInWordsAndTheForumOpens) {
     f.joinedForumListDblClick();
     f.waitForOpeningRefresh();
     EXPECT_TRUE(w.app.dialogs.shown.empty()) << w.app.dialogs.shown.front().text;
-    EXPECT_EQ(f.view.currentForumId, kForumId);
+    EXPECT_EQ(f.view.currentForumId(), kForumId);
     EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
     EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(
         QStringLiteral("The description of this forum is not on this computer yet")));
 }
 
 }  // namespace
+
+// Work behind the window shows on its one status line, with a way to stop it and no box: the
+// opening refresh of a forum whose service does not answer says what runs, and "Stop" ends it
+// with the kept posts still listed.
+TEST(StatusLine, TheOpeningRefreshShowsThereAndStopsFromIt) {
+    ScriptedServer srv;
+    PostsWindow w({srv.url(), "", "", ""});
+    TForm1& f = w.form();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    srv.on("/getcompiledIndex.php", [released](const ScriptedServer::Request&) {
+        released.wait();
+        return ScriptedServer::Answer{200, "90,0\n"};
+    });
+    keepForum(w, "12,0\r\n" + indexPost("x", "news", "kept"));
+    selectForum(f);
+    w.app.dialogs.clear();
+    EXPECT_TRUE(f.backgroundStatusLabel->isHidden());
+
+    f.joinedForumListDblClick();
+    ASSERT_TRUE(f.openingRefreshRunning());
+    EXPECT_FALSE(f.backgroundStatusLabel->isHidden());
+    EXPECT_EQ(f.backgroundStatusLabel->text(), "Refreshing the index");
+    EXPECT_FALSE(f.stopBackgroundLabel->isHidden());
+    emit f.stopBackgroundLabel->clicked();
+    EXPECT_FALSE(f.openingRefreshRunning());
+    EXPECT_TRUE(f.backgroundStatusLabel->isHidden());
+    EXPECT_TRUE(f.stopBackgroundLabel->isHidden());
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+    release.set_value();
+
+    // A refresh that fails says so on the line, quietly.
+    PostsWindow closed;  // the service's address is a closed loopback port
+    keepForum(closed, "12,0\r\n" + indexPost("x", "news", "kept"));
+    selectForum(closed.form());
+    closed.app.dialogs.clear();
+    closed.form().joinedForumListDblClick();
+    closed.form().waitForOpeningRefresh();
+    EXPECT_TRUE(closed.form().backgroundStatusLabel->text().startsWith("not refreshed: "))
+        << closed.form().backgroundStatusLabel->text().toStdString();
+    EXPECT_TRUE(closed.form().stopBackgroundLabel->isHidden());
+    EXPECT_TRUE(closed.app.dialogs.shown.empty());
+}

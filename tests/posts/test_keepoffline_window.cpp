@@ -45,7 +45,7 @@ protected:
         f().joinedForumList->setCurrentItem(items.first());
         f().joinedForumListDblClick();
         f().waitForOpeningRefresh();  // the service is asked behind the kept posts
-        ASSERT_EQ(f().view.currentForumId, kForumId);
+        ASSERT_EQ(f().view.currentForumId(), kForumId);
         if (f().PostsOrDraftsLabel->text() == QStringLiteral("Drafts")) f().PostsOrDraftsLabelClick();
         ASSERT_EQ(f().PostsOrDraftsLabel->text(), QStringLiteral("Posts"));
     }

@@ -66,8 +66,9 @@ TEST_F(NotificationsOnService, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) 
     ASSERT_NE(forumItem(f), nullptr);
     EXPECT_EQ(forumItem(f)->data(ForumListDelegate::kNewPostsRole).toInt(), 1);
     EXPECT_TRUE(w.app.dialogs.shown.empty());
-    // The open forum's list was left as the member had it.
-    EXPECT_EQ(w.titles(), std::vector<std::string>{"Mine"});
+    // The open forum's list holds the post already, new.
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"Mine", "Theirs"}));
+    EXPECT_EQ(f.forumPosts().firstNewRow(), 1);
 
     // A round that brings nothing more says nothing more.
     ASSERT_TRUE(f.runRefreshRoundNow());
@@ -76,7 +77,7 @@ TEST_F(NotificationsOnService, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) 
     // Clicking the notification opens the forum in Posts mode with the new post listed, still
     // new, selected and shown.
     f.notificationClicked();
-    EXPECT_EQ(f.view.currentForumId, kForumId);
+    EXPECT_EQ(f.view.currentForumId(), kForumId);
     EXPECT_EQ(f.notesMode(), corvada::NotesMode::Posts);
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Mine", "Theirs"}));
     EXPECT_EQ(f.forumPosts().firstNewRow(), 1);

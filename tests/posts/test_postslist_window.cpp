@@ -281,7 +281,7 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
 
     f.postTitle->setText("My next post");  // typed for publishing: a reload keeps it
     f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
-    ASSERT_TRUE(f.view.tagFilterOn);
+    ASSERT_TRUE(f.view.forum.filterOn());
     EXPECT_EQ(f.postTitle->text(), "My next post");
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Recipe"}));
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"recipes"}));
@@ -291,7 +291,7 @@ TEST_F(PostsList, FilterActionsKeepTheChosenTagsAndShowTheHighlightedPost) {
 
     // Two tags picked by hand and applied with "Tags": the right clicks use both of them.
     f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
-    ASSERT_FALSE(f.view.tagFilterOn);
+    ASSERT_FALSE(f.view.forum.filterOn());
     PostsWindow::select(f.tagsList, {0, 1});  // islands, recipes
     f.tagsLabelClick();
     EXPECT_EQ(texts(f.tagsList, true), (std::vector<std::string>{"islands", "recipes"}));

@@ -83,9 +83,9 @@ protected:
 TEST_F(Publish, NothingIsSentWithoutAForumOrADraft) {
     // The missing draft's message names the editor the member configured.
     w.app.changeSession([](Session& s) { s.editorPath = "C:\\Tools\\TextMaker.exe"; });
-    w.form().view.currentForumId = "defaults";
+    w.form().view.openForumId("defaults");
     w.form().sendPostBtnClick();
-    w.form().view.currentForumId = kForumId;
+    w.form().view.openForumId(kForumId);
     w.form().postTitle->setText("Never written");
     w.form().sendPostBtnClick();
     EXPECT_EQ(w.app.dialogs.messages(),

@@ -113,7 +113,7 @@ void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
     if (!corvada::findListItem(draftsList, QString::fromStdString(entry), index)) return;
     if (entry.find('*') == std::string::npos) {
         const std::string question =
-            view.currentForumId != corvada::kScratchPadForumId
+            view.currentForumId() != corvada::kScratchPadForumId
                 ? corvada::translated("DraftsController", "This draft does not look like it was put to use, "
                                                           "\n"
                                                           "are you sure you want to delete it?")
@@ -143,5 +143,5 @@ void DraftsController::deselectAll(QListWidget* list) { list->clearSelection(); 
 void DraftsController::saveDraftsList() {
     // A list that cannot be written is reported; the titles stay listed in the window.
     corvada::succeededOrShown(corvada::saveDraftsListFile(
-        corvada::draftsListPath(session().programFolder, view.currentForumId), entriesOf(draftsList)));
+        corvada::draftsListPath(session().programFolder, view.currentForumId()), entriesOf(draftsList)));
 }

@@ -35,7 +35,7 @@ void reportEditorNotStarted(corvada::RichMemo* currentPost, const std::string& e
 }  // namespace
 
 std::string DraftsController::draftPath(const std::string& title) const {
-    return corvada::draftPath(session().programFolder, view.currentForumId, title);
+    return corvada::draftPath(session().programFolder, view.currentForumId(), title);
 }
 
 namespace {
@@ -83,7 +83,7 @@ void DraftsController::Button1Click() {
         entries.push_back(draftsList->item(i)->text().toStdString());
     const bool listedUnmarked = corvada::indexOfIgnoringCase(entries, title) >= 0;
     const bool listedMarked = corvada::indexOfIgnoringCase(entries, "*" + title) >= 0;
-    const std::string listFile = corvada::draftsListPath(session().programFolder, view.currentForumId);
+    const std::string listFile = corvada::draftsListPath(session().programFolder, view.currentForumId());
     const ListFileBefore listBefore = remember(listFile);
     QListWidgetItem* listedHere = nullptr;
     if (!listedUnmarked && !listedMarked) {

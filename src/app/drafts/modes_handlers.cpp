@@ -29,7 +29,7 @@ const char* const kForumLabelHint = QT_TRANSLATE_NOOP(
 void DraftsController::reloadDraftsList() {
     std::vector<std::string> entries;
     (void)corvada::loadDraftsList(
-        corvada::draftsListPath(session().programFolder, view.currentForumId), entries);
+        corvada::draftsListPath(session().programFolder, view.currentForumId()), entries);
     draftsList->clear();
     for (const std::string& entry : entries) draftsList->addItem(QString::fromStdString(entry));
 }
@@ -69,11 +69,11 @@ void DraftsController::setNotesMode(corvada::NotesMode mode) {
 
 void DraftsController::showCaption() {
     const bool inForum = notesMode_ != corvada::NotesMode::ScratchPad;
-    QString caption = inForum ? QString::fromStdString(view.currentForumId)
+    QString caption = inForum ? QString::fromStdString(view.currentForumId())
                               : QCoreApplication::translate("DraftsController", "Notes");
     if (inForum && newPosts_ > 0)
         caption = QString::fromStdString(corvada::withValues(
-            corvada::translated("DraftsController", "%1 (%n new)", nullptr, newPosts_), {view.currentForumId}));
+            corvada::translated("DraftsController", "%1 (%n new)", nullptr, newPosts_), {view.currentForumId()}));
     PageControl1->setTabText(PageControl1->indexOf(currWorkTab), caption);
 }
 
@@ -83,7 +83,7 @@ void DraftsController::setNewPostCount(int newPosts) {
 }
 
 void DraftsController::enterScratchPadMode() {
-    view.currentForumId = corvada::kScratchPadForumId;
+    view.openForumId(corvada::kScratchPadForumId);
     setNotesMode(corvada::NotesMode::ScratchPad);
     reloadDraftsList();
     steps_.posts->closeForum();

@@ -28,7 +28,7 @@ void ForumsController::extraQuibsDblClick() {
     // An empty box (as a successful top-up leaves it) has no code to send.
     if (extraQuibs->text().trimmed().isEmpty()) return;
     const corvada::FieldList fields =
-        corvada::topUpFields(view.currentForumId, extraQuibs->text().toStdString());
+        corvada::topUpFields(view.currentForumId(), extraQuibs->text().toStdString());
     extraQuibs->clear();
     const std::string response = [&] {
         corvada::BusyCursor busy;

@@ -91,34 +91,37 @@ void ForumsController::connectHandlers(QWidget* window) {
 }
 
 ForumsController::ForumsController(const ForumWidgets& widgets, const Session& session,
-                                   ForumViewState& view, ForumSteps steps)
-    : ForumWidgets(widgets), session_(session), view(view), steps_(std::move(steps)) {
+                                   ForumViewState& view, corvada::JoinedForums& joined, ForumSteps steps)
+    : ForumWidgets(widgets), session_(session), view(view), joined_(joined), steps_(std::move(steps)) {
     joinedForumList->setItemDelegate(new corvada::ForumListDelegate(joinedForumList));
 }
 
 void ForumsController::refreshForumList() {
+    // Only a forum joined since the last listing has its stored index counted.
+    const std::string& folder = session().programFolder;
+    joined_.setForums(corvada::listForums(folder),
+                      [&](const std::string& id) { return corvada::storedNewPostCount(folder, id); });
     joinedForumList->clear();
-    for (const std::string& name : corvada::listForums(session().programFolder)) {
-        joinedForumList->addItem(QString::fromStdString(name));
-        showNewPostCount(name, corvada::storedNewPostCount(session().programFolder, name));
-        if (const auto failure = refreshFailures_.find(name); failure != refreshFailures_.end())
-            showRefreshFailure(name, failure->second);
+    for (const corvada::JoinedForum& forum : joined_.forums()) {
+        joinedForumList->addItem(QString::fromStdString(forum.id));
+        showEntry(forum);
     }
     if (steps_.forumsListed) steps_.forumsListed();
 }
 
 void ForumsController::showRefreshFailure(const std::string& forumId, const std::string& error) {
-    if (error.empty())
-        refreshFailures_.erase(forumId);
-    else
-        refreshFailures_[forumId] = error;
-    const QString id = QString::fromStdString(forumId);
+    joined_.setRefreshError(forumId, error);
+}
+
+void ForumsController::showEntry(const corvada::JoinedForum& forum) {
+    const QString id = QString::fromStdString(forum.id);
     for (QListWidgetItem* item : joinedForumList->findItems(id, Qt::MatchExactly)) {
-        item->setData(corvada::ForumListDelegate::kRefreshFailedRole, QString::fromStdString(error));
-        item->setToolTip(error.empty() ? QString()
-                                       : QCoreApplication::translate("ForumsController",
-                                                                     "Could not refresh this forum: %1")
-                                             .arg(QString::fromStdString(error)));
+        item->setData(corvada::ForumListDelegate::kNewPostsRole, forum.newPosts);
+        item->setData(corvada::ForumListDelegate::kRefreshFailedRole, QString::fromStdString(forum.refreshError));
+        item->setToolTip(forum.refreshError.empty()
+                             ? QString()
+                             : QCoreApplication::translate("ForumsController", "Could not refresh this forum: %1")
+                                   .arg(QString::fromStdString(forum.refreshError)));
         describeEntry(item);
     }
 }
@@ -131,11 +134,7 @@ void ForumsController::openForum(const std::string& forumId) {
 }
 
 void ForumsController::showNewPostCount(const std::string& forumId, int newPosts) {
-    const QString id = QString::fromStdString(forumId);
-    for (QListWidgetItem* item : joinedForumList->findItems(id, Qt::MatchExactly)) {
-        item->setData(corvada::ForumListDelegate::kNewPostsRole, newPosts);
-        describeEntry(item);
-    }
+    joined_.setNewPosts(forumId, newPosts);
 }
 
 void ForumsController::updateControlForumButton() {

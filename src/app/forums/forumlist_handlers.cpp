@@ -118,7 +118,7 @@ void ForumsController::joinedForumListDblClick() {
             "ForumsController", "The description of this forum is not on this computer yet, and it "
                                 "could not be fetched now (%1). It is fetched again when the forum "
                                 "is opened.").arg(QString::fromStdString(failure)));
-    view.currentForumId = *id;
+    view.openForumId(*id);
     // The sample forum introduces itself once, not at every opening.
     if (*id == corvada::kSampleForumId && !corvada::fileExists(folder.introduced())) {
         corvada::dialogs().message(corvada::sampleForumMessage());
@@ -132,7 +132,7 @@ void ForumsController::joinedForumListDblClick() {
 }
 
 void ForumsController::showOpenedDescription(const std::string& forumId) {
-    if (forumId != view.currentForumId) return;
+    if (forumId != view.currentForumId()) return;
     const std::string path = corvada::ProgramFolder(session().programFolder).forum(forumId).description();
     if (corvada::fileExists(path)) corvada::loadRtfFile(forumDesc, path);
 }

@@ -1,4 +1,8 @@
 #pragma once
+#include <QFont>
+#include <QRect>
+#include <QString>
+
 #include "app/textdirection.h"
 
 namespace corvada {
@@ -19,6 +23,16 @@ public:
     static QString countText(int newPosts);
     // What the entry shows at its right: the count, and whether the forum could not be refreshed.
     static QString markerText(int newPosts, bool refreshFailed);
+
+protected:
+    // The name is cut ("…") where the marker begins: at any font size and in any language the
+    // two never overlap.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    // Where the marker is drawn in an entry; an empty rectangle for no marker.
+    static QRect markerRect(const QStyleOptionViewItem& option, const QString& marker, const QFont& font);
+    static QFont markerFont(const QFont& base, bool failed);
 };
 
 }  // namespace corvada

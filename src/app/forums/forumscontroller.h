@@ -17,6 +17,7 @@
 #include "app/linklabel.h"
 #include "app/session.h"
 #include "forums/createflow.h"
+#include "forums/joinedforums.h"
 #include "forums/joinflow.h"
 #include "forums/minimumfeefetch.h"
 #include "platform/rtf/richmemo.h"
@@ -49,7 +50,7 @@ struct ForumWidgets {
 struct ForumSteps {
     // The Notes tab back in scratch-pad mode.
     std::function<void()> enterScratchPadMode;
-    // The Notes tab on the forum just opened (view.currentForumId): its posts, no tags chosen.
+    // The Notes tab on the forum just opened (view.currentForumId()): its posts, no tags chosen.
     std::function<void()> showOpenedForum;
     // The forum list was built from the forum folders: the search index drops forums gone.
     std::function<void()> forumsListed;
@@ -60,18 +61,22 @@ struct ForumSteps {
 class ForumsController : private ForumWidgets {
 public:
     ForumsController(const ForumWidgets& widgets, const Session& session, ForumViewState& view,
-                     ForumSteps steps);
+                     corvada::JoinedForums& joined, ForumSteps steps);
 
     // Connects the components' signals to the handlers; window is the context of every
     // connection and the window whose focus changes count.
     void connectHandlers(QWidget* window);
 
+    // Lists the joined forums (a folder listing); their counts and refresh states are the ones
+    // JoinedForums holds, so no forum's index is read again.
     void refreshForumList();
-    // Shows a joined forum's count of new posts beside it in the forum list.
+    // A joined forum's count of new posts, for the forum list (through JoinedForums).
     void showNewPostCount(const std::string& forumId, int newPosts);
-    // Marks a forum whose background refresh failed (error "" clears the mark); the mark stays
-    // across rebuilds of the list until a refresh of the forum succeeds.
+    // Marks a forum whose refresh failed (error "" clears the mark); the mark stays across
+    // rebuilds of the list until a refresh of the forum succeeds.
     void showRefreshFailure(const std::string& forumId, const std::string& error);
+    // The forum list's entry of a forum draws what JoinedForums holds of it.
+    void showEntry(const corvada::JoinedForum& forum);
     // Selects a joined forum in the list and opens it as a double-click does.
     void openForum(const std::string& forumId);
     // Starts fetching the minimum joining fee in the background unless it is known or on its
@@ -109,6 +114,6 @@ private:
     const Session& session_;
     ForumViewState& view;
     std::unique_ptr<corvada::MinimumFeeFetch> feeFetch_;
-    std::map<std::string, std::string> refreshFailures_;
+    corvada::JoinedForums& joined_;
     ForumSteps steps_;
 };

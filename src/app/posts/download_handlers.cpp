@@ -80,7 +80,7 @@ void PostsController::postsListDblClick() {
 
     const QString caption = currentPostTitleEtc->text();
     // The record may go if a load runs while we wait: the request keeps what it needs.
-    const PostDownload post{session().programFolder, view.currentForumId, session().uhash, rec->cid,
+    const PostDownload post{session().programFolder, view.currentForumId(), session().uhash, rec->cid,
                             trim(caption.toStdString()),
                             gatewayList(session().gatewayPrefix, config().fallbackGateways)};
     const DownloadCheck check = checkDownload(post);

@@ -58,7 +58,7 @@ void addExportAction(const Session& session, const ForumViewState& view, QWidget
     target->setContextMenuPolicy(Qt::ActionsContextMenu);
     target->addAction(action);
     QObject::connect(action, &QAction::triggered, target, [&session, &view, target] {
-        exportOpenForum(session.programFolder, view.currentForumId, [target] {
+        exportOpenForum(session.programFolder, view.currentForumId(), [target] {
             return QFileDialog::getExistingDirectory(target->window(),
                                                      QCoreApplication::translate("PostsController", "Export the forum to"))
                 .toStdString();

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <exception>
 
 #include "net/transport.h"
@@ -21,6 +22,7 @@
 #include "forums/descriptionflow.h"
 #include "posts/postrequests.h"
 #include "posts/refreshround.h"
+#include "posts/tagset.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
@@ -45,7 +47,7 @@ bool PostsController::refreshIndex(bool* cancelled, bool quietFailure) {
     stopOpeningRefresh();  // this refresh takes its place
     // Copies for the worker thread: the window's own state stays on this one.
     const std::string programFolder = session().programFolder;
-    const std::string forumId = view.currentForumId;
+    const std::string forumId = view.currentForumId();
     const std::string uhash = session().uhash;
     TransferControl control;
     const RefreshOutcome outcome =
@@ -54,6 +56,7 @@ bool PostsController::refreshIndex(bool* cancelled, bool quietFailure) {
     // A transport failure ends the action with its text in the error box, as it always has.
     if (const auto* failed = std::get_if<refresh::TransportFailed>(&outcome); failed && quietFailure) {
         loadIndex(forumId, "", false);
+        forum_.setRefreshError(failed->error);
         showRefreshStatus(failed->error);
         if (steps_.refreshEnded) steps_.refreshEnded(forumId, failed->error);
         return true;
@@ -73,14 +76,18 @@ bool PostsController::refreshIndex(bool* cancelled, bool quietFailure) {
         dialogs().message(unreadable->error);
     if (const auto* done = std::get_if<refresh::Refreshed>(&outcome)) {
         if (!done->copyError.empty()) dialogs().message(done->copyError);
-        if (!appendTail(*done)) loadIndex(view.currentForumId, done->index, false);
+        if (!appendTail(*done)) loadIndex(view.currentForumId(), done->index, false);
         prefetchNewPosts({forumId});
+        // A refresh that worked clears an earlier failure everywhere it shows.
+        forum_.setRefreshError(done->copyError);
+        showRefreshStatus(done->copyError);
+        if (steps_.refreshEnded) steps_.refreshEnded(forumId, done->copyError);
         return true;
     }
     dialogs().message(withValues(translated("PostsController",
                                             "There is a problem accessing this Forum: [%1]\nAre you sure, "
                                             "you are member of that forum?"),
-                                 {view.currentForumId}));
+                                 {view.currentForumId()}));
     steps_.enterScratchPadMode();
     return false;
 }
@@ -88,16 +95,16 @@ bool PostsController::refreshIndex(bool* cancelled, bool quietFailure) {
 bool PostsController::openForum() {
     stopOpeningRefresh();
     model_->change([this] { posts_.clear(); });
-    seenForumId_.clear();  // read from its file again
+    forum_.open(forum_.id());  // what was read comes from its file again
     showRefreshStatus("");
     // A forum read before opens on what is kept, at once and without the network; the service
     // is asked behind the list. Only a forum with nothing kept yet waits for its first index.
-    if (!fileExists(indexFilePath(session().programFolder, view.currentForumId))) {
+    if (!fileExists(indexFilePath(session().programFolder, view.currentForumId()))) {
         if (!refreshIndex(nullptr, true)) return false;
         startOpeningRefresh(false);  // the description still follows the service's
         return true;
     }
-    loadIndex(view.currentForumId, "", false);
+    loadIndex(view.currentForumId(), "", false);
     startOpeningRefresh(true);
     return true;
 }
@@ -118,9 +125,13 @@ bool refreshKeptDescription(const std::string& path, const std::string& uhash, c
 void PostsController::startOpeningRefresh(bool withIndex) {
     openingControl_ = std::make_unique<TransferControl>();
     openingContext_ = std::make_unique<QObject>();
+    forum_.setRefreshing(true);
+    if (steps_.status)
+        openingTask_ = steps_.status->begin(QCoreApplication::translate("PostsController", "Refreshing the index"),
+                                            [this] { stopOpeningRefresh(); });
     QObject* context = openingContext_.get();
     openingRefresh_ = std::thread([this, context, control = openingControl_.get(),
-                                   programFolder = session().programFolder, forumId = view.currentForumId,
+                                   programFolder = session().programFolder, forumId = view.currentForumId(),
                                    uhash = session().uhash, withIndex] {
         const LongWorkMark mark;  // a background round must not write this forum's files meanwhile
         std::optional<RefreshOutcome> outcome;
@@ -144,6 +155,16 @@ void PostsController::stopOpeningRefresh() {
     if (openingRefresh_.joinable()) openingRefresh_.join();
     openingContext_.reset();  // a result already on its way is dropped with it
     openingControl_.reset();
+    forum_.setRefreshing(false);
+    endOpeningTask("");
+}
+
+void PostsController::endOpeningTask(const std::string& error) {
+    if (!steps_.status || !openingTask_) return;
+    steps_.status->finish(openingTask_, error.empty() ? QString()
+                                                      : QCoreApplication::translate("PostsController", "not refreshed: %1")
+                                                            .arg(QString::fromStdString(error)));
+    openingTask_ = 0;
 }
 
 void PostsController::waitForOpeningRefresh() {
@@ -154,15 +175,19 @@ void PostsController::finishOpeningRefresh(const std::string& forumId,
                                            const std::optional<RefreshOutcome>& outcome) {
     if (openingRefresh_.joinable()) openingRefresh_.join();
     openingControl_.reset();
-    if (forumId == view.currentForumId && outcome) {
+    if (forumId == view.currentForumId() && outcome) {
         const std::string error = refreshFailureText(*outcome);
         if (const auto* done = std::get_if<refresh::Refreshed>(&*outcome)) {
             if (!appendTail(*done)) loadIndex(forumId, done->index, posts_.filterOn());
             prefetchNewPosts({forumId});
         }
+        forum_.setRefreshError(error);
         showRefreshStatus(error);
         if (steps_.refreshEnded) steps_.refreshEnded(forumId, error);
+        endOpeningTask(error);
     }
+    forum_.setRefreshing(false);
+    endOpeningTask("");
     // The context goes last: this call runs in it.
     openingContext_.release()->deleteLater();
 }
@@ -178,29 +203,49 @@ void PostsController::showRefreshStatus(const std::string& error) {
 std::string PostsController::forumPassphrase(const std::string& forumId) const {
     // Without the passphrase the index is still listed; its titles stay sealed.
     const auto unsealed = readSealedText(passphraseFilePath(session().programFolder, forumId));
-    succeededOrShown(unsealed);
+    if (!quiet_) succeededOrShown(unsealed);
     return unsealed.ok() ? unsealed.value() : std::string();
 }
 
 bool PostsController::appendTail(const refresh::Refreshed& done) {
-    // A tail fits only the posts held now, all of them listed (no filter) and of this forum.
-    if (done.heldPosts == 0 || !posts_.hasIndex() || posts_.filterOn() ||
-        seenForumId_ != view.currentForumId || posts_.posts().size() != done.heldPosts)
-        return false;
+    if (!appendPosts(done.heldPosts, {}, {}, /*check=*/true)) return false;
     if (done.index.empty()) return true;  // nothing new: the list stays as it is
     const std::string_view text = done.index;
-    const IndexHeader header = parseIndexHeader(
-        done.headerLine.empty() ? text.substr(0, text.find_first_of("\r\n")) : std::string_view(done.headerLine));
-    std::vector<TMyRec> tail = parseIndexTail(done.newPostLines, forumPassphrase(view.currentForumId));
+    return appendPosts(done.heldPosts,
+                       done.headerLine.empty() ? text.substr(0, text.find_first_of("\r\n"))
+                                               : std::string_view(done.headerLine),
+                       done.newPostLines);
+}
+
+bool PostsController::takeRoundResult(const ForumRoundResult& r) {
+    if (r.forumId != forum_.id() || !posts_.hasIndex()) return false;
+    forum_.setRefreshError(r.failed ? r.error : std::string());
+    showRefreshStatus(forum_.refreshError());
+    if (r.failed || !r.changed) return true;
+    quiet_ = true;
+    const struct Loud {
+        bool& quiet;
+        ~Loud() { quiet = false; }
+    } loud{quiet_};
+    if (!appendPosts(r.heldPosts, r.headerLine, r.newPostLines)) loadIndex(forum_.id(), "", posts_.filterOn());
+    return true;
+}
+
+bool PostsController::appendPosts(size_t heldPosts, std::string_view headerLine, const std::string& newPostLines,
+                                  bool check) {
+    // A tail fits only the posts held now, all of them of this forum.
+    if (heldPosts == 0 || !posts_.hasIndex() || !forum_.seenKnown() || posts_.posts().size() != heldPosts)
+        return false;
+    if (check) return true;
+    const IndexHeader header = parseIndexHeader(headerLine);
+    std::vector<TMyRec> tail = parseIndexTail(newPostLines, forumPassphrase(forum_.id()));
     const size_t from = posts_.posts().size();
     model_->change([&] { posts_.append(header, std::move(tail)); });
-    view.newTags.clear();
-    showTags();
-    view.timeOffset = header.timeOffset;
+    showTags();  // tags made for the next post stay
     balanceQuibsLabel->setText(
         QCoreApplication::translate("PostsController", "Current balance: %1 Quibs").arg(QString::fromStdString(header.balance)));
     balanceQuibsLabel->show();
-    takeNewMarks(view.currentForumId, from);
+    takeNewMarks(from);
     return true;
 }
 
@@ -228,24 +273,22 @@ void PostsController::loadIndex(const std::string& forumId, const std::string& i
     });
     if (failed) std::rethrow_exception(failed);
     const bool listed = posts_.hasIndex();
-    view.newTags.clear();
-    // A filter load leaves the tags list as it is: the same index, the same tags.
-    if (filter)
-        takeTagSelection();
-    else
-        showTags();
+    forum_.clearNewTags();
+    showTags();
     if (!listed) {
         clearShownPost();
         return;
     }
-    takeNewMarks(forumId, 0);
+    takeNewMarks(0);
 
-    view.timeOffset = posts_.header().timeOffset;
     balanceQuibsLabel->setText(
         QCoreApplication::translate("PostsController", "Current balance: %1 Quibs")
             .arg(QString::fromStdString(posts_.header().balance)));
     balanceQuibsLabel->show();
+    showShownPostAgain();
+}
 
+void PostsController::showShownPostAgain() {
     const int shown = posts_.shownRow();
     if (shown < 0) {
         postsList->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
@@ -264,11 +307,19 @@ void PostsController::showTags() {
     QSignalBlocker quiet(tagsList);
     tagsList->clear();
     QStringList tags;
-    tags.reserve(qsizetype(posts_.tags().size()));
-    for (const auto& t : posts_.tags()) tags.push_back(QString::fromStdString(t));
+    std::vector<std::string> all = posts_.tags();
+    for (const std::string& tag : forum_.newTags()) {
+        if (std::any_of(all.begin(), all.end(), [&](const std::string& t) { return tagEqualsIgnoringCase(t, tag); }))
+            continue;  // published with it since
+        all.insert(all.begin() + sortedTagPosition(all, int(all.size()), tag,
+                                                   [](const auto& list, int i) { return std::string_view(list[size_t(i)]); }),
+                   tag);
+    }
+    tags.reserve(qsizetype(all.size()));
+    for (const auto& t : all) tags.push_back(QString::fromStdString(t));
     tagsList->addItems(tags);
     for (int i = 0; i < tagsList->count(); ++i)
-        if (posts_.isTagSelected(posts_.tags()[size_t(i)])) tagsList->item(i)->setSelected(true);
+        if (posts_.isTagSelected(all[size_t(i)])) tagsList->item(i)->setSelected(true);
 }
 
 void PostsController::takeTagSelection() {

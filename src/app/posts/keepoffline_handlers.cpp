@@ -29,7 +29,7 @@ void PostsController::addKeepOfflineAction(QWidget* window) {
 }
 
 void PostsController::keepForumOfflineClick() {
-    if (view.currentForumId.empty() || view.currentForumId == kScratchPadForumId) {
+    if (view.currentForumId().empty() || view.currentForumId() == kScratchPadForumId) {
         dialogs().message(translated("PostsController", "Open a forum first: its posts are kept for offline reading"));
         return;
     }
@@ -38,7 +38,7 @@ void PostsController::keepForumOfflineClick() {
     if (!refreshIndexOrSay()) return;
     stopPrefetching();  // keeping the forum takes over: no two write one post
 
-    KeepRequest request = keepRequestFor(session().programFolder, view.currentForumId, session().uhash, config());
+    KeepRequest request = keepRequestFor(session().programFolder, view.currentForumId(), session().uhash, config());
     request.ignoredCids = posts_.ignoredCids();
     // Each post goes into the search index as it is kept, from the download threads.
     if (SearchService* index = steps_.searchIndex ? steps_.searchIndex() : nullptr)

@@ -13,14 +13,8 @@
 
 using namespace corvada;
 
-void PostsController::takeNewMarks(const std::string& forumId, size_t from) {
-    if (forumId != seenForumId_) {
-        seen_ = SeenPosts::open(ProgramFolder(session().programFolder).forum(forumId).path());
-        seenForumId_ = forumId;
-    }
-    // The first load after joining marks everything read: SeenPosts knows the rule.
-    if (from == 0) seen_.noteLoad(posts_.posts());
-    posts_.markNew([this](size_t pos, const TMyRec& rec) { return seen_.isNew(pos, rec.cid); }, from);
+void PostsController::takeNewMarks(size_t from) {
+    forum_.takeNewMarks(ProgramFolder(session().programFolder).forum(forum_.id()).path(), from);
     saveSeenPosts();
     model_->allRowsChanged();
 }
@@ -28,8 +22,7 @@ void PostsController::takeNewMarks(const std::string& forumId, size_t from) {
 void PostsController::markRead(int row) {
     if (row < 0 || row >= posts_.rowCount()) return;
     rememberRead(posts_.at(row).cid);
-    if (!posts_.markRead(row)) return;
-    seen_.markOpened(posts_.at(row).cid);
+    if (!forum_.markRead(row)) return;
     saveSeenPosts();
     model_->rowsChanged({row});
 }
@@ -49,14 +42,12 @@ void PostsController::readWhenShownLongEnough(int row) {
 void PostsController::saveSeenPosts() {
     // A list of read posts that cannot be written costs only new marks that come back on the
     // next visit: not worth a box.
-    if (seen_.changed()) (void)seen_.save();
-    if (steps_.newPostsCounted) steps_.newPostsCounted(seenForumId_, posts_.newCount());
+    forum_.saveSeen();
+    if (steps_.newPostsCounted) steps_.newPostsCounted(forum_.id(), forum_.newCount());
 }
 
 void PostsController::markAllReadClick() {
-    if (!posts_.hasIndex() || posts_.newCount() == 0) return;
-    seen_.markAllRead(posts_.posts());
-    posts_.markAllRead();
+    if (!forum_.markAllRead()) return;
     saveSeenPosts();
     model_->allRowsChanged();
 }

@@ -67,7 +67,8 @@ public:
 
 PostsController::PostsController(const PostWidgets& widgets, const Session& session,
                                  ForumViewState& view, PostSteps steps)
-    : PostWidgets(widgets), session_(session), view(view), steps_(std::move(steps)) {
+    : PostWidgets(widgets), session_(session), view(view), steps_(std::move(steps)), forum_(view.forum),
+      posts_(forum_.posts()) {
     model_ = new PostsListModel(posts_, postsList);
     model_->setBaseFont(postsList->font());
     postsList->setModel(model_);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/backgroundstatus.h"
 #include "app/forumviewstate.h"
 #include "app/linklabel.h"
 #include "app/posts/postslistview.h"
@@ -26,6 +27,7 @@
 #include "posts/forumposts.h"
 #include "posts/indexflow.h"
 #include "posts/publishflow.h"
+#include "posts/refreshround.h"
 #include "posts/seenposts.h"
 
 namespace corvada {
@@ -68,6 +70,8 @@ struct PostSteps {
     // New posts kept behind after a refresh: kept of total so far; kept == total once the run
     // has ended (a status line shows it; null: nothing shows it).
     std::function<void(int kept, int total)> keepingProgress;
+    // The window's line for work behind it (null: none).
+    corvada::BackgroundStatus* status = nullptr;
 };
 
 namespace corvada {
@@ -112,6 +116,10 @@ public:
     void sendPostBtnClick();
     // "Mark all as read": no post of the open forum is new any more.
     void markAllReadClick();
+    // A background round's result for the open forum: its new posts are appended to the list
+    // (marked new; the selection, scroll position and post in view stay) and counted, its
+    // failure shown quietly. False when the open forum has no index to take it into.
+    bool takeRoundResult(const corvada::ForumRoundResult& result);
     // Scrolls the first new post of the list into view (nothing when none is new).
     void scrollToFirstNewPost();
     // An opened forum lands on its first new post, else the post read last, else the newest:
@@ -176,15 +184,23 @@ public:
 private:
     // The tags list shows the forum's tags and which are selected.
     void showTags();
-    // The tags selected in the tags list become the forum's selected tags.
+    // The tags selected in the tags list become the forum's selected tags: the only place the
+    // selection is read from the list (on each change of it).
     void takeTagSelection();
+    // Lists only the posts carrying a selected tag (on), or all of them.
+    void setTagFilter(bool on);
+    // After the listed posts changed: the post in view and the list's current row follow it.
+    void showShownPostAgain();
     std::string forumPassphrase(const std::string& forumId) const;
     // Adds the posts of a refresh's tail to those listed; false when the answer does not fit
     // them and the whole index must be loaded.
     bool appendTail(const corvada::refresh::Refreshed& done);
+    // The same from a tail's parts; with check only whether they would fit.
+    bool appendPosts(std::size_t heldPosts, std::string_view headerLine, const std::string& newPostLines,
+                     bool check = false);
     // The open forum's new marks after a load (from 0) or a tail (from its first post), from
     // what the member has read.
-    void takeNewMarks(const std::string& forumId, size_t from);
+    void takeNewMarks(size_t from);
     // Opening a post, or publishing one: it is read.
     void markRead(int row);
     // The post read last, where the next opening lands when nothing is new.
@@ -215,9 +231,8 @@ private:
     const Session& session_;
     ForumViewState& view;
     PostSteps steps_;
-    corvada::ForumPosts posts_;
-    corvada::SeenPosts seen_;  // what the member has read in the forum of seenForumId_
-    std::string seenForumId_;
+    corvada::OpenForum& forum_;   // view.forum: the one open forum
+    corvada::ForumPosts& posts_;  // its posts
     corvada::PostsListModel* model_ = nullptr;  // owned by the posts list
     QTimer readTimer_;
     std::string readPendingCid_;  // the post readTimer_ reads
@@ -229,10 +244,16 @@ private:
     void stopOpeningRefresh();
     void finishOpeningRefresh(const std::string& forumId, const std::optional<corvada::RefreshOutcome>& outcome);
     void showRefreshStatus(const std::string& error);
+    // The opening refresh leaves the status line, saying error when it failed.
+    void endOpeningTask(const std::string& error);
     std::thread openingRefresh_;
     std::unique_ptr<corvada::TransferControl> openingControl_;
     std::unique_ptr<QObject> openingContext_;
     std::unique_ptr<corvada::Prefetcher> prefetcher_;  // made at first use
     QTimer clickKeepTimer_;     // a click's download waits out a double click
     std::string clickKeepCid_;  // the post clickKeepTimer_ keeps
+    corvada::BackgroundStatus::Task openingTask_ = 0;  // on the status line while it runs
+    // Set while a background round's result is taken in: the member did not start it, so
+    // nothing found on the way is said in a box.
+    bool quiet_ = false;
 };

@@ -63,7 +63,7 @@ bool PostsController::showPost(int row, bool withItsTags) {
     const TMyRec& rec = posts_.at(row);
     posts_.setShownCid(rec.cid);
     const QString title = QString::fromStdString(rec.title);
-    const auto date = postDateText(rec.timestamp, view.timeOffset);
+    const auto date = postDateText(rec.timestamp, forum_.timeOffset());
     ignoreUserChkbox->setChecked(rec.ignored);
     currentPostTitleEtc->setText(
         date ? QCoreApplication::translate("PostsController", "%1 - %2", "post title - date").arg(title, *date) : title);
@@ -86,7 +86,7 @@ bool PostsController::showPost(int row, bool withItsTags) {
     if (rec.ignored)
         showNote(QCoreApplication::translate("PostsController", "This post is currently ignored"));
     else if (onDisk)
-        loadRtfFile(currentPost, downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
+        loadRtfFile(currentPost, downloadedDocumentPath(session().programFolder, view.currentForumId(), rec.cid));
     else
         showNote(QCoreApplication::translate("PostsController",
                                              "File not yet downloaded from IPFS cloud. Double click to download it"));
@@ -103,7 +103,7 @@ bool PostsController::showPost(int row, bool withItsTags) {
 bool PostsController::documentKept(const TMyRec& rec) const {
     // A CID that is not plain letters and digits never names a file.
     return isSafeCid(rec.cid) &&
-           fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId, rec.cid));
+           fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId(), rec.cid));
 }
 
 void PostsController::clearShownPost() {
@@ -149,11 +149,7 @@ void PostsController::updateTagCount(bool force) {
 
 int PostsController::filterPostsByTags() {
     tagCountLabel->setText(QString());
-    std::vector<std::string> wanted;
-    for (int i = 0; i < tagsList->count(); ++i)
-        if (tagsList->item(i)->isSelected()) wanted.push_back(tagsList->item(i)->text().toStdString());
-
-    const std::vector<int> rows = posts_.rowsCarryingAnyTag(wanted);
+    const std::vector<int> rows = posts_.rowsCarryingAnyTag(posts_.selectedTags());
     postsList->selectionModel()->select(selectionOf(*model_, rows), QItemSelectionModel::ClearAndSelect);
     // The shown post is always one of those picked (the one shown before when it was picked,
     // else the first), and the chosen tags stay selected for the next filter or post.
@@ -175,9 +171,8 @@ int PostsController::filterPostsByTags() {
 
 bool PostsController::showPostWithCid(const std::string& cid) {
     int row = cid.empty() ? -1 : posts_.rowOf(cid);
-    if (row < 0 && !cid.empty() && view.tagFilterOn) {
-        view.tagFilterOn = false;
-        loadIndex(view.currentForumId, "", false);
+    if (row < 0 && !cid.empty() && posts_.filterOn()) {
+        setTagFilter(false);
         row = posts_.rowOf(cid);
     }
     postsList->clearSelection();
@@ -204,15 +199,12 @@ void PostsController::closeForum() {
 }
 
 void PostsController::toggleTagFilter() {
-    const std::string text = readTextFile(indexFilePath(session().programFolder, view.currentForumId));
-    if (tagsList->selectedItems().isEmpty()) {
-        loadIndex(view.currentForumId, text, false);
-        view.tagFilterOn = false;
-    } else if (!view.tagFilterOn) {
-        view.tagFilterOn = true;
-        loadIndex(view.currentForumId, text, true);
-    } else {
-        view.tagFilterOn = false;
-        loadIndex(view.currentForumId, text, false);
-    }
+    setTagFilter(!posts_.filterOn() && !posts_.selectedTags().empty());
+}
+
+// The posts held are filtered where they are: a background round's posts are among them already,
+// and nothing is read from disk.
+void PostsController::setTagFilter(bool on) {
+    model_->change([&] { posts_.setFilter(on); });
+    showShownPostAgain();
 }

@@ -56,7 +56,7 @@ void PostsController::keepOnClick(int row) {
     const TMyRec& rec = posts_.at(row);
     if (rec.ignored || documentKept(rec)) return;
     // A content id that cannot be fetched keeps its note: a double click says why in words.
-    const PostDownload post{session().programFolder, view.currentForumId, session().uhash, rec.cid, rec.title, {}};
+    const PostDownload post{session().programFolder, view.currentForumId(), session().uhash, rec.cid, rec.title, {}};
     if (!std::holds_alternative<download::Ready>(checkDownload(post))) return;
     showNote(QCoreApplication::translate("PostsController", "Please wait... downloading from IPFS"));
     // Started once no double click follows: that one downloads in front, as it always has.
@@ -67,7 +67,7 @@ void PostsController::keepOnClick(int row) {
 void PostsController::keepClickedPost() {
     const int row = posts_.shownRow();
     if (row < 0 || posts_.at(row).cid != clickKeepCid_ || documentKept(posts_.at(row))) return;
-    prefetcher().keepNow(view.currentForumId, posts_.at(row));
+    prefetcher().keepNow(view.currentForumId(), posts_.at(row));
 }
 
 void PostsController::postKeptBehind(const std::string& forumId, const std::string& cid, const PostKept& kept) {
@@ -75,7 +75,7 @@ void PostsController::postKeptBehind(const std::string& forumId, const std::stri
         if (SearchService* index = steps_.searchIndex ? steps_.searchIndex() : nullptr)
             index->documentChanged(downloadedDocumentPath(session().programFolder, forumId, cid));
     // Only the post in view changes what the window shows.
-    if (forumId != view.currentForumId) return;
+    if (forumId != view.currentForumId()) return;
     const int row = posts_.shownRow();
     if (row < 0 || posts_.at(row).cid != cid || posts_.at(row).ignored) return;
     if (kept.ok) {

@@ -24,28 +24,18 @@
 
 using namespace corvada;
 
-namespace {
-
-std::vector<std::string> selectedTags(const QListWidget* tagsList) {
-    std::vector<std::string> tags;
-    for (int i = 0; i < tagsList->count(); ++i)
-        if (tagsList->item(i)->isSelected()) tags.push_back(tagsList->item(i)->text().toStdString());
-    return tags;
-}
-
-}  // namespace
 
 void PostsController::sendPostBtnClick() {
-    if (view.currentForumId.empty() || view.currentForumId == corvada::kScratchPadForumId) {
+    if (view.currentForumId().empty() || view.currentForumId() == corvada::kScratchPadForumId) {
         dialogs().message(translated("PostsController",
                                      "Currently no Forum has been selected.\nThough you can create rough RTF "
                                      "files here\nNone of them can be posted to the cloud"));
         return;
     }
     const std::string typedTitle = postTitle->text().toStdString();
-    const PublishDraft draft{session().programFolder, view.currentForumId, session().uhash,
-                             corvada::draftPath(session().programFolder, view.currentForumId, typedTitle),
-                             typedTitle, tagText(selectedTags(tagsList))};
+    const PublishDraft draft{session().programFolder, view.currentForumId(), session().uhash,
+                             corvada::draftPath(session().programFolder, view.currentForumId(), typedTitle),
+                             typedTitle, tagText(posts_.selectedTags())};
     if (!draftReadyToPublish(draft)) return;
     if (draft.tags.empty() &&
         !dialogs().askYesNo(translated("PostsController", "No tags?"),
@@ -101,7 +91,7 @@ void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
     } else if (const auto* foreign = std::get_if<publish::ForeignCid>(&outcome)) {
         dialogs().error(foreign->message());
     } else if (const auto* unregistered = std::get_if<publish::NotRegistered>(&outcome)) {
-        dialogs().message(unregistered->message(view.currentForumId, config().supportEmail));
+        dialogs().message(unregistered->message(view.currentForumId(), config().supportEmail));
     } else if (const auto* failed = std::get_if<publish::TransportFailed>(&outcome)) {
         dialogs().error(meansUnreachable(failed->error) ? unreachableText(failed->service, failed->error)
                                                         : failed->message());
@@ -109,12 +99,9 @@ void PostsController::showPublishOutcome(const PublishOutcome& outcome) {
         for (const std::string& failure : done->writeFailures) dialogs().message(failure);
         // One's own post is never new to oneself.
         if (!done->cid.empty()) {
-            SeenPosts seen = SeenPosts::open(ProgramFolder(session().programFolder).forum(view.currentForumId).path());
-            seen.markOpened(done->cid);
-            (void)seen.save();
-            seenForumId_.clear();
+            forum_.markPublished(ProgramFolder(session().programFolder).forum(forum_.id()).path(), done->cid);
         }
-        loadIndex(view.currentForumId, done->index, false);
+        loadIndex(view.currentForumId(), done->index, false);
         showPublishedPost(done->listedBefore, done->title);
     }
 }
@@ -130,5 +117,5 @@ void PostsController::showPublishedPost(const std::vector<std::string>& listedBe
         postsListClick();
     }
     dialogs().message(withValues(translated("PostsController", "Your post [%1] was published in the forum %2"),
-                                 {title, view.currentForumId}));
+                                 {title, view.currentForumId()}));
 }

@@ -20,16 +20,12 @@ void PostsController::newTagBtnClick() {
         return;
     }
 
-    bool listed = false;
-    for (int i = 0; i < tagsList->count() && !listed; ++i)
-        listed = tagEqualsIgnoringCase(tagsList->item(i)->text().toStdString(), tag);
-    if (!listed) {
+    if (forum_.addNewTag(tag)) {
         const int at = sortedTagPosition(*tagsList, tagsList->count(), tag,
                                          [](const QListWidget& list, int row) {
                                              return list.item(row)->text().toStdString();
                                          });
         tagsList->insertItem(at, QString::fromStdString(tag));
-        view.newTags.push_back(QString::fromStdString(tag));
     }
     newTag->clear();
 }
@@ -50,7 +46,8 @@ void PostsController::tagsListMouseUp(Qt::MouseButton button) {
     QListWidgetItem* focused = tagsList->currentItem();
     if (!focused) return;
     const QString tag = focused->text();
-    if (button != Qt::RightButton || !view.newTags.contains(tag, Qt::CaseInsensitive)) return;
+    if (button != Qt::RightButton || !forum_.isNewTag(tag.toStdString())) return;
+    forum_.removeNewTag(tag.toStdString());
     int index = -1;
     if (corvada::findListItem(tagsList, tag, index)) delete tagsList->takeItem(index);
 }

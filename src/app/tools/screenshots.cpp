@@ -79,7 +79,7 @@ QByteArray samplePost() {
 // layout of the busiest state without a service (main-notes-preview.png).
 void saveForumModePreview(const QString& dir, TForm1* main) {
     main->PageControl1->setCurrentWidget(main->currWorkTab);
-    main->view.currentForumId = "GardenersOfKerala2024";
+    main->view.openForumId("GardenersOfKerala2024");
     main->setNotesMode(corvada::NotesMode::Posts);
     for (QWidget* w : std::initializer_list<QWidget*>{main->TitlePanel, main->balanceQuibsLabel,
                                                       main->addQuibsLabel, main->extraQuibs,
@@ -101,8 +101,8 @@ void saveForumModePreview(const QString& dir, TForm1* main) {
         "a1b2c3\nevents\nMonsoon planting calendar\nQmSample1\n1718150400\n"
         "d4e5f6\npests\nCoconut pests: what works\nQmSample2\n1718236800\n"
         "a1b2c3\nseeds,events\nSeed swap in Kochi\nQmSample3\n1718323200\n";
-    main->loadIndex(main->view.currentForumId, read, false);
-    main->loadIndex(main->view.currentForumId,
+    main->loadIndex(main->view.currentForumId(), read, false);
+    main->loadIndex(main->view.currentForumId(),
                     read + "g7h8i9\npests\nRhinoceros beetle traps\nQmSample4\n1718409600\n"
                            "d4e5f6\nevents\nBanana fibre workshop\nQmSample5\n1718496000\n",
                     false);
