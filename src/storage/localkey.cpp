@@ -269,8 +269,24 @@ std::string recoveryText(const LocalKey& key) {
     return text;
 }
 
-RecoveryOutcome keyFromRecoveryText(std::string_view text, std::optional<LocalKey>* key) {
+namespace {
+
+// The symbols and words read from a recovery text are the key: wiped however the reading ends.
+struct RecoveryScratch {
     std::vector<int> symbols;
+    uint32_t words[14] = {};
+    ~RecoveryScratch() {
+        OPENSSL_cleanse(symbols.data(), symbols.size() * sizeof(int));
+        OPENSSL_cleanse(words, sizeof words);
+    }
+};
+
+}  // namespace
+
+RecoveryOutcome keyFromRecoveryText(std::string_view text, std::optional<LocalKey>* key) {
+    RecoveryScratch scratch;
+    std::vector<int>& symbols = scratch.symbols;
+    symbols.reserve(text.size());  // never moved, so no copy is left behind unwiped
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '-' || c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
@@ -279,8 +295,9 @@ RecoveryOutcome keyFromRecoveryText(std::string_view text, std::optional<LocalKe
         symbols.push_back(symbol);
     }
     if (symbols.size() != size_t(kGroups * kGroupChars)) return {RecoveryProblem::WrongLength, 0, symbols.size()};
+    static_assert(kGroups == 14);
     Wiped bytes;
-    uint32_t words[kGroups];
+    uint32_t* words = scratch.words;
     for (int g = 0; g < kGroups; ++g) {
         uint32_t word = 0;
         for (int c = 0; c < kGroupChars; ++c) word = (word << 5) | uint32_t(symbols[size_t(g * kGroupChars + c)]);
@@ -295,7 +312,6 @@ RecoveryOutcome keyFromRecoveryText(std::string_view text, std::optional<LocalKe
     if ((words[kDataGroups - 1] & 0xF) != 0 || wholeCheck(bytes.bytes) != words[kDataGroups])
         return {RecoveryProblem::WholeMismatch, 0, 0};
     *key = LocalKey::fromBytes(std::string_view(reinterpret_cast<const char*>(bytes.bytes), kLocalKeySize));
-    OPENSSL_cleanse(words, sizeof words);
     return {};
 }
 
