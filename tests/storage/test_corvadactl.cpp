@@ -9,6 +9,7 @@
 
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
+#include "storage/localkey.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "support/tempdir.h"
@@ -238,4 +239,53 @@ TEST(Corvadactl, OnlyCommandsThatWorkInTheProgramFolderCreateIt) {
     }
     installed("export --forum Forum1 --to " + quoted(root.file("out")));
     EXPECT_TRUE(fs::exists(userFolder + "/corvada.ini"));
+}
+
+// The recovery text on standard input brings the key back into this folder's key file, wrapped
+// by the new passphrase; a mistyped text names its group and writes nothing.
+TEST(Corvadactl, RecoverWritesTheKeyFileFromTheRecoveryText) {
+    const corvada::LocalKey key = *corvada::LocalKey::generate();
+    const std::string text = corvada::recoveryText(key);
+    std::string typo = text;
+    typo[4 * 6 + 2] = typo[4 * 6 + 2] == 'A' ? 'B' : 'A';  // in group 5
+    struct Case {
+        const char* what;
+        std::string typed;
+        int status;
+        const char* told;
+    } cases[] = {
+        {"as printed", text + "\n", 0, "restored"},
+        {"lower case with spaces", [&] {
+             std::string loose;
+             for (char c : text) loose += c == '-' ? ' ' : char(std::tolower(static_cast<unsigned char>(c)));
+             return loose;
+         }(), 0, "restored"},
+        {"one character mistyped", typo, 1, "group 5 of the recovery text is mistyped"},
+        {"a group left out", text.substr(6), 1, "has 65 characters"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        spit(dir.file("pass"), "new master passphrase\n");
+        spit(dir.file("typed"), c.typed);
+        const std::string command = "CORVADA_HOME=" + quoted(dir.path()) + " " + quoted(CORVADACTL_PATH) +
+                                    " recover --passphrase-file " + quoted(dir.file("pass")) + " <" +
+                                    quoted(dir.file("typed")) + " >" + quoted(dir.file("stdout")) + " 2>" +
+                                    quoted(dir.file("stderr"));
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.what;
+        EXPECT_NE((slurp(dir.file("stdout")) + slurp(dir.file("stderr"))).find(c.told), std::string::npos)
+            << c.what << ": " << slurp(dir.file("stderr"));
+        std::optional<corvada::LocalKey> read;
+        const corvada::KeyFileOutcome opened =
+            corvada::readKeyFile(dir.file(std::string("data/") + corvada::kKeyFileName), "new master passphrase", &read);
+        if (c.status == 0) {
+            ASSERT_TRUE(opened.ok()) << c.what;
+            EXPECT_TRUE(*read == key) << c.what;
+        } else {
+            EXPECT_EQ(opened.problem, corvada::KeyFileProblem::Missing) << c.what;
+        }
+    }
+    TempDir dir;
+    EXPECT_EQ(ctl(dir, {"recover"}).status, 2);  // no passphrase file
 }
