@@ -442,12 +442,17 @@ SealedPages::~SealedPages() { sqlite3_vfs_unregister(&vfs_->vfs); }
 
 const char* SealedPages::vfsName() const { return vfs_->name.c_str(); }
 
+// A page read from SQLite's own cache is not opened again: a plain file's pages stay in the
+// system's cache, a sealed file's would be decrypted at each read. 64 MiB holds what a search
+// over 100,000 posts reads, and is taken only as pages are read.
+constexpr const char* kSetUp = "PRAGMA page_size=4096; PRAGMA temp_store=MEMORY; PRAGMA mmap_size=0; "
+                               "PRAGMA cache_size=-65536";
+
 bool prepareSealedDatabase(sqlite3* db, std::string* error) {
     // A new file is made with our page layout; an existing one keeps its own, checked below.
     int reserve = kSealedPageReserve;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve) != SQLITE_OK ||
-        sqlite3_exec(db, "PRAGMA page_size=4096; PRAGMA temp_store=MEMORY; PRAGMA mmap_size=0", nullptr, nullptr,
-                     nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, kSetUp, nullptr, nullptr, nullptr) != SQLITE_OK) {
         *error = sqlite3_errmsg(db);
         return false;
     }
