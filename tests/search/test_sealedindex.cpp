@@ -294,6 +294,13 @@ void killedMidTransaction(const std::string& path, bool writeAheadLog) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(childReady) << "child exit " << WEXITSTATUS(status);
     EXPECT_TRUE(std::filesystem::exists(path + (writeAheadLog ? "-wal" : "-journal")));
+    if (writeAheadLog) {
+        // A frame the file grew by but whose bytes never reached the disk (zeros after a power
+        // cut): SQLite's own check ends the log before it, the seal must not refuse it first.
+        std::string log = slurp(path + "-wal");
+        ASSERT_EQ((log.size() - 32) % (24 + kSealedPageSize), 0u);
+        spit(path + "-wal", log + std::string(24 + kSealedPageSize, '\0'));
+    }
 
     auto vfs = SealedPages::create(keyOf('c'));
     Connection c(path, *vfs);
