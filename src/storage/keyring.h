@@ -21,7 +21,7 @@ enum class KeyringProblem {
     Damaged,      // it holds something for this folder that is not a key
 };
 
-struct KeyringOutcome {
+struct [[nodiscard]] KeyringOutcome {
     KeyringProblem problem = KeyringProblem::None;
     std::string detail;
     bool ok() const { return problem == KeyringProblem::None; }

@@ -106,7 +106,7 @@ KeyFileOutcome parse(const std::string& path, ParsedKeyFile* parsed) {
     if (format > kKeyFileFormat) return {KeyFileProblem::NewerFormat, {}};
     lines >> kind >> passes >> memory >> lanes >> saltWord >> saltText >> keyWord >> keyText;
     if (!lines || kind != "argon2id" || lanes != 1 || passes < 1 || passes > 1000 || memory < 8 ||
-        memory > 4u * 1024 * 1024 || saltWord != "salt" || keyWord != "key")
+        memory > 1024u * 1024 || saltWord != "salt" || keyWord != "key")
         return {KeyFileProblem::Damaged, {}};
     parsed->cost = {uint32_t(passes), uint32_t(memory)};
     parsed->salt = base64::decodeGroups(saltText);

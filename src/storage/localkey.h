@@ -56,7 +56,7 @@ inline constexpr double kArgon2TargetSeconds = 0.5;
 Argon2Cost measureArgon2Cost(double targetSeconds = kArgon2TargetSeconds, double* secondsPerPass = nullptr);
 
 // Derives the 256-bit wrapping key from a passphrase (exposed for the benchmark).
-bool deriveWrappingKey(std::string_view passphrase, const std::string& salt, const Argon2Cost& cost,
+[[nodiscard]] bool deriveWrappingKey(std::string_view passphrase, const std::string& salt, const Argon2Cost& cost,
                        unsigned char out[kLocalKeySize]);
 
 enum class KeyFileProblem {
@@ -70,7 +70,7 @@ enum class KeyFileProblem {
     NoRandom,         // the random generator failed
 };
 
-struct KeyFileOutcome {
+struct [[nodiscard]] KeyFileOutcome {
     KeyFileProblem problem = KeyFileProblem::None;
     std::string detail;  // the system's reason for WriteFailed and Unreadable
     bool ok() const { return problem == KeyFileProblem::None; }
@@ -107,7 +107,7 @@ enum class RecoveryProblem {
     WholeMismatch,// every group reads, but they do not belong together
 };
 
-struct RecoveryOutcome {
+struct [[nodiscard]] RecoveryOutcome {
     RecoveryProblem problem = RecoveryProblem::None;
     int group = 0;
     size_t count = 0;

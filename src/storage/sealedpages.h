@@ -44,6 +44,6 @@ private:
 // bytes for a new file (before anything is written) and temporary data in memory. Returns
 // false with *error set when the file is not one of ours (another page layout) or cannot be
 // read with this key.
-bool prepareSealedDatabase(sqlite3* db, std::string* error);
+[[nodiscard]] bool prepareSealedDatabase(sqlite3* db, std::string* error);
 
 }  // namespace corvada
