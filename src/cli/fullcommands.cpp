@@ -122,9 +122,7 @@ std::string usageProblem(const Command& cmd) {
                    : "";
     if (cmd.name == "cid") return cidUsageProblem(cmd);
     if (cmd.name == "recover")
-        return !cmd.hasPassphraseFile || !cmd.operands.empty()
-                   ? "recover needs --passphrase-file F (the recovery text comes on standard input)"
-                   : "";
+        return cmd.operands.empty() ? "" : "recover takes no operands (the recovery text comes on standard input)";
     if (cmd.name == "export")
         return cmd.forum.empty() || cmd.to.empty() || !cmd.operands.empty() ? "export needs --forum ID and --to DIR" : "";
     if (cmd.name == "keep-offline") {
@@ -173,12 +171,19 @@ int run(const Command& cmd) {
     }
     if (cmd.name == "recover") {
         loadConfiguration(true);
-        bool readable = false;
-        std::string passphrase = corvada::readFileBytes(cmd.passphraseFile, &readable);
-        if (!readable) return failure("cannot read the passphrase file " + cmd.passphraseFile);
-        // A file written by echo ends in a line break that is not part of the passphrase.
-        while (!passphrase.empty() && (passphrase.back() == '\n' || passphrase.back() == '\r')) passphrase.pop_back();
         const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        auto passphrase = [&cmd](std::string* why) -> std::optional<std::string> {
+            if (!cmd.hasPassphraseFile) return corvada::cli::askNewPassphrase(why);
+            bool readable = false;
+            std::string bytes = corvada::readFileBytes(cmd.passphraseFile, &readable);
+            if (!readable) {
+                *why = "cannot read the passphrase file " + cmd.passphraseFile;
+                return std::nullopt;
+            }
+            // A file written by echo ends in a line break that is not part of the passphrase.
+            while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
+            return bytes;
+        };
         return corvada::cli::recoverCommand(corvada::programFolder() + "data/", passphrase, text);
     }
     if (cmd.name == "search" || cmd.name == "refresh" || cmd.name == "new" || cmd.name == "publish") {
