@@ -1,5 +1,6 @@
 // The search index at scale: indexing throughput and size, one-word and phrase queries with
-// snippets at 10,000 and 100,000 posts, today's file scan for the ratio (on fewer files,
+// snippets at 10,000 and 100,000 posts, each plain and with its pages sealed under a local key
+// (storage/sealedpages.h), today's file scan for the ratio (on fewer files,
 // extrapolated), and the start-up check over 100,000 unchanged files.
 // The visible text of the posts (about 5 KB each: Zipf-distributed words from a 30,000-word
 // vocabulary, some accented words and CJK sentences) is generated straight into the index; only
@@ -24,6 +25,8 @@
 #include "search/indexsync.h"
 #include "search/searchindex.h"
 #include "search/searchservice.h"
+#include "storage/localkey.h"
+#include "storage/sealedpages.h"
 #include "storage/textfile.h"
 
 namespace {
@@ -110,12 +113,19 @@ void fill(BuiltIndex& built, int posts, const std::vector<QString>* texts = null
     built.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-BuiltIndex& indexOf(int posts) {
-    static std::map<int, BuiltIndex> built;
-    BuiltIndex& b = built[posts];
+// The pages sealed under a local key (storage/sealedpages.h), for the same index sealed.
+const corvada::SealedPages& sealedPages() {
+    static std::unique_ptr<corvada::SealedPages> pages = corvada::SealedPages::create(*corvada::LocalKey::generate());
+    return *pages;
+}
+
+BuiltIndex& indexOf(int posts, bool sealed = false) {
+    static std::map<std::pair<int, bool>, BuiltIndex> built;
+    BuiltIndex& b = built[{posts, sealed}];
     if (!b.index) {
-        b.root = scratch("index" + std::to_string(posts));
-        auto opened = corvada::openOrRenewIndex(b.root, false);
+        b.root = scratch("index" + std::to_string(posts) + (sealed ? "sealed" : ""));
+        auto opened = sealed ? corvada::SearchIndex::open(corvada::searchIndexPath(b.root), false, sealedPages().vfsName())
+                             : corvada::openOrRenewIndex(b.root, false);
         if (!opened.ok()) std::abort();
         b.index = std::move(opened.value());
         fill(b, posts);
@@ -144,9 +154,10 @@ const char* queryText(int kind) {
     return texts[kind].c_str();
 }
 
-// args: posts, query kind (0 common word, 1 rare word, 2 phrase), limit (0: every result).
+// args: posts, query kind (0 common word, 1 rare word, 2 phrase), limit (0: every result),
+// 1: the pages sealed (0: plain).
 void BM_Query(benchmark::State& state) {
-    BuiltIndex& b = indexOf(int(state.range(0)));
+    BuiltIndex& b = indexOf(int(state.range(0)), state.range(3) != 0);
     const corvada::IndexQuery query = corvada::parseIndexQuery(QString::fromStdString(queryText(int(state.range(1)))));
     const size_t limit = size_t(state.range(2));
     Times times;
@@ -162,8 +173,9 @@ void BM_Query(benchmark::State& state) {
     state.counters["results"] = double(hits);
 }
 
+// args: posts, 1: the pages sealed (0: plain).
 void BM_IndexSize(benchmark::State& state) {
-    BuiltIndex& b = indexOf(int(state.range(0)));
+    BuiltIndex& b = indexOf(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) benchmark::DoNotOptimize(b.textBytes);
     const double file = double(fs::file_size(corvada::searchIndexPath(b.root)));
     state.counters["index_MB"] = file / 1e6;
@@ -269,9 +281,10 @@ void BM_StartupCheck(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Indexing)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_IndexSize)->Arg(10000)->Arg(100000)->Iterations(1);
+// Each index plain (last argument 0) and with its pages sealed (1).
+BENCHMARK(BM_IndexSize)->ArgsProduct({{10000, 100000}, {0, 1}})->Iterations(1);
 BENCHMARK(BM_Query)
-    ->ArgsProduct({{10000, 100000}, {0, 1, 2}, {50, 0}})
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2}, {50, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_Scan)->Args({2000, 0})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartupCheck)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "cli/searchcommand.h"
 #include "cli/keepofflinecommand.h"
 #include "cli/publishcommand.h"
+#include "cli/recovercommand.h"
 #include "cli/refreshcommand.h"
 #include "cli/sampleforum.h"
 #include "cli/threadcommand.h"
@@ -119,6 +122,8 @@ std::string usageProblem(const Command& cmd) {
                    ? "seed-sample needs --creator-home, --credentials-out and three Quib codes"
                    : "";
     if (cmd.name == "cid") return cidUsageProblem(cmd);
+    if (cmd.name == "recover")
+        return cmd.operands.empty() ? "" : "recover takes no operands (the recovery text comes on standard input)";
     if (cmd.name == "export")
         return cmd.forum.empty() || cmd.to.empty() || !cmd.operands.empty() ? "export needs --forum ID and --to DIR" : "";
     if (cmd.name == "keep-offline") {
@@ -173,6 +178,23 @@ int run(const Command& cmd) {
         if (cmd.name == "seed-sample") return seedSampleCommand(cmd);
         if (cmd.name == "export") return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
         return corvada::cli::keepOfflineCommand(cmd.forum, std::max(parallelOf(cmd), 0));
+    }
+    if (cmd.name == "recover") {
+        loadConfiguration(true);
+        const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        auto passphrase = [&cmd](std::string* why) -> std::optional<std::string> {
+            if (!cmd.hasPassphraseFile) return corvada::cli::askNewPassphrase(why);
+            bool readable = false;
+            std::string bytes = corvada::readFileBytes(cmd.passphraseFile, &readable);
+            if (!readable) {
+                *why = "cannot read the passphrase file " + cmd.passphraseFile;
+                return std::nullopt;
+            }
+            // A file written by echo ends in a line break that is not part of the passphrase.
+            while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
+            return bytes;
+        };
+        return corvada::cli::recoverCommand(corvada::programFolder() + "data/", passphrase, text);
     }
     if (cmd.name == "search" || cmd.name == "refresh" || cmd.name == "new" || cmd.name == "publish" ||
         cmd.name == "reply" || cmd.name == "thread") {

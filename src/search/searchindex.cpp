@@ -14,6 +14,7 @@
 #include <QList>
 
 #include "search/snippettext.h"
+#include "storage/sealedpages.h"
 
 namespace corvada {
 
@@ -194,7 +195,9 @@ std::string failureText(sqlite3* db, const std::string& what) {
 // The file itself is damaged (not a query the index refuses, nor a lock held too long).
 bool isDamage(int code) {
     const int primary = code & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+    // A sealed page that does not open (altered, or another key) is damage too.
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
+           code == SQLITE_IOERR_DATA;
 }
 
 // Creates the file private to its owner before SQLite opens it, so it is never readable by others.
@@ -207,17 +210,23 @@ bool ensurePrivateFile(const std::string& path) {
 
 }  // namespace
 
-Result<std::unique_ptr<SearchIndex>> SearchIndex::open(const std::string& path, bool verify) {
+Result<std::unique_ptr<SearchIndex>> SearchIndex::open(const std::string& path, bool verify,
+                                                       const char* sealedVfs) {
     using R = Result<std::unique_ptr<SearchIndex>>;
     if (!ensurePrivateFile(path)) return R::failure("Search index: cannot create \"" + path + "\"");
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, sealedVfs) !=
         SQLITE_OK) {
         const std::string text = failureText(db, "cannot open \"" + path + "\"");
         sqlite3_close(db);
         return R::failure(text);
     }
     std::unique_ptr<SearchIndex> index(new SearchIndex(db));
+    if (sealedVfs) {
+        sqlite3_extended_result_codes(db, 1);
+        std::string error;
+        if (!prepareSealedDatabase(db, &error)) return R::failure("Search index: damaged: " + error);
+    }
     sqlite3_busy_timeout(db, 5000);
     sqlite3_create_function(db, "corvada_unzip", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             unzipFunction, nullptr, nullptr);

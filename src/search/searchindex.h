@@ -55,7 +55,10 @@ public:
 
     // Opens the index at path, creating it (mode 0600) when there is no file. Fails for a file of
     // another layout or one SQLite cannot read; verify also runs SQLite's quick check.
-    static Result<std::unique_ptr<SearchIndex>> open(const std::string& path, bool verify);
+    // sealedVfs: the name of a SealedPages VFS (storage/sealedpages.h) the file's pages are
+    // sealed with, which must outlive the index; a file it cannot open counts as damaged.
+    static Result<std::unique_ptr<SearchIndex>> open(const std::string& path, bool verify,
+                                                     const char* sealedVfs = nullptr);
     ~SearchIndex();
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;

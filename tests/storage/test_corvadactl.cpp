@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <vector>
 
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
+#include "storage/localkey.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "support/tempdir.h"
@@ -238,4 +245,119 @@ TEST(Corvadactl, OnlyCommandsThatWorkInTheProgramFolderCreateIt) {
     }
     installed("export --forum Forum1 --to " + quoted(root.file("out")));
     EXPECT_TRUE(fs::exists(userFolder + "/corvada.ini"));
+}
+
+// The recovery text on standard input brings the key back into this folder's key file, wrapped
+// by the new passphrase; a mistyped text names its group and writes nothing.
+TEST(Corvadactl, RecoverWritesTheKeyFileFromTheRecoveryText) {
+    const corvada::LocalKey key = *corvada::LocalKey::generate();
+    const std::string text = corvada::recoveryText(key);
+    std::string typo = text;
+    typo[4 * 6 + 2] = typo[4 * 6 + 2] == 'A' ? 'B' : 'A';  // in group 5
+    struct Case {
+        const char* what;
+        std::string typed;
+        int status;
+        const char* told;
+    } cases[] = {
+        {"as printed", text + "\n", 0, "restored"},
+        {"lower case with spaces", [&] {
+             std::string loose;
+             for (char c : text) loose += c == '-' ? ' ' : char(std::tolower(static_cast<unsigned char>(c)));
+             return loose;
+         }(), 0, "restored"},
+        {"one character mistyped", typo, 1, "group 5 of the recovery text is mistyped"},
+        {"a group left out", text.substr(6), 1, "has 65 characters"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        spit(dir.file("pass"), "new master passphrase\n");
+        spit(dir.file("typed"), c.typed);
+        const std::string command = "CORVADA_HOME=" + quoted(dir.path()) + " " + quoted(CORVADACTL_PATH) +
+                                    " recover --passphrase-file " + quoted(dir.file("pass")) + " <" +
+                                    quoted(dir.file("typed")) + " >" + quoted(dir.file("stdout")) + " 2>" +
+                                    quoted(dir.file("stderr"));
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.what;
+        EXPECT_NE((slurp(dir.file("stdout")) + slurp(dir.file("stderr"))).find(c.told), std::string::npos)
+            << c.what << ": " << slurp(dir.file("stderr"));
+        std::optional<corvada::LocalKey> read;
+        const corvada::KeyFileOutcome opened =
+            corvada::readKeyFile(dir.file(std::string("data/") + corvada::kKeyFileName), "new master passphrase", &read);
+        if (c.status == 0) {
+            ASSERT_TRUE(opened.ok()) << c.what;
+            EXPECT_TRUE(*read == key) << c.what;
+        } else {
+            EXPECT_EQ(opened.problem, corvada::KeyFileProblem::Missing) << c.what;
+        }
+    }
+    TempDir dir;
+    EXPECT_EQ(ctl(dir, {"recover", "extra"}).status, 2);
+}
+
+// Without --passphrase-file the new passphrase is asked twice on the terminal (a pseudo-terminal
+// here), and the recovery text still comes on standard input.
+TEST(Corvadactl, RecoverAsksThePassphraseOnTheTerminal) {
+    const corvada::LocalKey key = *corvada::LocalKey::generate();
+    struct Case {
+        const char* first;
+        const char* second;
+        int status;
+    } cases[] = {{"typed passphrase", "typed passphrase", 0}, {"typed passphrase", "typo passphrase", 1}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        spit(dir.file("typed"), corvada::recoveryText(key));
+        int master = -1;
+        const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int typed = open(dir.file("typed").c_str(), O_RDONLY);
+            dup2(typed, 0);
+            setenv("CORVADA_HOME", dir.path().c_str(), 1);
+            execl(CORVADACTL_PATH, "corvadactl", "recover", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string seen;
+        auto readUntil = [&](const std::string& text) {
+            char buffer[256];
+            while (seen.find(text) == std::string::npos) {
+                pollfd ready{master, POLLIN, 0};
+                if (poll(&ready, 1, 60000) <= 0) return false;  // a program stuck waiting fails, not hangs
+                const ssize_t n = read(master, buffer, sizeof buffer);
+                if (n <= 0) return false;
+                seen.append(buffer, size_t(n));
+            }
+            return true;
+        };
+        ASSERT_TRUE(readUntil("New master passphrase: ")) << seen;
+        ASSERT_GT(write(master, (std::string(c.first) + "\n").c_str(), strlen(c.first) + 1), 0);
+        ASSERT_TRUE(readUntil("The same passphrase again: ")) << seen;
+        ASSERT_GT(write(master, (std::string(c.second) + "\n").c_str(), strlen(c.second) + 1), 0);
+        readUntil("\x04never");  // everything up to the end
+        kill(child, SIGKILL);  // when it is still waiting
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(master);
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << seen;
+        EXPECT_EQ(seen.find(c.first), std::string::npos) << "echoed: " << seen;
+        std::optional<corvada::LocalKey> read;
+        const corvada::KeyFileOutcome opened =
+            corvada::readKeyFile(dir.file(std::string("data/") + corvada::kKeyFileName), c.first, &read);
+        if (c.status == 0) {
+            ASSERT_TRUE(opened.ok()) << seen;
+            EXPECT_TRUE(*read == key);
+        } else {
+            EXPECT_NE(seen.find("the two passphrases differ"), std::string::npos) << seen;
+            EXPECT_EQ(opened.problem, corvada::KeyFileProblem::Missing);
+        }
+    }
+    // With no terminal at all (a session of its own) it says what to do instead of waiting.
+    TempDir dir;
+    spit(dir.file("typed"), corvada::recoveryText(key));
+    const std::string command = "CORVADA_HOME=" + quoted(dir.path()) + " setsid -w " + quoted(CORVADACTL_PATH) +
+                                " recover <" + quoted(dir.file("typed")) + " 2>" + quoted(dir.file("stderr"));
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_NE(slurp(dir.file("stderr")).find("give --passphrase-file F"), std::string::npos) << slurp(dir.file("stderr"));
 }
