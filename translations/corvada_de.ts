@@ -1490,6 +1490,10 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
         <source>%1 not refreshed: %2</source>
         <translation>%1 nicht aktualisiert: %2</translation>
     </message>
+    <message>
+        <source>Keeping %1 of %2 posts</source>
+        <translation>Beiträge behalten: %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

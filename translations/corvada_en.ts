@@ -1373,6 +1373,10 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
         <source>%1 not refreshed: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Keeping %1 of %2 posts</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
