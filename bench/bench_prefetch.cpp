@@ -255,7 +255,7 @@ void clickToPainted(benchmark::State& state) {
         require(writeTextFile(indexFilePath(folder, kForum), index).ok(), "the index");
         form.resize(1000, 700);
         form.show();
-        form.view.currentForumId = kForum;
+        form.view.openForumId(kForum);
         form.setNotesMode(NotesMode::Posts);
         form.loadIndex(kForum, "", false);
         QCoreApplication::processEvents();
