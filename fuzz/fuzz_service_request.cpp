@@ -3,7 +3,7 @@
 // its length within the input; the same bytes cut anywhere before its end are never taken
 // whole (they are waited for or left to the library); what follows it does not change it.
 #include "fuzzsupport.h"
-#include "service/simplerequest.h"
+#include "service/http/simplerequest.h"
 
 using namespace corvada::fuzz;
 using namespace corvada::service;

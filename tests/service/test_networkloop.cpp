@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "rawclient.h"
+#include "service/http/httpserver.h"
 #include "servicefixture.h"
 
 namespace corvada::service::test {
@@ -169,6 +170,33 @@ TEST_F(NetworkLoopTest, AHeadHandedOverKeepsTheTimeItsWaitBeganAt) {
     EXPECT_TRUE(c.closedByPeer(6s));
     // Counted from the hand-over it would end at 3.5 s or later (the sweep runs every 0.5 s).
     EXPECT_LT(std::chrono::steady_clock::now() - began, 3200ms);
+}
+
+// Every answer head comes from one writer: a reply's Content-Type and fields are one line each
+// whether the loop or the library sends the answer (the library's path once sent them raw).
+TEST(AnswerHeads, FieldsAreOneLineOnEveryPath) {
+    HttpServer server(
+        HttpLimits{},
+        [](const HttpRequest&) {
+            Reply r = Reply::text("x");
+            r.contentType = "text/plain\r\nX-Injected: type";
+            r.headers.emplace_back("X-Field", "a\r\nX-Injected: field");
+            return Routed::now(std::move(r));
+        },
+        {});
+    server.start("127.0.0.1", 0, std::nullopt);
+    // The first the loop answers; the second (HEAD) the library.
+    for (const char* method : {"GET", "HEAD"}) {
+        SCOPED_TRACE(method);
+        RawConnection c(server.port());
+        ASSERT_TRUE(c.send(std::string(method) + " / HTTP/1.1\r\nHost: a\r\n\r\n"));
+        std::string got = c.receiveAll(500ms);
+        EXPECT_EQ(statusOf(got), 200);
+        EXPECT_EQ(got.find("\nX-Injected"), std::string::npos) << got;
+        EXPECT_NE(got.find("\r\nContent-Type: text/plain??X-Injected: type\r\n"), std::string::npos)
+            << got;
+        EXPECT_NE(got.find("\r\nX-Field: a??X-Injected: field\r\n"), std::string::npos) << got;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // other byte sequence goes to the library untouched.
 #include <gtest/gtest.h>
 
-#include "service/simplerequest.h"
+#include "service/http/simplerequest.h"
 
 using corvada::service::parseSimpleRequest;
 using corvada::service::SimpleLimits;

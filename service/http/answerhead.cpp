@@ -1,4 +1,4 @@
-#include "service/answerhead.h"
+#include "service/http/answerhead.h"
 
 #include <microhttpd.h>
 
@@ -27,6 +27,16 @@ std::string httpDate(std::time_t when) {
     return text;
 }
 
+std::vector<HeaderField> answerFields(const Reply& reply, bool close) {
+    std::vector<HeaderField> fields;
+    fields.reserve(reply.headers.size() + 3);
+    fields.emplace_back("Content-Type", fieldSafe(reply.contentType));
+    for (const auto& [name, value] : reply.headers) fields.emplace_back(name, fieldSafe(value));
+    if (!reply.refusal.empty()) fields.emplace_back("X-Corvada-Refusal", headerSafe(reply.refusal));
+    if (close) fields.emplace_back("Connection", "close");
+    return fields;
+}
+
 std::string answerHead(const Reply& reply, std::uint64_t bodyBytes, bool close,
                        const std::string& date) {
     std::string head;
@@ -34,10 +44,7 @@ std::string answerHead(const Reply& reply, std::uint64_t bodyBytes, bool close,
     const char* reason = MHD_get_reason_phrase_for(static_cast<unsigned>(reply.status));
     head += "HTTP/1.1 " + std::to_string(reply.status) + " " + (reason ? reason : "") + "\r\n";
     head += "Date: " + date + "\r\n";
-    head += "Content-Type: " + fieldSafe(reply.contentType) + "\r\n";
-    for (const auto& [name, value] : reply.headers) head += name + ": " + fieldSafe(value) + "\r\n";
-    if (!reply.refusal.empty()) head += "X-Corvada-Refusal: " + headerSafe(reply.refusal) + "\r\n";
-    if (close) head += "Connection: close\r\n";
+    for (const auto& [name, value] : answerFields(reply, close)) head += name + ": " + value + "\r\n";
     head += "Content-Length: " + std::to_string(bodyBytes) + "\r\n\r\n";
     return head;
 }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "service/httpserver.h"
+#include "service/http/routed.h"
 
 namespace corvada::service {
 
@@ -23,8 +23,8 @@ public:
         // Admits and counts a new connection, or refuses it (it is then closed).
         std::function<bool(const sockaddr* address)> enter;
         std::function<void(const sockaddr* address)> leave;  // uncounts an admitted one
-        HttpServer::Router route;
-        HttpServer::Logger log;
+        HttpRouter route;
+        HttpLogger log;
         std::function<bool()> quiesced;
         // The library takes the socket (and closes it when it is done); headSince is when the
         // wait for the request's head began (the connection or the previous answer).

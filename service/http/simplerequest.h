@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "service/httprequest.h"
+#include "service/http/httprequest.h"
 
 namespace corvada::service {
 

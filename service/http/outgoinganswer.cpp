@@ -1,4 +1,4 @@
-#include "service/outgoinganswer.h"
+#include "service/http/outgoinganswer.h"
 
 #include <sys/sendfile.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "service/networkloop.h"
+#include "service/http/networkloop.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "service/answerhead.h"
-#include "service/outgoinganswer.h"
-#include "service/simplerequest.h"
-#include "service/socketaddress.h"
+#include "service/http/answerhead.h"
+#include "service/http/outgoinganswer.h"
+#include "service/http/simplerequest.h"
+#include "service/http/socketaddress.h"
 
 namespace corvada::service {
 namespace {
@@ -248,14 +248,14 @@ void NetworkLoop::Impl::dispatch(Connection& c, SimpleRequest&& parsed) {
         routed = hooks.route(request);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "request failed: %s\n", e.what());
-        return answer(c, Reply::text("The service could not complete this request", 500));
+        return answer(c, failedAnswer());
     }
     take(c, std::move(routed));
 }
 
 void NetworkLoop::Impl::take(Connection& c, Routed&& routed) {
     if (routed.reply) return answer(c, std::move(*routed.reply));
-    if (hooks.quiesced()) return answer(c, Reply::text("The service is stopping", 503), true);
+    if (hooks.quiesced()) return answer(c, stoppingAnswer(), true);
     c.state = Connection::State::Working;
     if (routed.start) {
         routed.start([done = completions, key = c.key](Routed next) {
@@ -270,11 +270,11 @@ void NetworkLoop::Impl::take(Connection& c, Routed&& routed) {
                 reply = work();
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "request failed: %s\n", e.what());
-                reply = Reply::text("The service could not complete this request", 500);
+                reply = failedAnswer();
             }
             done->post(key, Routed::now(std::move(reply)));
         });
-    if (!taken) answer(c, Reply::text("The service is stopping", 503));
+    if (!taken) answer(c, stoppingAnswer());
 }
 
 void NetworkLoop::Impl::answer(Connection& c, Reply&& reply, bool close) {
@@ -345,13 +345,12 @@ void NetworkLoop::Impl::sweep(Clock::time_point now) {
     }
     // The library's limits, kept here too: a whole head within the head time from the
     // connection or the previous answer, and no stalled answer beyond the idle time.
-    const auto head = std::chrono::seconds(limits.headTimeoutSeconds);
-    const auto idle = std::chrono::seconds(limits.idleTimeoutSeconds);
     for (auto& [key, c] : connections) {
         if (c->gone) continue;
-        if ((c->state == Connection::State::Reading && now - c->since > head) ||
-            (c->state == Connection::State::Sending && now - c->since > idle))
-            closeConnection(*c);
+        Waiting waiting = c->state == Connection::State::Reading   ? Waiting::Head
+                          : c->state == Connection::State::Sending ? Waiting::Answer
+                                                                   : Waiting::Nothing;
+        if (timedOut(waiting, c->since, now, limits)) closeConnection(*c);
     }
 }
 

@@ -1,8 +1,6 @@
-#include "service/httprequest.h"
+#include "service/http/httprequest.h"
 
 #include <charconv>
-
-#include "service/formfields.h"
 
 namespace corvada::service {
 namespace {
@@ -19,6 +17,13 @@ std::optional<unsigned long long> number(const std::string& text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 bool sameLetters(const std::string& a, const char* lowerB) {

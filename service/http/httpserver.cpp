@@ -1,4 +1,4 @@
-#include "service/httpserver.h"
+#include "service/http/httpserver.h"
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -20,9 +19,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "service/answerhead.h"
-#include "service/networkloop.h"
-#include "service/socketaddress.h"
+#include "service/http/answerhead.h"
+#include "service/http/networkloop.h"
+#include "service/http/socketaddress.h"
 
 namespace corvada::service {
 namespace {
@@ -176,27 +175,12 @@ MHD_Response* responseFor(Reply& reply) {
 
 }  // namespace
 
-Reply replyOf(Routed routed) {
-    while (routed.start) {
-        std::promise<Routed> decided;
-        auto decision = decided.get_future();
-        routed.start([&decided](Routed next) { decided.set_value(std::move(next)); });
-        routed = decision.get();
-    }
-    if (routed.reply) return std::move(*routed.reply);
-    return routed.work();
-}
-
 MHD_Result HttpServer::Impl::answer(MHD_Connection* c, Exchange& ex, Reply reply, bool close) {
     MHD_Response* response = responseFor(reply);
     if (!response) return MHD_NO;
-    MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
-    for (const auto& [name, value] : reply.headers)
-        MHD_add_response_header(response, name.c_str(), fieldSafe(value).c_str());
-    if (!reply.refusal.empty())
-        MHD_add_response_header(response, "X-Corvada-Refusal", headerSafe(reply.refusal).c_str());
     // After a refusal of the head the rest of the stream cannot be trusted to be a next request.
-    if (close) MHD_add_response_header(response, "Connection", "close");
+    for (const auto& [name, value] : answerFields(reply, close))
+        MHD_add_response_header(response, name.c_str(), value.c_str());
     MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(reply.status), response);
     MHD_destroy_response(response);
     if (queued == MHD_YES) ex.status = reply.status;
@@ -250,10 +234,10 @@ MHD_Result HttpServer::Impl::dispatch(MHD_Connection* c, Exchange& ex) {
         routed = router(ex.request);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "request failed: %s\n", e.what());
-        return answer(c, ex, Reply::text("The service could not complete this request", 500));
+        return answer(c, ex, failedAnswer());
     }
     if (routed.reply) return answer(c, ex, std::move(*routed.reply));
-    if (quiesced) return answer(c, ex, Reply::text("The service is stopping", 503), true);
+    if (quiesced) return answer(c, ex, stoppingAnswer(), true);
     if (routed.start) {  // this connection waits for the decision on a thread of the pool
         WorkerPool& pool = *routed.pool;
         routed = Routed::later(pool, [start = std::move(routed.start)] {
@@ -270,12 +254,12 @@ MHD_Result HttpServer::Impl::dispatch(MHD_Connection* c, Exchange& ex) {
             ex.reply = work();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "request failed: %s\n", e.what());
-            ex.reply = Reply::text("The service could not complete this request", 500);
+            ex.reply = failedAnswer();
         }
         MHD_resume_connection(c);
     });
     if (!taken) {
-        ex.reply = Reply::text("The service is stopping", 503);
+        ex.reply = stoppingAnswer();
         MHD_resume_connection(c);
     }
     return MHD_YES;
@@ -354,12 +338,12 @@ void HttpServer::Impl::sweep() {
     std::unique_lock lock(sweepMutex);
     while (sweeping) {
         sweepWake.wait_for(lock, std::chrono::milliseconds(500));
-        auto limit = std::chrono::seconds(limits.headTimeoutSeconds);
         auto now = Clock::now();
         std::lock_guard watchLock(watchMutex);
         for (HeadWatch* watch : watches)
             if (watch->awaitingHead && watch->fd != MHD_INVALID_SOCKET &&
-                now - Clock::time_point(Clock::duration(watch->since.load())) > limit) {
+                timedOut(Waiting::Head, Clock::time_point(Clock::duration(watch->since.load())),
+                         now, limits)) {
                 // The socket stays libmicrohttpd's: shutting it down makes its own loop see
                 // the end of the stream and close the connection (the fd cannot be reused
                 // meanwhile, since closing it first removes the watch under this lock).

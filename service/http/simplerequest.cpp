@@ -1,4 +1,4 @@
-#include "service/simplerequest.h"
+#include "service/http/simplerequest.h"
 
 #include <cstring>
 
