@@ -112,10 +112,6 @@ struct HttpServer::Impl {
 
     mutable std::mutex watchMutex;
     std::unordered_set<HeadWatch*> watches;
-    // When the head wait of a connection the loops handed over began, by its descriptor, until
-    // the library announces the connection: its head time counts from then, not from the
-    // hand-over.
-    std::unordered_map<int, Clock::rep> headSince;
     // Open connections, in all and per client address, over every network thread. A new
     // connection is admitted against these counts and counted once libmicrohttpd has taken
     // it, so a connection it drops is never counted; two threads admitting at the same moment
@@ -399,11 +395,6 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
         watch = new HeadWatch;
         if (const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)) {
             watch->fd = info->connect_fd;
-            std::lock_guard lock(d->watchMutex);
-            if (auto since = d->headSince.find(watch->fd); since != d->headSince.end()) {
-                watch->since = since->second;
-                d->headSince.erase(since);
-            }
         }
         if (watch->fd != MHD_INVALID_SOCKET) {
             // Small answers go out at once instead of waiting for an acknowledgement.
@@ -422,7 +413,6 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
     // The library cannot send an answer's head together with its body, nor skip its own
     // bookkeeping for a plain request: without TLS our loops answer those themselves.
     const bool ownLoops = !tls;
-    if (ownLoops) flags |= MHD_USE_NO_LISTEN_SOCKET;
     // Room for the head plus the buffers libmicrohttpd keeps beside it on the same pool.
     std::size_t memory = d.limits.maxHeadBytes + 16 * 1024;
     int threads = d.limits.networkThreads > 1 ? d.limits.networkThreads : 1;
@@ -438,6 +428,22 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
             stop();
             throw;
         }
+        if (ownLoops) {  // the loop serves the listener alone
+            NetworkLoop::Hooks hooks;
+            hooks.enter = [&d](const sockaddr* address) { return d.enter(address); };
+            hooks.leave = [&d](const sockaddr* address) { d.leave(clientKey(address)); };
+            hooks.route = [&d](const HttpRequest& request) { return d.router(request); };
+            hooks.log = d.logger;
+            hooks.quiesced = [&d] { return d.quiesced.load(); };
+            d.loops.push_back(std::make_unique<NetworkLoop>(listener, d.limits, std::move(hooks)));
+            try {
+                d.loops.back()->start();
+            } catch (...) {
+                stop();
+                throw;
+            }
+            continue;
+        }
         std::vector<MHD_OptionItem> options = {
             {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(memory), nullptr},
             {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(d.limits.maxConnections),
@@ -449,8 +455,7 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
             {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(+completed), &d},
             {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(+connection), &d},
         };
-        if (!ownLoops)
-            options.push_back({MHD_OPTION_LISTEN_SOCKET, static_cast<intptr_t>(listener), nullptr});
+        options.push_back({MHD_OPTION_LISTEN_SOCKET, static_cast<intptr_t>(listener), nullptr});
         if (tls) {
             options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, d.tls->keyPem.data()});
             options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, d.tls->certPem.data()});
@@ -468,31 +473,6 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
                                                std::to_string(d.port));
         }
         d.daemons.push_back(daemon);
-        if (ownLoops) {
-            NetworkLoop::Hooks hooks;
-            hooks.enter = [&d](const sockaddr* address) { return d.enter(address); };
-            hooks.leave = [&d](const sockaddr* address) { d.leave(clientKey(address)); };
-            hooks.route = [&d](const HttpRequest& request) { return d.router(request); };
-            hooks.log = d.logger;
-            hooks.quiesced = [&d] { return d.quiesced.load(); };
-            hooks.handOver = [&d, daemon](int fd, const sockaddr* address, socklen_t length,
-                                          Clock::time_point headSince) {
-                {
-                    std::lock_guard lock(d.watchMutex);
-                    d.headSince[fd] = headSince.time_since_epoch().count();
-                }
-                // The library closes fd when it fails; a later connection on the same number
-                // is handed over anew first, which replaces the entry.
-                MHD_add_connection(daemon, fd, address, length);
-            };
-            d.loops.push_back(std::make_unique<NetworkLoop>(listener, d.limits, std::move(hooks)));
-            try {
-                d.loops.back()->start();
-            } catch (...) {
-                stop();
-                throw;
-            }
-        }
     }
     d.sweeping = true;
     d.sweeper = std::thread([&d] { d.sweep(); });

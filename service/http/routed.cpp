@@ -23,7 +23,8 @@ bool timedOut(Waiting waiting, std::chrono::steady_clock::time_point since,
               std::chrono::steady_clock::time_point now, const HttpLimits& limits) {
     switch (waiting) {
     case Waiting::Head: return now - since > std::chrono::seconds(limits.headTimeoutSeconds);
-    case Waiting::Answer: return now - since > std::chrono::seconds(limits.idleTimeoutSeconds);
+    case Waiting::Traffic: return now - since > std::chrono::seconds(limits.idleTimeoutSeconds);
+    case Waiting::Close: return now - since > std::chrono::seconds(2);
     case Waiting::Nothing: return false;
     }
     return false;

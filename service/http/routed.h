@@ -61,8 +61,9 @@ Reply failedAnswer();
 Reply stoppingAnswer();
 
 // Where a connection stands for the time-outs: waiting for a head (the head time counts from
-// the connection or the previous answer), or sending an answer that stalls (the idle time).
-enum class Waiting { Head, Answer, Nothing };
+// the connection or the previous answer), moving a body or an answer (the idle time counts
+// from the last progress), or closing (the client's end is awaited a moment after the answer).
+enum class Waiting { Head, Traffic, Close, Nothing };
 bool timedOut(Waiting waiting, std::chrono::steady_clock::time_point since,
               std::chrono::steady_clock::time_point now, const HttpLimits& limits);
 

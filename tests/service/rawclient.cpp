@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 
 namespace corvada::service::test {
@@ -43,6 +44,7 @@ std::string RawConnection::receiveAll(std::chrono::milliseconds wait) {
     pollfd p{fd_, POLLIN, 0};
     while (fd_ >= 0 && poll(&p, 1, static_cast<int>(wait.count())) > 0) {
         ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == ECONNRESET) reset_ = true;
         if (n <= 0) break;
         out.append(buffer, static_cast<std::size_t>(n));
     }

@@ -18,11 +18,14 @@ public:
     void closeSending();                  // half-close: the request is complete
     // Everything received until the peer closes or `wait` passes without a byte.
     std::string receiveAll(std::chrono::milliseconds wait = std::chrono::seconds(10));
+    // Whether a receive ended in a reset instead of the peer's orderly close.
+    bool wasReset() const { return reset_; }
     // True when the peer closed the connection within `wait`.
     bool closedByPeer(std::chrono::milliseconds wait);
 
 private:
     int fd_ = -1;
+    bool reset_ = false;
 };
 
 // The status code of a raw HTTP answer, or 0 when there is none.
