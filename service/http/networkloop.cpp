@@ -133,7 +133,9 @@ struct NetworkLoop::Impl {
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
     std::vector<std::uint64_t> graveyard;
     std::uint64_t nextKey = 2;
-    std::vector<char> scratch = std::vector<char>(16 * 1024);  // for bytes thrown away
+    // Bytes are read here first, so a connection keeps only what it has not taken yet (usually
+    // nothing) and an idle one holds no buffer.
+    std::vector<char> scratch = std::vector<char>(kBodyReadBytes);
     std::atomic<bool> running{false};
     std::thread thread;
     bool listening = true;
@@ -297,7 +299,7 @@ bool NetworkLoop::Impl::takeBuffered(Connection& c) {
     if (c.inAt == c.in.size()) {
         c.in.clear();
         c.inAt = 0;
-        if (c.in.capacity() > 4 * kBodyReadBytes) c.in.shrink_to_fit();  // a large body's room
+        if (c.in.capacity() > 64 * 1024) c.in.shrink_to_fit();  // a large body's room
     }
     dispatch(c, std::move(taken), std::move(body));
     return true;
@@ -315,10 +317,8 @@ bool NetworkLoop::Impl::readMore(Connection& c) {
                                   kBodyReadBytes, static_cast<std::size_t>(c.head->contentLength)));
     else if (c.head)
         want = kBodyReadBytes;
-    const std::size_t had = c.in.size();
-    c.in.resize(had + want);
-    ssize_t n = recv(c.fd, c.in.data() + had, want, 0);
-    c.in.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    ssize_t n = recv(c.fd, scratch.data(), want, 0);
+    if (n > 0) c.in.append(scratch.data(), static_cast<std::size_t>(n));
     if (n < 0) {
         if (errno == EINTR) return true;
         if (errno != EAGAIN && errno != EWOULDBLOCK) closeConnection(c);
