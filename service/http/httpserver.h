@@ -1,11 +1,9 @@
 #pragma once
-// The HTTP layer of the service: event-driven network threads, each on its own SO_REUSEPORT
-// socket, that read requests with bounded memory and time, refuse ambiguous framing, and hand
-// each complete request to a router. Without TLS each thread runs its own loop
-// (service/http/networkloop.h) for the plain requests members send all day and gives every other
-// connection to libmicrohttpd (epoll mode), which serves everything with TLS. The router
-// answers at once, names work for a worker pool, or decides later; a request that waits holds
-// no network thread.
+// The HTTP layer of the service: event-driven network threads, each with its own loop
+// (service/http/networkloop.h) on its own SO_REUSEPORT socket, plain or TLS, that read
+// requests with bounded memory and time, refuse malformed heads and ambiguous framing, and hand
+// each complete request to a router. The router answers at once, names work for a worker pool,
+// or decides later; a request that waits holds no network thread.
 #include <memory>
 #include <optional>
 #include <string>

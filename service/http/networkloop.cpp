@@ -1,6 +1,8 @@
 #include "service/http/networkloop.h"
 
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <netinet/tcp.h>
 #include <pthread.h>
 #include <signal.h>
@@ -88,6 +90,7 @@ struct Connection {
     enum class State { Reading, Working, Sending, Closing };
 
     int fd = -1;
+    SSL* tls = nullptr;  // on a TLS listener
     std::uint64_t key = 0;
     sockaddr_storage address{};
     socklen_t addressLength = 0;
@@ -198,6 +201,16 @@ void NetworkLoop::Impl::acceptAll() {
         int on = 1;  // small answers go out at once instead of waiting for an acknowledgement
         setsockopt(c->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         c->client = clientText(c->peer());
+        if (hooks.tls) {
+            c->tls = SSL_new(hooks.tls);
+            if (!c->tls || SSL_set_fd(c->tls, c->fd) != 1) {
+                if (c->tls) SSL_free(c->tls);
+                close(c->fd);
+                hooks.leave(c->peer());
+                continue;
+            }
+            SSL_set_accept_state(c->tls);  // the first read runs the handshake
+        }
         c->key = nextKey++;
         epoll_event event{};
         event.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
@@ -217,11 +230,13 @@ void NetworkLoop::Impl::onEvent(Connection& c, std::uint32_t events) {
     if (events & EPOLLERR) return closeConnection(c);
     switch (c.state) {
     case Connection::State::Sending:
-        if (events & (EPOLLOUT | EPOLLHUP)) continueSending(c);
+        // TLS may need to read before it can write (a key update), and the reverse.
+        if ((events & (EPOLLOUT | EPOLLHUP)) || (c.tls && (events & EPOLLIN))) continueSending(c);
         readRequests(c);  // a next request may be waiting behind the answer
         break;
     case Connection::State::Reading:
-        if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) readRequests(c);
+        if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) || (c.tls && (events & EPOLLOUT)))
+            readRequests(c);
         break;
     case Connection::State::Working:
         // Nobody is left to answer; the work's answer is dropped when it comes.
@@ -317,6 +332,20 @@ bool NetworkLoop::Impl::readMore(Connection& c) {
                                   kBodyReadBytes, static_cast<std::size_t>(c.head->contentLength)));
     else if (c.head)
         want = kBodyReadBytes;
+    if (c.tls) {
+        // SSL_get_error reads the thread's error queue: another connection's failure left
+        // there would be taken for this one's.
+        ERR_clear_error();
+        int n = SSL_read(c.tls, scratch.data(), static_cast<int>(want));
+        if (n > 0) {
+            c.in.append(scratch.data(), static_cast<std::size_t>(n));
+            if (c.head) c.since = Clock::now();
+            return true;
+        }
+        int error = SSL_get_error(c.tls, n);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) closeConnection(c);
+        return false;
+    }
     ssize_t n = recv(c.fd, scratch.data(), want, 0);
     if (n > 0) c.in.append(scratch.data(), static_cast<std::size_t>(n));
     if (n < 0) {
@@ -335,7 +364,9 @@ bool NetworkLoop::Impl::readMore(Connection& c) {
 // "Expect: 100-continue": the client waits for this before it sends the body. Sent once, and
 // only while the body has not arrived; a full socket drops it (the client then sends anyway).
 void NetworkLoop::Impl::sendContinue(Connection& c) {
-    if (!c.head || !c.head->expectContinue || c.continueSent) return;
+    // Over TLS a write that blocks must be retried as it was, before any other: the client
+    // then sends its body after its own short wait instead.
+    if (!c.head || !c.head->expectContinue || c.continueSent || c.tls) return;
     c.continueSent = true;
     static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
     ssize_t ignored = ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
@@ -422,7 +453,7 @@ void NetworkLoop::Impl::logAnswer(const Connection& c) {
 
 void NetworkLoop::Impl::continueSending(Connection& c) {
     c.since = Clock::now();
-    switch (c.out.sendTo(c.fd)) {
+    switch (c.tls ? c.out.sendTo(c.tls) : c.out.sendTo(c.fd)) {
     case OutgoingAnswer::Progress::Blocked: return;  // EPOLLOUT brings it back
     case OutgoingAnswer::Progress::Failed:
         logAnswer(c);
@@ -437,6 +468,11 @@ void NetworkLoop::Impl::continueSending(Connection& c) {
 }
 
 void NetworkLoop::Impl::beginClosing(Connection& c) {
+    if (c.tls) {
+        ERR_clear_error();
+        SSL_shutdown(c.tls);  // close_notify, as far as the socket takes it now
+        ERR_clear_error();
+    }
     shutdown(c.fd, SHUT_WR);  // the answer is followed by the end of the stream
     c.state = Connection::State::Closing;
     c.since = Clock::now();
@@ -458,6 +494,8 @@ void NetworkLoop::Impl::drain(Connection& c) {
 
 void NetworkLoop::Impl::closeConnection(Connection& c) {
     if (c.gone) return;
+    if (c.tls) SSL_free(c.tls);
+    c.tls = nullptr;
     close(c.fd);  // also takes it out of the epoll set
     hooks.leave(c.peer());
     c.fd = -1;

@@ -13,6 +13,8 @@
 
 #include "service/http/routed.h"
 
+struct ssl_ctx_st;
+
 namespace corvada::service {
 
 class NetworkLoop {
@@ -24,6 +26,8 @@ public:
         HttpRouter route;
         HttpLogger log;
         std::function<bool()> quiesced;
+        // With a TLS context every connection speaks TLS (OpenSSL's non-blocking API).
+        ssl_ctx_st* tls = nullptr;
     };
 
     // Takes the listening socket, which must be non-blocking.

@@ -1,12 +1,15 @@
-// The HTTP engine against a running service, byte for byte: no request hidden in another's
-// body runs, every head gets an answer (never silence), a close never resets the answer, and
-// a long pipeline is answered whole and in order.
+// The HTTP engine against a running service, byte for byte, on the plain and the TLS
+// listener: no request hidden in another's body runs, every head gets an answer (never
+// silence), a close never resets the answer, and a long pipeline is answered whole and in order.
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "rawclient.h"
+#include "support/pgtestserver.h"
 #include "servicefixture.h"
 
 namespace corvada::service::test {
@@ -14,7 +17,41 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class HttpEngine : public ServiceTest {};
+// Each test runs on the plain listener and on the TLS one (the same store, so what the plain
+// service set up the TLS one finds).
+class HttpEngine : public ServiceTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("corvada-engine-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        Options o;
+        o.dbPath = testsUsePostgres() ? testStoreLocation() : (folder / "store.db").string();
+        startService(o);
+        if (!GetParam()) return;
+        static const TestCertificate certificate = selfSignedCertificate();
+        std::ofstream(folder / "cert.pem") << certificate.certPem;
+        std::ofstream(folder / "key.pem") << certificate.keyPem;
+    }
+    void TearDown() override {
+        ServiceTest::TearDown();
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+    // From here on the service speaks TLS, when this run is the TLS one.
+    void listen() {
+        if (!GetParam()) return;
+        Options o = options;
+        o.certFile = (folder / "cert.pem").string();
+        o.keyFile = (folder / "key.pem").string();
+        startService(o);
+    }
+    bool tls() const { return GetParam(); }
+
+    std::filesystem::path folder;
+};
+
+INSTANTIATE_TEST_SUITE_P(Listeners, HttpEngine, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Tls" : "Plain"; });
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -25,8 +62,9 @@ std::size_t count(const std::string& text, const std::string& part) {
 // A Quib top-up hidden in the body of a request whose framing field is malformed: a reader
 // that does not see the field reads the body as the next request and spends the code. The
 // engine refuses the outer request and closes, so the code stays unspent.
-TEST_F(HttpEngine, ARequestHiddenInABodyNeverRuns) {
+TEST_P(HttpEngine, ARequestHiddenInABodyNeverRuns) {
     TestForum forum = createForum("HiddenTopUpForum", 100);
+    listen();
     const std::string code = service->mintQuibs(5000);
     const std::string form = "fid=" + forum.id + "&kc=" + code;
     const std::string hidden = "POST /addQuibs2Forum.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -46,7 +84,7 @@ TEST_F(HttpEngine, ARequestHiddenInABodyNeverRuns) {
     };
     for (const auto& f : framings) {
         SCOPED_TRACE(f.why);
-        RawConnection c(service->port());
+        RawConnection c(service->port(), tls());
         ASSERT_TRUE(c.send("POST /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n" + f.field +
                            "\r\n\r\n" + hidden));
         std::string answer = c.receiveAll(2s);
@@ -56,14 +94,16 @@ TEST_F(HttpEngine, ARequestHiddenInABodyNeverRuns) {
     }
     EXPECT_EQ(service->balance(forum.id), 100);
     // The code was never spent: it still tops the forum up.
-    auto res = post("/addQuibs2Forum.php", {{"fid", forum.id}, {"kc", code}});
-    ASSERT_TRUE(res);
+    RawConnection c(service->port(), tls());
+    ASSERT_TRUE(c.send(hidden));
+    EXPECT_EQ(statusOf(c.receiveAll(1s)), 200);
     EXPECT_EQ(service->balance(forum.id), 5100);
 }
 
 // Each head gets one whole answer: refused ones 400 (and the connection closed, after
 // the answer, without a reset), accepted ones their page.
-TEST_F(HttpEngine, EveryHeadIsAnsweredOnceAndAtOnce) {
+TEST_P(HttpEngine, EveryHeadIsAnsweredOnceAndAtOnce) {
+    listen();
     const std::string fee = "/minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     const std::string next = "GET /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const struct {
@@ -97,7 +137,7 @@ TEST_F(HttpEngine, EveryHeadIsAnsweredOnceAndAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        RawConnection raw(service->port());
+        RawConnection raw(service->port(), tls());
         ASSERT_TRUE(raw.send(c.bytes));
         // Silence would last the head time-out (10 s): nothing would arrive in this wait.
         std::string answer = raw.receiveAll(1500ms);
@@ -121,8 +161,9 @@ TEST_F(HttpEngine, EveryHeadIsAnsweredOnceAndAtOnce) {
 
 // A request asking to close, followed by more bytes: the answer arrives whole and the
 // connection ends in an orderly close, not a reset that could take the answer with it.
-TEST_F(HttpEngine, AClosingAnswerIsNeverReset) {
-    RawConnection c(service->port());
+TEST_P(HttpEngine, AClosingAnswerIsNeverReset) {
+    listen();
+    RawConnection c(service->port(), tls());
     ASSERT_TRUE(c.send("GET /minfee.txt HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n" +
                        std::string("GET /minfee.txt HTTP/1.1\r\nHost: a\r\n\r\n") +
                        std::string(32 * 1024, 'x')));
@@ -136,12 +177,13 @@ TEST_F(HttpEngine, AClosingAnswerIsNeverReset) {
 
 // 256 KB of pipelined requests in 16 KB writes, read while they are written: every one is
 // answered, in order.
-TEST_F(HttpEngine, ALongPipelineIsAnsweredWhole) {
+TEST_P(HttpEngine, ALongPipelineIsAnsweredWhole) {
+    listen();
     const std::string get = "GET /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const std::size_t requests = 256 * 1024 / get.size();
     std::string all;
     for (std::size_t i = 0; i < requests; ++i) all += get;
-    RawConnection c(service->port());
+    RawConnection c(service->port(), tls());
     std::thread writer([&] {
         for (std::size_t at = 0; at < all.size(); at += 16 * 1024)
             if (!c.send(all.substr(at, 16 * 1024))) return;

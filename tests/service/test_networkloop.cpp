@@ -1,9 +1,6 @@
 // The network threads' own loop: every request of a plain listener answered there, in order,
 // whole for slow readers, with the same fields on the loop's and the library's (TLS) path.
 #include <httplib.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -175,40 +172,8 @@ TEST_F(NetworkLoopTest, ATrickledHeadMeetsTheHeadTime) {
     EXPECT_LT(std::chrono::steady_clock::now() - began, 3200ms);
 }
 
-// A throw-away self-signed certificate and its key, as PEM.
-HttpServer::Tls selfSigned() {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
-    X509* cert = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    auto pem = [](auto write) {
-        BIO* bio = BIO_new(BIO_s_mem());
-        write(bio);
-        char* data = nullptr;
-        long size = BIO_get_mem_data(bio, &data);
-        std::string text(data, static_cast<std::size_t>(size));
-        BIO_free(bio);
-        return text;
-    };
-    HttpServer::Tls tls;
-    tls.certPem = pem([&](BIO* bio) { PEM_write_bio_X509(bio, cert); });
-    tls.keyPem =
-        pem([&](BIO* bio) { PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr); });
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return tls;
-}
-
 // Every answer head comes from one writer: a reply's Content-Type and fields are one line each
-// whether the loop (plain) or the library (TLS) sends the answer; the library's path once
-// dropped the Content-Type.
+// on the plain and the TLS listener (when the library served TLS it dropped the Content-Type).
 TEST(AnswerHeads, FieldsAreOneLineOnEveryPath) {
     auto router = [](const HttpRequest&) {
         Reply r = Reply::text("x");
@@ -219,7 +184,8 @@ TEST(AnswerHeads, FieldsAreOneLineOnEveryPath) {
     HttpServer plain(HttpLimits{}, router, {});
     plain.start("127.0.0.1", 0, std::nullopt);
     HttpServer tls(HttpLimits{}, router, {});
-    tls.start("127.0.0.1", 0, selfSigned());
+    auto certificate = selfSignedCertificate();
+    tls.start("127.0.0.1", 0, HttpServer::Tls{certificate.certPem, certificate.keyPem});
 
     RawConnection c(plain.port());
     ASSERT_TRUE(c.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n"));
@@ -238,6 +204,27 @@ TEST(AnswerHeads, FieldsAreOneLineOnEveryPath) {
     EXPECT_FALSE(res->has_header("X-Injected"));
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain??X-Injected: type");
     EXPECT_EQ(res->get_header_value("X-Field"), "a??X-Injected: field");
+}
+
+// A connection whose TLS fails (plain HTTP sent to the TLS port) leaves nothing behind on its
+// thread that could end the next connection there.
+TEST(TlsListener, AFailedHandshakeDoesNotEndTheNextConnection) {
+    HttpLimits limits;
+    limits.networkThreads = 1;
+    HttpServer server(limits, [](const HttpRequest&) { return Routed::now(Reply::text("ok")); },
+                      {});
+    auto certificate = selfSignedCertificate();
+    server.start("127.0.0.1", 0, HttpServer::Tls{certificate.certPem, certificate.keyPem});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RawConnection plain(server.port());
+        ASSERT_TRUE(plain.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n"));
+        EXPECT_TRUE(plain.closedByPeer(2s));
+        RawConnection tls(server.port(), true);
+        ASSERT_TRUE(tls.connected());
+        ASSERT_TRUE(tls.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n"));
+        EXPECT_EQ(statusOf(tls.receiveAll(500ms)), 200);
+    }
 }
 
 }  // namespace
