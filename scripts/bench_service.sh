@@ -8,7 +8,8 @@
 #   - for each: requests per second, p99 latency and wrk's time-outs and errors;
 #   - registration cost at the ~10,000th post vs the ~100th;
 #   - a member's latency while 200 connections trickle one header byte per second;
-#   - 1,000 simultaneous connects.
+#   - 1,000 simultaneous connects;
+#   - a burst of 256 KB of pipelined requests in 16 KB writes (answers counted, time) vs nginx.
 # nginx runs as a throw-away instance of this script's own (own configuration in a temporary
 # folder, unprivileged, 127.0.0.1 only) and is stopped at the end.
 #
@@ -250,6 +251,14 @@ compare gateway 64 keep "$scheme://127.0.0.1:$port/ipfs/$cid" "" \
 compare small 16 keep "$scheme://127.0.0.1:$port/minfee.txt" "" \
   "$scheme://127.0.0.1:$nginx_port/minfee.txt"
 
+# A pipelined burst on one connection: 256 KB of small requests in 16 KB writes.
+pipeline="(not run)"
+if [[ $scheme == http ]] && grep -Eq "$cases" <<<"pipeline"; then
+  echo "== a pipelined burst (256 KB of requests in 16 KB writes)"
+  pipeline="service $("${clients[@]}" pipeline "$port"); nginx $("${clients[@]}" pipeline "$nginx_port")"
+  echo "$pipeline"
+fi
+
 trickle="(not run)" storm="(not run)"
 if [[ -z ${CASES:-} && $scheme == http ]]; then
   echo "== a member's requests while 200 connections trickle one header byte per second"
@@ -275,6 +284,7 @@ echo "registration median to the last byte: ~100th post $small_ms ms, ~10,000th 
 echo "registration median to the answer's head: ~100th post $small_head ms, ~10,000th post $large_head ms, ratio $(ratio "$large_head" "$small_head")"
 echo "fetching the same index alone: small $small_fetch ms, large $large_fetch ms"
 echo "registration beyond copying its answer (registration - fetch): ~100th $small_work ms, ~10,000th $large_work ms, ratio $(ratio "$large_work" "$small_work")"
+echo "pipeline: $pipeline"
 echo "trickle: $trickle"
 echo "connect storm: $storm"
 echo "(cores: $(nproc), load before the end: $(cut -d' ' -f1-3 /proc/loadavg))"
