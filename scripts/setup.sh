@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev libxkbcommon-dev
   libssl-dev zlib1g-dev libzip-dev libcurl4-openssl-dev
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
-  libmicrohttpd-dev prometheus-cpp-dev prometheus
+  prometheus-cpp-dev prometheus
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libfiu-dev fiu-utils
   wrk nginx-light python3 poppler-utils

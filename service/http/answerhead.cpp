@@ -1,10 +1,57 @@
 #include "service/http/answerhead.h"
 
-#include <microhttpd.h>
-
 #include <cstdio>
 
 namespace corvada::service {
+
+namespace {
+
+// The reason phrases of RFC 9110, for the status line.
+const char* reasonPhrase(int status) {
+    switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 422: return "Unprocessable Content";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    default: return "";
+    }
+}
+
+}  // namespace
 
 std::string fieldSafe(std::string text) {
     for (char& c : text)
@@ -41,8 +88,7 @@ std::string answerHead(const Reply& reply, std::uint64_t bodyBytes, bool close,
                        const std::string& date) {
     std::string head;
     head.reserve(256);
-    const char* reason = MHD_get_reason_phrase_for(static_cast<unsigned>(reply.status));
-    head += "HTTP/1.1 " + std::to_string(reply.status) + " " + (reason ? reason : "") + "\r\n";
+    head += "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
     head += "Date: " + date + "\r\n";
     for (const auto& [name, value] : answerFields(reply, close)) head += name + ": " + value + "\r\n";
     head += "Content-Length: " + std::to_string(bodyBytes) + "\r\n\r\n";
