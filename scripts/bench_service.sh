@@ -8,7 +8,8 @@
 #   - for each: requests per second, p99 latency and wrk's time-outs and errors;
 #   - registration cost at the ~10,000th post vs the ~100th;
 #   - a member's latency while 200 connections trickle one header byte per second;
-#   - 1,000 simultaneous connects.
+#   - 1,000 simultaneous connects;
+#   - a burst of 256 KB of pipelined requests in 16 KB writes (answers counted, time) vs nginx.
 # nginx runs as a throw-away instance of this script's own (own configuration in a temporary
 # folder, unprivileged, 127.0.0.1 only) and is stopped at the end.
 #
@@ -17,7 +18,9 @@
 #              SERVICE_PORT (18470), NGINX_PORT (18490), CASES (an extended regular expression:
 #              only comparisons whose label matches, e.g. 'gateway|index1k', and neither the
 #              trickle nor the connect storm; default all),
-#              SERVICE_ARGS (further options for corvada-service, e.g. '--threads 4')
+#              SERVICE_ARGS (further options for corvada-service, e.g. '--threads 4'),
+#              TLS=1 (the comparisons over HTTPS: service and nginx on one throw-away
+#              self-signed certificate; no trickle or connect storm)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,6 +33,7 @@ duration=${DURATION:-5}
 port=${SERVICE_PORT:-18470}
 api_port=$((port + 1))
 nginx_port=${NGINX_PORT:-18490}
+scheme=http
 large=BenchForumLarge1
 small=BenchForumSmall1
 thousand=BenchForumK1
@@ -53,7 +57,7 @@ ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 
 wait_for() {  # URL: until it answers 200
   for _ in $(seq 100); do
-    curl -sf -o /dev/null "$1" && return 0
+    curl -skf -o /dev/null "$1" && return 0
     sleep 0.1
   done
   echo "no answer from $1" >&2
@@ -67,7 +71,7 @@ start_service() {
   "$service_bin" --config "$work/service.ini" --port "$port" --ipfs-api-port "$api_port" \
     --db "$work/service.db" --max-connections-per-client 0 "${service_args[@]}" 2>>"$work/service.log" &
   service_pid=$!
-  wait_for "http://127.0.0.1:$port/minfee.txt"
+  wait_for "$scheme://127.0.0.1:$port/minfee.txt"
 }
 
 stop_service() {
@@ -116,6 +120,18 @@ curl -sf -o "$work/www/minfee.txt" "http://127.0.0.1:$port/minfee.txt"
 echo "index: $posts posts, $(stat -c %s "$work/www/index.txt") bytes;" \
   "small index: 1000 posts, $(stat -c %s "$work/www/index1k.txt") bytes; post: 512000 bytes"
 
+nginx_tls=""
+if [[ ${TLS:-0} == 1 ]]; then
+  openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 \
+    -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+  chmod 644 "$work/key.pem"
+  stop_service
+  service_args+=(--cert "$work/cert.pem" --key "$work/key.pem")
+  scheme=https
+  start_service
+  nginx_tls=" ssl; ssl_certificate $work/cert.pem; ssl_certificate_key $work/key.pem"
+fi
+
 mkdir -p "$work/nginx/tmp"
 cat >"$work/nginx/nginx.conf" <<EOF
 daemon off;
@@ -137,7 +153,7 @@ http {
   keepalive_requests 1000000;
   default_type application/octet-stream;
   server {
-    listen 127.0.0.1:$nginx_port backlog=4096;
+    listen 127.0.0.1:$nginx_port backlog=4096$nginx_tls;
     root $work/www;
   }
 }
@@ -150,7 +166,7 @@ else
   nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" &
 fi
 nginx_pid=$!
-wait_for "http://127.0.0.1:$nginx_port/index.txt"
+wait_for "$scheme://127.0.0.1:$nginx_port/index.txt"
 
 index_lua() {  # BODY: a wrk script posting it as a form
   printf 'wrk.method = "POST"\nwrk.body = "%s"\n' "$1"
@@ -219,24 +235,32 @@ compare() {  # LABEL CONNECTIONS close|keep SERVICE_URL SERVICE_LUA NGINX_URL
 echo "== index fetch ($posts and 1000 posts), gateway fetch (500 KB), small answers; ${duration}s runs, $rounds rounds"
 for mode in close keep; do
   for connections in 16 64; do
-    compare index "$connections" $mode "http://127.0.0.1:$port/getcompiledIndex.php" \
-      "$work/index.lua" "http://127.0.0.1:$nginx_port/index.txt"
-    compare index1k "$connections" $mode "http://127.0.0.1:$port/getcompiledIndex.php" \
-      "$work/index1k.lua" "http://127.0.0.1:$nginx_port/index1k.txt"
+    compare index "$connections" $mode "$scheme://127.0.0.1:$port/getcompiledIndex.php" \
+      "$work/index.lua" "$scheme://127.0.0.1:$nginx_port/index.txt"
+    compare index1k "$connections" $mode "$scheme://127.0.0.1:$port/getcompiledIndex.php" \
+      "$work/index1k.lua" "$scheme://127.0.0.1:$nginx_port/index1k.txt"
   done
 done
 for mode in close keep; do
-  compare gateway 16 $mode "http://127.0.0.1:$port/ipfs/$cid" "" \
-    "http://127.0.0.1:$nginx_port/post.bin"
+  compare gateway 16 $mode "$scheme://127.0.0.1:$port/ipfs/$cid" "" \
+    "$scheme://127.0.0.1:$nginx_port/post.bin"
 done
-compare gateway 64 keep "http://127.0.0.1:$port/ipfs/$cid" "" \
-  "http://127.0.0.1:$nginx_port/post.bin"
+compare gateway 64 keep "$scheme://127.0.0.1:$port/ipfs/$cid" "" \
+  "$scheme://127.0.0.1:$nginx_port/post.bin"
 # Small answers on kept-alive connections show whether they wait for acknowledgements (Nagle).
-compare small 16 keep "http://127.0.0.1:$port/minfee.txt" "" \
-  "http://127.0.0.1:$nginx_port/minfee.txt"
+compare small 16 keep "$scheme://127.0.0.1:$port/minfee.txt" "" \
+  "$scheme://127.0.0.1:$nginx_port/minfee.txt"
+
+# A pipelined burst on one connection: 256 KB of small requests in 16 KB writes.
+pipeline="(not run)"
+if [[ $scheme == http ]] && grep -Eq "$cases" <<<"pipeline"; then
+  echo "== a pipelined burst (256 KB of requests in 16 KB writes)"
+  pipeline="service $("${clients[@]}" pipeline "$port"); nginx $("${clients[@]}" pipeline "$nginx_port")"
+  echo "$pipeline"
+fi
 
 trickle="(not run)" storm="(not run)"
-if [[ -z ${CASES:-} ]]; then
+if [[ -z ${CASES:-} && $scheme == http ]]; then
   echo "== a member's requests while 200 connections trickle one header byte per second"
   trickle=$("${clients[@]}" trickle "$port" 15)
   echo "$trickle"
@@ -260,6 +284,7 @@ echo "registration median to the last byte: ~100th post $small_ms ms, ~10,000th 
 echo "registration median to the answer's head: ~100th post $small_head ms, ~10,000th post $large_head ms, ratio $(ratio "$large_head" "$small_head")"
 echo "fetching the same index alone: small $small_fetch ms, large $large_fetch ms"
 echo "registration beyond copying its answer (registration - fetch): ~100th $small_work ms, ~10,000th $large_work ms, ratio $(ratio "$large_work" "$small_work")"
+echo "pipeline: $pipeline"
 echo "trickle: $trickle"
 echo "connect storm: $storm"
 echo "(cores: $(nproc), load before the end: $(cut -d' ' -f1-3 /proc/loadavg))"

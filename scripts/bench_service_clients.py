@@ -258,7 +258,46 @@ def connect_storm(args):
         s.close()
 
 
+def pipeline(args):
+    """pipeline PORT [KIB]: KIB (256) of pipelined GET /minfee.txt in 16 KiB writes on one
+    connection, read while they are written. Reports the answers counted and the time from the
+    first write to the last answer (or to 10 s of silence)."""
+    port, kib = int(args[0]), int(args[1]) if len(args) > 1 else 256
+    request = b"GET /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+    count = kib * 1024 // len(request)
+    data = request * count
+    s = socket.create_connection(("127.0.0.1", port))
+    s.setblocking(False)
+    sent, received, answers, tail = 0, 0, 0, b""
+    t0 = time.perf_counter()
+    last = t0
+    while answers < count and time.perf_counter() - last < 10:
+        want = select.POLLIN | (select.POLLOUT if sent < len(data) else 0)
+        poller = select.poll()
+        poller.register(s.fileno(), want)
+        for _, event in poller.poll(100):
+            if event & select.POLLOUT and sent < len(data):
+                try:
+                    sent += s.send(data[sent:sent + 16384])
+                except BlockingIOError:
+                    pass
+            if event & (select.POLLIN | select.POLLHUP | select.POLLERR):
+                try:
+                    chunk = s.recv(1 << 20)
+                except (BlockingIOError, ConnectionResetError):
+                    chunk = b""
+                if chunk:
+                    last = time.perf_counter()
+                    tail += chunk
+                    answers += tail.count(b"HTTP/1.1 200")
+                    tail = tail[-16:] if b"HTTP/1.1 200" not in tail[-16:] else b""
+                elif event & (select.POLLHUP | select.POLLERR):
+                    last = 0
+    print("requests=%d answered=%d seconds=%.3f" % (count, answers, last - t0 if last else -1))
+    s.close()
+
+
 if __name__ == "__main__":
     commands = {"forum-setup": forum_setup, "fill-posts": fill_posts, "register": register,
-                "trickle": trickle, "connect-storm": connect_storm}
+                "trickle": trickle, "connect-storm": connect_storm, "pipeline": pipeline}
     commands[sys.argv[1]](sys.argv[2:])

@@ -44,6 +44,15 @@ done
 forbid service '^(storage/[^s]|storage/s[^h]|net|forums|posts|drafts|search|platform|cli)' \
   'the service shares only protocol/, ipfs/ and storage/sharedsecrets.h'
 
+# The service's HTTP engine stands below its routes, store and IPFS node: besides its own room
+# it knows only the answer it is handed (reply.h) and the pools work runs on.
+while IFS=: read -r file header; do
+  case "$header" in
+    service/http/*|service/reply.h|service/workerpool.h) ;;
+    service/*) breach "$file includes $header: the HTTP engine does not include the layers above it" ;;
+  esac
+done < <(includes service/http)
+
 # Window handlers live with the window.
 while read -r file; do
   breach "$file: window handlers belong under src/app"

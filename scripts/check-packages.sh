@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The dependencies are the real libraries, not an empty list.
 dpkg-deb -f "$client" Depends | grep -q "libqt6widgets6" || fail "corvada does not depend on Qt"
-dpkg-deb -f "$service" Depends | grep -q "libmicrohttpd12" || fail "corvada-service does not depend on libmicrohttpd"
+dpkg-deb -f "$service" Depends | grep -q "libpq5" || fail "corvada-service does not depend on libpq"
 
 # Lintian: no errors (the warnings left are explained in packaging/README.md).
 if command -v lintian >/dev/null; then

@@ -10,7 +10,7 @@ packages=(
   libssl-dev zlib1g-dev libzip-dev libcurl4-openssl-dev
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libargon2-dev libsecret-1-dev gnome-keyring dbus-daemon
-  libmicrohttpd-dev prometheus-cpp-dev prometheus
+  prometheus-cpp-dev prometheus
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libfiu-dev fiu-utils
   wrk nginx-light python3 poppler-utils

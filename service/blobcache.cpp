@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "service/memoryfile.h"
+#include "service/http/memoryfile.h"
 
 namespace corvada::service {
 

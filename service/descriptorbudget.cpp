@@ -25,8 +25,8 @@ DescriptorBudget descriptorBudget(const Options& o) {
     b.connections = std::size_t{o.maxConnections} * (servesContent && cacheFiles > 0 ? 2 : 1) +
                     (servesContent ? std::size_t{o.maxConnections} : 0);
     // Each network thread of each listener: its socket, its loop's epoll instance and
-    // wake-up channel, and the library's epoll instance and wake-up channel.
-    b.listeners = listenerCount * static_cast<std::size_t>(o.threads) * 5 + listenerCount;
+    // wake-up channel.
+    b.listeners = listenerCount * static_cast<std::size_t>(o.threads) * 3 + listenerCount;
     const std::size_t storeThreads = static_cast<std::size_t>(o.storeReaders + o.storeWriters) +
                                      (asksNode ? static_cast<std::size_t>(o.ipfsNodeThreads) : 0);
     b.store = (storeThreads + 1) * 3;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "service/memoryfile.h"
+#include "service/http/memoryfile.h"
 
 namespace corvada::service {
 

@@ -12,7 +12,7 @@
 #include "ipfs/dagbuilder.h"
 #include "service/context.h"
 #include "service/formfields.h"
-#include "service/httprequest.h"
+#include "service/http/httprequest.h"
 #include "service/reply.h"
 
 namespace corvada::service {

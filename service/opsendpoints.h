@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "service/httpserver.h"
+#include "service/http/httpserver.h"
 #include "service/workerpool.h"
 
 namespace corvada::service {

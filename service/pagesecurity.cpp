@@ -1,6 +1,6 @@
 #include "service/pagesecurity.h"
 
-#include "service/httprequest.h"
+#include "service/http/httprequest.h"
 
 namespace corvada::service {
 

@@ -3,7 +3,7 @@
 // store (site pages, an index held in memory), else on the read or the write pool, so a write
 // that waits for the database lock never delays a read.
 #include "service/context.h"
-#include "service/httpserver.h"
+#include "service/http/httpserver.h"
 #include "service/workerpool.h"
 
 namespace corvada::service {

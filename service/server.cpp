@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "service/context.h"
-#include "service/httpserver.h"
+#include "service/http/httpserver.h"
 #include "service/ledger.h"
 #include "service/opsendpoints.h"
 #include "service/requestlog.h"

@@ -37,7 +37,7 @@ Reply creditsPage() {
         card("", "<p>Corvada is built with these projects; our thanks to their authors.</p>\n<ul>\n"
                  "<li>Qt (LGPL 3)</li>\n<li>OpenSSL (Apache License 2.0)</li>\n"
                  "<li>zlib (zlib License)</li>\n<li>libzip (BSD 3-Clause)</li>\n"
-                 "<li>libcurl (curl License)</li>\n<li>GNU libmicrohttpd (LGPL 2.1 or later)</li>\n"
+                 "<li>libcurl (curl License)</li>\n"
                  "<li>SQLite (public domain)</li>\n<li>JSON for Modern C++ (MIT)</li>\n</ul>")));
 }
 

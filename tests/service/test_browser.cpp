@@ -242,7 +242,7 @@ TEST_F(PagesInABrowser, PaymentUpdateAndCreditsPagesRender) {
         {"/quibs", "Quib codes", "corvada-service mint-quibs --db FILE AMOUNT"},
         {"/checkupdate.php?b=1.0.0.9", "Corvada update check", "A newer build is available."},
         {"/checkupdate.php?b=1.0.1.0", "Corvada update check", "You have the newest build."},
-        {"/credits/", "Corvada credits", "GNU libmicrohttpd (LGPL 2.1 or later)"},
+        {"/credits/", "Corvada credits", "OpenSSL (Apache License 2.0)"},
     };
     for (const auto& c : cases) {
         for (int width : {390, 1280}) {

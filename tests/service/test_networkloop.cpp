@@ -1,5 +1,6 @@
-// The network threads' own loop: plain requests answered there, anything else handed to the
-// library mid-connection, and answers the same as the library's, whole for slow readers.
+// The network threads' own loop: every request of a plain listener answered there, in order,
+// whole for slow readers, with the same fields on the loop's and the library's (TLS) path.
+#include <httplib.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "rawclient.h"
+#include "service/http/httpserver.h"
 #include "servicefixture.h"
 
 namespace corvada::service::test {
@@ -50,10 +52,9 @@ std::vector<Answer> answersIn(std::string bytes) {
     return out;
 }
 
-TEST_F(NetworkLoopTest, PipelinedRequestsAreAnsweredInOrderAlsoAcrossTheHandOver) {
+TEST_F(NetworkLoopTest, PipelinedRequestsAreAnsweredInOrderAHeadIncluded) {
     RawConnection c(service->port());
-    // Two the loop answers, a HEAD it leaves to the library with the rest of the connection,
-    // and one the library then answers.
+    // Two answers, a HEAD's (its head alone) and one more.
     const std::string head = "HEAD /minfee.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     ASSERT_TRUE(c.send(kFee + kFee + head + kFee));
     std::string received;
@@ -88,9 +89,9 @@ TEST_F(NetworkLoopTest, ARequestArrivingInPiecesIsAnswered) {
     }
 }
 
-// The same requests answered by the loop and, with one byte only the library accepts in an
-// extra field, by the library: same status, fields and body.
-TEST_F(NetworkLoopTest, TheLoopAnswersAsTheLibraryWould) {
+// A field value with bytes above ASCII (which the loop once left to the library) is read like
+// any other: the same requests answer with the same status, fields and body.
+TEST_F(NetworkLoopTest, AFieldAboveAsciiChangesNoAnswer) {
     auto forum = postingForum("LoopForumAnswers1");
     const std::string form = "u=" + forum.creator + "&ph=" + forum.phash + "&fid=" + forum.id;
     const std::string wrong = "u=" + forum.creator + "&ph=" + md5("x") + "&fid=" + forum.id;
@@ -151,9 +152,9 @@ TEST_F(NetworkLoopTest, ALargeAnswerReachesASlowReaderWhole) {
     }
 }
 
-// A head the loop began to wait for keeps its time when the library takes the connection over:
-// trickling into the loop first buys a client no second head time.
-TEST_F(NetworkLoopTest, AHeadHandedOverKeepsTheTimeItsWaitBeganAt) {
+// A head trickled in byte by byte meets the head time counted from the connection: the bytes
+// that keep coming buy the client no more time.
+TEST_F(NetworkLoopTest, ATrickledHeadMeetsTheHeadTime) {
     Options o;
     o.headTimeoutSeconds = 2;
     o.idleTimeoutSeconds = 600;
@@ -162,13 +163,68 @@ TEST_F(NetworkLoopTest, AHeadHandedOverKeepsTheTimeItsWaitBeganAt) {
     const auto began = std::chrono::steady_clock::now();
     ASSERT_TRUE(c.send("G"));
     std::this_thread::sleep_for(1400ms);
-    for (const char* more : {"E", "T", " "}) {  // the fourth look hands it over, at about 1.5 s
+    for (const char* more : {"E", "T", " "}) {
         ASSERT_TRUE(c.send(more));
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_TRUE(c.closedByPeer(6s));
-    // Counted from the hand-over it would end at 3.5 s or later (the sweep runs every 0.5 s).
+    // Counted from the last byte it would end at 3.5 s or later (the sweep runs every 0.5 s).
     EXPECT_LT(std::chrono::steady_clock::now() - began, 3200ms);
+}
+
+// Every answer head comes from one writer: a reply's Content-Type and fields are one line each
+// on the plain and the TLS listener (when the library served TLS it dropped the Content-Type).
+TEST(AnswerHeads, FieldsAreOneLineOnEveryPath) {
+    auto router = [](const HttpRequest&) {
+        Reply r = Reply::text("x");
+        r.contentType = "text/plain\r\nX-Injected: type";
+        r.headers.emplace_back("X-Field", "a\r\nX-Injected: field");
+        return Routed::now(std::move(r));
+    };
+    HttpServer plain(HttpLimits{}, router, {});
+    plain.start("127.0.0.1", 0, std::nullopt);
+    HttpServer tls(HttpLimits{}, router, {});
+    auto certificate = selfSignedCertificate();
+    tls.start("127.0.0.1", 0, HttpServer::Tls{certificate.certPem, certificate.keyPem});
+
+    RawConnection c(plain.port());
+    ASSERT_TRUE(c.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n"));
+    std::string got = c.receiveAll(500ms);
+    EXPECT_EQ(statusOf(got), 200);
+    EXPECT_EQ(got.find("\nX-Injected"), std::string::npos) << got;
+    EXPECT_NE(got.find("\r\nContent-Type: text/plain??X-Injected: type\r\n"), std::string::npos)
+        << got;
+    EXPECT_NE(got.find("\r\nX-Field: a??X-Injected: field\r\n"), std::string::npos) << got;
+
+    httplib::SSLClient client("127.0.0.1", tls.port());
+    client.enable_server_certificate_verification(false);
+    auto res = client.Get("/");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_FALSE(res->has_header("X-Injected"));
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain??X-Injected: type");
+    EXPECT_EQ(res->get_header_value("X-Field"), "a??X-Injected: field");
+}
+
+// A connection whose TLS fails (plain HTTP sent to the TLS port) leaves nothing behind on its
+// thread that could end the next connection there.
+TEST(TlsListener, AFailedHandshakeDoesNotEndTheNextConnection) {
+    HttpLimits limits;
+    limits.networkThreads = 1;
+    HttpServer server(limits, [](const HttpRequest&) { return Routed::now(Reply::text("ok")); },
+                      {});
+    auto certificate = selfSignedCertificate();
+    server.start("127.0.0.1", 0, HttpServer::Tls{certificate.certPem, certificate.keyPem});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RawConnection plain(server.port());
+        ASSERT_TRUE(plain.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n"));
+        EXPECT_TRUE(plain.closedByPeer(2s));
+        RawConnection tls(server.port(), true);
+        ASSERT_TRUE(tls.connected());
+        ASSERT_TRUE(tls.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n"));
+        EXPECT_EQ(statusOf(tls.receiveAll(500ms)), 200);
+    }
 }
 
 }  // namespace

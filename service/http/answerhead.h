@@ -1,10 +1,12 @@
 #pragma once
-// The head of an answer the network threads send themselves, field for field what the HTTP
-// library would send for the same reply: status line, Date, Content-Type, the reply's own
-// fields, the refusal, Connection: close when the connection ends, Content-Length.
+// The head of every answer the engine sends: status line, Date, then the fields of
+// answerFields (Content-Type, the reply's own fields, the refusal, Connection: close when the
+// connection ends), then Content-Length. The library's connections get the same fields, from
+// the same function, so every value is sanitised the same way on both paths.
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "service/reply.h"
 
@@ -17,6 +19,10 @@ std::string headerSafe(const std::string& text);
 
 // "Sun, 06 Nov 1994 08:49:37 GMT"
 std::string httpDate(std::time_t when);
+
+// The fields of an answer besides its status line, Date and Content-Length, each value one
+// safe line.
+std::vector<HeaderField> answerFields(const Reply& reply, bool close);
 
 std::string answerHead(const Reply& reply, std::uint64_t bodyBytes, bool close,
                        const std::string& date);

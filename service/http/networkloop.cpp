@@ -1,6 +1,8 @@
-#include "service/networkloop.h"
+#include "service/http/networkloop.h"
 
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <netinet/tcp.h>
 #include <pthread.h>
 #include <signal.h>
@@ -15,16 +17,17 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "service/answerhead.h"
-#include "service/outgoinganswer.h"
-#include "service/simplerequest.h"
-#include "service/socketaddress.h"
+#include "service/http/answerhead.h"
+#include "service/http/outgoinganswer.h"
+#include "service/http/requesthead.h"
+#include "service/http/socketaddress.h"
 
 namespace corvada::service {
 namespace {
@@ -33,9 +36,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kListenerKey = 0;
 constexpr std::uint64_t kWakeKey = 1;
-// A head still incomplete after this many looks is read by the library, which reads as bytes
-// come instead of looking at all of them again.
-constexpr unsigned kMaxIncompleteLooks = 3;
+// Bytes read at a time while a head is awaited: a connection holds at most this beyond the
+// head limit.
+constexpr std::size_t kHeadReadBytes = 16 * 1024;
+// A body of a declared length is read in larger pieces.
+constexpr std::size_t kBodyReadBytes = 256 * 1024;
+// What a closing connection reads and throws away before it gives up waiting for the client's
+// end (so the close never resets an answer still on its way).
+constexpr std::size_t kDrainBytes = 1024 * 1024;
 constexpr std::size_t kAcceptsPerWake = 64;
 
 // Decisions that came later and answers of finished work, posted from other threads. Shared
@@ -77,9 +85,12 @@ struct Completions {
 };
 
 struct Connection {
-    enum class State { Reading, Working, Sending };
+    // Closing: the answer is out and the sending side shut; what the client still sends is
+    // read and dropped until it closes too, so the close never resets the answer.
+    enum class State { Reading, Working, Sending, Closing };
 
     int fd = -1;
+    SSL* tls = nullptr;  // on a TLS listener
     std::uint64_t key = 0;
     sockaddr_storage address{};
     socklen_t addressLength = 0;
@@ -87,8 +98,16 @@ struct Connection {
     State state = State::Reading;
     bool gone = false;  // closed or handed over; erased after the current round of events
     Clock::time_point since = Clock::now();  // of the last answer, or of progress sending one
-    unsigned incompleteLooks = 0;
     bool closeAfter = false;
+    bool headOnly = false;  // a HEAD: the answer's head without its body
+    // Bytes read and not yet taken (from inAt on): the rest of a pipeline, a partial head.
+    std::string in;
+    std::size_t inAt = 0;
+    // The accepted head whose body is still arriving, and its chunked reading.
+    std::optional<RequestHead> head;
+    std::optional<ChunkedBody> chunked;
+    bool continueSent = false;
+    std::size_t drained = 0;
     OutgoingAnswer out;
     // For the log.
     std::string method, path;
@@ -103,22 +122,23 @@ struct Connection {
 struct NetworkLoop::Impl {
     Impl(int l, const HttpLimits& lim, Hooks h)
         : listener(l), limits(lim), hooks(std::move(h)) {
-        simple.maxHeadBytes = limits.maxHeadBytes;
-        simple.maxHeaderCount = limits.maxHeaderCount;
-        simple.maxBodyBytes = std::min<std::size_t>(limits.maxBodyBytes, 64 * 1024);
-        buffer.resize(simple.maxHeadBytes + simple.maxBodyBytes);
+        headLimits.maxHeadBytes = limits.maxHeadBytes;
+        headLimits.maxHeaderCount = limits.maxHeaderCount;
+        headLimits.maxBodyBytes = limits.maxBodyBytes;
     }
 
     int listener;
     HttpLimits limits;
     Hooks hooks;
-    SimpleLimits simple;
+    HeadLimits headLimits;
     int epoll = -1;
     std::shared_ptr<Completions> completions = std::make_shared<Completions>();
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
     std::vector<std::uint64_t> graveyard;
     std::uint64_t nextKey = 2;
-    std::vector<char> buffer;  // requests are looked at here
+    // Bytes are read here first, so a connection keeps only what it has not taken yet (usually
+    // nothing) and an idle one holds no buffer.
+    std::vector<char> scratch = std::vector<char>(kBodyReadBytes);
     std::atomic<bool> running{false};
     std::thread thread;
     bool listening = true;
@@ -130,12 +150,17 @@ struct NetworkLoop::Impl {
     void acceptAll();
     void onEvent(Connection& c, std::uint32_t events);
     void readRequests(Connection& c);
-    void dispatch(Connection& c, SimpleRequest&& parsed);
+    bool takeBuffered(Connection& c);
+    bool readMore(Connection& c);
+    void sendContinue(Connection& c);
+    void refuse(Connection& c, int status, std::string reason);
+    void dispatch(Connection& c, RequestHead&& head, std::string&& body);
     void take(Connection& c, Routed&& routed);
     void answer(Connection& c, Reply&& reply, bool close = false);
     void continueSending(Connection& c);
     void logAnswer(const Connection& c);
-    void handOver(Connection& c);
+    void beginClosing(Connection& c);
+    void drain(Connection& c);
     void closeConnection(Connection& c);
     void runCompletions();
     void sweep(Clock::time_point now);
@@ -176,6 +201,16 @@ void NetworkLoop::Impl::acceptAll() {
         int on = 1;  // small answers go out at once instead of waiting for an acknowledgement
         setsockopt(c->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         c->client = clientText(c->peer());
+        if (hooks.tls) {
+            c->tls = SSL_new(hooks.tls);
+            if (!c->tls || SSL_set_fd(c->tls, c->fd) != 1) {
+                if (c->tls) SSL_free(c->tls);
+                close(c->fd);
+                hooks.leave(c->peer());
+                continue;
+            }
+            SSL_set_accept_state(c->tls);  // the first read runs the handshake
+        }
         c->key = nextKey++;
         epoll_event event{};
         event.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
@@ -195,51 +230,173 @@ void NetworkLoop::Impl::onEvent(Connection& c, std::uint32_t events) {
     if (events & EPOLLERR) return closeConnection(c);
     switch (c.state) {
     case Connection::State::Sending:
-        if (events & (EPOLLOUT | EPOLLHUP)) continueSending(c);
+        // TLS may need to read before it can write (a key update), and the reverse.
+        if ((events & (EPOLLOUT | EPOLLHUP)) || (c.tls && (events & EPOLLIN))) continueSending(c);
         readRequests(c);  // a next request may be waiting behind the answer
         break;
     case Connection::State::Reading:
-        if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) readRequests(c);
+        if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) || (c.tls && (events & EPOLLOUT)))
+            readRequests(c);
         break;
     case Connection::State::Working:
         // Nobody is left to answer; the work's answer is dropped when it comes.
         if (events & EPOLLHUP) closeConnection(c);
         break;
+    case Connection::State::Closing:
+        if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) drain(c);
+        break;
     }
 }
 
+// Requests are read into the connection's own buffer and taken from there one by one, so a
+// pipeline of any length is answered in order and no byte is left waiting in the socket.
 void NetworkLoop::Impl::readRequests(Connection& c) {
-    while (!c.gone && c.state == Connection::State::Reading) {
-        ssize_t n = recv(c.fd, buffer.data(), buffer.size(), MSG_PEEK);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) closeConnection(c);
-            return;
-        }
-        if (n == 0) return closeConnection(c);  // the client is done
-        auto parsed = parseSimpleRequest(
-            std::string_view(buffer.data(), static_cast<std::size_t>(n)), simple);
-        switch (parsed.kind) {
-        case SimpleRequest::Kind::Other: return handOver(c);
-        case SimpleRequest::Kind::Incomplete:
-            if (++c.incompleteLooks > kMaxIncompleteLooks ||
-                static_cast<std::size_t>(n) == buffer.size())
-                handOver(c);
-            return;  // the rest wakes this loop when it comes
-        case SimpleRequest::Kind::Complete: break;
-        }
-        // The bytes looked at are queued: this takes exactly them.
-        if (recv(c.fd, buffer.data(), parsed.length, 0) != static_cast<ssize_t>(parsed.length))
-            return closeConnection(c);
-        c.incompleteLooks = 0;
-        dispatch(c, std::move(parsed));
-    }
+    while (!c.gone && c.state == Connection::State::Reading)
+        if (!takeBuffered(c) && !readMore(c)) return;
 }
 
-void NetworkLoop::Impl::dispatch(Connection& c, SimpleRequest&& parsed) {
+// Takes the next request from the buffer, or refuses its head; false when more bytes are needed.
+bool NetworkLoop::Impl::takeBuffered(Connection& c) {
+    if (!c.head) {
+        if (c.inAt == c.in.size()) return false;
+        RequestHead head = parseRequestHead(
+            std::string_view(c.in.data() + c.inAt, c.in.size() - c.inAt), headLimits);
+        switch (head.verdict) {
+        case RequestHead::Verdict::Incomplete: return false;
+        case RequestHead::Verdict::Refused:
+            refuse(c, head.status, head.reason);
+            return true;
+        case RequestHead::Verdict::Accepted: break;
+        }
+        if (head.body == RequestHead::Body::Chunked) c.chunked.emplace(headLimits.maxBodyBytes);
+        c.head = std::move(head);
+        c.since = Clock::now();  // from here on a body that stalls meets the idle time
+    }
+    const RequestHead& head = *c.head;
+    const std::size_t bodyAt = c.inAt + head.length;
+    std::string_view arrived(c.in.data() + bodyAt, c.in.size() - bodyAt);
+    std::string body;
+    std::size_t end = bodyAt;
+    switch (head.body) {
+    case RequestHead::Body::None: break;
+    case RequestHead::Body::Length:
+        if (arrived.size() < head.contentLength) {
+            sendContinue(c);
+            return false;
+        }
+        body = std::string(arrived.substr(0, static_cast<std::size_t>(head.contentLength)));
+        end += static_cast<std::size_t>(head.contentLength);
+        break;
+    case RequestHead::Body::Chunked:
+        switch (c.chunked->feed(arrived)) {
+        case ChunkedBody::State::Incomplete:
+            // Chunk framing costs at most a few bytes per byte of body; more is not a body.
+            if (arrived.size() > 2 * headLimits.maxBodyBytes + 64 * 1024) {
+                refuse(c, 413, "The request body is too large");
+                return true;
+            }
+            sendContinue(c);
+            return false;
+        case ChunkedBody::State::Refused:
+            refuse(c, c.chunked->status(), c.chunked->reason());
+            return true;
+        case ChunkedBody::State::Complete: break;
+        }
+        end += c.chunked->length();
+        body = c.chunked->takeBody();
+        break;
+    }
+    RequestHead taken = std::move(*c.head);
+    c.head.reset();
+    c.chunked.reset();
+    c.continueSent = false;
+    c.inAt = end;
+    if (c.inAt == c.in.size()) {
+        c.in.clear();
+        c.inAt = 0;
+        if (c.in.capacity() > 64 * 1024) c.in.shrink_to_fit();  // a large body's room
+    }
+    dispatch(c, std::move(taken), std::move(body));
+    return true;
+}
+
+// Reads what the socket holds, once; false when nothing came (the connection may be closed).
+bool NetworkLoop::Impl::readMore(Connection& c) {
+    if (c.inAt > 0 && (c.inAt == c.in.size() || c.inAt >= c.in.size() / 2)) {
+        c.in.erase(0, c.inAt);  // rarely: taken bytes are dropped once they are half the buffer
+        c.inAt = 0;
+    }
+    std::size_t want = kHeadReadBytes;
+    if (c.head && c.head->body == RequestHead::Body::Length)
+        want = std::max(want, std::min<std::size_t>(
+                                  kBodyReadBytes, static_cast<std::size_t>(c.head->contentLength)));
+    else if (c.head)
+        want = kBodyReadBytes;
+    if (c.tls) {
+        // SSL_get_error reads the thread's error queue: another connection's failure left
+        // there would be taken for this one's.
+        ERR_clear_error();
+        int n = SSL_read(c.tls, scratch.data(), static_cast<int>(want));
+        if (n > 0) {
+            c.in.append(scratch.data(), static_cast<std::size_t>(n));
+            if (c.head) c.since = Clock::now();
+            return true;
+        }
+        int error = SSL_get_error(c.tls, n);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) closeConnection(c);
+        return false;
+    }
+    ssize_t n = recv(c.fd, scratch.data(), want, 0);
+    if (n > 0) c.in.append(scratch.data(), static_cast<std::size_t>(n));
+    if (n < 0) {
+        if (errno == EINTR) return true;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) closeConnection(c);
+        return false;
+    }
+    if (n == 0) {  // the client is done; a request it did not finish is not answered
+        closeConnection(c);
+        return false;
+    }
+    if (c.head) c.since = Clock::now();
+    return true;
+}
+
+// "Expect: 100-continue": the client waits for this before it sends the body. Sent once, and
+// only while the body has not arrived; a full socket drops it (the client then sends anyway).
+void NetworkLoop::Impl::sendContinue(Connection& c) {
+    // Over TLS a write that blocks must be retried as it was, before any other: the client
+    // then sends its body after its own short wait instead.
+    if (!c.head || !c.head->expectContinue || c.continueSent || c.tls) return;
+    c.continueSent = true;
+    static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    ssize_t ignored = ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+    (void)ignored;
+}
+
+// A head or body the engine does not accept: answered, then the connection closes, since the
+// bytes after it cannot be trusted to be a next request.
+void NetworkLoop::Impl::refuse(Connection& c, int status, std::string reason) {
+    c.head.reset();
+    c.chunked.reset();
+    c.in.clear();
+    c.inAt = 0;
     c.started = Clock::now();
-    c.closeAfter = parsed.close;
-    HttpRequest& request = parsed.request;
+    c.method.clear();
+    c.path.clear();
+    c.headOnly = false;
+    c.closeAfter = true;
+    answer(c, Reply::text(std::move(reason), status), true);
+}
+
+void NetworkLoop::Impl::dispatch(Connection& c, RequestHead&& head, std::string&& body) {
+    c.started = Clock::now();
+    c.closeAfter = head.close;
+    c.headOnly = head.method == "HEAD";
+    HttpRequest request;
+    request.method = std::move(head.method);
+    splitTarget(head.target, request.path, request.query);
+    request.headers = std::move(head.headers);
+    request.body = std::move(body);
     request.client = c.client;
     c.method = request.method;
     c.path = request.path;
@@ -248,14 +405,14 @@ void NetworkLoop::Impl::dispatch(Connection& c, SimpleRequest&& parsed) {
         routed = hooks.route(request);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "request failed: %s\n", e.what());
-        return answer(c, Reply::text("The service could not complete this request", 500));
+        return answer(c, failedAnswer());
     }
     take(c, std::move(routed));
 }
 
 void NetworkLoop::Impl::take(Connection& c, Routed&& routed) {
     if (routed.reply) return answer(c, std::move(*routed.reply));
-    if (hooks.quiesced()) return answer(c, Reply::text("The service is stopping", 503), true);
+    if (hooks.quiesced()) return answer(c, stoppingAnswer(), true);
     c.state = Connection::State::Working;
     if (routed.start) {
         routed.start([done = completions, key = c.key](Routed next) {
@@ -270,18 +427,20 @@ void NetworkLoop::Impl::take(Connection& c, Routed&& routed) {
                 reply = work();
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "request failed: %s\n", e.what());
-                reply = Reply::text("The service could not complete this request", 500);
+                reply = failedAnswer();
             }
             done->post(key, Routed::now(std::move(reply)));
         });
-    if (!taken) answer(c, Reply::text("The service is stopping", 503));
+    if (!taken) answer(c, stoppingAnswer());
 }
 
 void NetworkLoop::Impl::answer(Connection& c, Reply&& reply, bool close) {
     if (close) c.closeAfter = true;
     c.status = reply.status;
     std::uint64_t length = bodyBytes(reply);
-    c.out.begin(answerHead(reply, length, c.closeAfter, currentDate()), std::move(reply));
+    std::string head = answerHead(reply, length, c.closeAfter, currentDate());
+    if (c.headOnly) reply = Reply();  // its length stays in the head
+    c.out.begin(std::move(head), std::move(reply));
     c.state = Connection::State::Sending;
     continueSending(c);
 }
@@ -294,7 +453,7 @@ void NetworkLoop::Impl::logAnswer(const Connection& c) {
 
 void NetworkLoop::Impl::continueSending(Connection& c) {
     c.since = Clock::now();
-    switch (c.out.sendTo(c.fd)) {
+    switch (c.tls ? c.out.sendTo(c.tls) : c.out.sendTo(c.fd)) {
     case OutgoingAnswer::Progress::Blocked: return;  // EPOLLOUT brings it back
     case OutgoingAnswer::Progress::Failed:
         logAnswer(c);
@@ -304,21 +463,39 @@ void NetworkLoop::Impl::continueSending(Connection& c) {
     logAnswer(c);
     c.status = 0;
     c.out = OutgoingAnswer();  // lets the body's file and pieces go
-    if (c.closeAfter) return closeConnection(c);
+    if (c.closeAfter) return beginClosing(c);
     c.state = Connection::State::Reading;
 }
 
-void NetworkLoop::Impl::handOver(Connection& c) {
-    epoll_ctl(epoll, EPOLL_CTL_DEL, c.fd, nullptr);
-    hooks.leave(c.peer());
-    hooks.handOver(c.fd, c.peer(), c.addressLength, c.since);
-    c.fd = -1;
-    c.gone = true;
-    graveyard.push_back(c.key);
+void NetworkLoop::Impl::beginClosing(Connection& c) {
+    if (c.tls) {
+        ERR_clear_error();
+        SSL_shutdown(c.tls);  // close_notify, as far as the socket takes it now
+        ERR_clear_error();
+    }
+    shutdown(c.fd, SHUT_WR);  // the answer is followed by the end of the stream
+    c.state = Connection::State::Closing;
+    c.since = Clock::now();
+    c.in.clear();
+    c.in.shrink_to_fit();
+    c.inAt = 0;
+    drain(c);
+}
+
+void NetworkLoop::Impl::drain(Connection& c) {
+    while (!c.gone) {
+        ssize_t n = recv(c.fd, scratch.data(), scratch.size(), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        c.drained += static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+        if (n <= 0 || c.drained > kDrainBytes) closeConnection(c);
+    }
 }
 
 void NetworkLoop::Impl::closeConnection(Connection& c) {
     if (c.gone) return;
+    if (c.tls) SSL_free(c.tls);
+    c.tls = nullptr;
     close(c.fd);  // also takes it out of the epoll set
     hooks.leave(c.peer());
     c.fd = -1;
@@ -343,15 +520,18 @@ void NetworkLoop::Impl::sweep(Clock::time_point now) {
         event.data.u64 = kListenerKey;
         listening = epoll_ctl(epoll, EPOLL_CTL_ADD, listener, &event) == 0;
     }
-    // The library's limits, kept here too: a whole head within the head time from the
-    // connection or the previous answer, and no stalled answer beyond the idle time.
-    const auto head = std::chrono::seconds(limits.headTimeoutSeconds);
-    const auto idle = std::chrono::seconds(limits.idleTimeoutSeconds);
+    // A whole head within the head time from the connection or the previous answer, no
+    // stalled body or answer beyond the idle time, and a closing client given a moment.
     for (auto& [key, c] : connections) {
         if (c->gone) continue;
-        if ((c->state == Connection::State::Reading && now - c->since > head) ||
-            (c->state == Connection::State::Sending && now - c->since > idle))
-            closeConnection(*c);
+        Waiting waiting = Waiting::Nothing;
+        switch (c->state) {
+        case Connection::State::Reading: waiting = c->head ? Waiting::Traffic : Waiting::Head; break;
+        case Connection::State::Sending: waiting = Waiting::Traffic; break;
+        case Connection::State::Closing: waiting = Waiting::Close; break;
+        case Connection::State::Working: break;
+        }
+        if (timedOut(waiting, c->since, now, limits)) closeConnection(*c);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "service/socketaddress.h"
+#include "service/http/socketaddress.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

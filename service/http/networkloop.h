@@ -1,19 +1,19 @@
 #pragma once
-// One network thread's own event loop (epoll) in front of the HTTP library: it accepts the
-// thread's connections, answers the plain requests members send all day (index fetches, the
-// gateway's posts, pages) itself, and hands a connection to the library, untouched, as soon as
-// a request is anything else. Answers leave as one head-and-body stream (a file by sendfile
-// behind a held-back head, pieces by gathered writes), which is what the library cannot do,
-// and a request costs no library bookkeeping. Work for a pool runs there and its answer comes
+// One network thread's own event loop (epoll): it accepts the thread's connections, reads
+// every request into the connection's buffer, judges each head with the one head parser
+// (service/http/requesthead.h), refuses what it refuses itself (answer, half-close, drain),
+// and answers the rest. Answers leave as one head-and-body stream (a file by sendfile behind a
+// held-back head, pieces by gathered writes). Work for a pool runs there and its answer comes
 // back through an eventfd.
 #include <sys/socket.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "service/httpserver.h"
+#include "service/http/routed.h"
+
+struct ssl_ctx_st;
 
 namespace corvada::service {
 
@@ -23,14 +23,11 @@ public:
         // Admits and counts a new connection, or refuses it (it is then closed).
         std::function<bool(const sockaddr* address)> enter;
         std::function<void(const sockaddr* address)> leave;  // uncounts an admitted one
-        HttpServer::Router route;
-        HttpServer::Logger log;
+        HttpRouter route;
+        HttpLogger log;
         std::function<bool()> quiesced;
-        // The library takes the socket (and closes it when it is done); headSince is when the
-        // wait for the request's head began (the connection or the previous answer).
-        std::function<void(int fd, const sockaddr* address, socklen_t length,
-                           std::chrono::steady_clock::time_point headSince)>
-            handOver;
+        // With a TLS context every connection speaks TLS (OpenSSL's non-blocking API).
+        ssl_ctx_st* tls = nullptr;
     };
 
     // Takes the listening socket, which must be non-blocking.

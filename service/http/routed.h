@@ -1,17 +1,14 @@
 #pragma once
-// The HTTP layer of the service: event-driven network threads, each on its own SO_REUSEPORT
-// socket, that read requests with bounded memory and time, refuse ambiguous framing, and hand
-// each complete request to a router. Without TLS each thread runs its own loop
-// (service/networkloop.h) for the plain requests members send all day and gives every other
-// connection to libmicrohttpd (epoll mode), which serves everything with TLS. The router
-// answers at once, names work for a worker pool, or decides later; a request that waits holds
-// no network thread.
+// What the engine's parts share: its limits, a router's decision, the router and logger
+// types, the texts of the engine's own failures and the time-out rule. The network loop and
+// the server both build on this header, so neither includes the other's.
+#include <chrono>
+#include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "service/httprequest.h"
+#include "service/http/httprequest.h"
 #include "service/reply.h"
 #include "service/workerpool.h"
 
@@ -54,33 +51,20 @@ struct Routed {
 // here: for callers that hold a thread anyway.
 Reply replyOf(Routed routed);
 
-class HttpServer {
-public:
-    using Router = std::function<Routed(const HttpRequest&)>;
-    // Hears every answered request, with the time from its first line to its answer.
-    using Logger = std::function<void(const std::string& method, const std::string& path,
+using HttpRouter = std::function<Routed(const HttpRequest&)>;
+// Hears every answered request, with the time from its first line to its answer.
+using HttpLogger = std::function<void(const std::string& method, const std::string& path,
                                       int status, double seconds)>;
-    struct Tls {
-        std::string certPem, keyPem;
-    };
 
-    HttpServer(HttpLimits limits, Router router, Logger logger);
-    ~HttpServer();
-    HttpServer(const HttpServer&) = delete;
-    HttpServer& operator=(const HttpServer&) = delete;
+// The engine's own answers when a route throws and when the service stops taking work.
+Reply failedAnswer();
+Reply stoppingAnswer();
 
-    // Binds host:port (0 = ephemeral) and serves on background threads. Throws
-    // std::runtime_error with a readable text when the address or the certificate fails.
-    void start(const std::string& host, int port, const std::optional<Tls>& tls);
-    // From now on a request that would be handed to a pool is answered 503 at once.
-    void quiesce();
-    void stop();  // closes every connection; idempotent
-    int port() const;
-    unsigned openConnections() const;  // over every network thread
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
+// Where a connection stands for the time-outs: waiting for a head (the head time counts from
+// the connection or the previous answer), moving a body or an answer (the idle time counts
+// from the last progress), or closing (the client's end is awaited a moment after the answer).
+enum class Waiting { Head, Traffic, Close, Nothing };
+bool timedOut(Waiting waiting, std::chrono::steady_clock::time_point since,
+              std::chrono::steady_clock::time_point now, const HttpLimits& limits);
 
 }  // namespace corvada::service

@@ -1,4 +1,4 @@
-#include "service/memoryfile.h"
+#include "service/http/memoryfile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

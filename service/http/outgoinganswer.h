@@ -12,6 +12,8 @@
 
 #include "service/reply.h"
 
+struct ssl_st;
+
 namespace corvada::service {
 
 class OutgoingAnswer {
@@ -22,10 +24,14 @@ public:
     enum class Progress { Done, Blocked, Failed };
     // Blocked: the socket is full; call again when it is writable.
     Progress sendTo(int fd);
+    // The same over TLS: the answer is written in records of up to 16 KiB (a file read with
+    // pread into them), each retried as it stands after a Blocked.
+    Progress sendTo(ssl_st* tls);
 
 private:
     Progress sendFile(int fd);
     Progress sendPieces(int fd);
+    bool fillRecord();  // false when a file turned out shorter than it said
 
     std::string head_;
     std::size_t headSent_ = 0;
@@ -33,6 +39,8 @@ private:
     off_t fileOffset_ = 0;
     std::vector<std::shared_ptr<const std::string>> pieces_;
     std::size_t piece_ = 0, pieceOffset_ = 0;
+    std::string record_;  // the TLS record being written, and how much of it is written
+    std::size_t recordSent_ = 0;
 };
 
 }  // namespace corvada::service

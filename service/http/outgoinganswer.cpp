@@ -1,8 +1,11 @@
-#include "service/outgoinganswer.h"
+#include "service/http/outgoinganswer.h"
 
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +24,8 @@ void OutgoingAnswer::begin(std::string head, Reply&& reply) {
     fileOffset_ = 0;
     pieces_.clear();
     piece_ = pieceOffset_ = 0;
+    record_.clear();
+    recordSent_ = 0;
     if (file_) return;
     pieces_ = std::move(reply.sharedPieces);
     if (pieces_.empty() && !reply.body.empty())
@@ -91,6 +96,63 @@ OutgoingAnswer::Progress OutgoingAnswer::sendPieces(int fd) {
                 pieceOffset_ = 0;
             }
         }
+    }
+}
+
+bool OutgoingAnswer::fillRecord() {
+    constexpr std::size_t kRecord = 16 * 1024;
+    record_.clear();
+    recordSent_ = 0;
+    std::size_t fromHead = std::min(kRecord, head_.size() - headSent_);
+    record_.append(head_, headSent_, fromHead);
+    headSent_ += fromHead;
+    if (file_) {
+        const auto size = static_cast<off_t>(file_->size);
+        while (record_.size() < kRecord && fileOffset_ < size) {
+            std::size_t want = std::min<std::size_t>(kRecord - record_.size(),
+                                                     static_cast<std::size_t>(size - fileOffset_));
+            std::size_t had = record_.size();
+            record_.resize(had + want);
+            ssize_t n = ::pread(file_->fd, record_.data() + had, want, fileOffset_);
+            if (n <= 0 && errno == EINTR) {
+                record_.resize(had);
+                continue;
+            }
+            if (n <= 0) return false;
+            record_.resize(had + static_cast<std::size_t>(n));
+            fileOffset_ += n;
+        }
+        return true;
+    }
+    while (record_.size() < kRecord && piece_ < pieces_.size()) {
+        const std::string& piece = *pieces_[piece_];
+        std::size_t take = std::min(kRecord - record_.size(), piece.size() - pieceOffset_);
+        record_.append(piece, pieceOffset_, take);
+        pieceOffset_ += take;
+        if (pieceOffset_ == piece.size()) {
+            ++piece_;
+            pieceOffset_ = 0;
+        }
+    }
+    return true;
+}
+
+OutgoingAnswer::Progress OutgoingAnswer::sendTo(ssl_st* tls) {
+    while (true) {
+        if (recordSent_ == record_.size()) {
+            if (!fillRecord()) return Progress::Failed;
+            if (record_.empty()) return Progress::Done;
+        }
+        ERR_clear_error();  // SSL_get_error below must see this write's errors alone
+        int n = SSL_write(tls, record_.data() + recordSent_,
+                          static_cast<int>(record_.size() - recordSent_));
+        if (n <= 0) {
+            int error = SSL_get_error(tls, n);
+            return error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ
+                       ? Progress::Blocked
+                       : Progress::Failed;
+        }
+        recordSent_ += static_cast<std::size_t>(n);
     }
 }
 
