@@ -63,7 +63,7 @@ void TForm1::applyRefreshRound(const std::vector<corvada::ForumRoundResult>& res
         forums_->showRefreshFailure(r.forumId, r.failed ? r.error : std::string());
         if (r.forumId == view.currentForumId() && posts_->takeRoundResult(r)) {
             if (!r.failed && r.arrived > 0 && !showingForum(r.forumId)) announced.push_back(r);
-            if (!r.failed && r.arrived > 0) withNewPosts.push_back(r.forumId);
+            if (!r.failed && r.newPosts > 0) withNewPosts.push_back(r.forumId);
             continue;
         }
         if (r.failed) continue;

@@ -271,8 +271,9 @@ TEST_F(ForumsOfACreator, DoubleClickOpensTheForumAndFetchesItsDescription) {
     EXPECT_TRUE(f().controlForumbtn->isHidden());
     EXPECT_TRUE(f().view.forum.newTags().empty());
     EXPECT_TRUE(f().tagsList->selectedItems().isEmpty());
-    EXPECT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("TIP: ")));
-    EXPECT_NE(f().currentPost->toPlainText().indexOf(QStringLiteral("\"Drafts\" mode  to \"Posts\"")), -1);
+    // An opened forum shows its posts, not the drafts' tip.
+    EXPECT_EQ(f().notesMode(), corvada::NotesMode::Posts);
+    EXPECT_FALSE(f().currentPost->toPlainText().startsWith(QStringLiteral("TIP: ")));
 
     // The sample forum introduces itself once.
     app->dialogs.clear();
@@ -280,11 +281,12 @@ TEST_F(ForumsOfACreator, DoubleClickOpensTheForumAndFetchesItsDescription) {
     EXPECT_TRUE(app->dialogs.messages().empty());
     EXPECT_EQ(f().view.currentForumId(), "TheZanyJournal");
 
-    // The tip is about the drafts: in Posts mode, with no post chosen yet, the view is empty.
+    // The tip is about the drafts: it shows one click away, in Drafts mode.
     EXPECT_TRUE(f().PostsOrDraftsLabel->linkLook());
     f().PostsOrDraftsLabelClick();
-    ASSERT_EQ(f().PostsOrDraftsLabel->text(), "Posts");
-    EXPECT_TRUE(f().currentPost->toPlainText().isEmpty());
+    EXPECT_EQ(f().notesMode(), corvada::NotesMode::Drafts);
+    EXPECT_TRUE(f().currentPost->toPlainText().startsWith(QStringLiteral("TIP: ")));
+    EXPECT_NE(f().currentPost->toPlainText().indexOf(QStringLiteral("\"Drafts\" mode  to \"Posts\"")), -1);
     EXPECT_FALSE(f().ignoreUserChkbox->isChecked());
 }
 
