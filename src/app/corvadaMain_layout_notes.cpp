@@ -83,7 +83,7 @@ QWidget* TForm1::buildTitlePanel() {
 
 QWidget* TForm1::buildListsColumn() {
     auto* column = named(new QWidget(currWorkTab), "ListsPanel");
-    column->setFixedWidth(200);
+    column->setFixedWidth(320);  // title, author and date side by side
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);

@@ -38,7 +38,7 @@ std::string nowText(const QDateTime& localNow, const QLocale& locale) {
     return dateTimeText(localNow.date(), localNow.time(), locale).toStdString();
 }
 
-std::optional<QDateTime> postMoment(const std::string& timestamp, int32_t timeOffset) {
+std::optional<QDateTime> postWallClock(const std::string& timestamp, int32_t timeOffset) {
     int64_t seconds = 0;
     const char* begin = timestamp.data();
     const char* end = begin + timestamp.size();
@@ -65,7 +65,7 @@ std::optional<QDateTime> postMoment(const std::string& timestamp, int32_t timeOf
 
 std::optional<QString> postDateText(const std::string& timestamp, int32_t timeOffset,
                                     const QLocale& locale) {
-    const std::optional<QDateTime> moment = postMoment(timestamp, timeOffset);
+    const std::optional<QDateTime> moment = postWallClock(timestamp, timeOffset);
     if (!moment) return std::nullopt;
     return dateTimeText(moment->date(), moment->time(), locale);
 }
@@ -76,14 +76,13 @@ QString postAgeText(const QDateTime& post, const QDateTime& now, const QLocale& 
     const qint64 seconds = p.secsTo(n);
     if (seconds < 0) return dateTimeText(post.date(), post.time(), locale);
     if (seconds < 60) return QCoreApplication::translate("DateText", "just now");
-    const auto count = [](const char* text, qint64 n) {
-        return QString::fromStdString(translated("DateText", text, nullptr, int(n)));
-    };
-    if (seconds < 3600) return count("%n minute(s) ago", seconds / 60);
+    // Each count written out whole, so that the translation tools find it.
+    if (seconds < 3600)
+        return QString::fromStdString(translated("DateText", "%n minute(s) ago", nullptr, int(seconds / 60)));
     const qint64 days = post.date().daysTo(now.date());
-    if (days == 0) return count("%n hour(s) ago", seconds / 3600);
+    if (days == 0) return QString::fromStdString(translated("DateText", "%n hour(s) ago", nullptr, int(seconds / 3600)));
     if (days == 1) return QCoreApplication::translate("DateText", "yesterday");
-    if (days < 7) return count("%n day(s) ago", days);
+    if (days < 7) return QString::fromStdString(translated("DateText", "%n day(s) ago", nullptr, int(days)));
     return locale.toString(post.date(), QLocale::ShortFormat);
 }
 

@@ -26,7 +26,7 @@ std::optional<QString> postDateText(const std::string& timestamp, int32_t timeOf
 
 // The moment of a post as postDateText reads it (a wall-clock time, no zone), or nothing where
 // postDateText gives no text.
-std::optional<QDateTime> postMoment(const std::string& timestamp, int32_t timeOffset);
+std::optional<QDateTime> postWallClock(const std::string& timestamp, int32_t timeOffset);
 
 // The posts list's date: how long ago for a post of the last hour or of today ("just now",
 // "5 minutes ago", "3 hours ago"), "yesterday", "%n days ago" within a week, else the short

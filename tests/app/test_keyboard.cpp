@@ -80,6 +80,10 @@ TEST(Shortcuts, NoTwoOfOneWindowShareAKey) {
             if (s.window == which)
                 for (const QKeySequence& k : corvada::shortcutKeys(s)) listed.emplace(k.toString(), s.name);
         EXPECT_EQ(clashes(listed), "");
+        // Keys read by the control in focus clash with none, and no shortcut carries them.
+        std::erase_if(listed, [](const auto& entry) {
+            return corvada::shortcutNamed(entry.second.toLatin1().constData()).readInFocus;
+        });
         EXPECT_EQ(carried, listed) << window->objectName().toStdString();
     }
 }

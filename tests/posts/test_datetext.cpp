@@ -85,10 +85,10 @@ TEST(PostAge, RecentPostsSayHowLongAgoOlderOnesTheirDate) {
 }
 
 TEST(PostAge, TheMomentIsTheOneTheDateTextShows) {
-    const auto moment = postMoment("1612235045", 3600);
+    const auto moment = postWallClock("1612235045", 3600);
     ASSERT_TRUE(moment.has_value());
     EXPECT_EQ(*moment, QDateTime(QDate(2021, 2, 2), QTime(4, 4, 5)));
-    EXPECT_FALSE(postMoment("12x", 0).has_value());
+    EXPECT_FALSE(postWallClock("12x", 0).has_value());
 }
 
 TEST(NowText, UsesTheSameFormWithoutTimeAtMidnight) {

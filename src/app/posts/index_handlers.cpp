@@ -89,6 +89,7 @@ bool PostsController::openForum() {
     model_->change([this] { posts_.clear(); });
     seenForumId_.clear();  // read from its file again
     showRefreshStatus("");
+    showSavedPostsOrder();
     // A forum read before opens on what is kept, at once and without the network; the service
     // is asked behind the list. Only a forum with nothing kept yet waits for its first index.
     if (!fileExists(indexFilePath(session().programFolder, view.currentForumId))) {

@@ -107,6 +107,13 @@ public:
     void markAllReadClick();
     // Scrolls the first new post of the list into view (nothing when none is new).
     void scrollToFirstNewPost();
+    // Selects and shows the next (forward) or previous new post in the order the list shows,
+    // as a click on it would; false, changing nothing, when there is none that way.
+    bool showNextNewPost(bool forward);
+    // Space while reading: the shown post's next page, or at its end the next new post.
+    void pageThroughPost();
+    // The posts list's menu at its focused post, as a right click there opens it.
+    void showPostsListMenu();
     // "Keep for offline reading…": refreshes the index, keeps every post not downloaded yet
     // (ignore marks skipped) behind the progress window, and shows the document of the post in
     // view once it is kept.
@@ -182,6 +189,15 @@ private:
     // After keeping offline: the post in view shows its document if it was kept just now.
     void showKeptPostInView();
 
+    // The title takes what the author and date columns leave; those fit their usual texts.
+    void sizePostsColumns();
+    // The order the member chose for the open forum's list is kept in its folder, and shown
+    // again when it opens.
+    void savePostsOrder();
+    // "Sort by" in the posts list's menu: index order or a column, as its header sorts.
+    void addSortActions(QWidget* window);
+    void showSavedPostsOrder();
+
     const Session& session() const { return session_; }
 
     const Session& session_;
@@ -192,6 +208,8 @@ private:
     std::string seenForumId_;
     corvada::PostsListModel* model_ = nullptr;  // owned by the posts list
     QTimer readTimer_;
+    QTimer datesTimer_;
+    bool showingSavedOrder_ = false;  // the order shown is the saved one, not a new choice
     std::string readPendingCid_;  // the post readTimer_ reads
 
     // Opening a forum shows what is kept at once; its refresh runs behind on a thread of its own
