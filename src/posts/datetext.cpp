@@ -77,13 +77,20 @@ QString postAgeText(const QDateTime& post, const QDateTime& now, const QLocale& 
     if (seconds < 0) return dateTimeText(post.date(), post.time(), locale);
     if (seconds < 60) return QCoreApplication::translate("DateText", "just now");
     // Each count written out whole, so that the translation tools find it.
-    if (seconds < 3600)
-        return QString::fromStdString(translated("DateText", "%n minute(s) ago", nullptr, int(seconds / 60)));
-    const qint64 days = post.date().daysTo(now.date());
-    if (days == 0) return QString::fromStdString(translated("DateText", "%n hour(s) ago", nullptr, int(seconds / 3600)));
-    if (days == 1) return QCoreApplication::translate("DateText", "yesterday");
-    if (days < 7) return QString::fromStdString(translated("DateText", "%n day(s) ago", nullptr, int(days)));
-    return locale.toString(post.date(), QLocale::ShortFormat);
+    const int minutes = int(seconds / 60), hours = int(seconds / 3600);
+    const int days = int(post.date().daysTo(now.date()));
+    std::string text;
+    if (minutes < 60)
+        text = translated("DateText", "%n minute(s) ago", nullptr, minutes);
+    else if (days == 0)
+        text = translated("DateText", "%n hour(s) ago", nullptr, hours);
+    else if (days == 1)
+        return QCoreApplication::translate("DateText", "yesterday");
+    else if (days < 7)
+        text = translated("DateText", "%n day(s) ago", nullptr, days);
+    else
+        return locale.toString(post.date(), QLocale::ShortFormat);
+    return QString::fromStdString(text);
 }
 
 }  // namespace corvada
