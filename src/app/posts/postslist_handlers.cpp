@@ -236,7 +236,7 @@ void PostsController::sizePostsColumns() {
                                 postAgeText(QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
                                             QDateTime(QDate(2026, 1, 1), QTime(23, 0)))})
         date = std::max(date, metrics.horizontalAdvance(text));
-    header->resizeSection(PostsListModel::kAuthorColumn, std::min(author, metrics.averageCharWidth() * 12) + margin);
+    header->resizeSection(PostsListModel::kAuthorColumn, std::min(author, metrics.averageCharWidth() * 9) + margin);
     header->resizeSection(PostsListModel::kDateColumn, date + margin);
 }
 
