@@ -69,6 +69,30 @@
         <source>Go to the search text box</source>
         <translation>Zum Suchfeld wechseln</translation>
     </message>
+    <message>
+        <source>Show the next new post in the posts list</source>
+        <translation>Den nächsten neuen Beitrag der Beitragsliste zeigen</translation>
+    </message>
+    <message>
+        <source>Show the previous new post in the posts list</source>
+        <translation>Den vorigen neuen Beitrag der Beitragsliste zeigen</translation>
+    </message>
+    <message>
+        <source>Page down the post in view; at its end, show the next new post</source>
+        <translation>Im angezeigten Beitrag eine Seite weiter; an seinem Ende den nächsten neuen Beitrag zeigen</translation>
+    </message>
+    <message>
+        <source>Open the menu of the list in focus, as a right click does (the Menu key too)</source>
+        <translation>Das Menü der Liste mit dem Fokus öffnen, wie ein Rechtsklick (auch die Menütaste)</translation>
+    </message>
+    <message>
+        <source>Go to the next tab, wherever the focus is</source>
+        <translation>Zur nächsten Registerkarte wechseln, wo immer der Fokus ist</translation>
+    </message>
+    <message>
+        <source>Go to the previous tab, wherever the focus is</source>
+        <translation>Zur vorigen Registerkarte wechseln, wo immer der Fokus ist</translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -86,6 +110,38 @@
     <message>
         <source>Credentials are not formatted correctly</source>
         <translation>Die Zugangsdaten sind nicht richtig formatiert</translation>
+    </message>
+</context>
+<context>
+    <name>DateText</name>
+    <message>
+        <source>just now</source>
+        <translation>gerade eben</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) ago</source>
+        <translation>
+            <numerusform>vor %n Minute</numerusform>
+            <numerusform>vor %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hour(s) ago</source>
+        <translation>
+            <numerusform>vor %n Stunde</numerusform>
+            <numerusform>vor %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>yesterday</source>
+        <translation>gestern</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s) ago</source>
+        <translation>
+            <numerusform>vor %n Tag</numerusform>
+            <numerusform>vor %n Tagen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -821,6 +877,26 @@ Double click to try again</source>
         <translation>Dieser Beitrag konnte jetzt nicht heruntergeladen werden: %1
 Doppelklicken Sie, um es erneut zu versuchen</translation>
     </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Sortieren nach</translation>
+    </message>
+    <message>
+        <source>Index order</source>
+        <translation>Reihenfolge des Index</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -831,6 +907,26 @@ Doppelklicken Sie, um es erneut zu versuchen</translation>
     <message>
         <source>, ignored</source>
         <translation>, ignoriert</translation>
+    </message>
+    <message>
+        <source>not disclosed</source>
+        <translation>nicht angegeben</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>, kept</source>
+        <translation>, gespeichert</translation>
     </message>
 </context>
 <context>

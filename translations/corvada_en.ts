@@ -69,6 +69,30 @@
         <source>Go to the search text box</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Show the next new post in the posts list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the previous new post in the posts list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page down the post in view; at its end, show the next new post</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the menu of the list in focus, as a right click does (the Menu key too)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the next tab, wherever the focus is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the previous tab, wherever the focus is</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -86,6 +110,38 @@
     <message>
         <source>Credentials are not formatted correctly</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DateText</name>
+    <message>
+        <source>just now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) ago</source>
+        <translation>
+            <numerusform>%n minute ago</numerusform>
+            <numerusform>%n minutes ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hour(s) ago</source>
+        <translation>
+            <numerusform>%n hour ago</numerusform>
+            <numerusform>%n hours ago</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>yesterday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s) ago</source>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -748,6 +804,26 @@ Did you save it? Our system creates a filename from the title and expects it to 
 Double click to try again</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Sort by</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Index order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -757,6 +833,26 @@ Double click to try again</source>
     </message>
     <message>
         <source>, ignored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not disclosed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, kept</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

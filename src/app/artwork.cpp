@@ -99,6 +99,29 @@ void drawMagnifier(QPainter& p, qreal width, qreal height) {
     p.drawLine(QPointF(14, 14), QPointF(20.5, 20.5));
 }
 
+// A post's marks on a 16 x 16 grid: a dot in the first half for a new post, an arrow into a
+// tray in the second half for a kept one. Shapes, so that they do not rest on colour alone.
+void drawPostMarks(QPainter& p, qreal width, qreal height, bool isNew, bool kept) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(width / 16.0, height / 16.0);
+    if (isNew) {
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(kDeep);
+        p.drawEllipse(QRectF(0.5, 4.5, 7, 7));
+    }
+    if (kept) {
+        p.setPen(QPen(kDeep, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(9, 10), QPointF(9, 13.5), QPointF(15, 13.5), QPointF(15, 10)}));
+        p.drawLine(QPointF(12, 2.5), QPointF(12, 10.5));
+        p.drawPolyline(QPolygonF({QPointF(9.8, 8.5), QPointF(12, 10.8), QPointF(14.2, 8.5)}));
+    }
+}
+void drawNoMark(QPainter& p, qreal w, qreal h) { drawPostMarks(p, w, h, false, false); }
+void drawNewMark(QPainter& p, qreal w, qreal h) { drawPostMarks(p, w, h, true, false); }
+void drawKeptMark(QPainter& p, qreal w, qreal h) { drawPostMarks(p, w, h, false, true); }
+void drawNewKeptMark(QPainter& p, qreal w, qreal h) { drawPostMarks(p, w, h, true, true); }
+
 using Drawing = void (*)(QPainter&, qreal width, qreal height);
 
 // Drawn for every pixel of the device: at 200 % a width x height picture has twice the pixels.
@@ -163,5 +186,14 @@ QIcon trayIcon() { return QIcon(new DrawnIcon(drawTrayMark, {{16, 16}, {22, 22},
 QIcon appIcon() { return trayIcon(); }
 
 QIcon magnifierIcon() { return QIcon(new DrawnIcon(drawMagnifier, {{24, 24}})); }
+
+QIcon postMarkIcon(bool isNew, bool kept) {
+    // Made once: the list asks for a mark on every row it paints.
+    static const QIcon icons[4] = {QIcon(new DrawnIcon(drawNoMark, {{16, 16}})),
+                                   QIcon(new DrawnIcon(drawNewMark, {{16, 16}})),
+                                   QIcon(new DrawnIcon(drawKeptMark, {{16, 16}})),
+                                   QIcon(new DrawnIcon(drawNewKeptMark, {{16, 16}}))};
+    return icons[(isNew ? 1 : 0) + (kept ? 2 : 0)];
+}
 
 }  // namespace corvada

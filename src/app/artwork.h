@@ -12,5 +12,8 @@ QPixmap logoPixmap(int width, int height, qreal devicePixelRatio = 1.0);
 QIcon trayIcon();      // small version of the logo
 QIcon magnifierIcon(); // the search button
 QIcon appIcon();       // window icon (same as the tray icon)
+// A posts list row's marks: a dot when the post is new, an arrow into a tray when it is kept;
+// blank (but as wide, so titles line up) when neither.
+QIcon postMarkIcon(bool isNew, bool kept);
 
 }  // namespace corvada

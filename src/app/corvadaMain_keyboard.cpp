@@ -32,6 +32,24 @@ void TForm1::installKeyboard() {
     for (const char* name : {"keepForumOfflineAction", "exportForumAction", "markAllReadAction"})
         if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) corvada::applyShortcut(action);
 
+    // Whatever holds the focus (at start-up nothing inside the tabs does), Ctrl+Tab changes tabs.
+    const auto stepTab = [this](int step) {
+        const int count = PageControl1->count();
+        for (int i = 1; i < count; ++i) {
+            const int index = (PageControl1->currentIndex() + step * i + count) % count;
+            if (PageControl1->isTabEnabled(index) && PageControl1->isTabVisible(index)) {
+                PageControl1->setCurrentIndex(index);
+                return;
+            }
+        }
+    };
+    addShortcut(this, "nextTabAction", [stepTab] { stepTab(1); });
+    addShortcut(this, "previousTabAction", [stepTab] { stepTab(-1); });
+    // The Menu key and Shift+F10 do what a right click does: the posts list's menu (set up with
+    // the list), a new tag removed, a draft deleted.
+    corvada::openMenuByKeys(tagsList, [this] { tagsListMouseUp(Qt::RightButton); });
+    corvada::openMenuByKeys(draftsList, [this] { draftsListMouseUp(Qt::RightButton); });
+
     driveListByKeys(postsList, nullptr, [this] { postsListDblClick(); });
     driveListByKeys(joinedForumList, [this] { joinedForumListClick(); },
                     [this] { joinedForumListDblClick(); });

@@ -1,6 +1,8 @@
 // The "Notes" tab: the forum strip on top, the posts/drafts lists on the left, the current
 // document in the middle, the tags on the right and the title row below.
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -83,7 +85,11 @@ QWidget* TForm1::buildTitlePanel() {
 
 QWidget* TForm1::buildListsColumn() {
     auto* column = named(new QWidget(currWorkTab), "ListsPanel");
-    column->setFixedWidth(200);
+    // Title, author and date side by side where the screen has room; on a small screen (or at a
+    // large scale) as narrow as before, so that the window still fits.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : 1024;
+    column->setFixedWidth(std::clamp(room * 2 / 5, 200, 320));
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);

@@ -74,6 +74,9 @@ void TForm1::deferredStartupStep() {
     loadRtfIntoView(1, corvada::ProgramFolder(session_.programFolder).welcomeDocument());
     if (Form2) Form2->exec();
     show();
+    // The focus shows from the start, not only once Tab has been pressed: a member working by
+    // keyboard sees where the keys go.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TForm1::FormDestroy() { view.forum.clearNewTags(); }

@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 #include "app/corvadaapplication.h"
+#include "app/shortcuts.h"
 
 namespace corvada {
 
@@ -53,7 +55,38 @@ private:
     std::function<void()> onMove_, onEnter_;
 };
 
+class MenuKeys : public QObject {
+public:
+    MenuKeys(QObject* parent, std::function<void()> onMenu) : QObject(parent), onMenu_(std::move(onMenu)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            const bool menuKey = key->key() == Qt::Key_Menu && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (menuKey || isShortcutKey("listMenuAction", *key)) {
+                runHandler(onMenu_);
+                return true;
+            }
+        }
+        // Some desktops follow the Menu key with a menu event of their own: already answered.
+        if (e->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard)
+            return true;
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> onMenu_;
+};
+
 }  // namespace
+
+void openMenuByKeys(QAbstractItemView* list, std::function<void()> onMenu) {
+    auto* filter = new MenuKeys(list, std::move(onMenu));
+    list->installEventFilter(filter);
+    list->viewport()->installEventFilter(filter);
+}
 
 void driveListByKeys(QAbstractItemView* list, std::function<void()> onMove,
                      std::function<void()> onEnter) {

@@ -15,4 +15,8 @@ bool movesListFocus(int key);
 void driveListByKeys(QAbstractItemView* list, std::function<void()> onMove,
                      std::function<void()> onEnter);
 
+// The Menu key and Shift+F10 on a list run onMenu, which does what a right click on its focused
+// entry does. The desktop's own menu event for the Menu key is then not acted on twice.
+void openMenuByKeys(QAbstractItemView* list, std::function<void()> onMenu);
+
 }  // namespace corvada

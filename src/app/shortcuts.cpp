@@ -1,6 +1,7 @@
 #include "app/shortcuts.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QShortcut>
 #include <QWidget>
@@ -42,6 +43,18 @@ const std::vector<Shortcut>& shortcuts() {
          QT_TRANSLATE_NOOP("Corvada", "Export the open forum")},
         {"markAllReadAction", ShortcutWindow::Main, kNone, "Ctrl+Shift+R",
          QT_TRANSLATE_NOOP("Corvada", "Mark all posts of the open forum as read")},
+        {"nextNewPostAction", ShortcutWindow::Main, kNone, "N",
+         QT_TRANSLATE_NOOP("Corvada", "Show the next new post in the posts list")},
+        {"previousNewPostAction", ShortcutWindow::Main, kNone, "P",
+         QT_TRANSLATE_NOOP("Corvada", "Show the previous new post in the posts list")},
+        {"pageThroughPostAction", ShortcutWindow::Main, kNone, "Space",
+         QT_TRANSLATE_NOOP("Corvada", "Page down the post in view; at its end, show the next new post"), true},
+        {"listMenuAction", ShortcutWindow::Main, kNone, "Shift+F10",
+         QT_TRANSLATE_NOOP("Corvada", "Open the menu of the list in focus, as a right click does (the Menu key too)"), true},
+        {"nextTabAction", ShortcutWindow::Main, QKeySequence::NextChild, "Ctrl+Tab",
+         QT_TRANSLATE_NOOP("Corvada", "Go to the next tab, wherever the focus is")},
+        {"previousTabAction", ShortcutWindow::Main, QKeySequence::PreviousChild, "Ctrl+Shift+Tab",
+         QT_TRANSLATE_NOOP("Corvada", "Go to the previous tab, wherever the focus is")},
         {"searchFindAction", ShortcutWindow::Search, QKeySequence::Find, "Ctrl+F",
          QT_TRANSLATE_NOOP("Corvada", "Go to the search text box")},
     };
@@ -80,6 +93,13 @@ QShortcut* addShortcut(QWidget* owner, const char* name, std::function<void()> h
 void applyShortcut(QAction* action) {
     const QByteArray name = action->objectName().toLatin1();
     action->setShortcuts(shortcutKeys(shortcutNamed(name.constData())));
+}
+
+bool isShortcutKey(const char* name, const QKeyEvent& key) {
+    const QKeySequence pressed(key.keyCombination());
+    for (const QKeySequence& k : shortcutKeys(shortcutNamed(name)))
+        if (k.matches(pressed) == QKeySequence::ExactMatch) return true;
+    return false;
 }
 
 QString shortcutsMarkdown() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QShortcut;
 class QWidget;
 
@@ -22,6 +23,9 @@ struct Shortcut {
     QKeySequence::StandardKey standard;  // the desktop's key where it defines one, else UnknownKey
     const char* keys;                    // ours, or the fallback where the desktop has none
     const char* description;             // English source text, translated where shown
+    // Read by the list or view with the focus (a plain Space must still type and press
+    // buttons elsewhere), not carried by a window-wide shortcut.
+    bool readInFocus = false;
 };
 
 const std::vector<Shortcut>& shortcuts();
@@ -37,6 +41,8 @@ QString shortcutDescription(const Shortcut& shortcut);
 QShortcut* addShortcut(QWidget* owner, const char* name, std::function<void()> handler);
 // Gives an existing action the keys of the table's entry of its object name.
 void applyShortcut(QAction* action);
+// Whether a key press is one of the keys of the entry named name.
+bool isShortcutKey(const char* name, const QKeyEvent& key);
 
 // The README table (Markdown) of every shortcut, per window.
 QString shortcutsMarkdown();

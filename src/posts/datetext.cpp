@@ -1,6 +1,10 @@
 #include "posts/datetext.h"
 
+#include <QCoreApplication>
+
 #include <charconv>
+
+#include "platform/translation.h"
 
 namespace corvada {
 
@@ -34,8 +38,7 @@ std::string nowText(const QDateTime& localNow, const QLocale& locale) {
     return dateTimeText(localNow.date(), localNow.time(), locale).toStdString();
 }
 
-std::optional<QString> postDateText(const std::string& timestamp, int32_t timeOffset,
-                                    const QLocale& locale) {
+std::optional<QDateTime> postWallClock(const std::string& timestamp, int32_t timeOffset) {
     int64_t seconds = 0;
     const char* begin = timestamp.data();
     const char* end = begin + timestamp.size();
@@ -57,7 +60,37 @@ std::optional<QString> postDateText(const std::string& timestamp, int32_t timeOf
     QDate date = QDate::fromJulianDay(days + kJulianDayOf1970);
     if (!date.isValid()) return std::nullopt;
     QTime time(int(rest / 3600), int(rest / 60 % 60), int(rest % 60));
-    return dateTimeText(date, time, locale);
+    return QDateTime(date, time);
+}
+
+std::optional<QString> postDateText(const std::string& timestamp, int32_t timeOffset,
+                                    const QLocale& locale) {
+    const std::optional<QDateTime> moment = postWallClock(timestamp, timeOffset);
+    if (!moment) return std::nullopt;
+    return dateTimeText(moment->date(), moment->time(), locale);
+}
+
+QString postAgeText(const QDateTime& post, const QDateTime& now, const QLocale& locale) {
+    // Both are wall-clock times read as UTC, so no zone change or summer time shifts the gap.
+    const QDateTime p(post.date(), post.time(), Qt::UTC), n(now.date(), now.time(), Qt::UTC);
+    const qint64 seconds = p.secsTo(n);
+    if (seconds < 0) return dateTimeText(post.date(), post.time(), locale);
+    if (seconds < 60) return QCoreApplication::translate("DateText", "just now");
+    // Each count written out whole, so that the translation tools find it.
+    const int minutes = int(seconds / 60), hours = int(seconds / 3600);
+    const int days = int(post.date().daysTo(now.date()));
+    std::string text;
+    if (minutes < 60)
+        text = translated("DateText", "%n minute(s) ago", nullptr, minutes);
+    else if (days == 0)
+        text = translated("DateText", "%n hour(s) ago", nullptr, hours);
+    else if (days == 1)
+        return QCoreApplication::translate("DateText", "yesterday");
+    else if (days < 7)
+        text = translated("DateText", "%n day(s) ago", nullptr, days);
+    else
+        return locale.toString(post.date(), QLocale::ShortFormat);
+    return QString::fromStdString(text);
 }
 
 }  // namespace corvada

@@ -24,4 +24,13 @@ std::string nowText(const QDateTime& localNow = QDateTime::currentDateTime(),
 std::optional<QString> postDateText(const std::string& timestamp, int32_t timeOffset,
                                     const QLocale& locale = QLocale::system());
 
+// The moment of a post as postDateText reads it (a wall-clock time, no zone), or nothing where
+// postDateText gives no text.
+std::optional<QDateTime> postWallClock(const std::string& timestamp, int32_t timeOffset);
+
+// The posts list's date: how long ago for a post of the last hour or of today ("just now",
+// "5 minutes ago", "3 hours ago"), "yesterday", "%n days ago" within a week, else the short
+// date. A moment after now (a clock set wrong) is never "ago": it gets the short date and time.
+QString postAgeText(const QDateTime& post, const QDateTime& now, const QLocale& locale = QLocale::system());
+
 }  // namespace corvada

@@ -32,6 +32,7 @@ public:
     std::string draftList() const { return path_ + "drafts.txt"; }      // draft titles
     std::string description() const { return path_ + "description.rtf"; }  // the service's copy
     std::string introduced() const { return path_ + "introduced.txt"; }  // the sample forum's box was shown
+    std::string postsOrder() const { return path_ + "postsorder.txt"; }  // how its posts list is sorted
     std::string editorCredentials() const { return path_ + "editorCredentials.txt"; }
     std::string viewerCredentials() const { return path_ + "viewerCredentials.txt"; }
     std::string edits() const { return path_ + kEditsName + "/"; }      // draft documents

@@ -3,6 +3,8 @@
 // telling its step and bytes, and message boxes that carry their text.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+
 #include <QAccessible>
 #include <QProgressBar>
 
@@ -27,7 +29,15 @@ namespace {
 
 QStringList childNames(QWidget* list) {
     QStringList names;
+    // What a screen reader asks for once the list has laid out its rows.
+    if (auto* view = qobject_cast<QAbstractItemView*>(list)) view->doItemsLayout();
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    // A list with columns (the posts list): each row's first cell, which names its post.
+    if (QAccessibleTableInterface* table = iface ? iface->tableInterface() : nullptr) {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (QAccessibleInterface* cell = table->cellAt(row, 0)) names << cell->text(QAccessible::Name);
+        return names;
+    }
     for (int i = 0; iface && i < iface->childCount(); ++i)
         if (iface->child(i)->role() == QAccessible::ListItem)
             names << iface->child(i)->text(QAccessible::Name);

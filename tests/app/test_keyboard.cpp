@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QFile>
 #include <QShortcut>
 #include <QTest>
@@ -80,6 +82,10 @@ TEST(Shortcuts, NoTwoOfOneWindowShareAKey) {
             if (s.window == which)
                 for (const QKeySequence& k : corvada::shortcutKeys(s)) listed.emplace(k.toString(), s.name);
         EXPECT_EQ(clashes(listed), "");
+        // Keys read by the control in focus clash with none, and no shortcut carries them.
+        std::erase_if(listed, [](const auto& entry) {
+            return corvada::shortcutNamed(entry.second.toLatin1().constData()).readInFocus;
+        });
         EXPECT_EQ(carried, listed) << window->objectName().toStdString();
     }
 }
@@ -206,3 +212,52 @@ TEST(TabOrder, NotesTabAndSearchWindowInReadingOrder) {
               (std::vector<std::string>{"RegularExp", "rawSearch", "searchEdit", "Search",
                                         "qt_tabwidget_tabbar", "caseSensitive"}));
 }
+
+namespace {
+
+// Where the focus starts after start-up (or nowhere), Ctrl+Tab and Ctrl+Shift+Tab change tabs.
+TEST(StartupKeys, CtrlTabChangesTabsFromWhereTheFocusStarts) {
+    AppFixture app;
+    app.start();
+    TForm1& f = app.main();
+    f.activateWindow();
+    QApplication::processEvents();
+    QWidget* start = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&f);
+    ASSERT_FALSE(f.PageControl1->isAncestorOf(start)) << start->objectName().toStdString();
+    const int first = f.PageControl1->currentIndex();
+    QTest::keyClick(start, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(f.PageControl1->currentIndex(), (first + 1) % f.PageControl1->count());
+    start = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&f);
+    QTest::keyClick(start, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.PageControl1->currentIndex(), first);
+    // The focus is drawn from the start, before any Tab.
+    EXPECT_TRUE(f.testAttribute(Qt::WA_KeyboardFocusChange));
+}
+
+// A document view draws a frame while it has the focus (a read-only one shows no caret).
+TEST(FocusFrame, DocumentViewsShowTheFocus) {
+    AppFixture app;
+    app.start();
+    TForm1& f = app.main();
+    f.activateWindow();
+    for (corvada::RichMemo* view : {f.forumDesc, f.currentPost}) {
+        f.PageControl1->setCurrentWidget(f.currWorkTab->isAncestorOf(view) ? f.currWorkTab : f.TabSheet2);
+        view->show();
+        f.joinedForumList->setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(view->hasFocus());
+        const QImage without = view->grab().toImage();
+        view->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(view->hasFocus()) << view->objectName().toStdString();
+        const QImage with = view->grab().toImage();
+        // The frame takes the highlight colour; the text area does not change.
+        const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+        const int middle = with.height() / 2;
+        EXPECT_EQ(QColor(with.pixel(0, middle)), highlight) << view->objectName().toStdString();
+        EXPECT_NE(QColor(without.pixel(0, middle)), highlight) << view->objectName().toStdString();
+        EXPECT_EQ(with.pixel(with.width() / 2, with.height() / 2), without.pixel(with.width() / 2, with.height() / 2));
+    }
+}
+
+}  // namespace

@@ -57,6 +57,40 @@ TEST(PostDate, OddTimestampsGiveNoDate) {
             << c.timestamp;
 }
 
+TEST(PostAge, RecentPostsSayHowLongAgoOlderOnesTheirDate) {
+    const QLocale us("en_US");
+    const QDateTime now(QDate(2026, 3, 10), QTime(9, 30, 0));
+    struct Case {
+        QDateTime post;
+        const char* text;
+    } cases[] = {
+        {now, "just now"},
+        {now.addSecs(-59), "just now"},
+        {now.addSecs(-60), "1 minute ago"},
+        {now.addSecs(-5 * 60 - 59), "5 minutes ago"},
+        {now.addSecs(-3599), "59 minutes ago"},
+        {now.addSecs(-3600), "1 hour ago"},
+        {QDateTime(QDate(2026, 3, 10), QTime(0, 0, 0)), "9 hours ago"},       // still today
+        {QDateTime(QDate(2026, 3, 9), QTime(23, 59, 0)), "yesterday"},        // 31 minutes, but a day
+        {QDateTime(QDate(2026, 3, 9), QTime(0, 0, 1)), "yesterday"},
+        {QDateTime(QDate(2026, 3, 8), QTime(23, 0, 0)), "2 days ago"},
+        {QDateTime(QDate(2026, 3, 4), QTime(1, 0, 0)), "6 days ago"},
+        {QDateTime(QDate(2026, 3, 3), QTime(12, 0, 0)), "3/3/26"},            // a week: the date
+        {QDateTime(QDate(2025, 12, 31), QTime(12, 0, 0)), "12/31/25"},
+        {now.addSecs(30), "3/10/26 9:30:30 AM"},                              // ahead of the clock
+        {QDateTime(QDate(2026, 3, 11), QTime(8, 0, 0)), "3/11/26 8:00:00 AM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(postAgeText(c.post, now, us).toStdString(), c.text) << c.post.toString().toStdString();
+}
+
+TEST(PostAge, TheMomentIsTheOneTheDateTextShows) {
+    const auto moment = postWallClock("1612235045", 3600);
+    ASSERT_TRUE(moment.has_value());
+    EXPECT_EQ(*moment, QDateTime(QDate(2021, 2, 2), QTime(4, 4, 5)));
+    EXPECT_FALSE(postWallClock("12x", 0).has_value());
+}
+
 TEST(NowText, UsesTheSameFormWithoutTimeAtMidnight) {
     QLocale us("en_US");
     EXPECT_EQ(nowText(QDateTime(QDate(2024, 3, 9), QTime(14, 5, 6)), us), "3/9/24 2:05:06 PM");

@@ -2,6 +2,10 @@
 // seen.txt after every load, lifted by opening a post or by "Mark all as read".
 #include "app/posts/postscontroller.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+
 #include <QCoreApplication>
 #include <QAction>
 #include <QKeySequence>
@@ -66,4 +70,39 @@ void PostsController::addMarkAllReadAction(QWidget* window) {
     postsList->setContextMenuPolicy(Qt::ActionsContextMenu);
     postsList->addAction(action);
     QObject::connect(action, &QAction::triggered, window, guarded([this] { markAllReadClick(); }));
+}
+
+bool PostsController::showNextNewPost(bool forward) {
+    const int count = postsList->count();
+    const int current = postsList->currentRow();
+    int place = current < 0 ? (forward ? -1 : count) : postsList->placeOfRow(current);
+    for (place += forward ? 1 : -1; place >= 0 && place < count; place += forward ? 1 : -1) {
+        const int row = postsList->rowAtPlace(place);
+        const TMyRec& rec = posts_.at(row);
+        if (!rec.isNew || rec.ignored) continue;
+        postsList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        postsList->scrollToRow(row);
+        postsListClick();
+        return true;
+    }
+    return false;
+}
+
+void PostsController::pageThroughPost() {
+    QScrollBar* bar = currentPost->verticalScrollBar();
+    if (posts_.shownRow() >= 0 && bar->value() < bar->maximum()) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return;
+    }
+    if (!showNextNewPost(true)) QApplication::beep();
+}
+
+void PostsController::showPostsListMenu() {
+    // As a right click: the focused post is shown first, then its menu opens beside it.
+    const int row = postsList->currentRow();
+    if (row >= 0 && !postsList->isRowSelected(row)) postsList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    postsListClick();
+    const QRect at = row >= 0 ? postsList->rowRect(row) : QRect();
+    const QPoint local = at.isValid() ? QPoint(at.left() + 16, at.bottom()) : QPoint(0, 0);
+    QMenu::exec(postsList->actions(), postsList->viewport()->mapToGlobal(local), nullptr, postsList);
 }

@@ -2,6 +2,7 @@
 #include "app/posts/postscontroller.h"
 
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -9,6 +10,7 @@
 
 #include "app/corvadaapplication.h"
 #include "app/listkeys.h"
+#include "app/shortcuts.h"
 #include "app/posts/postslistmodel.h"
 #include "app/prefetcher.h"
 #include "app/textdirection.h"
@@ -23,11 +25,18 @@ namespace {
 class PostsListsWatcher : public QObject {
 public:
     PostsListsWatcher(QObject* parent, PostsController* form, QAbstractItemView* postsList,
-                      QListWidget* tagsList)
-        : QObject(parent), form_(form), postsList_(postsList), tagsList_(tagsList) {}
+                      QListWidget* tagsList, QTextEdit* postView)
+        : QObject(parent), form_(form), postsList_(postsList), tagsList_(tagsList), postView_(postView) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
+        // Space reads on, in the posts list or the post it shows (not while a draft is edited).
+        if ((watched == postsList_ || watched == postView_) && e->type() == QEvent::KeyPress &&
+            postsList_->isVisible() && postView_->isReadOnly() &&
+            isShortcutKey("pageThroughPostAction", *static_cast<QKeyEvent*>(e))) {
+            runHandler([this] { form_->pageThroughPost(); });
+            return true;
+        }
         if (watched == postsList_->viewport() && e->type() == QEvent::MouseButtonPress)
             runHandler([this] { form_->postsListMouseDown(); });
         // A right click has highlighted the post under it by now: it is shown, as a left click
@@ -49,6 +58,7 @@ private:
     PostsController* form_;
     QAbstractItemView* postsList_;
     QListWidget* tagsList_;
+    QTextEdit* postView_;
 };
 
 // Rows as wide as the list whatever their title's length (the view lays rows out at least as
@@ -71,7 +81,12 @@ PostsController::PostsController(const PostWidgets& widgets, const Session& sess
       posts_(forum_.posts()) {
     model_ = new PostsListModel(posts_, postsList);
     model_->setBaseFont(postsList->font());
-    postsList->setModel(model_);
+    model_->setKeptCheck([this](const TMyRec& rec) { return documentKept(rec); });
+    postsList->setSourceModel(model_);
+    // "5 minutes ago" grows older while the list shows.
+    datesTimer_.setInterval(60 * 1000);
+    QObject::connect(&datesTimer_, &QTimer::timeout, postsList, [this] { model_->datesChanged(); });
+    datesTimer_.start();
     readTimer_.setSingleShot(true);
     clickKeepTimer_.setSingleShot(true);
     QObject::connect(&clickKeepTimer_, &QTimer::timeout, postsList, [this] { runHandler([this] { keepClickedPost(); }); });
@@ -84,22 +99,33 @@ PostsController::PostsController(const PostWidgets& widgets, const Session& sess
 PostsController::~PostsController() {
     stopOpeningRefresh();
     prefetcher_.reset();  // stops the posts being kept behind and waits for them
+    // The model reads the posts this controller holds; the list may still lay out while the
+    // window goes, so it must not outlive them.
+    delete model_;
 }
 
 void PostsController::connectHandlers(QWidget* window) {
     // The tags list keeps its own order (ignoring letter case), which Qt's sorting would not.
     tagsList->setSortingEnabled(false);
     // All entries are one line high: lets a list of many thousand posts lay out at once.
-    postsList->setUniformItemSizes(true);
+    postsList->setUniformRowHeights(true);
     // Every title fits the list's width and a long one ends in "…": no row asks for more
     // width than the list has, so none is cut off behind a horizontal scroll bar.
     postsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     postsList->setTextElideMode(Qt::ElideRight);
     postsList->setItemDelegate(new NarrowRowDelegate(postsList));
+    sizePostsColumns();
+    QObject::connect(postsList->header(), &QHeaderView::sortIndicatorChanged, window,
+                     guarded([this] { savePostsOrder(); }));
 
-    auto* watcher = new PostsListsWatcher(window, this, postsList, tagsList);
+    auto* watcher = new PostsListsWatcher(window, this, postsList, tagsList, currentPost);
     postsList->viewport()->installEventFilter(watcher);
     postsList->installEventFilter(watcher);
+    currentPost->installEventFilter(watcher);
+    // Reading as news readers do; the keys act only while the posts list shows.
+    addShortcut(postsList, "nextNewPostAction", [this] { (void)showNextNewPost(true); });
+    addShortcut(postsList, "previousNewPostAction", [this] { (void)showNextNewPost(false); });
+    openMenuByKeys(postsList, [this] { showPostsListMenu(); });
     tagsList->viewport()->installEventFilter(watcher);
 
     QObject::connect(RefreshLabel, &LinkLabel::clicked, window,
@@ -125,4 +151,5 @@ void PostsController::connectHandlers(QWidget* window) {
                      guarded([this] { sendPostBtnClick(); }));
     addKeepOfflineAction(window);
     addMarkAllReadAction(window);
+    addSortActions(window);
 }

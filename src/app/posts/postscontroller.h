@@ -125,6 +125,13 @@ public:
     // An opened forum lands on its first new post, else the post read last, else the newest:
     // selected and shown as a click would show it.
     void showLandingPost();
+    // Selects and shows the next (forward) or previous new post in the order the list shows,
+    // as a click on it would; false, changing nothing, when there is none that way.
+    bool showNextNewPost(bool forward);
+    // Space while reading: the shown post's next page, or at its end the next new post.
+    void pageThroughPost();
+    // The posts list's menu at its focused post, as a right click there opens it.
+    void showPostsListMenu();
     // "Keep for offline reading…": refreshes the index, keeps every post not downloaded yet
     // (ignore marks skipped) behind the progress window, and shows the document of the post in
     // view once it is kept.
@@ -226,6 +233,15 @@ private:
     void postKeptBehind(const std::string& forumId, const std::string& cid, const corvada::PostKept& kept);
     corvada::Prefetcher& prefetcher();
 
+    // The title takes what the author and date columns leave; those fit their usual texts.
+    void sizePostsColumns();
+    // The order the member chose for the open forum's list is kept in its folder, and shown
+    // again when it opens.
+    void savePostsOrder();
+    // "Sort by" in the posts list's menu: index order or a column, as its header sorts.
+    void addSortActions(QWidget* window);
+    void showSavedPostsOrder();
+
     const Session& session() const { return session_; }
 
     const Session& session_;
@@ -235,6 +251,8 @@ private:
     corvada::ForumPosts& posts_;  // its posts
     corvada::PostsListModel* model_ = nullptr;  // owned by the posts list
     QTimer readTimer_;
+    QTimer datesTimer_;
+    bool showingSavedOrder_ = false;  // the order shown is the saved one, not a new choice
     std::string readPendingCid_;  // the post readTimer_ reads
 
     // Opening a forum shows what is kept at once; its refresh runs behind on a thread of its own

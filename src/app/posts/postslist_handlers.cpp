@@ -3,8 +3,16 @@
 #include "app/posts/postscontroller.h"
 
 #include <QCoreApplication>
+#include <QActionGroup>
+#include <QHeaderView>
+#include <QMenu>
+#include <QStyle>
 #include <QTextCharFormat>
 
+#include <algorithm>
+#include <utility>
+
+#include "app/corvadaapplication.h"
 #include "app/listitems.h"
 #include "app/posts/postslistmodel.h"
 #include "app/richviews.h"
@@ -13,26 +21,14 @@
 
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
+#include "posts/postsorder.h"
+#include "storage/programfolder.h"
 #include "posts/tagset.h"
+#include "drafts/draftnames.h"
 #include "storage/textfile.h"
 
 using namespace corvada;
 
-namespace {
-
-// The rows as ranges of neighbours: selecting thousands of rows one by one is slow.
-QItemSelection selectionOf(const QAbstractItemModel& model, const std::vector<int>& rows) {
-    QItemSelection selection;
-    for (size_t i = 0; i < rows.size();) {
-        size_t end = i;
-        while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1) ++end;
-        selection.select(model.index(rows[i], 0), model.index(rows[end], 0));
-        i = end + 1;
-    }
-    return selection;
-}
-
-}  // namespace
 
 // Plain text takes the format at the cursor, which a post shown before may have left as a large
 // bold heading: the note starts from the view's own font.
@@ -150,7 +146,7 @@ void PostsController::updateTagCount(bool force) {
 int PostsController::filterPostsByTags() {
     tagCountLabel->setText(QString());
     const std::vector<int> rows = posts_.rowsCarryingAnyTag(posts_.selectedTags());
-    postsList->selectionModel()->select(selectionOf(*model_, rows), QItemSelectionModel::ClearAndSelect);
+    postsList->selectRows(rows);
     // The shown post is always one of those picked (the one shown before when it was picked,
     // else the first), and the chosen tags stay selected for the next filter or post.
     const int shown = postsList->currentRow();
@@ -207,4 +203,89 @@ void PostsController::toggleTagFilter() {
 void PostsController::setTagFilter(bool on) {
     model_->change([&] { posts_.setFilter(on); });
     showShownPostAgain();
+}
+
+namespace {
+
+constexpr std::pair<PostsOrder::Key, int> kOrderColumns[] = {{PostsOrder::Key::Title, PostsListModel::kTitleColumn},
+                                                             {PostsOrder::Key::Author, PostsListModel::kAuthorColumn},
+                                                             {PostsOrder::Key::Date, PostsListModel::kDateColumn}};
+
+}  // namespace
+
+void PostsController::sizePostsColumns() {
+    QHeaderView* header = postsList->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(PostsListModel::kTitleColumn, QHeaderView::Stretch);
+    header->setMinimumSectionSize(24);
+    const QFontMetrics metrics(postsList->font());
+    const int margin = 2 * postsList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, postsList) + 12;
+    // The author column holds a short name; a long one is elided. The date column fits the
+    // usual relative texts and the short date, in the member's language.
+    const int author = metrics.horizontalAdvance(QCoreApplication::translate("PostsListModel", "not disclosed"));
+    int date = metrics.horizontalAdvance(QLocale().toString(QDate(2026, 12, 31), QLocale::ShortFormat));
+    for (const QString& text : {postAgeText(QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                            QDateTime(QDate(2026, 1, 1), QTime(0, 59))),
+                                postAgeText(QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                            QDateTime(QDate(2026, 1, 1), QTime(23, 0)))})
+        date = std::max(date, metrics.horizontalAdvance(text));
+    header->resizeSection(PostsListModel::kAuthorColumn, std::min(author, metrics.averageCharWidth() * 9) + margin);
+    header->resizeSection(PostsListModel::kDateColumn, date + margin);
+}
+
+void PostsController::savePostsOrder() {
+    if (showingSavedOrder_ || view.currentForumId().empty() || view.currentForumId() == kScratchPadForumId) return;
+    PostsOrder order;
+    for (const auto& [key, column] : kOrderColumns)
+        if (postsList->sortColumn() == column) order = {key, postsList->sortOrder() == Qt::DescendingOrder};
+    const std::string path = ProgramFolder(session().programFolder).forum(view.currentForumId()).postsOrder();
+    if (order == PostsOrder{}) {
+        if (fileExists(path)) deleteFile(path);
+    } else {
+        (void)writeTextFile(path, postsOrderText(order) + "\n");  // a lost choice is only a lost choice
+    }
+}
+
+void PostsController::showSavedPostsOrder() {
+    const PostsOrder order = parsePostsOrder(
+        readTextFile(ProgramFolder(session().programFolder).forum(view.currentForumId()).postsOrder()));
+    int column = -1;
+    for (const auto& [key, keyColumn] : kOrderColumns)
+        if (order.key == key) column = keyColumn;
+    showingSavedOrder_ = true;
+    postsList->sortBy(column, order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    showingSavedOrder_ = false;
+}
+
+void PostsController::addSortActions(QWidget* window) {
+    // The header's clicks from the keyboard: the list's menu (Menu key or Shift+F10) sorts too.
+    auto* menu = new QMenu(QCoreApplication::translate("PostsController", "Sort by"), postsList);
+    menu->menuAction()->setObjectName(QStringLiteral("sortPostsAction"));
+    auto* group = new QActionGroup(menu);
+    const std::pair<int, const char*> entries[] = {
+        {-1, QT_TRANSLATE_NOOP("PostsController", "Index order")},
+        {PostsListModel::kTitleColumn, QT_TRANSLATE_NOOP("PostsController", "Title")},
+        {PostsListModel::kAuthorColumn, QT_TRANSLATE_NOOP("PostsController", "Author")},
+        {PostsListModel::kDateColumn, QT_TRANSLATE_NOOP("PostsController", "Date")}};
+    const char* names[] = {"sortByIndexAction", "sortByTitleAction", "sortByAuthorAction", "sortByDateAction"};
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        const int column = entries[i].first;
+        QAction* action = menu->addAction(QCoreApplication::translate("PostsController", entries[i].second));
+        action->setObjectName(QString::fromLatin1(names[i]));
+        action->setCheckable(true);
+        group->addAction(action);
+        // Chosen again, a column reverses its order, as a second click on its header does.
+        QObject::connect(action, &QAction::triggered, window, guarded([this, column] {
+            auto order = Qt::SortOrder(model_->headerData(column, Qt::Horizontal, Qt::InitialSortOrderRole).toInt());
+            if (column >= 0 && postsList->sortColumn() == column && postsList->sortOrder() == order)
+                order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+            postsList->sortBy(column, order);
+        }));
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, group] {
+        const QList<QAction*> actions = group->actions();
+        const int column = postsList->sortColumn();
+        actions[column < 0 || column >= PostsListModel::kColumnCount ? 0 : column + 1]->setChecked(true);
+    });
+    postsList->addAction(menu->menuAction());
 }

@@ -1,36 +1,91 @@
 #include "app/posts/postslistmodel.h"
 
-#include <QCoreApplication>
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
+#include <QIcon>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/artwork.h"
+#include "posts/datetext.h"
+
 namespace corvada {
 
+namespace {
+
+// An index author line holding "--" says the member chose not to disclose it.
+bool authorDisclosed(const std::string& author) { return author.find("--") == std::string::npos; }
+
+}  // namespace
+
 PostsListModel::PostsListModel(ForumPosts& posts, QObject* parent)
-    : QAbstractListModel(parent), posts_(posts) {}
+    : QAbstractTableModel(parent), posts_(posts), now_([] { return QDateTime::currentDateTime(); }) {}
 
 int PostsListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : posts_.rowCount();
 }
 
+int PostsListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant PostsListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    // A first click on a header sorts titles and authors from A, dates from the newest.
+    if (role == Qt::InitialSortOrderRole) return section == kDateColumn ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (role != Qt::DisplayRole) return {};
+    switch (section) {
+        case kTitleColumn: return QCoreApplication::translate("PostsListModel", "Title");
+        case kAuthorColumn: return QCoreApplication::translate("PostsListModel", "Author");
+        case kDateColumn: return QCoreApplication::translate("PostsListModel", "Date");
+        default: return {};
+    }
+}
+
 QVariant PostsListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= posts_.rowCount()) return {};
     const TMyRec& rec = posts_.at(index.row());
+    const int column = index.column();
     switch (role) {
+        case kSortRole:
+            // Letter case does not count, in any language (a locale-aware compare alone may
+            // put every capital first).
+            if (column != kDateColumn) return data(index, Qt::DisplayRole).toString().toCaseFolded();
+            [[fallthrough]];
         case Qt::DisplayRole:
         case Qt::EditRole:
-            // Made into display text only when asked for: many thousand titles are held once.
-            return QString::fromStdString(rec.title);
+            // Made into display text only when asked for: many thousand posts are held once.
+            if (column == kTitleColumn) return QString::fromStdString(rec.title);
+            if (column == kAuthorColumn)
+                return authorDisclosed(rec.author) ? QString::fromStdString(rec.author)
+                                                   : QCoreApplication::translate("PostsListModel", "not disclosed");
+            if (column == kDateColumn) {
+                const std::optional<QDateTime> moment = postWallClock(rec.timestamp, posts_.header().timeOffset);
+                if (role == kSortRole) return moment ? QVariant(moment->toSecsSinceEpoch()) : QVariant(qint64(0));
+                return moment ? postAgeText(*moment, now_()) : QString();
+            }
+            return {};
+        case Qt::ToolTipRole:
+            // The full date and time behind "yesterday".
+            if (column == kDateColumn)
+                if (const auto text = postDateText(rec.timestamp, posts_.header().timeOffset)) return *text;
+            return {};
         case Qt::AccessibleTextRole: {
+            if (column != kTitleColumn) return {};
             QString text = QString::fromStdString(rec.title);
+            if (isKept(rec)) text += QCoreApplication::translate("PostsListModel", ", kept");
             if (rec.isNew) text += QCoreApplication::translate("PostsListModel", ", new");
             if (rec.ignored) text += QCoreApplication::translate("PostsListModel", ", ignored");
             return text;
         }
+        case Qt::DecorationRole:
+            // A mark beside the title, not colour alone: a dot for new, an arrow into a tray
+            // for kept.
+            if (column != kTitleColumn) return {};
+            return postMarkIcon(rec.isNew, isKept(rec));
         case Qt::ForegroundRole:
             return rec.ignored ? QVariant(QBrush(QColor(Qt::gray))) : QVariant();
         case Qt::FontRole: {
@@ -44,6 +99,8 @@ QVariant PostsListModel::data(const QModelIndex& index, int role) const {
             return rec.ignored;
         case kNewRole:
             return rec.isNew;
+        case kKeptRole:
+            return isKept(rec);
         case kCidRole:
             return QString::fromStdString(rec.cid);
         default:
@@ -63,20 +120,25 @@ void PostsListModel::change(const std::function<void()>& change) {
     change();
     QModelIndexList moved;
     moved.reserve(pointing.size());
-    for (const auto& [pos, cid] : posts) {
-        const int row = posts_.rowOfPost(pos, cid);
-        moved.push_back(row < 0 ? QModelIndex() : createIndex(row, 0));
+    for (size_t i = 0; i < posts.size(); ++i) {
+        const int row = posts_.rowOfPost(posts[i].first, posts[i].second);
+        moved.push_back(row < 0 ? QModelIndex() : createIndex(row, pointing[qsizetype(i)].column()));
     }
     changePersistentIndexList(pointing, moved);
     emit layoutChanged();
 }
 
 void PostsListModel::rowsChanged(const std::vector<int>& rows) {
-    for (int row : rows) emit dataChanged(index(row), index(row));
+    for (int row : rows) emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
 }
 
 void PostsListModel::allRowsChanged() {
-    if (posts_.rowCount() > 0) emit dataChanged(index(0), index(posts_.rowCount() - 1));
+    if (posts_.rowCount() > 0) emit dataChanged(index(0, 0), index(posts_.rowCount() - 1, kColumnCount - 1));
+}
+
+void PostsListModel::datesChanged() {
+    if (posts_.rowCount() > 0)
+        emit dataChanged(index(0, kDateColumn), index(posts_.rowCount() - 1, kDateColumn), {Qt::DisplayRole});
 }
 
 }  // namespace corvada

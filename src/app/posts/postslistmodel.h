@@ -1,5 +1,6 @@
 #pragma once
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QDateTime>
 #include <QFont>
 
 #include <functional>
@@ -8,22 +9,33 @@
 
 namespace corvada {
 
-// The open forum's listed posts as a Qt list model: one row per listed post, its title as the
-// display text. An ignored post is greyed and struck through, a new one bold; both states are
-// also roles and part of the text a screen reader is given.
-class PostsListModel : public QAbstractListModel {
+// The open forum's listed posts as a Qt table model: one row per listed post, in index order,
+// with its title, author and date. An ignored post is greyed and struck through, a new one bold
+// and marked; a kept post (its document on this computer) is marked too. Every state is also a
+// role and part of the text a screen reader is given.
+class PostsListModel : public QAbstractTableModel {
 public:
+    enum Column { kTitleColumn, kAuthorColumn, kDateColumn, kColumnCount };
     static constexpr int kIgnoredRole = Qt::UserRole + 1;
     static constexpr int kNewRole = Qt::UserRole + 2;
     static constexpr int kCidRole = Qt::UserRole + 3;
+    static constexpr int kKeptRole = Qt::UserRole + 4;
+    // What a column sorts by: the title or author text, the date's seconds.
+    static constexpr int kSortRole = Qt::UserRole + 5;
 
     PostsListModel(ForumPosts& posts, QObject* parent);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The font rows are drawn with, for the bold and struck-through variants.
     void setBaseFont(const QFont& font) { baseFont_ = font; }
+    // Whether a post's document is kept on this computer (none: never).
+    void setKeptCheck(std::function<bool(const TMyRec&)> kept) { kept_ = std::move(kept); }
+    // The clock recent dates are counted back from (the local wall clock by default).
+    void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
 
     // Runs change on the posts (a load, a filter, a tail). Whatever points at a row (the view's
     // selection and current row) follows its post by content id, or lets go of a post no longer
@@ -32,10 +44,16 @@ public:
     // Tells the view that these rows look different (a mark changed).
     void rowsChanged(const std::vector<int>& rows);
     void allRowsChanged();
+    // The dates of recent posts read again against the clock ("5 minutes ago" grows older).
+    void datesChanged();
 
 private:
+    bool isKept(const TMyRec& rec) const { return kept_ && kept_(rec); }
+
     ForumPosts& posts_;
     QFont baseFont_;
+    std::function<bool(const TMyRec&)> kept_;
+    std::function<QDateTime()> now_;
 };
 
 }  // namespace corvada

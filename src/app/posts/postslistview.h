@@ -1,16 +1,23 @@
 #pragma once
 #include <QItemSelectionModel>
-#include <QListView>
+#include <QTreeView>
 
 #include <vector>
 
+class QSortFilterProxyModel;
+
 namespace corvada {
 
-// The posts list: a view over the open forum's PostsListModel, with the row-based calls the
-// window's handlers and tests use.
-class PostsListView : public QListView {
+// The posts list: a view over the open forum's PostsListModel with a column each for title,
+// author and date, sorted by a column (a click on its header) or in index order. Rows in its
+// calls are the model's rows (the open forum's listed posts), whatever the order shown; the
+// window's handlers and tests use these calls.
+class PostsListView : public QTreeView {
 public:
-    explicit PostsListView(QWidget* parent = nullptr) : QListView(parent) {}
+    explicit PostsListView(QWidget* parent = nullptr);
+
+    // Lists the rows of source (the view keeps its sorting between them and itself).
+    void setSourceModel(QAbstractItemModel* source);
 
     int count() const;
     // The focused row, or -1.
@@ -22,10 +29,25 @@ public:
     QString rowText(int row) const;
     bool isRowSelected(int row) const;
     void setRowSelected(int row, bool selected);
-    // The selected rows, in list order.
+    // Selects exactly these rows (in model order).
+    void selectRows(const std::vector<int>& rows);
+    // The selected rows, in model order.
     std::vector<int> selectedRows() const;
     void scrollToRow(int row);
     QRect rowRect(int row) const;
+
+    // Where a row stands in the order shown, and the row shown at a place (-1 when none).
+    int placeOfRow(int row) const;
+    int rowAtPlace(int place) const;
+
+    // The order shown: a column and its direction, or -1 for index order.
+    int sortColumn() const;
+    Qt::SortOrder sortOrder() const;
+    void sortBy(int column, Qt::SortOrder order);
+
+private:
+    QModelIndex shownIndex(int row, int column = 0) const;
+    QSortFilterProxyModel* sorted_ = nullptr;
 };
 
 }  // namespace corvada

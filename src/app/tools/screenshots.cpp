@@ -104,7 +104,7 @@ void saveForumModePreview(const QString& dir, TForm1* main) {
     main->loadIndex(main->view.currentForumId(), read, false);
     main->loadIndex(main->view.currentForumId(),
                     read + "g7h8i9\npests\nRhinoceros beetle traps\nQmSample4\n1718409600\n"
-                           "d4e5f6\nevents\nBanana fibre workshop\nQmSample5\n1718496000\n",
+                           "--\nevents\nBanana fibre workshop\nQmSample5\n1718496000\n",
                     false);
     corvada::setDialogs(shown);
     main->tagCountLabel->setText(QStringLiteral("(2)"));

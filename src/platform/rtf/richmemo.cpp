@@ -1,5 +1,7 @@
 #include "platform/rtf/richmemo.h"
 
+#include <QPainter>
+
 #include "platform/rtf/rtf.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -97,6 +99,22 @@ void RichMemo::mouseMoveEvent(QMouseEvent* e)
     const bool overLink = isLinkAt(characterAt(e->position().toPoint()));
     const Qt::CursorShape normal = isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor;
     viewport()->setCursor(overLink ? Qt::PointingHandCursor : normal);
+}
+
+bool RichMemo::event(QEvent* e) {
+    const bool done = QTextEdit::event(e);
+    // A read-only view shows no caret, and the styles draw no focus on a text box's frame: the
+    // view draws its frame in the highlight colour while it holds the focus.
+    if (e->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        update();
+    }
+    return done;
 }
 
 }  // namespace corvada

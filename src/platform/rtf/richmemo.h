@@ -27,6 +27,7 @@ signals:
     void linkAction();
 
 protected:
+    bool event(QEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
