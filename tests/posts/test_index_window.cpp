@@ -1,8 +1,21 @@
 // Loading a forum index into the window, and refreshing it from the service.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fiu-control.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <future>
+#include <stdexcept>
+#include <thread>
 
 #include "app/corvadaMain.h"
 #include "postsfixture.h"
@@ -208,31 +221,114 @@ void keepForum(const PostsWindow& w, const std::string& index) {
     spit(w.forumPath("description.rtf"), "{\\rtf1 About this forum}");
 }
 
+// A loopback port bound but never listening: every connection to it is refused, and no other
+// program can take it while the test runs.
+class DeadPort {
+public:
+    DeadPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("no loopback port");
+        port_ = ntohs(a.sin_port);
+    }
+    ~DeadPort() { ::close(fd_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+// Each way the service can be out of reach; behind the dead proxy the service itself would
+// answer, so a forum that refreshed anyway would show it.
 TEST(OpenKeptForum, TheServiceUnreachableShowsTheKeptPostsAndAQuietLine) {
-    PostsWindow w;  // the service's address is a closed loopback port
+    struct Cut {
+        const char* name;
+        bool throughDeadProxy;
+    };
+    for (const Cut cut : {Cut{"a closed port", false}, Cut{"a dead proxy", true}}) {
+        SCOPED_TRACE(cut.name);
+        ScriptedServer srv;
+        srv.on("/getcompiledIndex.php",
+               ScriptedServer::Answer{200, "90,0\n" + indexPost("x", "news", "kept") +
+                                               indexPost("y", "news", "arrived", "QmPost2")});
+        const DeadPort proxy;
+        PostsWindow w(cut.throughDeadProxy ? PostsWindow::Urls{srv.url(), "", "", ""} : PostsWindow::Urls{});
+        if (cut.throughDeadProxy) {
+            std::string ini = slurp(w.path("corvada.ini"));
+            spit(w.path("corvada.ini"), ini + "\n[NETWORK]\nProxy=" + proxy.url() + "\nNoProxy=\n");
+        }
+        TForm1& f = w.form();
+        const std::string stored = "12,0\r\n" + indexPost("x", "news", "kept");
+        keepForum(w, stored);
+        selectForum(f);
+        w.app.dialogs.clear();
+
+        f.joinedForumListDblClick();
+        EXPECT_EQ(f.view.currentForumId(), kForumId);
+        EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
+        EXPECT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
+        EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("About this forum")));
+        f.waitForOpeningRefresh();
+
+        EXPECT_TRUE(w.app.dialogs.shown.empty()) << w.app.dialogs.shown.front().text;
+        EXPECT_TRUE(srv.requests().empty());
+        EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
+        EXPECT_EQ(slurp(w.forumPath("index.txt")), stored);
+        EXPECT_FALSE(f.refreshStatusLabel->isHidden());
+        EXPECT_TRUE(f.refreshStatusLabel->text().startsWith(QStringLiteral("not refreshed: ")))
+            << f.refreshStatusLabel->text().toStdString();
+        // The forum list says it too, as after a background round that failed.
+        const auto items = f.joinedForumList->findItems(QString::fromLatin1(kForumId), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_FALSE(items.first()->toolTip().isEmpty());
+    }
+}
+
+// The disk is full for everything but the window's own thread: the service's answer arrives and
+// cannot be kept. The forum opens on what was kept and says why in its line, with no box.
+// Needs libfiu's POSIX wrappers preloaded (the test_posts_window_fulldisk run).
+std::thread::id windowThread;
+
+int fullDiskOffTheWindowThread(const char*, int*, void**, unsigned*) {
+    return std::this_thread::get_id() == windowThread ? 0 : 1;
+}
+
+TEST(OpenKeptForumOnAFullDisk, ShowsTheKeptPostsAndAQuietLine) {
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (!preload || !std::strstr(preload, "fiu")) GTEST_SKIP() << "libfiu's POSIX wrappers are not preloaded";
+    ScriptedServer srv;
+    srv.on("/getcompiledIndex.php", ScriptedServer::Answer{200, "90,0\n" + indexPost("x", "news", "kept") +
+                                                                   indexPost("y", "news", "arrived", "QmPost2")});
+    PostsWindow w({srv.url(), "", "", ""});
     TForm1& f = w.form();
     const std::string stored = "12,0\r\n" + indexPost("x", "news", "kept");
     keepForum(w, stored);
     selectForum(f);
     w.app.dialogs.clear();
 
+    windowThread = std::this_thread::get_id();
+    ASSERT_EQ(fiu_enable_external("posix/io/rw/write", 1, reinterpret_cast<void*>(std::intptr_t{ENOSPC}), 0,
+                                  fullDiskOffTheWindowThread),
+              0);
     f.joinedForumListDblClick();
-    EXPECT_EQ(f.view.currentForumId(), kForumId);
-    EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(f.PageControl1->currentWidget(), f.currWorkTab);
-    EXPECT_TRUE(f.forumDesc->toPlainText().startsWith(QStringLiteral("About this forum")));
+    EXPECT_EQ(w.titles().at(0), "kept");
     f.waitForOpeningRefresh();
+    fiu_disable("posix/io/rw/write");
 
+    EXPECT_EQ(srv.requests("/getcompiledIndex.php").size(), 1u);
     EXPECT_TRUE(w.app.dialogs.shown.empty()) << w.app.dialogs.shown.front().text;
-    EXPECT_EQ(w.titles(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(f.view.currentForumId(), kForumId);
+    EXPECT_EQ(w.titles().at(0), "kept");
     EXPECT_EQ(slurp(w.forumPath("index.txt")), stored);
     EXPECT_FALSE(f.refreshStatusLabel->isHidden());
-    EXPECT_TRUE(f.refreshStatusLabel->text().startsWith(QStringLiteral("not refreshed: ")))
-        << f.refreshStatusLabel->text().toStdString();
-    // The forum list says it too, as after a background round that failed.
-    const auto items = f.joinedForumList->findItems(QString::fromLatin1(kForumId), Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_FALSE(items.first()->toolTip().isEmpty());
+    const std::string line = f.refreshStatusLabel->text().toStdString();
+    EXPECT_EQ(line.rfind("not refreshed: ", 0), 0u) << line;
+    EXPECT_NE(line.find(std::strerror(ENOSPC)), std::string::npos) << line;
 }
 
 TEST(OpenKeptForum, ASilentServiceNeverHoldsTheWindowAndItsAnswerIsAddedBehind) {

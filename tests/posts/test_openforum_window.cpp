@@ -16,6 +16,7 @@
 #include "app/forums/forumlistdelegate.h"
 #include "app/notifier.h"
 #include "app/posts/postslistmodel.h"
+#include "net/scopedconfig.h"
 #include "drafts/notesmode.h"
 #include "postsfixture.h"
 #include "posts/postfiles.h"
@@ -221,6 +222,45 @@ protected:
     TForm1& f = w.form();
     corvada::RecordingNotifier notes;
 };
+
+// The daily loop from end to end: another member publishes five posts, the background round
+// announces them and keeps them, the notification's click shows the first as its document at
+// once, and N walks the other four; each post shown is read and every count falls with it.
+TEST_F(CountsOnService, FiveNewPostsAreAnnouncedKeptShownAtOnceAndWalkedWithN) {
+    const ScopedConfig readWhenShown([](corvada::Config& c) { c.readAfterSeconds = 0; });
+    f.waitForPrefetching();
+    f.PageControl1->setCurrentWidget(f.TabSheet2);  // the forum is not in view
+    const std::vector<std::string> five = {"One", "Two", "Three", "Four", "Five"};
+    for (const std::string& title : five) ASSERT_TRUE(publishAsAnotherMember(w, title));
+    w.app.dialogs.clear();
+
+    ASSERT_TRUE(f.runRefreshRoundNow());
+    f.waitForPrefetching();
+    ASSERT_EQ(notes.shown.size(), 1u);
+    EXPECT_EQ(notes.shown[0].text, std::string(kForumId) + ": 5 new posts");
+    ASSERT_EQ(w.titles(), five);
+    for (const auto& post : f.forumPosts().posts())
+        EXPECT_TRUE(corvada::fileExists(corvada::downloadedDocumentPath(w.path(""), kForumId, post.cid))) << post.cid;
+    EXPECT_EQ(forumListCount(f), 5);
+
+    const auto expectShownWithCount = [&](const std::string& title, int count) {
+        EXPECT_EQ(f.notesMode(), corvada::NotesMode::Posts) << title;
+        EXPECT_EQ(f.postTitle->text().toStdString(), title);
+        // The kept document, not the download's waiting text.
+        EXPECT_EQ(f.currentPost->toPlainText().trimmed().toStdString(), title);
+        EXPECT_EQ(forumListCount(f), count) << title;
+        EXPECT_EQ(captionCount(f), count) << title;
+        EXPECT_EQ(boldRows(f), count) << title;
+    };
+    f.notificationClicked();
+    expectShownWithCount("One", 4);
+    for (int i = 1; i < 5; ++i) {
+        f.postsList->setFocus();
+        QTest::keyClick(f.postsList, Qt::Key_N);
+        expectShownWithCount(five[std::size_t(i)], 4 - i);
+    }
+    EXPECT_TRUE(w.app.dialogs.shown.empty());
+}
 
 TEST_F(CountsOnService, EveryPlaceShowsTheSameCount) {
     struct Step {
