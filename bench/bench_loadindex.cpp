@@ -33,6 +33,7 @@
 #include "posts/forumindex.h"
 #include "posts/postfiles.h"
 #include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
@@ -174,6 +175,36 @@ void BM_LoadIndex(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadIndex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the kept forum from the forum list with the service unreachable (ServiceHost is a
+// closed port): the time until the double click returns with the posts listed. The refresh
+// that fails behind the list is waited for outside the measurement.
+void BM_OpenKeptForumUnreachable(benchmark::State& state) {
+    Workspace& w = workspace();
+    w.install(int(state.range(0)));
+    TForm1& form = w.form();
+    writeWhole(corvada::ProgramFolder(form.session().programFolder).forum(kForum).description(),
+               "{\\rtf1 Kept description}");
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.enterScratchPadMode();
+        form.refreshForumList();
+        const auto items = form.joinedForumList->findItems(QString::fromStdString(kForum), Qt::MatchExactly);
+        if (items.size() != 1) {
+            state.SkipWithError("forum not listed");
+            break;
+        }
+        form.joinedForumList->setCurrentItem(items.first());
+        state.ResumeTiming();
+        form.joinedForumListDblClick();
+        state.PauseTiming();
+        if (form.postsList->count() != state.range(0)) state.SkipWithError("posts missing");
+        form.waitForOpeningRefresh();
+        if (form.refreshStatusLabel->isHidden()) state.SkipWithError("the refresh did not fail");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenKeptForumUnreachable)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The index reading alone (file, unsealing, records), without the window's lists.
 void BM_ReadIndexOnly(benchmark::State& state) {
