@@ -10,8 +10,9 @@
 // forum mode, the progress display of a publication (progress-display.png) and the window
 // of keeping a forum offline (keep-offline.png), a small sample forum as its export shows it in
 // a browser (export.png), the Notes tab of a forum with new posts (notes-tab-new-posts.png),
-// the screen with the desktop notification of a background round (notification.png; only when
-// a system tray runs on the display, see saveNotification) and ends.
+// a kept forum opened with its service out of reach (kept-forum-offline.png; the forum is written
+// into the program folder), the screen with the desktop notification of a background round
+// (notification.png; only when a system tray runs on the display, see saveNotification) and ends.
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -48,6 +49,9 @@
 #include "posts/export/exportforum.h"
 #include "posts/refreshround.h"
 #include "storage/config.h"
+#include "storage/forumsecrets.h"
+#include "storage/programfolder.h"
+#include "storage/textfile.h"
 #include "storage/sealed.h"
 
 namespace {
@@ -280,6 +284,53 @@ void saveSearchPreview(const QString& dir, TForm5* search) {
     search->hide();
 }
 
+// A kept forum opened with its service out of reach: the kept posts listed at once, the first
+// one shown, and the quiet "not refreshed: ..." line (kept-forum-offline.png). The forum is
+// written into the program folder the tool runs on, and for this picture the service's address
+// is a closed port, so the refresh behind the list fails as it does without a network.
+void saveKeptForumOffline(const QString& dir, TForm1* main) {
+    const std::string forumId = "BirdersOfGoa";
+    const std::string programFolder = main->session().programFolder;
+    const corvada::ForumFolder forum = corvada::ProgramFolder(programFolder).forum(forumId);
+    for (const std::string& folder : {forum.path(), forum.edits(), forum.downloaded()}) corvada::createFolder(folder);
+    corvada::writeSealedText("Tq3!vB8#nW5$kL2&", forum.passphraseFile());
+    struct Post {
+        const char *author, *tags, *title, *cid, *time;
+    };
+    const Post posts[] = {
+        {"k7m2p9", "sightings", "Malabar trogon at Bondla", "QmKept1", "1718150400"},
+        {"r4t8w1", "walks", "Saturday walk along the Zuari", "QmKept2", "1718236800"},
+        {"k7m2p9", "counts,sightings", "Winter waders count: results", "QmKept3", "1718323200"},
+        {"b3n6q5", "sightings", "Heron nesting at Carambolim lake", "QmKept4", "1718409600"},
+    };
+    std::string index = "8400,0\n";
+    for (const Post& p : posts) {
+        index += std::string(p.author) + "\n" + p.tags + "\n" + p.title + "\n" + p.cid + "\n" + p.time + "\n";
+        (void)corvada::writeTextFile(forum.downloadedDocument(p.cid),
+                                     std::string("{\\rtf1 ") + p.title + "\\par Kept on this computer.}");
+    }
+    (void)corvada::writeTextFile(forum.indexFile(), index);
+    (void)corvada::writeTextFile(forum.description(), "{\\rtf1 Sightings, walks and counts of the birds of Goa.}");
+
+    const corvada::Config saved = corvada::config();
+    corvada::Config unreachable = saved;
+    unreachable.serviceHost = "http://127.0.0.1:1";
+    corvada::setConfig(unreachable);
+    main->enterScratchPadMode();
+    main->refreshForumList();
+    const auto items = main->joinedForumList->findItems(QString::fromStdString(forumId), Qt::MatchExactly);
+    if (items.size() == 1) {
+        main->joinedForumList->setCurrentItem(items.first());
+        main->joinedForumListDblClick();
+        main->waitForOpeningRefresh();
+        QCoreApplication::processEvents();
+        save(main, dir + "/kept-forum-offline.png");
+    } else {
+        std::fprintf(stderr, "the kept forum is not listed: kept-forum-offline.png not written\n");
+    }
+    corvada::setConfig(saved);
+}
+
 // A background round that brought posts to two forums, shown the way a round shows it: the
 // forum list learns the counts and one notification goes out through the tray icon. A bare X
 // server has no system tray, so run one first (for example trayer); with no notification
@@ -342,6 +393,7 @@ void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
         saveProgressDisplays(dir, main);
         saveExportPreview(dir);
         if (Form5) saveSearchPreview(dir, Form5);
+        saveKeptForumOffline(dir, main);
         saveNotification(dir, main);
         QCoreApplication::quit();
     });
