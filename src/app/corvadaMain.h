@@ -211,6 +211,7 @@ private:
     corvada::Notifier* notifier_ = nullptr;
     std::unique_ptr<corvada::BackgroundRefresher> refresher_;
     std::string notifiedForum_;  // the first forum the last notification named
+    std::string notifiedReply_;  // the reply to the member's post it named first, if any
 
     // --- Forum membership: forwarded to the ForumsController (src/app/forums) ---
 public slots:
