@@ -138,6 +138,7 @@ public:
     QListWidget* draftsList = nullptr;
     corvada::SplitterBar* Splitter2 = nullptr;   // between the lists and the document
     QLabel* currentPostTitleEtc = nullptr;
+    corvada::LinkLabel* inReplyToLabel = nullptr;
     corvada::RichMemo* currentPost = nullptr;    // view 2, read-only
     corvada::SplitterBar* Splitter4 = nullptr;   // between the document and the tags
     QWidget* mainTagsPanel = nullptr;
