@@ -1602,6 +1602,10 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
         <source>Shows the post this one answers</source>
         <translation>Zeigt den Beitrag, auf den dieser antwortet</translation>
     </message>
+    <message>
+        <source>In reply to</source>
+        <translation>Antwort auf</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -1485,6 +1485,10 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
         <source>Shows the post this one answers</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>In reply to</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -150,6 +150,7 @@ QWidget* TForm1::buildDocumentColumn() {
     inReplyToLabel->setMinimumWidth(40);
     inReplyToLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     inReplyToLabel->hide();
+    inReplyToLabel->setAccessibleName(tr("In reply to"));  // named before a reply shows its parent
     v->addWidget(inReplyToLabel);
 
     auto* head = new QHBoxLayout;
