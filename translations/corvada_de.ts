@@ -897,6 +897,14 @@ Doppelklicken Sie, um es erneut zu versuchen</translation>
         <source>Date</source>
         <translation>Datum</translation>
     </message>
+    <message>
+        <source>In reply to %1</source>
+        <translation>Antwort auf %1</translation>
+    </message>
+    <message>
+        <source>In reply to %1 by %2</source>
+        <translation>Antwort auf %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -1589,6 +1597,14 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
     <message>
         <source>Keeping %1 of %2 posts</source>
         <translation>Beiträge behalten: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Shows the post this one answers</source>
+        <translation>Zeigt den Beitrag, auf den dieser antwortet</translation>
+    </message>
+    <message>
+        <source>In reply to</source>
+        <translation>Antwort auf</translation>
     </message>
 </context>
 <context>

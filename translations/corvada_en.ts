@@ -824,6 +824,14 @@ Double click to try again</source>
         <source>Date</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>In reply to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In reply to %1 by %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -1471,6 +1479,14 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
     </message>
     <message>
         <source>Keeping %1 of %2 posts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows the post this one answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In reply to</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

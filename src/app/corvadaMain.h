@@ -138,6 +138,7 @@ public:
     QListWidget* draftsList = nullptr;
     corvada::SplitterBar* Splitter2 = nullptr;   // between the lists and the document
     QLabel* currentPostTitleEtc = nullptr;
+    corvada::LinkLabel* inReplyToLabel = nullptr;
     corvada::RichMemo* currentPost = nullptr;    // view 2, read-only
     corvada::SplitterBar* Splitter4 = nullptr;   // between the document and the tags
     QWidget* mainTagsPanel = nullptr;
@@ -211,6 +212,7 @@ private:
     corvada::Notifier* notifier_ = nullptr;
     std::unique_ptr<corvada::BackgroundRefresher> refresher_;
     std::string notifiedForum_;  // the first forum the last notification named
+    std::string notifiedReply_;  // the reply to the member's post it named first, if any
 
     // --- Forum membership: forwarded to the ForumsController (src/app/forums) ---
 public slots:

@@ -144,6 +144,14 @@ QWidget* TForm1::buildDocumentColumn() {
     currentPostTitleEtc->setMinimumWidth(40);
     currentPostTitleEtc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     v->addWidget(currentPostTitleEtc);
+    // A reply names the post it answers; a click shows that post.
+    inReplyToLabel = link(column, "inReplyToLabel", "", tr("Shows the post this one answers"));
+    inReplyToLabel->setWordWrap(true);
+    inReplyToLabel->setMinimumWidth(40);
+    inReplyToLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    inReplyToLabel->hide();
+    inReplyToLabel->setAccessibleName(tr("In reply to"));  // named before a reply shows its parent
+    v->addWidget(inReplyToLabel);
 
     auto* head = new QHBoxLayout;
     ignoreUserChkbox = named(new QCheckBox(tr("&ignore"), column), "ignoreUserChkbox");

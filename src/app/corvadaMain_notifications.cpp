@@ -75,9 +75,19 @@ void TForm1::applyRefreshRound(const std::vector<corvada::ForumRoundResult>& res
     posts_->prefetchNewPosts(withNewPosts);
     if (roundTask_) backgroundStatus_.finish(roundTask_, failure);
     roundTask_ = 0;
-    const std::string text = corvada::arrivalsText(announced);
+    // Replies to the member's own posts come first and name the post; the plain counts follow.
+    const std::string replies = corvada::ownRepliesText(announced);
+    const std::string arrivals = corvada::arrivalsText(announced);
+    const std::string text = replies.empty() ? arrivals : arrivals.empty() ? replies : replies + '\n' + arrivals;
     if (text.empty() || !notifier_) return;
     notifiedForum_ = announced.front().forumId;
+    notifiedReply_.clear();
+    for (const corvada::ForumRoundResult& r : announced)
+        if (!r.ownReplies.empty()) {
+            notifiedForum_ = r.forumId;
+            notifiedReply_ = r.ownReplies.front().firstReplyCid;
+            break;
+        }
     notifier_->notify("Corvada", text);
 }
 
@@ -89,5 +99,7 @@ void TForm1::notificationClicked() {
     PageControl1->setCurrentWidget(TabSheet2);
     forums_->refreshForumList();
     forums_->openForum(forumId);
-    if (view.currentForumId() == forumId) posts_->scrollToFirstNewPost();
+    if (view.currentForumId() != forumId) return;
+    // A named reply is what the member wants to read; else the forum's first new post.
+    if (notifiedReply_.empty() || !posts_->showPostWithCid(notifiedReply_)) posts_->scrollToFirstNewPost();
 }

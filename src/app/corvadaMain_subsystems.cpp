@@ -44,7 +44,7 @@ void TForm1::buildControllers() {
     const PostWidgets postWidgets{
         .RefreshLabel = RefreshLabel, .refreshStatusLabel = refreshStatusLabel,
         .balanceQuibsLabel = balanceQuibsLabel, .ignoreUserChkbox = ignoreUserChkbox, .authorLabel = authorLabel, .postsList = postsList,
-        .currentPostTitleEtc = currentPostTitleEtc, .currentPost = currentPost,
+        .currentPostTitleEtc = currentPostTitleEtc, .inReplyToLabel = inReplyToLabel, .currentPost = currentPost,
         .tagsLabel = tagsLabel, .tagCountLabel = tagCountLabel, .tagsList = tagsList,
         .newTag = newTag, .newTagBtn = newTagBtn, .postTitle = postTitle,
         .sendPostBtn = sendPostBtn};

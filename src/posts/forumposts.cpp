@@ -66,6 +66,15 @@ int ForumPosts::rowOfPost(size_t pos, std::string_view cid) const {
     return rowOf(cid);
 }
 
+int ForumPosts::parentOfPost(size_t pos) const {
+    if (pos >= posts_.size()) return -1;
+    const std::string_view parent = replyParentCid(posts_[pos].tags);
+    if (parent.empty()) return -1;
+    for (size_t p = 0; p < pos; ++p)
+        if (posts_[p].cid == parent) return int(p);
+    return -1;
+}
+
 std::vector<std::string> ForumPosts::titles() const {
     std::vector<std::string> titles;
     titles.reserve(size_t(rowCount()));

@@ -47,6 +47,9 @@ public:
     // has that content id (found by its id elsewhere otherwise), or -1 when it is not listed.
     size_t postOfRow(int row) const { return filterOn_ ? listed_[size_t(row)] : size_t(row); }
     int rowOfPost(size_t pos, std::string_view cid) const;
+    // Where the post a post at pos answers stands in posts(), or -1: a reply's parent is listed
+    // earlier in the index, so a forged or damaged reference names no parent.
+    int parentOfPost(size_t pos) const;
     std::vector<std::string> titles() const;
 
     // The forum's tags, each once, sorted ignoring letter case.

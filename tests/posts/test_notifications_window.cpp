@@ -115,6 +115,34 @@ TEST_F(NotificationsOnService, RepliesToOwnPostsAreCountedApartAndNamed) {
     EXPECT_EQ(corvada::ownRepliesText(round), "");
 }
 
+// A reply to the member's own post is named in the round's one notification, above the plain
+// count; its click shows that reply, not the forum's first new post.
+TEST_F(NotificationsOnService, AReplyToOwnPostIsNamedAndItsClickShowsIt) {
+    publishFromTheWindow(w, "Mine");
+    ASSERT_EQ(w.titles(), std::vector<std::string>{"Mine"});
+    const std::string mine = w.record(0).cid;
+    f.PageControl1->setCurrentWidget(f.TabSheet2);
+    ASSERT_TRUE(publishAsAnotherMember(w, "Elsewhere"));
+    ASSERT_TRUE(publishAsAnotherMember(w, "Re: Mine", corvada::replyTagText({"news"}, mine)));
+    ASSERT_TRUE(f.runRefreshRoundNow());
+    ASSERT_EQ(notes.shown.size(), 1u);
+    EXPECT_EQ(notes.shown[0].text, "1 reply to your post ‘Mine’\n" + std::string(kForumId) + ": 2 new posts");
+
+    f.notificationClicked();
+    EXPECT_EQ(f.notesMode(), corvada::NotesMode::Posts);
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"Mine", "Elsewhere", "Re: Mine"}));
+    EXPECT_EQ(f.forumPosts().firstNewRow(), 1);
+    EXPECT_EQ(f.postsList->currentRow(), 2);
+    EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Re: Mine")) << f.currentPostTitleEtc->text().toStdString();
+
+    // A later round without replies names none.
+    f.PageControl1->setCurrentWidget(f.TabSheet2);
+    ASSERT_TRUE(publishAsAnotherMember(w, "Plain"));
+    ASSERT_TRUE(f.runRefreshRoundNow());
+    ASSERT_EQ(notes.shown.size(), 2u);
+    EXPECT_EQ(notes.shown[1].text, std::string(kForumId) + ": 1 new post");
+}
+
 TEST_F(NotificationsOnService, NoneForAForumTheActiveWindowShows) {
     f.activateWindow();
     if (!f.isActiveWindow()) GTEST_SKIP() << "this platform activates no window";

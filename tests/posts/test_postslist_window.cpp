@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/corvadaMain.h"
+#include "app/linklabel.h"
 #include "postsfixture.h"
 #include "posts/datetext.h"
 #include "storage/textfile.h"
@@ -49,6 +50,71 @@ protected:
     PostsWindow w;
     TForm1& f = w.form();
 };
+
+// A reply names the post it answers above its document; the name is a link that shows that
+// post. A forged or damaged reference names nothing, and a parent the filter hides is named only.
+TEST(InReplyTo, NamesAListedParentAndShowsItOnClick) {
+    PostsWindow w;
+    TForm1& f = w.form();
+    f.setNotesMode(corvada::NotesMode::Posts);
+    f.loadIndex(kForumId,
+                "10,0\n" + indexPost("Member1", "news", "Question", "QmQ") +
+                    indexPost("Member2", "news, ~reply:QmQ", "Answer", "QmR") +
+                    indexPost("--", "sport", "Aside", "QmS") +
+                    indexPost("Member1", "misc,~reply:QmS", "On the aside", "QmT") +
+                    indexPost("Member2", "misc,~reply:QmW", "Forged: parent later", "QmU") +
+                    indexPost("Member2", "misc,~reply:Q!m", "Garbage", "QmV") +
+                    indexPost("Member2", "misc,~reply:QmNone", "Unknown parent", "QmW") +
+                    indexPost("Member2", "misc,~reply:QmQ,~reply:QmS", "Two parents", "QmX"),
+                false);
+    corvada::LinkLabel* label = f.inReplyToLabel;
+    const auto show = [&](const char* cid) {
+        const int row = f.forumPosts().rowOf(cid);
+        ASSERT_GE(row, 0) << cid;
+        f.postsList->setCurrentRow(row);
+        f.postsListClick();
+    };
+
+    for (const char* cid : {"QmQ", "QmU", "QmV", "QmW", "QmX"}) {
+        show(cid);
+        EXPECT_TRUE(label->isHidden()) << cid;
+        EXPECT_TRUE(label->text().isEmpty()) << cid;
+    }
+    show("QmR");
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text(), "In reply to Question by Member1");
+    EXPECT_EQ(label->accessibleName(), label->text());
+    EXPECT_TRUE(label->linkLook());
+    EXPECT_EQ(label->focusPolicy(), Qt::TabFocus);
+    show("QmT");
+    EXPECT_EQ(label->text(), "In reply to Aside");  // its author is not disclosed
+
+    // A click (or Enter on the focused link) selects and shows the parent, which answers nothing.
+    show("QmR");
+    emit label->clicked();
+    EXPECT_EQ(f.postsList->currentRow(), f.forumPosts().rowOf("QmQ"));
+    EXPECT_TRUE(f.currentPostTitleEtc->text().startsWith("Question"));
+    EXPECT_TRUE(label->isHidden());
+
+    // With the filter on "misc" the aside is not listed: its reply names it without a link.
+    int misc = -1;
+    ASSERT_TRUE(TForm1::findListItem(f.tagsList, "misc", misc));
+    PostsWindow::select(f.tagsList, {misc});
+    f.PostsOrDraftsLabelMouseDown(Qt::RightButton);
+    ASSERT_TRUE(f.view.forum.filterOn());
+    ASSERT_EQ(f.forumPosts().rowOf("QmS"), -1);
+    show("QmT");
+    EXPECT_EQ(label->text(), "In reply to Aside");
+    EXPECT_FALSE(label->linkLook());
+    const int row = f.postsList->currentRow();
+    emit label->clicked();
+    EXPECT_EQ(f.postsList->currentRow(), row);
+    EXPECT_TRUE(f.view.forum.filterOn());
+
+    // The drafts side shows no post: the line goes with it.
+    f.PostsOrDraftsLabelClick();
+    EXPECT_TRUE(label->isHidden());
+}
 
 TEST_F(PostsList, ShowingAPostFillsCaptionAuthorTitleAndItsTags) {
     show(0);

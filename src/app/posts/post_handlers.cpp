@@ -141,6 +141,8 @@ void PostsController::connectHandlers(QWidget* window) {
                      guarded([this] { ignoreUserChkboxClick(); }));
     QObject::connect(authorLabel, &LinkLabel::doubleClicked, window,
                      guarded([this] { authorLabelClick(); }));
+    QObject::connect(inReplyToLabel, &LinkLabel::clicked, window,
+                     guarded([this] { showParentOfShownPost(); }));
     QObject::connect(newTagBtn, &QPushButton::clicked, window,
                      guarded([this] { newTagBtnClick(); }));
     QObject::connect(tagsLabel, &LinkLabel::clicked, window,

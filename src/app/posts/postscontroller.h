@@ -45,6 +45,7 @@ struct PostWidgets {
     corvada::LinkLabel* authorLabel = nullptr;
     corvada::PostsListView* postsList = nullptr;
     QLabel* currentPostTitleEtc = nullptr;
+    corvada::LinkLabel* inReplyToLabel = nullptr;  // "In reply to …" above a reply's document
     corvada::RichMemo* currentPost = nullptr;
     corvada::LinkLabel* tagsLabel = nullptr;
     QLabel* tagCountLabel = nullptr;
@@ -95,7 +96,10 @@ public:
     bool openForum() override;
     void closeForum() override;
     std::vector<std::string> postTitles() const override { return posts_.titles(); }
-    void setPostsListVisible(bool on) override { postsList->setVisible(on); }
+    void setPostsListVisible(bool on) override {
+        postsList->setVisible(on);
+        inReplyToLabel->setVisible(on && !inReplyToLabel->text().isEmpty());
+    }
     void clearChoice() override;
     void toggleTagFilter() override;
 
@@ -171,12 +175,17 @@ public:
     // withItsTags also makes its tags the selected ones. False, showing nothing, when the row
     // lists no post.
     bool showPost(int row, bool withItsTags);
+    // The "In reply to" line over the post at pos: a link when its parent is listed, plain text
+    // when the tag filter hides it, nothing when it has none.
+    void showInReplyTo(size_t pos);
     // Empties what shows a post: caption, document, author and the ignore box.
     void clearShownPost();
     // Selects and shows the post with that content id, as a click on it would. A post hidden by
     // the tag filter is listed again by turning the filter off. False when no listed post has
     // the id; then no post is selected.
     bool showPostWithCid(const std::string& cid);
+    // The "In reply to" line's click: selects and shows the post the shown one answers.
+    void showParentOfShownPost();
     // After a publication: selects and shows the post it added (listedBefore: the content ids
     // of the index before it) and says that it was published.
     void showPublishedPost(const std::vector<std::string>& listedBefore, const std::string& title);

@@ -63,6 +63,7 @@ bool PostsController::showPost(int row, bool withItsTags) {
     ignoreUserChkbox->setChecked(rec.ignored);
     currentPostTitleEtc->setText(
         date ? QCoreApplication::translate("PostsController", "%1 - %2", "post title - date").arg(title, *date) : title);
+    showInReplyTo(posts_.postOfRow(row));
 
     if (rec.author.find("--") != std::string::npos) {
         authorLabel->hide();
@@ -102,7 +103,37 @@ bool PostsController::documentKept(const TMyRec& rec) const {
            fileExists(downloadedDocumentPath(session().programFolder, view.currentForumId(), rec.cid));
 }
 
+void PostsController::showInReplyTo(size_t pos) {
+    inReplyToLabel->clear();
+    inReplyToLabel->hide();
+    const int parent = posts_.parentOfPost(pos);
+    if (parent < 0) return;
+    const TMyRec& rec = posts_.posts()[size_t(parent)];
+    const QString title = QString::fromStdString(rec.title);
+    // An author who is not disclosed is not named.
+    const QString text =
+        rec.author.find("--") != std::string::npos
+            ? QCoreApplication::translate("PostsController", "In reply to %1").arg(title)
+            : QCoreApplication::translate("PostsController", "In reply to %1 by %2")
+                  .arg(title, QString::fromStdString(rec.author));
+    inReplyToLabel->setTextFormat(Qt::PlainText);
+    inReplyToLabel->setText(text);
+    inReplyToLabel->setAccessibleName(text);
+    // A parent the tag filter hides is named only: a click would change what the list shows.
+    inReplyToLabel->setLinkLook(posts_.rowOfPost(size_t(parent), rec.cid) >= 0);
+    inReplyToLabel->setVisible(postsList->isVisibleTo(postsList->window()));
+}
+
+void PostsController::showParentOfShownPost() {
+    const int row = postsList->currentRow();
+    if (row < 0 || row >= posts_.rowCount() || !inReplyToLabel->linkLook()) return;
+    const int parent = posts_.parentOfPost(posts_.postOfRow(row));
+    if (parent >= 0) (void)showPostWithCid(posts_.posts()[size_t(parent)].cid);
+}
+
 void PostsController::clearShownPost() {
+    inReplyToLabel->clear();
+    inReplyToLabel->hide();
     posts_.setShownCid({});
     currentPostTitleEtc->clear();
     currentPost->clear();
