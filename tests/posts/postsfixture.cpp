@@ -199,4 +199,11 @@ void ForumService::registerForum(const std::string& uhash, long hideLimit) {
 
 std::string ForumService::requestLog() const { return service->requestLog(); }
 
+void ForumOpenOnService::SetUp() {
+    svc.registerForum(f.session().uhash);
+    f.setNotifier(&notes);
+    f.setNotesMode(corvada::NotesMode::Posts);
+    f.RefreshLabelClick();
+}
+
 }  // namespace corvada::test

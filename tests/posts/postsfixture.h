@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "appfixture.h"
+#include "app/notifier.h"
 #include "app/posts/postslistview.h"
 #include "posts/postrecord.h"
 
@@ -81,6 +84,18 @@ public:
     std::string requestLog() const;
 
     std::unique_ptr<corvada::service::Service> service;
+};
+
+// The window with its forum registered on the reference service and opened in Posts mode, its
+// notifications recorded; the first load has read everything so far.
+class ForumOpenOnService : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    ForumService svc;
+    PostsWindow w{svc.urls()};
+    TForm1& f = w.form();
+    corvada::RecordingNotifier notes;
 };
 
 }  // namespace corvada::test

@@ -34,20 +34,7 @@ QListWidgetItem* forumItem(TForm1& f) {
 
 // The window with its forum open on the reference service and its notifications recorded; the
 // first load has read everything so far.
-class NotificationsOnService : public ::testing::Test {
-protected:
-    void SetUp() override {
-        svc.registerForum(f.session().uhash);
-        f.setNotifier(&notes);
-        f.setNotesMode(corvada::NotesMode::Posts);
-        f.RefreshLabelClick();
-    }
-
-    ForumService svc;
-    PostsWindow w{svc.urls()};
-    TForm1& f = w.form();
-    corvada::RecordingNotifier notes;
-};
+class NotificationsOnService : public ForumOpenOnService {};
 
 TEST_F(NotificationsOnService, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) {
     // One's own publication is read already: the round finds nothing to announce.

@@ -207,20 +207,12 @@ TEST(OpenForum, EnteringTheForumsTabReadsNoIndexAndKeepsTheCounts) {
 }
 
 // Every place a count shows, after each kind of change, on the reference service.
-class CountsOnService : public ::testing::Test {
+class CountsOnService : public ForumOpenOnService {
 protected:
     void SetUp() override {
-        svc.registerForum(f.session().uhash);
-        f.setNotifier(&notes);
-        f.setNotesMode(corvada::NotesMode::Posts);
-        f.RefreshLabelClick();
+        ForumOpenOnService::SetUp();
         f.refreshForumList();
     }
-
-    ForumService svc;
-    PostsWindow w{svc.urls()};
-    TForm1& f = w.form();
-    corvada::RecordingNotifier notes;
 };
 
 // The daily loop from end to end: another member publishes five posts, the background round

@@ -26,13 +26,10 @@ namespace {
 
 // The window on the reference service, its forum loaded once (everything so far read), and
 // two posts by another member published since: new to the member, not kept.
-class Prefetch : public ::testing::Test {
+class Prefetch : public ForumOpenOnService {
 protected:
     void SetUp() override {
-        svc.registerForum(f.session().uhash);
-        f.setNotifier(&notes);
-        f.setNotesMode(corvada::NotesMode::Posts);
-        f.RefreshLabelClick();
+        ForumOpenOnService::SetUp();
         f.waitForPrefetching();
         f.PageControl1->setCurrentWidget(f.TabSheet2);  // the forum is not in view
         ASSERT_TRUE(publishAsAnotherMember(w, "First of theirs"));
@@ -51,11 +48,6 @@ protected:
         return corvada::fileExists(corvada::downloadedDocumentPath(w.path(""), kForumId, cid));
     }
     QString shown() const { return f.currentPost->toPlainText().trimmed(); }
-
-    ForumService svc;
-    PostsWindow w{svc.urls()};
-    TForm1& f = w.form();
-    corvada::RecordingNotifier notes;
 };
 
 TEST_F(Prefetch, ABackgroundRoundKeepsTheNewPostsAndAClickShowsThemAtOnce) {
