@@ -84,6 +84,14 @@ PrivacyState PrivateKeyVault::state() {
     return v.state;
 }
 
+bool PrivateKeyVault::copyKey(unsigned char* out) {
+    Vault& v = vault();
+    std::lock_guard lock(v.mutex);
+    if (v.state != PrivacyState::Unlocked) return false;
+    std::copy(v.key.begin(), v.key.end(), out);
+    return true;
+}
+
 bool isPrivateSealed(std::string_view bytes) {
     return bytes.size() >= kPrivateFileMagic.size() + kNonceSize + kTagSize &&
            bytes.substr(0, kPrivateFileMagic.size()) == kPrivateFileMagic;

@@ -34,6 +34,9 @@ public:
     // Back to a folder without a key (wipes any key); the state a process starts in.
     static void setUnprotected();
     static PrivacyState state();
+    // Copies the key to out (kKeySize bytes) while Unlocked; false otherwise. For the holders
+    // of keys derived from it (the search index's sealed pages); wipe the copy after use.
+    static bool copyKey(unsigned char* out);
 };
 
 // Sealed private files begin with these bytes; a nonce, the sealed bytes and the tag follow.

@@ -53,8 +53,12 @@ TEST(PrivateFile, LockedOrWrongKeyOrAlteredGivesNothing) {
     ASSERT_TRUE(writePrivateFile(path, "Qm1\nQm2").ok());
     const std::string sealed = slurp(path);
 
+    unsigned char copy[32] = {};
+    EXPECT_TRUE(PrivateKeyVault::copyKey(copy));
+    EXPECT_EQ(std::string(copy, copy + 32), std::string(kKey, kKey + 32));
     PrivateKeyVault::lock();
     EXPECT_EQ(PrivateKeyVault::state(), PrivacyState::Locked);
+    EXPECT_FALSE(PrivateKeyVault::copyKey(copy));
     bool ok = true;
     EXPECT_EQ(readPrivateFile(path, &ok), "");
     EXPECT_FALSE(ok);
