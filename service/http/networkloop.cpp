@@ -44,7 +44,9 @@ constexpr std::size_t kBodyReadBytes = 256 * 1024;
 // What a closing connection reads and throws away before it gives up waiting for the client's
 // end (so the close never resets an answer still on its way).
 constexpr std::size_t kDrainBytes = 1024 * 1024;
-constexpr std::size_t kAcceptsPerWake = 64;
+// New connections taken per wake-up of the listener: a burst of them (each with a TLS handshake
+// to run) is then served in turn with the connections already open, not ahead of them all.
+constexpr std::size_t kAcceptsPerWake = 8;
 
 // Decisions that came later and answers of finished work, posted from other threads. Shared
 // with the jobs, so one that finishes after the loop has stopped posts into a queue nobody
@@ -222,7 +224,9 @@ void NetworkLoop::Impl::acceptAll() {
         }
         Connection& added = *c;
         connections.emplace(added.key, std::move(c));
-        readRequests(added);  // deferred accepting: the request is usually there already
+        // Deferred accepting: a plain request is usually there already and cheap to take. A
+        // TLS handshake costs far more, so it waits for its event like any other reading.
+        if (!added.tls) readRequests(added);
     }
 }
 
