@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures corvada-service where members wait most, side by side with nginx serving the same
 # bytes as static files, in one run on loopback:
-#   - index fetch of a ~10,000-post and of a 1,000-post forum vs nginx (new connection per
-#     request and keep-alive, 16 and 64 connections);
+#   - index fetch of a ~10,000-post (index10k) and of a 1,000-post (index1k) forum vs nginx
+#     (new connection per request and keep-alive, 16 and 64 connections);
 #   - gateway fetch of a 500 KB post vs nginx (16 connections new and kept-alive, 64 kept-alive),
 #     and a 3-byte answer on kept-alive connections;
 #   - for each: requests per second, p99 latency and wrk's time-outs and errors;
@@ -20,7 +20,8 @@
 #              trickle nor the connect storm; default all),
 #              SERVICE_ARGS (further options for corvada-service, e.g. '--threads 4'),
 #              TLS=1 (the comparisons over HTTPS: service and nginx on one throw-away
-#              self-signed certificate; no trickle or connect storm)
+#              self-signed certificate and the same protocols, TLS 1.2 and 1.3; no trickle
+#              or connect storm)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -129,7 +130,11 @@ if [[ ${TLS:-0} == 1 ]]; then
   service_args+=(--cert "$work/cert.pem" --key "$work/key.pem")
   scheme=https
   start_service
-  nginx_tls=" ssl; ssl_certificate $work/cert.pem; ssl_certificate_key $work/key.pem"
+  # nginx 1.22 offers only TLS 1.2 and older unless told: wrk then resumes each new
+  # connection's session by a TLS 1.2 ticket, with no key exchange at all, while a TLS 1.3
+  # resumption still makes one. Both sides offer what the service offers.
+  nginx_tls=" ssl; ssl_certificate $work/cert.pem; ssl_certificate_key $work/key.pem;"
+  nginx_tls+=" ssl_protocols TLSv1.2 TLSv1.3"
 fi
 
 mkdir -p "$work/nginx/tmp"
@@ -225,7 +230,7 @@ compare() {  # LABEL CONNECTIONS close|keep SERVICE_URL SERVICE_LUA NGINX_URL
   spm=$(median "${sp[@]}")
   npm=$(median "${np[@]}")
   # The range pairs each side's worst round with the other's best.
-  summary+=("$(printf '%-8s %-5s c=%-3s service %9s req/s, nginx %9s req/s, ratio %s (%s..%s); p99 service %s ms, nginx %s ms, ratio %s; failures service %s, nginx %s' \
+  summary+=("$(printf '%-9s %-5s c=%-3s service %9s req/s, nginx %9s req/s, ratio %s (%s..%s); p99 service %s ms, nginx %s ms, ratio %s; failures service %s, nginx %s' \
     "$label" "$mode" "$connections" "$sm" "$nm" "$(ratio "$sm" "$nm")" \
     "$(ratio "$(min_of "${s[@]}")" "$(max_of "${n[@]}")")" \
     "$(ratio "$(max_of "${s[@]}")" "$(min_of "${n[@]}")")" \
@@ -235,7 +240,7 @@ compare() {  # LABEL CONNECTIONS close|keep SERVICE_URL SERVICE_LUA NGINX_URL
 echo "== index fetch ($posts and 1000 posts), gateway fetch (500 KB), small answers; ${duration}s runs, $rounds rounds"
 for mode in close keep; do
   for connections in 16 64; do
-    compare index "$connections" $mode "$scheme://127.0.0.1:$port/getcompiledIndex.php" \
+    compare index10k "$connections" $mode "$scheme://127.0.0.1:$port/getcompiledIndex.php" \
       "$work/index.lua" "$scheme://127.0.0.1:$nginx_port/index.txt"
     compare index1k "$connections" $mode "$scheme://127.0.0.1:$port/getcompiledIndex.php" \
       "$work/index1k.lua" "$scheme://127.0.0.1:$nginx_port/index1k.txt"
