@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -190,7 +191,7 @@ public:
                 if (ready <= 0) {
                     PQclear(kept);
                     abandoned_ = true;
-                    throw StoreError(std::string(what) + ": no answer within the write's time limit");
+                    throw StoreError(std::string(what) + ": no answer within the time limit");
                 }
                 if (PQconsumeInput(conn_) != 1) break;  // PQgetResult reports it
             }
@@ -620,24 +621,29 @@ int PgStore::awaitInstanceLock(Clock::time_point limit) {
     }
 }
 
-// A write is answered within its time limit from its call, whatever it waits for: the writes
-// before it, the instance's lock, a connection, the statements, a retry. No wait of its own
-// outlasts it, so a database that comes back finds no queue of writes still waiting for what
-// it was before.
+// While the store serves, a write is answered within its time limit from its call, whatever it
+// waits for: the writes before it, the instance's lock, a connection, the statements, a retry.
+// No wait of its own outlasts it, so a database that comes back finds no queue of writes still
+// waiting for what it was before. (The operator's tools, such as migrate-store's one large
+// write, take as long as they need.)
 void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks& hooks) {
     constexpr int kAttempts = 64;
-    const auto deadline = Clock::now() + writeLimit_;
+    std::optional<Clock::time_point> deadline;
+    if (instances_) deadline = Clock::now() + timeLimit_;
     const auto tooLong = [&] {
         return StoreError("the write was not done within " +
-                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(writeLimit_).count()) +
+                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(timeLimit_).count()) +
                           " ms");
     };
-    std::unique_lock lock(writeMutex_, deadline);
-    if (!lock.owns_lock()) throw tooLong();
+    std::unique_lock lock(writeMutex_, std::defer_lock);
+    if (!deadline)
+        lock.lock();
+    else if (!lock.try_lock_until(*deadline))
+        throw tooLong();
     if (hooks.before) hooks.before();
     try {
         thread_local std::minstd_rand jitter(std::random_device{}());
-        int ownKey = instances_ ? awaitInstanceLock(deadline) : 0;
+        int ownKey = instances_ ? awaitInstanceLock(*deadline) : 0;
         // Another instance sees this write's lock for as long as it runs, and it commits only
         // while this instance's own lock still holds: so no instance can find itself alone
         // between a write of this one and its acknowledgement.
@@ -650,11 +656,13 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
             fn(db);
         };
         for (int i = 1;; ++i) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) throw tooLong();
-            // The server ends a statement still running at the deadline too (and its locks go).
-            const std::string begin = "BEGIN ISOLATION LEVEL SERIALIZABLE; SET LOCAL statement_timeout = " +
-                                      std::to_string(left.count());
+            std::string begin = "BEGIN ISOLATION LEVEL SERIALIZABLE";
+            if (deadline) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+                if (left.count() <= 0) throw tooLong();
+                // The server ends a statement still running at the deadline too (its locks go).
+                begin += "; SET LOCAL statement_timeout = " + std::to_string(left.count());
+            }
             try {
                 if (!attempt(begin.c_str(), holding, i < kAttempts, deadline)) break;
             } catch (const InstanceLockLost&) {
@@ -664,7 +672,7 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
                     if (instances_->lockBackend == ownKey) instances_->relock = true;
                 }
                 instances_->changed.notify_all();
-                ownKey = awaitInstanceLock(deadline);
+                ownKey = awaitInstanceLock(*deadline);
                 continue;
             }
             {
@@ -683,8 +691,20 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
     if (hooks.after) hooks.after(true);
 }
 
+// While the store serves, a read is bounded as a write is: its statements are awaited, and run,
+// no longer than the time left.
 void PgStore::read(const std::function<void(Connection&)>& fn) {
-    attempt("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", fn, false);
+    constexpr const char* kBegin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+    if (!instances_) {
+        attempt(kBegin, fn, false);
+        return;
+    }
+    const auto deadline = Clock::now() + timeLimit_;
+    const auto limit = std::chrono::ceil<std::chrono::milliseconds>(timeLimit_).count();
+    char begin[128];
+    std::snprintf(begin, sizeof begin, "%s; SET LOCAL statement_timeout = %lld", kBegin,
+                  static_cast<long long>(limit));
+    attempt(begin, fn, false, deadline);
 }
 
 void PgStore::readLatest(const std::function<void(Connection&)>& fn) {

@@ -37,9 +37,10 @@ public:
     void stopServing() override;
     bool sole() const override;
 
-    // How long a write may take in all, from its call to its answer (10 s unless set; for
-    // tests). A write that takes longer throws StoreError.
-    void limitWrites(std::chrono::milliseconds limit) { writeLimit_ = limit; }
+    // While the store serves (serveAsInstance), how long a write or a read may take in all,
+    // from its call to its answer (10 s unless set; for tests). One that would take longer
+    // throws StoreError.
+    void limitTime(std::chrono::milliseconds limit) { timeLimit_ = limit; }
 
     // How many write transactions ran again after losing a race (for tests and benchmarks).
     long long retries() const;
@@ -60,7 +61,7 @@ private:
 
     std::string uri_, name_;
     std::timed_mutex writeMutex_;
-    std::chrono::steady_clock::duration writeLimit_ = std::chrono::seconds(10);
+    std::chrono::steady_clock::duration timeLimit_ = std::chrono::seconds(10);
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
     long long retries_ = 0;

@@ -176,21 +176,22 @@ TEST(PgSessions, ASessionTheDatabaseEndedLeavesTheStoresOwnAtOnce) {
 }
 
 // A write the database holds up (another session keeps a lock it needs) is answered within its
-// time limit, and so is each write queued behind it: none waits out the ones before it, so no
-// queue of stale writes outlives the hold-up. Once the database lets go, writes go through.
+// time limit, and so is each write queued behind it and a read: none waits out the ones before
+// it, so no queue of stale writes outlives the hold-up. Once the database lets go, writes go
+// through.
 TEST(PgSessions, WritesHeldUpByTheDatabaseAreEachAnsweredWithinTheirLimit) {
     if (!testsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store only";
     const std::string location = testStoreLocation();
     PgStore store(location);
-    store.limitWrites(1s);
+    store.limitTime(1s);
+    store.serveAsInstance([] {});
     const auto countForums = [](Connection& db) {
         auto st = db.prepare("SELECT count(*) FROM forums");
         st.step();
     };
     store.write(countForums);  // a pooled connection, as a serving store has
 
-    PgStore other(location);
-    other.limitWrites(30s);
+    PgStore other(location);  // not serving: its write waits as long as it takes
     std::promise<void> locked;
     auto blocker = std::async(std::launch::async, [&] {
         other.write([&](Connection& db) {
@@ -205,23 +206,28 @@ TEST(PgSessions, WritesHeldUpByTheDatabaseAreEachAnsweredWithinTheirLimit) {
         double seconds = 0;
         std::string error;
     };
-    std::vector<std::future<Outcome>> writes;
-    for (int i = 0; i < 3; ++i)
-        writes.push_back(std::async(std::launch::async, [&] {
+    // Three writes and a read.
+    std::vector<std::future<Outcome>> calls;
+    for (int i = 0; i < 4; ++i)
+        calls.push_back(std::async(std::launch::async, [&, i] {
             const auto began = Clock::now();
             Outcome outcome;
             try {
-                store.write(countForums);
+                if (i < 3)
+                    store.write(countForums);
+                else
+                    store.read(countForums);
             } catch (const StoreError& e) {
                 outcome.error = e.what();
             }
             outcome.seconds = std::chrono::duration<double>(Clock::now() - began).count();
             return outcome;
         }));
-    for (auto& write : writes) {
-        const Outcome outcome = write.get();
-        EXPECT_LT(outcome.seconds, 2.0) << "a write held up took " << outcome.seconds << " s";
-        EXPECT_FALSE(outcome.error.empty()) << "a write went through a table another session locks";
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i < 3 ? "write " + std::to_string(i) : std::string("read"));
+        const Outcome outcome = calls[i].get();
+        EXPECT_LT(outcome.seconds, 2.0) << "held up for " << outcome.seconds << " s";
+        EXPECT_FALSE(outcome.error.empty()) << "went through a table another session locks";
     }
     blocker.get();
     const auto began = Clock::now();
@@ -235,7 +241,7 @@ TEST(PgSessions, AnInstanceLockTheDatabaseEndedIsTakenAgain) {
     if (!testsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store only";
     const std::string location = testStoreLocation();
     PgStore store(location);
-    store.limitWrites(3s);
+    store.limitTime(3s);
     store.serveAsInstance([] {});
     PgStore admin(location);
     for (int round = 0; round < 5; ++round) {
