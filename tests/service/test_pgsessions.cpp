@@ -247,16 +247,20 @@ TEST(PgSessions, AnInstanceLockTheDatabaseEndedIsTakenAgain) {
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_THROW(store.write([](Connection& db) { db.exec("SELECT 1"); }));
+        // The lock's session, once the database shows it (it may just be taken again).
         long long ended = 0;
-        admin.write([&](Connection& db) {
-            auto st = db.prepare(
-                "SELECT count(pg_terminate_backend(a.pid)) FROM pg_stat_activity a WHERE "
-                "a.application_name = ?1 AND a.pid::text = ANY (string_to_array(regexp_replace(?2, "
-                "'@[^,]*', '', 'g'), ','))");
-            st.bind(1, std::string(kInstanceLockName)).bind(2, store.ownSessions());
-            st.step();
-            ended = st.integer(0);
-        });
+        for (auto until = Clock::now() + 2s; ended == 0 && Clock::now() < until;) {
+            admin.write([&](Connection& db) {
+                auto st = db.prepare(
+                    "SELECT count(pg_terminate_backend(a.pid)) FROM pg_stat_activity a WHERE "
+                    "a.application_name = ?1 AND a.pid::text = ANY (string_to_array("
+                    "regexp_replace(?2, '@[^,]*', '', 'g'), ','))");
+                st.bind(1, std::string(kInstanceLockName)).bind(2, store.ownSessions());
+                st.step();
+                ended = st.integer(0);
+            });
+            if (ended == 0) std::this_thread::sleep_for(20ms);
+        }
         ASSERT_EQ(ended, 1) << "no instance lock session among " << store.ownSessions();
         EXPECT_NO_THROW(store.write([](Connection& db) { db.exec("SELECT 1"); }));
     }
