@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Measures corvada-service where members wait most, side by side with nginx serving the same
 # bytes as static files, in one run on loopback:
-#   - index fetch of a ~10,000-post and of a 1,000-post forum vs nginx (new connection per
-#     request and keep-alive, 16 and 64 connections);
+#   - index fetch of a ~10,000-post (index10k) and of a 1,000-post (index1k) forum vs nginx
+#     (new connection per request and keep-alive, 16 and 64 connections);
 #   - gateway fetch of a 500 KB post vs nginx (16 connections new and kept-alive, 64 kept-alive),
 #     and a 3-byte answer on kept-alive connections;
-#   - for each: requests per second, p99 latency and wrk's time-outs and errors;
+#   - for each: requests per second, p99 latency, the server's CPU time per request (user and
+#     system, nginx's workers included) and wrk's time-outs and errors;
 #   - registration cost at the ~10,000th post vs the ~100th;
 #   - a member's latency while 200 connections trickle one header byte per second;
 #   - 1,000 simultaneous connects;
@@ -20,7 +21,8 @@
 #              trickle nor the connect storm; default all),
 #              SERVICE_ARGS (further options for corvada-service, e.g. '--threads 4'),
 #              TLS=1 (the comparisons over HTTPS: service and nginx on one throw-away
-#              self-signed certificate; no trickle or connect storm)
+#              self-signed certificate and the same protocols, TLS 1.2 and 1.3; no trickle
+#              or connect storm)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -129,7 +131,11 @@ if [[ ${TLS:-0} == 1 ]]; then
   service_args+=(--cert "$work/cert.pem" --key "$work/key.pem")
   scheme=https
   start_service
-  nginx_tls=" ssl; ssl_certificate $work/cert.pem; ssl_certificate_key $work/key.pem"
+  # nginx 1.22 offers only TLS 1.2 and older unless told: wrk then resumes each new
+  # connection's session by a TLS 1.2 ticket, with no key exchange at all, while a TLS 1.3
+  # resumption still makes one. Both sides offer what the service offers.
+  nginx_tls=" ssl; ssl_certificate $work/cert.pem; ssl_certificate_key $work/key.pem;"
+  nginx_tls+=" ssl_protocols TLSv1.2 TLSv1.3"
 fi
 
 mkdir -p "$work/nginx/tmp"
@@ -175,28 +181,45 @@ index_lua() {  # BODY: a wrk script posting it as a form
 index_lua "$index_body" >"$work/index.lua"
 index_lua "$index1k_body" >"$work/index1k.lua"
 
-# One wrk run: prints "requests/s p99_ms failures" (failures: time-outs, socket errors and
-# answers other than 2xx); the whole output goes to the log.
-run_wrk() {  # NAME CONNECTIONS close|keep URL [LUA]
-  local name=$1 connections=$2 mode=$3 url=$4 lua=${5:-}
+# CPU time (user and system, in clock ticks) the given processes and their children (nginx's
+# workers) have used so far: on a machine shared with other work the CPU a request costs is
+# steadier than the requests per second.
+cpu_ticks() {  # PID...
+  local pids=("$@") p
+  for p in "$@"; do
+    mapfile -t -O "${#pids[@]}" pids < <(pgrep -P "$p")
+  done
+  for p in "${pids[@]}"; do cat "/proc/$p/stat" 2>/dev/null; done |
+    awk '{ sub(/^.*\) /, ""); n += $12 + $13 } END { print n + 0 }'
+}
+ticks_per_second=$(getconf CLK_TCK)
+
+# One wrk run: prints "requests/s p99_ms failures cpu_us_per_request" (failures: time-outs,
+# socket errors and answers other than 2xx); the whole output goes to the log.
+run_wrk() {  # NAME CONNECTIONS close|keep URL LUA PID
+  local name=$1 connections=$2 mode=$3 url=$4 lua=${5:-} pid=$6
   local args=(-t2 -c"$connections" -d"${duration}s" --latency --timeout 2s)
   [[ $mode == close ]] && args+=(-H "Connection: close")
   [[ -n $lua ]] && args+=(-s "$lua")
-  local out
+  local out before after
+  before=$(cpu_ticks "$pid")
   out=$(wrk "${args[@]}" "$url" 2>&1)
+  after=$(cpu_ticks "$pid")
   echo "--- $name c=$connections $mode" >>"$work/wrk.log"
   echo "$out" >>"$work/wrk.log"
-  local rps errors p99 failures
+  local rps errors p99 failures cpu
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
+  cpu=$(awk -v t=$((after - before)) -v hz="$ticks_per_second" \
+          '/requests in/ { printf "%.1f", ($1 > 0 ? t * 1e6 / hz / $1 : 0) }' <<<"$out")
   errors=$(awk '/Non-2xx|Socket errors/ {printf "%s ", $0}' <<<"$out")
   p99=$(awk '$1 == "99%" {v = $2; u = v; sub(/[0-9.]+/, "", u); sub(/[a-z]+$/, "", v);
                           f = (u == "us" ? 0.001 : u == "s" ? 1000 : u == "m" ? 60000 : 1);
                           printf "%.3f", v * f}' <<<"$out")
   failures=$(awk '/Socket errors/ { gsub(/,/, ""); n += $4 + $6 + $8 + $10 }
                   /Non-2xx/ { n += $NF } END { print n + 0 }' <<<"$out")
-  printf '%-16s %-5s c=%-3s %10s req/s  p99 %9s ms %s\n' "$name" "$mode" "$connections" \
-    "$rps" "$p99" "$errors" >&2
-  echo "$rps ${p99:-0} $failures"
+  printf '%-16s %-5s c=%-3s %10s req/s  p99 %9s ms  cpu %7s us/request %s\n' "$name" "$mode" \
+    "$connections" "$rps" "$p99" "$cpu" "$errors" >&2
+  echo "$rps ${p99:-0} $failures ${cpu:-0}"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
@@ -212,30 +235,32 @@ cases=${CASES:-.}
 compare() {  # LABEL CONNECTIONS close|keep SERVICE_URL SERVICE_LUA NGINX_URL
   local label=$1 connections=$2 mode=$3 service_url=$4 lua=$5 nginx_url=$6
   grep -Eq "$cases" <<<"$label" || return 0
-  local s=() n=() sp=() np=() sf=0 nf=0 run
+  local s=() n=() sp=() np=() sc=() nc=() sf=0 nf=0 run
   for _ in $(seq "$rounds"); do
-    read -ra run <<<"$(run_wrk "service-$label" "$connections" "$mode" "$service_url" "$lua")"
-    s+=("${run[0]}") sp+=("${run[1]}") sf=$((sf + run[2]))
-    read -ra run <<<"$(run_wrk "nginx-$label" "$connections" "$mode" "$nginx_url")"
-    n+=("${run[0]}") np+=("${run[1]}") nf=$((nf + run[2]))
+    read -ra run <<<"$(run_wrk "service-$label" "$connections" "$mode" "$service_url" "$lua" "$service_pid")"
+    s+=("${run[0]}") sp+=("${run[1]}") sc+=("${run[3]}") sf=$((sf + run[2]))
+    read -ra run <<<"$(run_wrk "nginx-$label" "$connections" "$mode" "$nginx_url" "" "$nginx_pid")"
+    n+=("${run[0]}") np+=("${run[1]}") nc+=("${run[3]}") nf=$((nf + run[2]))
   done
-  local sm nm spm npm
+  local sm nm spm npm scm ncm
   sm=$(median "${s[@]}")
   nm=$(median "${n[@]}")
   spm=$(median "${sp[@]}")
   npm=$(median "${np[@]}")
+  scm=$(median "${sc[@]}")
+  ncm=$(median "${nc[@]}")
   # The range pairs each side's worst round with the other's best.
-  summary+=("$(printf '%-8s %-5s c=%-3s service %9s req/s, nginx %9s req/s, ratio %s (%s..%s); p99 service %s ms, nginx %s ms, ratio %s; failures service %s, nginx %s' \
+  summary+=("$(printf '%-9s %-5s c=%-3s service %9s req/s, nginx %9s req/s, ratio %s (%s..%s); p99 service %s ms, nginx %s ms, ratio %s; CPU per request service %s us, nginx %s us, ratio %s; failures service %s, nginx %s' \
     "$label" "$mode" "$connections" "$sm" "$nm" "$(ratio "$sm" "$nm")" \
     "$(ratio "$(min_of "${s[@]}")" "$(max_of "${n[@]}")")" \
     "$(ratio "$(max_of "${s[@]}")" "$(min_of "${n[@]}")")" \
-    "$spm" "$npm" "$(ratio "$spm" "$npm")" "$sf" "$nf")")
+    "$spm" "$npm" "$(ratio "$spm" "$npm")" "$scm" "$ncm" "$(ratio "$scm" "$ncm")" "$sf" "$nf")")
 }
 
 echo "== index fetch ($posts and 1000 posts), gateway fetch (500 KB), small answers; ${duration}s runs, $rounds rounds"
 for mode in close keep; do
   for connections in 16 64; do
-    compare index "$connections" $mode "$scheme://127.0.0.1:$port/getcompiledIndex.php" \
+    compare index10k "$connections" $mode "$scheme://127.0.0.1:$port/getcompiledIndex.php" \
       "$work/index.lua" "$scheme://127.0.0.1:$nginx_port/index.txt"
     compare index1k "$connections" $mode "$scheme://127.0.0.1:$port/getcompiledIndex.php" \
       "$work/index1k.lua" "$scheme://127.0.0.1:$nginx_port/index1k.txt"

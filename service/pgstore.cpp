@@ -4,9 +4,13 @@
 #include <poll.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -16,6 +20,8 @@
 
 namespace corvada::service {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // PostgreSQL type ids of the columns the service reads (pg_type.h).
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23;
@@ -151,14 +157,55 @@ public:
     }
 
     void exec(const char* sql) override {
-        PGresult* result = PQexec(conn_, sql);
+        PGresult* result = deadline_ ? awaitResult(PQsendQuery(conn_, sql) == 1, "exec")
+                                     : PQexec(conn_, sql);
         auto status = PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, result, "exec");
         PQclear(result);
     }
     Statement prepare(const char* sql) override;
     long long changes() const override { return changes_; }
-    bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+    bool broken() const { return abandoned_ || PQstatus(conn_) != CONNECTION_OK; }
+
+    // From here on every statement must be answered by this time (none: as long as it takes).
+    // A statement that is not is given up on, and so is the connection, whatever the server
+    // still does with it: closing it ends its transaction.
+    void setDeadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
+    bool hasDeadline() const { return deadline_.has_value(); }
+
+    // The result of what was just sent (the first failure or the last result of several
+    // statements), awaited until the deadline.
+    PGresult* awaitResult(bool sent, const char* what) {
+        if (abandoned_) throw StoreError(std::string(what) + ": the connection was given up on");
+        if (!sent) fail(conn_, nullptr, what);
+        PGresult* kept = nullptr;
+        while (true) {
+            while (PQisBusy(conn_)) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now());
+                pollfd p{PQsocket(conn_), POLLIN, 0};
+                const int ready =
+                    left.count() > 0
+                        ? ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)))
+                        : 0;
+                if (ready < 0 && errno == EINTR) continue;
+                if (ready <= 0) {
+                    PQclear(kept);
+                    abandoned_ = true;
+                    throw StoreError(std::string(what) + ": no answer within the time limit");
+                }
+                if (PQconsumeInput(conn_) != 1) break;  // PQgetResult reports it
+            }
+            PGresult* next = PQgetResult(conn_);
+            if (!next) break;
+            if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+                PQclear(next);
+                continue;
+            }
+            PQclear(kept);
+            kept = next;
+        }
+        return kept;
+    }
     // An idle connection has nothing to read: anything there is the server ending the session
     // (a restart or a crash closes it, after a FATAL message), so the connection is of no use.
     bool stillOpen() const {
@@ -172,7 +219,10 @@ public:
         auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second;
         std::string name = "s" + std::to_string(statements_.size());
-        PGresult* result = PQprepare(conn_, name.c_str(), postgresParameters(sql).c_str(), 0, nullptr);
+        const std::string text = postgresParameters(sql);
+        PGresult* result =
+            deadline_ ? awaitResult(PQsendPrepare(conn_, name.c_str(), text.c_str(), 0, nullptr) == 1, "prepare")
+                      : PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
         if (PQresultStatus(result) != PGRES_COMMAND_OK) fail(conn_, result, "prepare");
         PQclear(result);
         return statements_.emplace(sql, std::move(name)).first->second;
@@ -214,6 +264,8 @@ private:
     std::string session_;
     std::unordered_map<std::string, std::string> statements_;
     long long changes_ = 0;
+    std::optional<Clock::time_point> deadline_;
+    bool abandoned_ = false;
 };
 
 namespace {
@@ -279,8 +331,14 @@ private:
             lengths.push_back(static_cast<int>(values_[i].size()));
         }
         PGconn* conn = connection_.handle();
-        result_ = PQexecPrepared(conn, name_.c_str(), static_cast<int>(values.size()),
-                                 values.data(), lengths.data(), formats_.data(), 1);
+        const auto count = static_cast<int>(values.size());
+        result_ = connection_.hasDeadline()
+                      ? connection_.awaitResult(
+                            PQsendQueryPrepared(conn, name_.c_str(), count, values.data(),
+                                                lengths.data(), formats_.data(), 1) == 1,
+                            "step")
+                      : PQexecPrepared(conn, name_.c_str(), count, values.data(), lengths.data(),
+                                       formats_.data(), 1);
         auto status = PQresultStatus(result_);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             PGresult* failed = result_;
@@ -367,13 +425,15 @@ std::string PgStore::ownSessions() const { return ownBackends_->list(); }
 
 void PgStore::release(std::unique_ptr<PgConnection> connection) {
     if (connection->broken()) return;  // a new one is opened when needed
+    connection->setDeadline(std::nullopt);
     std::lock_guard lock(mutex_);
     idle_.push_back(std::move(connection));
 }
 
 bool PgStore::attempt(const char* begin, const std::function<void(Connection&)>& fn,
-                      bool retryable) {
+                      bool retryable, std::optional<std::chrono::steady_clock::time_point> deadline) {
     auto connection = acquire();
+    connection->setDeadline(deadline);
     try {
         runTransaction(*connection, begin, fn);
     } catch (const PgError& e) {
@@ -390,8 +450,6 @@ bool PgStore::attempt(const char* begin, const std::function<void(Connection&)>&
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The advisory lock serving instances share: the first key names Corvada, the second the
 // schema, so stores in other schemas of the database are not counted.
 constexpr long long kInstanceKey = 1131377270;
@@ -401,10 +459,6 @@ constexpr long long kInstanceKey = 1131377270;
 constexpr auto kSoleWindow = std::chrono::milliseconds(100);
 constexpr auto kSoleCheckEvery = std::chrono::milliseconds(20);
 constexpr auto kSettle = 3 * kSoleWindow;
-// A write waits this long at most for the instance's lock; the lock's thread gives up on any
-// connection or statement within 5 s and tries again, so the lock comes back within this
-// once the database answers.
-constexpr auto kAwaitLockLimit = std::chrono::seconds(10);
 
 // The instance's lock was gone when a write checked it: the write waits for a new one.
 class InstanceLockLost : public StoreError {
@@ -525,6 +579,8 @@ void PgStore::watchInstances() {
             check.bind(1, ownBackends_->list())
                 .bind(2, static_cast<long long>(PQbackendPID(holder->handle())));
             check.step();
+            // The session lives but no longer holds the lock: it is taken again, on a new one.
+            if (check.integer(1) != 1) throw StoreError("this instance's lock is no longer held");
             const bool alone = check.integer(0) == 0 && check.integer(1) == 1;
             if (alone) {
                 // A gap of a whole window may have hidden another instance's whole life: what
@@ -549,14 +605,14 @@ void PgStore::watchInstances() {
 
 // Waits until this instance's lock has been held long enough for every other instance to have
 // seen it; the key of the instance's own lock.
-int PgStore::awaitInstanceLock() {
+int PgStore::awaitInstanceLock(Clock::time_point limit) {
     Instances& in = *instances_;
     std::unique_lock lock(in.mutex);
-    auto limit = Clock::now() + kAwaitLockLimit;
     while (true) {
         if (in.lockBackend != 0 && !in.relock) {
             auto settled = in.lockedAt + kSettle;
             if (Clock::now() >= settled) return in.lockBackend;
+            if (settled > limit) throw StoreError("this instance's lock on the store is too new");
             in.changed.wait_until(lock, settled);
             continue;
         }
@@ -565,13 +621,29 @@ int PgStore::awaitInstanceLock() {
     }
 }
 
+// While the store serves, a write is answered within its time limit from its call, whatever it
+// waits for: the writes before it, the instance's lock, a connection, the statements, a retry.
+// No wait of its own outlasts it, so a database that comes back finds no queue of writes still
+// waiting for what it was before. (The operator's tools, such as migrate-store's one large
+// write, take as long as they need.)
 void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks& hooks) {
     constexpr int kAttempts = 64;
-    std::lock_guard lock(writeMutex_);
+    std::optional<Clock::time_point> deadline;
+    if (instances_) deadline = Clock::now() + timeLimit_;
+    const auto tooLong = [&] {
+        return StoreError("the write was not done within " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(timeLimit_).count()) +
+                          " ms");
+    };
+    std::unique_lock lock(writeMutex_, std::defer_lock);
+    if (!deadline)
+        lock.lock();
+    else if (!lock.try_lock_until(*deadline))
+        throw tooLong();
     if (hooks.before) hooks.before();
     try {
         thread_local std::minstd_rand jitter(std::random_device{}());
-        int ownKey = instances_ ? awaitInstanceLock() : 0;
+        int ownKey = instances_ ? awaitInstanceLock(*deadline) : 0;
         // Another instance sees this write's lock for as long as it runs, and it commits only
         // while this instance's own lock still holds: so no instance can find itself alone
         // between a write of this one and its acknowledgement.
@@ -584,8 +656,15 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
             fn(db);
         };
         for (int i = 1;; ++i) {
+            std::string begin = "BEGIN ISOLATION LEVEL SERIALIZABLE";
+            if (deadline) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+                if (left.count() <= 0) throw tooLong();
+                // The server ends a statement still running at the deadline too (its locks go).
+                begin += "; SET LOCAL statement_timeout = " + std::to_string(left.count());
+            }
             try {
-                if (!attempt("BEGIN ISOLATION LEVEL SERIALIZABLE", holding, i < kAttempts)) break;
+                if (!attempt(begin.c_str(), holding, i < kAttempts, deadline)) break;
             } catch (const InstanceLockLost&) {
                 if (i >= kAttempts) throw;
                 {
@@ -593,7 +672,7 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
                     if (instances_->lockBackend == ownKey) instances_->relock = true;
                 }
                 instances_->changed.notify_all();
-                ownKey = awaitInstanceLock();
+                ownKey = awaitInstanceLock(*deadline);
                 continue;
             }
             {
@@ -612,8 +691,20 @@ void PgStore::write(const std::function<void(Connection&)>& fn, const WriteHooks
     if (hooks.after) hooks.after(true);
 }
 
+// While the store serves, a read is bounded as a write is: its statements are awaited, and run,
+// no longer than the time left.
 void PgStore::read(const std::function<void(Connection&)>& fn) {
-    attempt("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", fn, false);
+    constexpr const char* kBegin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+    if (!instances_) {
+        attempt(kBegin, fn, false);
+        return;
+    }
+    const auto deadline = Clock::now() + timeLimit_;
+    const auto limit = std::chrono::ceil<std::chrono::milliseconds>(timeLimit_).count();
+    char begin[128];
+    std::snprintf(begin, sizeof begin, "%s; SET LOCAL statement_timeout = %lld", kBegin,
+                  static_cast<long long>(limit));
+    attempt(begin, fn, false, deadline);
 }
 
 void PgStore::readLatest(const std::function<void(Connection&)>& fn) {

@@ -5,9 +5,11 @@
 // concurrent transaction took first), so the rules the SQLite store gets from its single
 // writer hold across instances. Reads are REPEATABLE READ snapshots and never wait for
 // writers. Within one process writes still run one at a time, as with SQLite.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "service/store.h"
@@ -35,6 +37,11 @@ public:
     void stopServing() override;
     bool sole() const override;
 
+    // While the store serves (serveAsInstance), how long a write or a read may take in all,
+    // from its call to its answer (10 s unless set; for tests). One that would take longer
+    // throws StoreError.
+    void limitTime(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+
     // How many write transactions ran again after losing a race (for tests and benchmarks).
     long long retries() const;
     // The sessions of this store's open connections, "pid@start" joined by commas; a session
@@ -47,11 +54,14 @@ private:
     void release(std::unique_ptr<PgConnection> connection);
     // Closes idle connections (pooled, version reads) whose sessions the database ended.
     void dropEndedIdle();
-    // One attempt; true when it lost a race and may run again.
-    bool attempt(const char* begin, const std::function<void(Connection&)>& fn, bool retryable);
+    // One attempt; true when it lost a race and may run again. With a deadline, every
+    // statement of it must be answered by then.
+    bool attempt(const char* begin, const std::function<void(Connection&)>& fn, bool retryable,
+                 std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
     std::string uri_, name_;
-    std::mutex writeMutex_;
+    std::timed_mutex writeMutex_;
+    std::chrono::steady_clock::duration timeLimit_ = std::chrono::seconds(10);
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
     long long retries_ = 0;
@@ -65,7 +75,8 @@ private:
     std::shared_ptr<OwnBackends> ownBackends_;
     std::unique_ptr<Instances> instances_;
     void watchInstances();
-    int awaitInstanceLock();  // the key of this instance's own lock, once settled
+    // The key of this instance's own lock, once settled; StoreError when that is not before limit.
+    int awaitInstanceLock(std::chrono::steady_clock::time_point limit);
 };
 
 // The application_name of the connection readLatest uses (tests end it to show a fetch

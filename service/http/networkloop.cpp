@@ -44,7 +44,12 @@ constexpr std::size_t kBodyReadBytes = 256 * 1024;
 // What a closing connection reads and throws away before it gives up waiting for the client's
 // end (so the close never resets an answer still on its way).
 constexpr std::size_t kDrainBytes = 1024 * 1024;
-constexpr std::size_t kAcceptsPerWake = 64;
+// New connections taken per wake-up of the listener: a burst of them (each with a TLS handshake
+// to run) is then served in turn with the connections already open, not ahead of them all.
+constexpr std::size_t kAcceptsPerWake = 8;
+// Requests a connection has answered in one turn before the others get theirs: a long pipeline
+// is then served in turns with them, not all of it first.
+constexpr std::size_t kRequestsPerTurn = 32;
 
 // Decisions that came later and answers of finished work, posted from other threads. Shared
 // with the jobs, so one that finishes after the loop has stopped posts into a queue nobody
@@ -135,6 +140,9 @@ struct NetworkLoop::Impl {
     std::shared_ptr<Completions> completions = std::make_shared<Completions>();
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
     std::vector<std::uint64_t> graveyard;
+    // Connections that used up their turn with requests left: served again after the next look
+    // for events.
+    std::vector<std::uint64_t> again;
     std::uint64_t nextKey = 2;
     // Bytes are read here first, so a connection keeps only what it has not taken yet (usually
     // nothing) and an idle one holds no buffer.
@@ -222,7 +230,9 @@ void NetworkLoop::Impl::acceptAll() {
         }
         Connection& added = *c;
         connections.emplace(added.key, std::move(c));
-        readRequests(added);  // deferred accepting: the request is usually there already
+        // Deferred accepting: a plain request is usually there already and cheap to take. A
+        // TLS handshake costs far more, so it waits for its event like any other reading.
+        if (!added.tls) readRequests(added);
     }
 }
 
@@ -251,8 +261,17 @@ void NetworkLoop::Impl::onEvent(Connection& c, std::uint32_t events) {
 // Requests are read into the connection's own buffer and taken from there one by one, so a
 // pipeline of any length is answered in order and no byte is left waiting in the socket.
 void NetworkLoop::Impl::readRequests(Connection& c) {
-    while (!c.gone && c.state == Connection::State::Reading)
-        if (!takeBuffered(c) && !readMore(c)) return;
+    for (std::size_t taken = 0; !c.gone && c.state == Connection::State::Reading;) {
+        if (taken == kRequestsPerTurn) {
+            // Edge-triggered: no event comes for bytes already read, so it is queued here.
+            again.push_back(c.key);
+            return;
+        }
+        if (takeBuffered(c))
+            ++taken;
+        else if (!readMore(c))
+            return;
+    }
 }
 
 // Takes the next request from the buffer, or refuses its head; false when more bytes are needed.
@@ -552,7 +571,8 @@ void NetworkLoop::Impl::run() {
     epoll_event events[kEvents];
     auto lastSweep = Clock::now();
     while (running) {
-        int n = epoll_wait(epoll, events, kEvents, 500);
+        int n = epoll_wait(epoll, events, kEvents, again.empty() ? 500 : 0);
+        std::vector<std::uint64_t> turn = std::exchange(again, {});
         for (int i = 0; i < n; ++i) {
             std::uint64_t key = events[i].data.u64;
             if (key == kListenerKey) {
@@ -564,6 +584,9 @@ void NetworkLoop::Impl::run() {
                 onEvent(*found->second, events[i].events);
             }
         }
+        for (std::uint64_t key : turn)
+            if (auto found = connections.find(key); found != connections.end() && !found->second->gone)
+                readRequests(*found->second);
         auto now = Clock::now();
         if (now - lastSweep >= std::chrono::milliseconds(500)) {
             sweep(now);

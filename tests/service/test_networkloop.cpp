@@ -4,9 +4,12 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <thread>
+#include <vector>
 
 #include "rawclient.h"
 #include "service/http/httpserver.h"
@@ -225,6 +228,79 @@ TEST(TlsListener, AFailedHandshakeDoesNotEndTheNextConnection) {
         ASSERT_TRUE(tls.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n"));
         EXPECT_EQ(statusOf(tls.receiveAll(500ms)), 200);
     }
+}
+
+// A long pipeline on one connection is served in turns with the other connections: a request
+// that arrives on another connection just behind it is not kept waiting for all of it.
+TEST(NetworkLoopTurns, ALongPipelineDoesNotKeepAnotherConnectionWaiting) {
+    HttpLimits limits;
+    limits.networkThreads = 1;
+    std::mutex mutex;
+    std::vector<std::string> taken;
+    HttpServer server(
+        limits,
+        [&](const HttpRequest& request) {
+            if (request.path == "/hold") {
+                std::this_thread::sleep_for(300ms);  // the loop's thread, while the others arrive
+            } else {
+                std::lock_guard lock(mutex);
+                taken.push_back(request.path);
+            }
+            return Routed::now(Reply::text("ok"));
+        },
+        {});
+    server.start("127.0.0.1", 0, std::nullopt);
+    RawConnection holder(server.port()), pipeline(server.port()), other(server.port());
+    ASSERT_TRUE(holder.send("GET /hold HTTP/1.1\r\nHost: a\r\n\r\n"));
+    std::this_thread::sleep_for(50ms);
+    std::string burst;
+    for (int i = 0; i < 500; ++i) burst += "GET /pipelined HTTP/1.1\r\nHost: a\r\n\r\n";
+    ASSERT_TRUE(pipeline.send(burst));
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(other.send("GET /other HTTP/1.1\r\nHost: a\r\n\r\n"));
+    EXPECT_EQ(statusOf(other.receiveAll(1s)), 200);
+    EXPECT_EQ(answersIn(pipeline.receiveAll(1s)).size(), 500u);
+    std::lock_guard lock(mutex);
+    const auto at = std::find(taken.begin(), taken.end(), "/other") - taken.begin();
+    EXPECT_LT(at, 100) << "the other connection's request was taken after " << at
+                       << " of the pipeline's";
+}
+
+// So is a burst of new connections: a kept-alive connection's request that arrives behind them
+// is taken before most of theirs.
+TEST(NetworkLoopTurns, ABurstOfNewConnectionsDoesNotKeepAnOpenOneWaiting) {
+    HttpLimits limits;
+    limits.networkThreads = 1;
+    std::mutex mutex;
+    std::vector<std::string> taken;
+    HttpServer server(
+        limits,
+        [&](const HttpRequest& request) {
+            if (request.path == "/hold") std::this_thread::sleep_for(300ms);
+            std::lock_guard lock(mutex);
+            taken.push_back(request.path);
+            return Routed::now(Reply::text("ok"));
+        },
+        {});
+    server.start("127.0.0.1", 0, std::nullopt);
+    RawConnection open(server.port()), holder(server.port());
+    ASSERT_TRUE(open.send("GET /first HTTP/1.1\r\nHost: a\r\n\r\n"));
+    ASSERT_EQ(statusOf(open.receiveAll(300ms)), 200);
+    ASSERT_TRUE(holder.send("GET /hold HTTP/1.1\r\nHost: a\r\n\r\n"));
+    std::this_thread::sleep_for(50ms);
+    std::vector<std::unique_ptr<RawConnection>> burst;
+    for (int i = 0; i < 40; ++i) {
+        burst.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(burst.back()->send("GET /new HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n"));
+    }
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(open.send("GET /open HTTP/1.1\r\nHost: a\r\n\r\n"));
+    EXPECT_EQ(statusOf(open.receiveAll(1s)), 200);
+    for (auto& c : burst) EXPECT_EQ(statusOf(c->receiveAll(1s)), 200);
+    std::lock_guard lock(mutex);
+    const auto at = std::find(taken.begin(), taken.end(), "/open") - taken.begin() - 2;
+    EXPECT_LT(at, 20) << "the open connection's request was taken after " << at
+                      << " of the new connections'";
 }
 
 }  // namespace

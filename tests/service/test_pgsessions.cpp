@@ -1,5 +1,6 @@
-// The PostgreSQL store's sessions: which of them the store counts as its own, and connections
-// that cannot be set up or whose server says nothing are closed and given up on.
+// The PostgreSQL store's sessions: which of them the store counts as its own, connections that
+// cannot be set up or whose server says nothing are closed and given up on, and a write is
+// answered within its time limit whatever the database does.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "service/pgstore.h"
 #include "service/storeengines.h"
@@ -170,6 +172,97 @@ TEST(PgSessions, ASessionTheDatabaseEndedLeavesTheStoresOwnAtOnce) {
             std::this_thread::sleep_for(10ms);
         EXPECT_FALSE(owns(session)) << "the ended session " << session
                                     << " is still counted as the store's own: " << store.ownSessions();
+    }
+}
+
+// A write the database holds up (another session keeps a lock it needs) is answered within its
+// time limit, and so is each write queued behind it and a read: none waits out the ones before
+// it, so no queue of stale writes outlives the hold-up. Once the database lets go, writes go
+// through.
+TEST(PgSessions, WritesHeldUpByTheDatabaseAreEachAnsweredWithinTheirLimit) {
+    if (!testsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store only";
+    const std::string location = testStoreLocation();
+    PgStore store(location);
+    store.limitTime(1s);
+    store.serveAsInstance([] {});
+    const auto countForums = [](Connection& db) {
+        auto st = db.prepare("SELECT count(*) FROM forums");
+        st.step();
+    };
+    store.write(countForums);  // a pooled connection, as a serving store has
+
+    PgStore other(location);  // not serving: its write waits as long as it takes
+    std::promise<void> locked;
+    auto blocker = std::async(std::launch::async, [&] {
+        other.write([&](Connection& db) {
+            db.exec("LOCK TABLE forums IN ACCESS EXCLUSIVE MODE");
+            locked.set_value();
+            std::this_thread::sleep_for(6s);
+        });
+    });
+    locked.get_future().wait();
+
+    struct Outcome {
+        double seconds = 0;
+        std::string error;
+    };
+    // Three writes and a read.
+    std::vector<std::future<Outcome>> calls;
+    for (int i = 0; i < 4; ++i)
+        calls.push_back(std::async(std::launch::async, [&, i] {
+            const auto began = Clock::now();
+            Outcome outcome;
+            try {
+                if (i < 3)
+                    store.write(countForums);
+                else
+                    store.read(countForums);
+            } catch (const StoreError& e) {
+                outcome.error = e.what();
+            }
+            outcome.seconds = std::chrono::duration<double>(Clock::now() - began).count();
+            return outcome;
+        }));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i < 3 ? "write " + std::to_string(i) : std::string("read"));
+        const Outcome outcome = calls[i].get();
+        EXPECT_LT(outcome.seconds, 2.0) << "held up for " << outcome.seconds << " s";
+        EXPECT_FALSE(outcome.error.empty()) << "went through a table another session locks";
+    }
+    blocker.get();
+    const auto began = Clock::now();
+    EXPECT_NO_THROW(store.write(countForums));
+    EXPECT_LT(Clock::now() - began, 1s);
+}
+
+// The database ends the session that holds a serving instance's lock, again and again: each
+// time the lock is taken again on a new session and writes go on within their limit.
+TEST(PgSessions, AnInstanceLockTheDatabaseEndedIsTakenAgain) {
+    if (!testsUsePostgres()) GTEST_SKIP() << "a PostgreSQL store only";
+    const std::string location = testStoreLocation();
+    PgStore store(location);
+    store.limitTime(3s);
+    store.serveAsInstance([] {});
+    PgStore admin(location);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_THROW(store.write([](Connection& db) { db.exec("SELECT 1"); }));
+        // The lock's session, once the database shows it (it may just be taken again).
+        long long ended = 0;
+        for (auto until = Clock::now() + 2s; ended == 0 && Clock::now() < until;) {
+            admin.write([&](Connection& db) {
+                auto st = db.prepare(
+                    "SELECT count(pg_terminate_backend(a.pid)) FROM pg_stat_activity a WHERE "
+                    "a.application_name = ?1 AND a.pid::text = ANY (string_to_array("
+                    "regexp_replace(?2, '@[^,]*', '', 'g'), ','))");
+                st.bind(1, std::string(kInstanceLockName)).bind(2, store.ownSessions());
+                st.step();
+                ended = st.integer(0);
+            });
+            if (ended == 0) std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_EQ(ended, 1) << "no instance lock session among " << store.ownSessions();
+        EXPECT_NO_THROW(store.write([](Connection& db) { db.exec("SELECT 1"); }));
     }
 }
 
