@@ -189,12 +189,10 @@ void BM_OpenKeptForumUnreachable(benchmark::State& state) {
         state.PauseTiming();
         form.enterScratchPadMode();
         form.refreshForumList();
-        const auto items = form.joinedForumList->findItems(QString::fromStdString(kForum), Qt::MatchExactly);
-        if (items.size() != 1) {
+        if (!form.joinedForumList->selectForum(QString::fromStdString(kForum))) {
             state.SkipWithError("forum not listed");
             break;
         }
-        form.joinedForumList->setCurrentItem(items.first());
         state.ResumeTiming();
         form.joinedForumListDblClick();
         state.PauseTiming();

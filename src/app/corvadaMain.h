@@ -18,6 +18,7 @@
 
 #include "app/backgroundstatus.h"
 #include "app/linklabel.h"
+#include "app/forums/forumlistview.h"
 #include "app/posts/postslistview.h"
 #include "app/forumviewstate.h"
 #include "app/session.h"
@@ -119,7 +120,7 @@ public:
     corvada::LinkLabel* Label19 = nullptr;
 
     // ---------------------------------------------------------------- Forums tab
-    QListWidget* joinedForumList = nullptr;
+    corvada::ForumListView* joinedForumList = nullptr;
     corvada::SplitterBar* Splitter1 = nullptr;
     corvada::RichMemo* forumDesc = nullptr;      // view 1, read-only
 

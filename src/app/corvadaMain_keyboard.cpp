@@ -1,7 +1,9 @@
 // The main window from the keyboard: the shortcuts of the shortcut table, Enter and the arrow
 // keys on the lists, the labels' mnemonics and the order Tab walks.
 #include <QAction>
+#include <QKeyEvent>
 #include <QShortcut>
+#include <QTabBar>
 
 #include "app/corvadaMain.h"
 #include "app/corvadaapplication.h"
@@ -10,6 +12,52 @@
 
 using corvada::addShortcut;
 using corvada::driveListByKeys;
+
+namespace {
+
+// The labels' Alt keys act only while their tab shows, so one pressed on another tab (Alt+F for
+// the join form's forum id, right after start-up on the "Forums" tab) would do nothing. Such a
+// key, once no control and no shortcut took it, shows the first tab with a box labelled with
+// that letter and puts the focus in the box.
+class OtherTabsMnemonics : public QObject {
+public:
+    OtherTabsMnemonics(QTabWidget* tabs, QObject* parent) : QObject(parent), tabs_(tabs) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->modifiers() == Qt::AltModifier && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z &&
+                reachBox(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key->key()))))) {
+                key->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    bool reachBox(const QKeySequence& mnemonic) {
+        for (int i = 0; i < tabs_->count(); ++i) {
+            QWidget* page = tabs_->widget(i);
+            if (page == tabs_->currentWidget() || !tabs_->isTabEnabled(i) || !tabs_->isTabVisible(i)) continue;
+            for (QLabel* label : page->findChildren<QLabel*>()) {
+                QWidget* box = label->buddy();
+                if (!box || !box->isEnabled() || !label->isVisibleTo(page) || !box->isVisibleTo(page) ||
+                    QKeySequence::mnemonic(label->text()) != mnemonic)
+                    continue;
+                tabs_->setCurrentIndex(i);
+                box->setFocus(Qt::ShortcutFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QTabWidget* tabs_;
+};
+
+}  // namespace
 
 void TForm1::installKeyboard() {
     // Window-wide keys; the others act only while the control they stand for shows, so that in
@@ -66,4 +114,7 @@ void TForm1::installKeyboard() {
              {Label14, minHideMemberCount}, {Label4, joinForumId}, {Label6, joinQuibCode},
              {Label17, joinEmailAddrs}, {Label13, forumCredentials}, {Label20, postTitle}})
         label->setBuddy(buddy);
+    // Keys reach the window once its controls have passed them on.
+    installEventFilter(new OtherTabsMnemonics(PageControl1, this));
 }
+

@@ -112,12 +112,11 @@ void TForm1::buildForumsTab() {
     auto* h = new QHBoxLayout(TabSheet2);
     h->setContentsMargins(4, 4, 4, 4);
     h->setSpacing(0);
-    joinedForumList = new QListWidget(TabSheet2);
+    joinedForumList = new corvada::ForumListView(TabSheet2);
     joinedForumList->setObjectName(QStringLiteral("joinedForumList"));
     setHint(joinedForumList,
             tr("List of forums you have created/joined\r\nDouble-click to select it (will refresh "
                "too)\r\nClick to see local description"));
-    joinedForumList->setSelectionMode(QAbstractItemView::SingleSelection);
     joinedForumList->setFixedWidth(170);
     forumDesc = new corvada::RichMemo(TabSheet2);
     forumDesc->setObjectName(QStringLiteral("forumDesc"));

@@ -1,6 +1,7 @@
 // Start-up of the main window: the fixed sequence run at creation, the step it posts to itself
 // for the event loop, and the clean-up at the end.
 #include <QCoreApplication>
+#include <QTabBar>
 #include <QSystemTrayIcon>
 
 #include "app/corvadaAbout.h"
@@ -74,9 +75,10 @@ void TForm1::deferredStartupStep() {
     loadRtfIntoView(1, corvada::ProgramFolder(session_.programFolder).welcomeDocument());
     if (Form2) Form2->exec();
     show();
-    // The focus shows from the start, not only once Tab has been pressed: a member working by
-    // keyboard sees where the keys go.
+    // The focus starts on the tabs and shows from the start, not only once Tab has been pressed:
+    // a member working by keyboard sees where the keys go, and the arrows change tabs at once.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 void TForm1::FormDestroy() { view.forum.clearNewTags(); }

@@ -34,10 +34,7 @@ void TForm1::buildControllers() {
         if (auto* index = searchIndex()) index->forgetGoneForums();
     };
     // Every count of new posts shown comes from joined_: the forum list and the tray follow it.
-    joined_.changed = [this](const corvada::JoinedForum& forum) {
-        forums_->showEntry(forum);
-        showTrayCount();
-    };
+    joined_.changed = [this](const corvada::JoinedForum&) { showTrayCount(); };
     forums_ = std::make_unique<ForumsController>(forumWidgets, session_, view, joined_,
                                                  std::move(forumSteps));
 

@@ -146,7 +146,7 @@ void TForm1::balanceQuibsLabelClick() { open(corvada::config().paymentPage); }
 
 void TForm1::Button8Click() {
     joinedForumList->clearSelection();
-    joinedForumList->setCurrentRow(-1);
+    joinedForumList->setCurrentIndex({});
     loadRtfIntoView(1, corvada::ProgramFolder(session().programFolder).welcomeDocument());
     // Reading about the program is no reason to leave the forum being read.
     if (Form2) Form2->exec();

@@ -1,21 +1,40 @@
 #include "forums/joinedforums.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace corvada {
 
+JoinedForums::~JoinedForums() {
+    if (observer_) observer_->watchedGone();
+}
+
 void JoinedForums::setForums(const std::vector<std::string>& ids,
                              const std::function<int(const std::string&)>& countNew) {
-    std::vector<JoinedForum> next;
-    next.reserve(ids.size());
-    for (const std::string& id : ids) {
-        if (JoinedForum* held = entry(id))
-            next.push_back(std::move(*held));
-        else
-            next.push_back({id, countNew ? countNew(id) : 0, {}});
-    }
-    forums_ = std::move(next);
+    // Row by row, so that the rows that stay are never dropped and shown again, nor moved (a
+    // folder listing's order may change): forums left go, forums joined come after the others.
+    for (std::size_t row = forums_.size(); row-- > 0;)
+        if (std::find(ids.begin(), ids.end(), forums_[row].id) == ids.end()) removeAt(row);
+    for (const std::string& id : ids)
+        if (!entry(id)) insertAt(forums_.size(), {id, countNew ? countNew(id) : 0, {}});
+}
+
+void JoinedForums::insertAt(std::size_t row, JoinedForum forum) {
+    if (observer_) observer_->aboutToInsert(static_cast<int>(row));
+    forums_.insert(forums_.begin() + static_cast<std::ptrdiff_t>(row), std::move(forum));
+    if (observer_) observer_->inserted();
+}
+
+void JoinedForums::removeAt(std::size_t row) {
+    if (observer_) observer_->aboutToRemove(static_cast<int>(row));
+    forums_.erase(forums_.begin() + static_cast<std::ptrdiff_t>(row));
+    if (observer_) observer_->removed();
+}
+
+void JoinedForums::tellChanged(const JoinedForum& forum) {
+    if (observer_) observer_->rowChanged(static_cast<int>(&forum - forums_.data()));
+    if (changed) changed(forum);
 }
 
 JoinedForum* JoinedForums::entry(const std::string& id) {
@@ -32,14 +51,14 @@ void JoinedForums::setNewPosts(const std::string& id, int newPosts) {
     JoinedForum* f = entry(id);
     if (!f || f->newPosts == newPosts) return;
     f->newPosts = newPosts;
-    if (changed) changed(*f);
+    tellChanged(*f);
 }
 
 void JoinedForums::setRefreshError(const std::string& id, const std::string& error) {
     JoinedForum* f = entry(id);
     if (!f || f->refreshError == error) return;
     f->refreshError = error;
-    if (changed) changed(*f);
+    tellChanged(*f);
 }
 
 int JoinedForums::totalNewPosts() const {

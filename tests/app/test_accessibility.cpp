@@ -175,7 +175,7 @@ TEST(AccessibleLists, ForumEntriesSayTheirNewPostsAndAFailedRefresh) {
     // new entries only while a screen reader runs, so the entry itself is asked.)
     f.refreshForumList();
     ASSERT_EQ(f.joinedForumList->count(), 1);
-    EXPECT_EQ(f.joinedForumList->item(0)->data(Qt::AccessibleTextRole).toString(), id + ", not refreshed");
+    EXPECT_EQ(f.joinedForumList->indexOf(id).data(Qt::AccessibleTextRole).toString(), id + ", not refreshed");
 }
 
 TEST(AccessibleProgress, TheBarIsNamedByTheWorkAndDescribedByItsStepAndBytes) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QShortcut>
 #include <QTest>
+#include <QWindow>
 
 #include <map>
 #include <set>
@@ -215,23 +216,35 @@ TEST(TabOrder, NotesTabAndSearchWindowInReadingOrder) {
 
 namespace {
 
-// Where the focus starts after start-up (or nowhere), Ctrl+Tab and Ctrl+Shift+Tab change tabs.
-TEST(StartupKeys, CtrlTabChangesTabsFromWhereTheFocusStarts) {
+// From the focus start-up leaves, with each key sent to the window as the desktop sends it (the
+// window hands it to whatever holds the focus): a control holds it and draws it, Ctrl+Tab and
+// Ctrl+Shift+Tab change tabs, and Alt+F reaches the join form's forum id.
+TEST(StartupKeys, KeysWorkFromWhereTheFocusStartsAndTheFocusIsDrawn) {
     AppFixture app;
     app.start();
     TForm1& f = app.main();
     f.activateWindow();
-    QApplication::processEvents();
-    QWidget* start = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&f);
-    ASSERT_FALSE(f.PageControl1->isAncestorOf(start)) << start->objectName().toStdString();
-    const int first = f.PageControl1->currentIndex();
-    QTest::keyClick(start, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(f.PageControl1->currentIndex(), (first + 1) % f.PageControl1->count());
-    start = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&f);
-    QTest::keyClick(start, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(f.PageControl1->currentIndex(), first);
-    // The focus is drawn from the start, before any Tab.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr) << "nothing holds the focus after start-up";
+    EXPECT_EQ(start->window(), &f);
+    // The focus is drawn from the start, before any Tab: the control looks otherwise without it.
     EXPECT_TRUE(f.testAttribute(Qt::WA_KeyboardFocusChange));
+    const QImage focused = start->grab().toImage();
+    (start == f.Button3 ? f.Button8 : f.Button3)->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(start->hasFocus());
+    EXPECT_NE(start->grab().toImage(), focused) << start->objectName().toStdString();
+    start->setFocus(Qt::OtherFocusReason);
+
+    QWindow* window = f.windowHandle();
+    const int first = f.PageControl1->currentIndex();
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(f.PageControl1->currentIndex(), (first + 1) % f.PageControl1->count());
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.PageControl1->currentIndex(), first);
+    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f.joinForumId);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
 }
 
 // A document view draws a frame while it has the focus (a read-only one shows no caret).

@@ -148,8 +148,10 @@ TEST(AboutButton, ClearsTheSelectionShowsTheWelcomeAndLeavesTheOpenForumOpen) {
     app.start();
     TForm1& f = app.main();
     spit(app.path("data/newForum.rtf"), "{\\rtf1\\ansi Welcome back\\par}");
-    f.joinedForumList->addItem("SomeForumOfMine");
-    f.joinedForumList->setCurrentRow(0);
+    for (const char* folder : {"data", "data/forums", "data/forums/SomeForumOfMine"})
+        corvada::createFolder(app.path(folder));
+    f.refreshForumList();
+    ASSERT_TRUE(f.joinedForumList->selectForum("SomeForumOfMine"));
     f.view.openForumId("SomeForumOfMine");
     f.setTabCaption(f.currWorkTab, "SomeForumOfMine");
     f.forumDesc->setPlainText("the forum's own description");
@@ -162,7 +164,7 @@ TEST(AboutButton, ClearsTheSelectionShowsTheWelcomeAndLeavesTheOpenForumOpen) {
     f.Button8->click();
 
     EXPECT_TRUE(aboutShown);
-    EXPECT_TRUE(f.joinedForumList->selectedItems().isEmpty());
+    EXPECT_FALSE(f.joinedForumList->selectedForum());
     EXPECT_TRUE(f.forumDesc->toPlainText().contains("Welcome back"));
     EXPECT_EQ(f.view.currentForumId(), "SomeForumOfMine");
     EXPECT_EQ(f.tabCaption(f.currWorkTab), "SomeForumOfMine");

@@ -44,10 +44,8 @@ void Computer::showTab(QWidget* page) {
 void Computer::openForum(const std::string& forumId) {
     use();
     showTab(f().TabSheet2);
-    const auto items =
-        f().joinedForumList->findItems(QString::fromStdString(forumId), Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << forumId << " is not in the forum list";
-    f().joinedForumList->setCurrentItem(items.first());
+    ASSERT_TRUE(f().joinedForumList->selectForum(QString::fromStdString(forumId)))
+        << forumId << " is not in the forum list";
     f().joinedForumListClick();
     f().joinedForumListDblClick();
     f().waitForOpeningRefresh();  // the service is asked behind the kept posts

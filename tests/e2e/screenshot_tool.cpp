@@ -50,9 +50,7 @@ bool join(TForm1& f, const std::string& credentials, const std::string& code,
 bool openAndDownloadFirstPost(TForm1& f) {
     f.PageControl1->setCurrentWidget(f.TabSheet1);
     f.PageControl1->setCurrentWidget(f.TabSheet2);  // entering the tab lists the forums
-    const auto items = f.joinedForumList->findItems(QString::fromLatin1(kForum), Qt::MatchExactly);
-    if (items.size() != 1) return false;
-    f.joinedForumList->setCurrentItem(items.first());
+    if (!f.joinedForumList->selectForum(QString::fromLatin1(kForum))) return false;
     f.joinedForumListClick();
     f.joinedForumListDblClick();
     f.waitForOpeningRefresh();  // the service is asked behind the kept posts

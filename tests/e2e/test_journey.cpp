@@ -389,8 +389,7 @@ TEST_P(Journey, CreatorMemberAndViewerShareOneForum) {
 
     // ---- The control page: offered to the creator only, and signed for the creator's computer.
     creator->showTab(cf.TabSheet2);
-    cf.joinedForumList->setCurrentItem(
-        cf.joinedForumList->findItems(QString::fromStdString(kForum), Qt::MatchExactly).value(0));
+    ASSERT_TRUE(cf.joinedForumList->selectForum(QString::fromStdString(kForum)));
     cf.joinedForumListClick();
     ASSERT_FALSE(cf.controlForumbtn->isHidden());
     cf.controlForumbtn->click();
@@ -408,9 +407,7 @@ TEST_P(Journey, CreatorMemberAndViewerShareOneForum) {
         member->use();
         TForm1& mf = member->f();
         member->showTab(mf.TabSheet2);
-        mf.joinedForumList->setCurrentItem(
-            mf.joinedForumList->findItems(QString::fromStdString(kForum), Qt::MatchExactly)
-                .value(0));
+        ASSERT_TRUE(mf.joinedForumList->selectForum(QString::fromStdString(kForum)));
         mf.joinedForumListClick();
         EXPECT_TRUE(mf.controlForumbtn->isHidden());
         const std::string forged = corvada::forumControlAddress(

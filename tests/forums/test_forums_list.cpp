@@ -6,10 +6,15 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 #include "app/corvadaMain.h"
 #include "app/creationDesc.h"
+#include "app/forums/forumlistdelegate.h"
+#include "posts/refreshround.h"
 #include "forumguikit.h"
 #include "progresscancel.h"
 #include "storage/forumsecrets.h"
@@ -29,21 +34,20 @@ const std::string kTopUpRefused =
 std::vector<std::string> listed(const TForm1& f) {
     std::vector<std::string> names;
     for (int i = 0; i < f.joinedForumList->count(); ++i)
-        names.push_back(f.joinedForumList->item(i)->text().toStdString());
+        names.push_back(f.joinedForumList->forumAt(i).toStdString());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // Selects the forum as a click on it would and runs the click handler through its signal.
 void clickForum(TForm1& f, const std::string& id, bool doubleClick = false) {
-    const auto items = f.joinedForumList->findItems(QString::fromStdString(id), Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << id;
-    f.joinedForumList->setCurrentItem(items.first());
+    ASSERT_TRUE(f.joinedForumList->selectForum(QString::fromStdString(id))) << id;
+    const QModelIndex entry = f.joinedForumList->indexOf(QString::fromStdString(id));
     if (doubleClick) {
-        emit f.joinedForumList->itemDoubleClicked(items.first());
+        emit f.joinedForumList->doubleClicked(entry);
         f.waitForOpeningRefresh();  // the service is asked behind what is kept
     } else
-        emit f.joinedForumList->itemClicked(items.first());
+        emit f.joinedForumList->clicked(entry);
 }
 
 void showTab(TForm1& f, QWidget* page) {
@@ -66,6 +70,15 @@ std::vector<QString> windowState(TForm1& f) {
             f.postTitle->text()};
 }
 
+corvada::ForumRoundResult round(const std::string& id, bool failed, const std::string& error, int newPosts) {
+    corvada::ForumRoundResult r;
+    r.forumId = id;
+    r.failed = failed;
+    r.error = error;
+    r.newPosts = newPosts;
+    return r;
+}
+
 void doubleClickWidget(QWidget* w) {
     const QPointF at(2, 2);
     QMouseEvent e(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton,
@@ -86,6 +99,46 @@ TEST(ForumList, ListsNamesWithoutExtensionWhenTheTabIsEntered) {
     spit(app.path("data/forums/drafts.txt"), "x");
     showTab(app.main(), app.main().TabSheet2);
     EXPECT_EQ(listed(app.main()), (std::vector<std::string>{"PlainFile", "RealForum123"}));
+}
+
+// The list is a view over the joined forums: each change shows in its row as it happens, and the
+// selected forum stays selected and current through counts, failed refreshes and forums joined
+// or left.
+TEST(ForumList, FollowsTheJoinedForumsAndKeepsTheSelection) {
+    AppFixture app;
+    app.start();
+    TForm1& f = app.main();
+    for (const char* id : {"Alpha", "Beta"}) makeForumFolder(app, id);
+    f.refreshForumList();
+    ASSERT_TRUE(f.joinedForumList->selectForum("Beta"));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> listed;
+    } steps[] = {
+        {"new posts counted", [&] { f.applyRefreshRound({round("Beta", false, "", 4)}); }, {"Alpha", "Beta"}},
+        {"a refresh failed", [&] { f.applyRefreshRound({round("Alpha", true, "timed out", 0)}); }, {"Alpha", "Beta"}},
+        {"a forum joined", [&] { makeForumFolder(app, "Gamma"); f.refreshForumList(); },
+         {"Alpha", "Beta", "Gamma"}},
+        {"a forum left", [&] { std::filesystem::remove_all(app.path("data/forums/Alpha")); f.refreshForumList(); },
+         {"Beta", "Gamma"}},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(listed(f), step.listed) << step.what;
+        EXPECT_EQ(f.joinedForumList->selectedForum(), std::optional<std::string>("Beta")) << step.what;
+        EXPECT_EQ(f.joinedForumList->currentIndex().data().toString(), "Beta") << step.what;
+        // Each row draws what JoinedForums holds of its forum.
+        for (const corvada::JoinedForum& forum : f.joinedForums().forums()) {
+            const QModelIndex entry = f.joinedForumList->indexOf(QString::fromStdString(forum.id));
+            EXPECT_EQ(entry.data(corvada::ForumListDelegate::kNewPostsRole).toInt(), forum.newPosts)
+                << step.what << " " << forum.id;
+            EXPECT_EQ(entry.data(corvada::ForumListDelegate::kRefreshFailedRole).toString().toStdString(),
+                      forum.refreshError)
+                << step.what << " " << forum.id;
+        }
+    }
+    EXPECT_EQ(f.joinedForumList->indexOf("Beta").data(corvada::ForumListDelegate::kNewPostsRole).toInt(), 4);
 }
 
 TEST(ForumList, SingleClickShowsTheLocalDescriptionOrFetchesIt) {

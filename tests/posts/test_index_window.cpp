@@ -211,9 +211,7 @@ TEST(RefreshIndex, CancelLeavesTheOpenForumAsItWas) {
 void selectForum(TForm1& f) {
     f.enterScratchPadMode();
     f.refreshForumList();
-    const auto items = f.joinedForumList->findItems(QString::fromLatin1(kForumId), Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1);
-    f.joinedForumList->setCurrentItem(items.first());
+    ASSERT_TRUE(f.joinedForumList->selectForum(QString::fromLatin1(kForumId)));
 }
 
 void keepForum(const PostsWindow& w, const std::string& index) {
@@ -283,9 +281,9 @@ TEST(OpenKeptForum, TheServiceUnreachableShowsTheKeptPostsAndAQuietLine) {
         EXPECT_TRUE(f.refreshStatusLabel->text().startsWith(QStringLiteral("not refreshed: ")))
             << f.refreshStatusLabel->text().toStdString();
         // The forum list says it too, as after a background round that failed.
-        const auto items = f.joinedForumList->findItems(QString::fromLatin1(kForumId), Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        EXPECT_FALSE(items.first()->toolTip().isEmpty());
+        const QModelIndex entry = f.joinedForumList->indexOf(QString::fromLatin1(kForumId));
+        ASSERT_TRUE(entry.isValid());
+        EXPECT_FALSE(entry.data(Qt::ToolTipRole).toString().isEmpty());
     }
 }
 

@@ -40,9 +40,7 @@ protected:
     }
     void openForumInPostsMode() {
         f().refreshForumList();
-        const auto items = f().joinedForumList->findItems(kForumId, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        f().joinedForumList->setCurrentItem(items.first());
+        ASSERT_TRUE(f().joinedForumList->selectForum(kForumId));
         f().joinedForumListDblClick();
         f().waitForOpeningRefresh();  // the service is asked behind the kept posts
         ASSERT_EQ(f().view.currentForumId(), kForumId);

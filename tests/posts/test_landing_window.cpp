@@ -16,9 +16,7 @@ namespace {
 void openFromTheList(TForm1& f) {
     f.PageControl1->setCurrentWidget(f.TabSheet2);
     f.refreshForumList();
-    const auto items = f.joinedForumList->findItems(kForumId, Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1);
-    f.joinedForumList->setCurrentItem(items.front());
+    ASSERT_TRUE(f.joinedForumList->selectForum(kForumId));
     f.joinedForumListDblClick();
     f.waitForOpeningRefresh();
 }

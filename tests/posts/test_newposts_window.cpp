@@ -52,8 +52,8 @@ std::vector<std::string> newTitles(TForm1& f) {
 }
 
 int forumListCount(TForm1& f) {
-    const auto items = f.joinedForumList->findItems(kForumId, Qt::MatchExactly);
-    return items.size() == 1 ? items[0]->data(corvada::ForumListDelegate::kNewPostsRole).toInt() : -1;
+    const QModelIndex entry = f.joinedForumList->indexOf(kForumId);
+    return entry.isValid() ? entry.data(corvada::ForumListDelegate::kNewPostsRole).toInt() : -1;
 }
 
 QAction* markAllRead(TForm1& f) { return f.postsList->findChild<QAction*>("markAllReadAction"); }

@@ -27,10 +27,7 @@ using corvada::ForumListDelegate;
 
 namespace {
 
-QListWidgetItem* forumItem(TForm1& f) {
-    const auto items = f.joinedForumList->findItems(kForumId, Qt::MatchExactly);
-    return items.size() == 1 ? items[0] : nullptr;
-}
+QModelIndex forumItem(TForm1& f) { return f.joinedForumList->indexOf(kForumId); }
 
 // The window with its forum open on the reference service and its notifications recorded; the
 // first load has read everything so far.
@@ -50,8 +47,8 @@ TEST_F(NotificationsOnService, AnotherMembersPostIsAnnouncedOnceOwnPostsAreNot) 
     ASSERT_TRUE(f.runRefreshRoundNow());
     ASSERT_EQ(notes.shown.size(), 1u);
     EXPECT_EQ(notes.shown[0].text, std::string(kForumId) + ": 1 new post");
-    ASSERT_NE(forumItem(f), nullptr);
-    EXPECT_EQ(forumItem(f)->data(ForumListDelegate::kNewPostsRole).toInt(), 1);
+    ASSERT_TRUE(forumItem(f).isValid());
+    EXPECT_EQ(forumItem(f).data(ForumListDelegate::kNewPostsRole).toInt(), 1);
     EXPECT_TRUE(w.app.dialogs.shown.empty());
     // The open forum's list holds the post already, new.
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"Mine", "Theirs"}));
@@ -146,13 +143,13 @@ TEST_F(NotificationsOnService, AForumThatCannotBeRefreshedIsMarkedQuietly) {
     ASSERT_TRUE(f.runRefreshRoundNow());
     EXPECT_TRUE(w.app.dialogs.shown.empty());
     EXPECT_TRUE(notes.shown.empty());
-    ASSERT_NE(forumItem(f), nullptr);
-    EXPECT_FALSE(forumItem(f)->data(ForumListDelegate::kRefreshFailedRole).toString().isEmpty());
-    EXPECT_TRUE(forumItem(f)->toolTip().startsWith("Could not refresh this forum"));
+    ASSERT_TRUE(forumItem(f).isValid());
+    EXPECT_FALSE(forumItem(f).data(ForumListDelegate::kRefreshFailedRole).toString().isEmpty());
+    EXPECT_TRUE(forumItem(f).data(Qt::ToolTipRole).toString().startsWith("Could not refresh this forum"));
     EXPECT_EQ(slurp(w.forumPath("index.txt")), indexBefore);
     // The mark outlives a rebuild of the list.
     f.refreshForumList();
-    EXPECT_FALSE(forumItem(f)->data(ForumListDelegate::kRefreshFailedRole).toString().isEmpty());
+    EXPECT_FALSE(forumItem(f).data(ForumListDelegate::kRefreshFailedRole).toString().isEmpty());
 }
 
 TEST(Notifications, NoRoundWhileLongWorkWithAProgressWindowRuns) {

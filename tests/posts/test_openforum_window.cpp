@@ -51,8 +51,8 @@ private:
 };
 
 int forumListCount(TForm1& f) {
-    const auto items = f.joinedForumList->findItems(kForumId, Qt::MatchExactly);
-    return items.size() == 1 ? items[0]->data(corvada::ForumListDelegate::kNewPostsRole).toInt() : -1;
+    const QModelIndex entry = f.joinedForumList->indexOf(kForumId);
+    return entry.isValid() ? entry.data(corvada::ForumListDelegate::kNewPostsRole).toInt() : -1;
 }
 
 int boldRows(TForm1& f) {
@@ -200,9 +200,9 @@ TEST(OpenForum, EnteringTheForumsTabReadsNoIndexAndKeepsTheCounts) {
     EXPECT_EQ(index.opens(), 0);
     EXPECT_EQ(seen.opens(), 0);
     EXPECT_EQ(forumListCount(f), 2);
-    const auto items = f.joinedForumList->findItems(kForumId, Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0]->data(corvada::ForumListDelegate::kRefreshFailedRole).toString(),
+    const QModelIndex entry = f.joinedForumList->indexOf(kForumId);
+    ASSERT_TRUE(entry.isValid());
+    EXPECT_EQ(entry.data(corvada::ForumListDelegate::kRefreshFailedRole).toString(),
               "The service did not answer");
 }
 

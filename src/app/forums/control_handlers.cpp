@@ -3,7 +3,6 @@
 #include "app/failuremessage.h"
 #include "app/waitcursor.h"
 #include "forums/forumrequests.h"
-#include "forums/forumselection.h"
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "storage/config.h"
@@ -12,7 +11,7 @@
 #include "platform/translation.h"
 
 void ForumsController::controlForumbtnClick() {
-    const auto id = corvada::selectedText(joinedForumList);
+    const auto id = joinedForumList->selectedForum();
     if (!id) {
         controlForumbtn->hide();
         return;

@@ -14,22 +14,11 @@
 #include "posts/newpostcount.h"
 #include "app/corvadaapplication.h"
 #include "forums/forumfolder.h"
-#include "forums/forumselection.h"
 #include "storage/programfolder.h"
 
 using corvada::guarded;
 
 namespace {
-
-// What a screen reader says for a forum entry: its id and what the delegate draws beside it.
-void describeEntry(QListWidgetItem* item) {
-    using corvada::ForumListDelegate;
-    const QString marker =
-        ForumListDelegate::markerText(item->data(ForumListDelegate::kNewPostsRole).toInt(),
-                                      !item->data(ForumListDelegate::kRefreshFailedRole).toString().isEmpty());
-    item->setData(Qt::AccessibleTextRole,
-                  marker.isEmpty() ? item->text() : item->text() + QStringLiteral(", ") + marker);
-}
 
 // Reports double clicks on a widget that has no signal for them (a one-line edit).
 class DoubleClickFilter : public QObject {
@@ -60,9 +49,9 @@ void ForumsController::connectHandlers(QWidget* window) {
                      guarded([this] { createForumBtnClick(); }));
     QObject::connect(joinForumBtn, &QPushButton::clicked, window,
                      guarded([this] { joinForumBtnClick(); }));
-    QObject::connect(joinedForumList, &QListWidget::itemClicked, window,
+    QObject::connect(joinedForumList, &QAbstractItemView::clicked, window,
                      guarded([this] { joinedForumListClick(); }));
-    QObject::connect(joinedForumList, &QListWidget::itemDoubleClicked, window,
+    QObject::connect(joinedForumList, &QAbstractItemView::doubleClicked, window,
                      guarded([this] { joinedForumListDblClick(); }));
     QObject::connect(Label16, &corvada::LinkLabel::clicked, window,
                      guarded([this] { Label16Click(); }));
@@ -93,19 +82,16 @@ void ForumsController::connectHandlers(QWidget* window) {
 ForumsController::ForumsController(const ForumWidgets& widgets, const Session& session,
                                    ForumViewState& view, corvada::JoinedForums& joined, ForumSteps steps)
     : ForumWidgets(widgets), session_(session), view(view), joined_(joined), steps_(std::move(steps)) {
+    joinedForumList->setForums(joined_);
     joinedForumList->setItemDelegate(new corvada::ForumListDelegate(joinedForumList));
 }
 
 void ForumsController::refreshForumList() {
-    // Only a forum joined since the last listing has its stored index counted.
+    // Only a forum joined since the last listing has its stored index counted. The list is a
+    // view over joined_: its rows follow, and the selection stays on the forum it was on.
     const std::string& folder = session().programFolder;
     joined_.setForums(corvada::listForums(folder),
                       [&](const std::string& id) { return corvada::storedNewPostCount(folder, id); });
-    joinedForumList->clear();
-    for (const corvada::JoinedForum& forum : joined_.forums()) {
-        joinedForumList->addItem(QString::fromStdString(forum.id));
-        showEntry(forum);
-    }
     if (steps_.forumsListed) steps_.forumsListed();
 }
 
@@ -113,23 +99,8 @@ void ForumsController::showRefreshFailure(const std::string& forumId, const std:
     joined_.setRefreshError(forumId, error);
 }
 
-void ForumsController::showEntry(const corvada::JoinedForum& forum) {
-    const QString id = QString::fromStdString(forum.id);
-    for (QListWidgetItem* item : joinedForumList->findItems(id, Qt::MatchExactly)) {
-        item->setData(corvada::ForumListDelegate::kNewPostsRole, forum.newPosts);
-        item->setData(corvada::ForumListDelegate::kRefreshFailedRole, QString::fromStdString(forum.refreshError));
-        item->setToolTip(forum.refreshError.empty()
-                             ? QString()
-                             : QCoreApplication::translate("ForumsController", "Could not refresh this forum: %1")
-                                   .arg(QString::fromStdString(forum.refreshError)));
-        describeEntry(item);
-    }
-}
-
 void ForumsController::openForum(const std::string& forumId) {
-    const auto items = joinedForumList->findItems(QString::fromStdString(forumId), Qt::MatchExactly);
-    if (items.isEmpty()) return;
-    joinedForumList->setCurrentItem(items.front());
+    if (!joinedForumList->selectForum(QString::fromStdString(forumId))) return;
     joinedForumListDblClick();
 }
 
@@ -138,7 +109,7 @@ void ForumsController::showNewPostCount(const std::string& forumId, int newPosts
 }
 
 void ForumsController::updateControlForumButton() {
-    const auto id = corvada::selectedText(joinedForumList);
+    const auto id = joinedForumList->selectedForum();
     if (PageControl1->currentWidget() != TabSheet2 || !id) {
         controlForumbtn->hide();
         return;
@@ -148,11 +119,13 @@ void ForumsController::updateControlForumButton() {
 
 void ForumsController::PageControl1Change() { updateControlForumButton(); }
 
-// Rebuilding the list drops the selection, and the "Control forum" button follows it. The view
+// Entering the tab starts from no forum selected, and the "Control forum" button follows. The view
 // follows it too: with no forum selected, the description of the last one would pass for the
 // selection's, so the welcome document takes its place, as at start-up.
 void ForumsController::TabSheet2Enter() {
     refreshForumList();
+    joinedForumList->clearSelection();
+    joinedForumList->setCurrentIndex({});
     updateControlForumButton();
     QFile welcome(
         QString::fromStdString(corvada::ProgramFolder(session().programFolder).welcomeDocument()));

@@ -11,7 +11,6 @@
 #include "forums/draftstip.h"
 #include "forums/forumfolder.h"
 #include "forums/forumrequests.h"
-#include "forums/forumselection.h"
 #include "storage/programfolder.h"
 #include "app/backgroundwork.h"
 #include "net/transport.h"
@@ -35,7 +34,7 @@ void createFolderWhenMissing(const std::string& path) {
 }  // namespace
 
 void ForumsController::joinedForumListClick() {
-    const auto id = corvada::selectedText(joinedForumList);
+    const auto id = joinedForumList->selectedForum();
     if (!id) {
         controlForumbtn->hide();
         return;
@@ -93,7 +92,7 @@ std::optional<std::string> ForumsController::fetchForumDescription(const std::st
 }
 
 void ForumsController::joinedForumListDblClick() {
-    const auto id = corvada::selectedText(joinedForumList);
+    const auto id = joinedForumList->selectedForum();
     if (!id) return;
     const corvada::ForumFolder folder = corvada::ProgramFolder(session().programFolder).forum(*id);
     if (!corvada::fileExists(folder.passphraseFile())) {

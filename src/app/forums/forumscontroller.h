@@ -1,6 +1,5 @@
 #pragma once
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -13,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/forums/forumlistview.h"
 #include "app/forumviewstate.h"
 #include "app/linklabel.h"
 #include "app/session.h"
@@ -38,7 +38,7 @@ struct ForumWidgets {
     QLineEdit* joinEmailAddrs = nullptr;
     QPlainTextEdit* forumCredentials = nullptr;
     QPushButton* joinForumBtn = nullptr;
-    QListWidget* joinedForumList = nullptr;
+    corvada::ForumListView* joinedForumList = nullptr;
     corvada::RichMemo* forumDesc = nullptr;
     QPushButton* controlForumbtn = nullptr;
     corvada::LinkLabel* balanceQuibsLabel = nullptr;
@@ -75,8 +75,6 @@ public:
     // Marks a forum whose refresh failed (error "" clears the mark); the mark stays across
     // rebuilds of the list until a refresh of the forum succeeds.
     void showRefreshFailure(const std::string& forumId, const std::string& error);
-    // The forum list's entry of a forum draws what JoinedForums holds of it.
-    void showEntry(const corvada::JoinedForum& forum);
     // Selects a joined forum in the list and opens it as a double-click does.
     void openForum(const std::string& forumId);
     // Starts fetching the minimum joining fee in the background unless it is known or on its
