@@ -99,16 +99,17 @@ QWidget* TForm1::buildListsColumn() {
     QFont f = PostsOrDraftsLabel->font();
     f.setBold(true);
     PostsOrDraftsLabel->setFont(f);
+    // Conversations or the flat list, beside the list it changes (hidden with it);
+    // made before the search button, which Tab reaches after it.
+    conversationsChkbox = named(new QCheckBox(tr("Con&versations"), column), "conversationsChkbox");
+    setHint(conversationsChkbox, tr("List each post with its replies nested under it"));
+    conversationsChkbox->setAccessibleName(tr("Conversations"));
+    conversationsChkbox->hide();
     searchBtn = named(new QToolButton(column), "searchBtn");
     searchBtn->setIcon(corvada::magnifierIcon());
     searchBtn->setAutoRaise(true);
     setHint(searchBtn, tr("Search the data files"));
     searchBtn->setAccessibleName(tr("Search"));
-    // Conversations or the flat list, beside the list it changes (hidden with it).
-    conversationsChkbox = named(new QCheckBox(tr("Con&versations"), column), "conversationsChkbox");
-    setHint(conversationsChkbox, tr("List each post with its replies nested under it"));
-    conversationsChkbox->setAccessibleName(tr("Conversations"));
-    conversationsChkbox->hide();
     head->addWidget(PostsOrDraftsLabel);
     head->addStretch(1);
     head->addWidget(conversationsChkbox);
