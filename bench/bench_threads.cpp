@@ -4,7 +4,10 @@
 //                   replies at random depths up to 30: the flat load (file, unsealing, records,
 //                   tags) beside the same load threaded into the conversations list; then a tail
 //                   of 10 posts appended flat beside a tail of 10 replies to old threads
-//                   appended and threaded.
+//                   appended and threaded. The posts list's model load: the flat list's rows
+//                   beside the conversations' rows (threads built, rows listed depth first).
+//
+//   CORVADA_BENCH_POSTS=2000 bench_threads   the same at a small scale (half of them replies).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -27,7 +30,11 @@ namespace {
 using namespace corvada;
 
 const std::string kPassphrase = "G7#kq!x2Lp9&zR4m";
-constexpr int kPosts = 100000;
+const int kPosts = [] {
+    const char* wanted = std::getenv("CORVADA_BENCH_POSTS");
+    const int n = wanted ? std::atoi(wanted) : 0;
+    return n > 0 ? n : 100000;
+}();
 constexpr int kMaxDepth = 30;
 
 std::string cidOf(int i) { return "QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz" + std::to_string(1000000 + i); }
@@ -46,6 +53,7 @@ class Forum {
 public:
     Forum() {
         std::string text = "125000,0\n";
+        text.reserve(std::size_t(kPosts) * 200);
         for (int i = 0; i < kPosts; ++i) text += postLines(i, tagsOf(i, i % 2 == 1));
         path_ = (std::filesystem::temp_directory_path() / ("corvada-bench-threads-" + std::to_string(getpid())))
                     .string();
@@ -110,8 +118,8 @@ void BM_ThreadedLoad(benchmark::State& state) {
         Threads threads;
         threads.build(posts.posts());
         const std::vector<Threads::Row> rows = threads.rows();
-        if (rows.size() != kPosts) state.SkipWithError("rows missing");
-        replies = kPosts - std::size_t(std::count_if(rows.begin(), rows.end(),
+        if (rows.size() != std::size_t(kPosts)) state.SkipWithError("rows missing");
+        replies = std::size_t(kPosts) - std::size_t(std::count_if(rows.begin(), rows.end(),
                                                      [](const Threads::Row& r) { return r.depth == 0; }));
     }
     state.counters["replies"] = double(replies);
@@ -130,7 +138,7 @@ void BM_AppendTenPosts(benchmark::State& state) {
         state.ResumeTiming();
         posts.append(posts.header(), std::move(tail));
     }
-    if (posts.posts().size() != kPosts + 10) state.SkipWithError("posts missing");
+    if (posts.posts().size() != std::size_t(kPosts) + 10) state.SkipWithError("posts missing");
 }
 BENCHMARK(BM_AppendTenPosts)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(100);
 
@@ -150,7 +158,7 @@ void BM_AppendTenReplies(benchmark::State& state) {
         posts.append(posts.header(), std::move(tail));
         threads.append(posts.posts());
     }
-    for (std::size_t pos = kPosts; pos < kPosts + 10; ++pos)
+    for (std::size_t pos = std::size_t(kPosts); pos < std::size_t(kPosts) + 10; ++pos)
         if (threads.parentOf(pos) == Threads::kNone) state.SkipWithError("reply not placed");
 }
 BENCHMARK(BM_AppendTenReplies)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(100);
@@ -170,6 +178,43 @@ void BM_ThreadOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ThreadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The posts list's model load of the same index: the flat list's rows beside the
+// conversations' (what the list model reads: rows, their depths and thread heads).
+void BM_ListModelLoad(benchmark::State& state) {
+    const bool threaded = state.range(0) != 0;
+    const std::string& path = forum().path();
+    long depthSum = 0;
+    for (auto _ : state) {
+        ForumPosts posts;
+        posts.setThreaded(threaded);
+        posts.load(readIndexFile(path, kPassphrase, nullptr));
+        if (posts.rowCount() != kPosts) state.SkipWithError("rows missing");
+        depthSum = 0;
+        for (int row = 0; row < posts.rowCount(); row += 97) depthSum += posts.depthOfRow(row);
+        benchmark::DoNotOptimize(depthSum);
+    }
+    state.SetLabel(threaded ? "conversations" : "flat");
+}
+BENCHMARK(BM_ListModelLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A round's tail of 10 replies to old threads placed in the conversations list (every row
+// listed again), beside the flat list's append of 10 posts above.
+void BM_ListAppendTenReplies(benchmark::State& state) {
+    ForumPosts loaded;
+    loaded.setThreaded(true);
+    loaded.load(readIndexFile(forum().path(), kPassphrase, nullptr));
+    ForumPosts posts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        posts = loaded;
+        std::vector<TMyRec> tail = forum().replyTail();
+        state.ResumeTiming();
+        posts.append(posts.header(), std::move(tail));
+    }
+    if (posts.rowCount() != kPosts + 10) state.SkipWithError("rows missing");
+}
+BENCHMARK(BM_ListAppendTenReplies)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(100);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -905,6 +905,31 @@ Doppelklicken Sie, um es erneut zu versuchen</translation>
         <source>In reply to %1 by %2</source>
         <translation>Antwort auf %1 von %2</translation>
     </message>
+    <message>
+        <source>Show conversations</source>
+        <translation>Unterhaltungen zeigen</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>reply title, date</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 by %2, %3</source>
+        <comment>reply title by author, date</comment>
+        <translation>%1 von %2, %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reply(s)</source>
+        <translation>
+            <numerusform>%n Antwort</numerusform>
+            <numerusform>%n Antworten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replies to this post</source>
+        <translation>Antworten auf diesen Beitrag</translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -935,6 +960,38 @@ Doppelklicken Sie, um es erneut zu versuchen</translation>
     <message>
         <source>, kept</source>
         <translation>, gespeichert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reply(s)</source>
+        <translation>
+            <numerusform>%n Antwort</numerusform>
+            <numerusform>%n Antworten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (%2, %3, last %4)</source>
+        <comment>title (replies, new replies, latest reply&apos;s date)</comment>
+        <translation>%1 (%2, %3, zuletzt %4)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new</source>
+        <translation>
+            <numerusform>%n neue</numerusform>
+            <numerusform>%n neue</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (%2, last %3)</source>
+        <comment>title (replies, latest reply&apos;s date)</comment>
+        <translation>%1 (%2, zuletzt %3)</translation>
+    </message>
+    <message>
+        <source>, reply at level %1</source>
+        <translation>, Antwort auf Ebene %1</translation>
+    </message>
+    <message>
+        <source>, collapsed</source>
+        <translation>, zugeklappt</translation>
     </message>
 </context>
 <context>
@@ -1605,6 +1662,30 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
     <message>
         <source>In reply to</source>
         <translation>Antwort auf</translation>
+    </message>
+    <message>
+        <source>Con&amp;versations</source>
+        <translation>Unter&amp;haltungen</translation>
+    </message>
+    <message>
+        <source>List each post with its replies nested under it</source>
+        <translation>Jeden Beitrag mit seinen Antworten eingerückt darunter zeigen</translation>
+    </message>
+    <message>
+        <source>Conversations</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <source>Replies</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>Replies to this post</source>
+        <translation>Antworten auf diesen Beitrag</translation>
+    </message>
+    <message>
+        <source>Click a reply, or press Enter on it, to show it</source>
+        <translation>Eine Antwort anklicken oder mit der Eingabetaste wählen, um sie zu zeigen</translation>
     </message>
 </context>
 <context>

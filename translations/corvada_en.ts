@@ -832,6 +832,31 @@ Double click to try again</source>
         <source>In reply to %1 by %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Show conversations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>reply title, date</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 by %2, %3</source>
+        <comment>reply title by author, date</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reply(s)</source>
+        <translation>
+            <numerusform>%n reply</numerusform>
+            <numerusform>%n replies</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replies to this post</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -861,6 +886,38 @@ Double click to try again</source>
     </message>
     <message>
         <source>, kept</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reply(s)</source>
+        <translation>
+            <numerusform>%n reply</numerusform>
+            <numerusform>%n replies</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (%2, %3, last %4)</source>
+        <comment>title (replies, new replies, latest reply&apos;s date)</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new</source>
+        <translation>
+            <numerusform>%n new</numerusform>
+            <numerusform>%n new</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (%2, last %3)</source>
+        <comment>title (replies, latest reply&apos;s date)</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, reply at level %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, collapsed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1487,6 +1544,30 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
     </message>
     <message>
         <source>In reply to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Con&amp;versations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List each post with its replies nested under it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conversations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replies to this post</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a reply, or press Enter on it, to show it</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -136,11 +136,14 @@ public:
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
     corvada::PostsListView* postsList = nullptr;  // a view on the open forum's posts
+    QCheckBox* conversationsChkbox = nullptr;     // the posts list as conversations or flat
     QListWidget* draftsList = nullptr;
     corvada::SplitterBar* Splitter2 = nullptr;   // between the lists and the document
     QLabel* currentPostTitleEtc = nullptr;
     corvada::LinkLabel* inReplyToLabel = nullptr;
     corvada::RichMemo* currentPost = nullptr;    // view 2, read-only
+    QLabel* repliesLabel = nullptr;               // over the replies to the post in view
+    QListWidget* repliesList = nullptr;
     corvada::SplitterBar* Splitter4 = nullptr;   // between the document and the tags
     QWidget* mainTagsPanel = nullptr;
     corvada::LinkLabel* tagsLabel = nullptr;

@@ -99,6 +99,12 @@ QWidget* TForm1::buildListsColumn() {
     QFont f = PostsOrDraftsLabel->font();
     f.setBold(true);
     PostsOrDraftsLabel->setFont(f);
+    // Conversations or the flat list, beside the list it changes (hidden with it);
+    // made before the search button, which Tab reaches after it.
+    conversationsChkbox = named(new QCheckBox(tr("Con&versations"), column), "conversationsChkbox");
+    setHint(conversationsChkbox, tr("List each post with its replies nested under it"));
+    conversationsChkbox->setAccessibleName(tr("Conversations"));
+    conversationsChkbox->hide();
     searchBtn = named(new QToolButton(column), "searchBtn");
     searchBtn->setIcon(corvada::magnifierIcon());
     searchBtn->setAutoRaise(true);
@@ -106,6 +112,7 @@ QWidget* TForm1::buildListsColumn() {
     searchBtn->setAccessibleName(tr("Search"));
     head->addWidget(PostsOrDraftsLabel);
     head->addStretch(1);
+    head->addWidget(conversationsChkbox);
     head->addWidget(searchBtn);
     v->addLayout(head);
 
@@ -179,6 +186,18 @@ QWidget* TForm1::buildDocumentColumn() {
             tr("The current topic is shown here. It is readonly.\r\nTo create new content, give a title "
             "below and \r\npress create/edit. Once you are ready, then Post!"));
     v->addWidget(currentPost, 1);
+    // The replies to the post in view, under its document; a click or Enter shows one.
+    repliesLabel = named(new QLabel(tr("Replies"), column), "repliesLabel");
+    repliesList = named(new QListWidget(column), "repliesList");
+    repliesList->setAccessibleName(tr("Replies to this post"));
+    setHint(repliesList, tr("Click a reply, or press Enter on it, to show it"));
+    repliesList->setItemDelegate(new corvada::OwnDirectionDelegate(repliesList));
+    repliesList->setMaximumHeight(repliesList->fontMetrics().height() * 5 + 8);
+    repliesLabel->setBuddy(repliesList);
+    repliesLabel->hide();
+    repliesList->hide();
+    v->addWidget(repliesLabel);
+    v->addWidget(repliesList);
     return column;
 }
 

@@ -41,7 +41,9 @@ void TForm1::buildControllers() {
     const PostWidgets postWidgets{
         .RefreshLabel = RefreshLabel, .refreshStatusLabel = refreshStatusLabel,
         .balanceQuibsLabel = balanceQuibsLabel, .ignoreUserChkbox = ignoreUserChkbox, .authorLabel = authorLabel, .postsList = postsList,
+        .conversationsChkbox = conversationsChkbox,
         .currentPostTitleEtc = currentPostTitleEtc, .inReplyToLabel = inReplyToLabel, .currentPost = currentPost,
+        .repliesLabel = repliesLabel, .repliesList = repliesList,
         .tagsLabel = tagsLabel, .tagCountLabel = tagCountLabel, .tagsList = tagsList,
         .newTag = newTag, .newTagBtn = newTagBtn, .postTitle = postTitle,
         .sendPostBtn = sendPostBtn};

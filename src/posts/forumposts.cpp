@@ -30,6 +30,10 @@ void ForumPosts::load(LoadedIndex index, std::set<std::string> ignored) {
     if (!ignored.empty())
         for (TMyRec& rec : posts_) rec.ignored = ignored.count(rec.cid) != 0;
     tags_ = std::move(index.tags);
+    if (threaded_) {
+        threads_.build(posts_);
+        countThreadNew();
+    }
     std::erase_if(selectedTags_, [this](const std::string& tag) {
         return std::find(tags_.begin(), tags_.end(), tag) == tags_.end();
     });
@@ -45,11 +49,17 @@ void ForumPosts::append(const IndexHeader& header, std::vector<TMyRec> posts) {
         if (filterOn_ && carriesFilterTag(rec, filterTags_)) listed_.push_back(posts_.size());
         posts_.push_back(std::move(rec));
     }
+    if (!threaded_) return;
+    // A reply goes into its thread, anywhere above: the rows are listed again.
+    threads_.append(posts_);
+    threadNew_.resize(posts_.size(), 0);
+    relist();
 }
 
-int ForumPosts::rowCount() const { return int(filterOn_ ? listed_.size() : posts_.size()); }
+int ForumPosts::rowCount() const { return int(filterOn_ || threaded_ ? listed_.size() : posts_.size()); }
 
 int ForumPosts::rowOfPosition(size_t pos) const {
+    if (threaded_) return pos < rowOfPos_.size() ? rowOfPos_[pos] : -1;
     if (!filterOn_) return int(pos);
     auto it = std::lower_bound(listed_.begin(), listed_.end(), pos);
     return it != listed_.end() && *it == pos ? int(it - listed_.begin()) : -1;
@@ -116,9 +126,84 @@ void ForumPosts::setFilter(bool on) {
 
 void ForumPosts::relist() {
     listed_.clear();
-    if (!filterOn_) return;
+    if (!threaded_) {
+        if (!filterOn_) return;
+        for (size_t pos = 0; pos < posts_.size(); ++pos)
+            if (carriesFilterTag(posts_[pos], filterTags_)) listed_.push_back(pos);
+        return;
+    }
+    const size_t n = posts_.size();
+    std::vector<char> passes;
+    if (filterOn_) {
+        passes.resize(n);
+        for (size_t pos = 0; pos < n; ++pos) passes[pos] = carriesFilterTag(posts_[pos], filterTags_);
+    }
+    // Under a collapsed post nothing is listed; a collapsed post the filter leaves out hides
+    // nothing, as nothing could open it again.
+    std::vector<char> hidden;
+    if (!collapsed_.empty()) {
+        hidden.assign(n, 0);
+        for (size_t pos = 0; pos < n; ++pos) {
+            const int parent = threads_.parentOf(pos);
+            if (parent == Threads::kNone) continue;
+            const auto up = size_t(parent);
+            hidden[pos] = hidden[up] || ((passes.empty() || passes[up]) && collapsed_.count(posts_[up].cid) != 0);
+        }
+    }
+    const std::vector<Threads::Row> rows = threads_.rows([&](size_t pos) {
+        return (passes.empty() || passes[pos]) && (hidden.empty() || !hidden[pos]);
+    });
+    listed_.resize(rows.size());
+    depths_.resize(rows.size());
+    headRows_.resize(rows.size());
+    rowOfPos_.assign(n, -1);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        listed_[row] = rows[row].pos;
+        depths_[row] = rows[row].depth;
+        headRows_[row] = rows[row].depth == 0 ? int(row) : headRows_[row - 1];
+        rowOfPos_[rows[row].pos] = int(row);
+    }
+}
+
+void ForumPosts::countThreadNew() {
+    threadNew_.assign(posts_.size(), 0);
     for (size_t pos = 0; pos < posts_.size(); ++pos)
-        if (carriesFilterTag(posts_[pos], filterTags_)) listed_.push_back(pos);
+        if (posts_[pos].isNew && threads_.parentOf(pos) != Threads::kNone) ++threadNew_[threads_.rootOf(pos)];
+}
+
+void ForumPosts::setThreaded(bool on) {
+    if (on == threaded_) return;
+    threaded_ = on;
+    if (on) {
+        threads_.build(posts_);
+        countThreadNew();
+    } else {
+        threads_ = Threads();
+        std::vector<int>().swap(depths_);
+        std::vector<int>().swap(headRows_);
+        std::vector<int>().swap(rowOfPos_);
+        std::vector<int>().swap(threadNew_);
+    }
+    relist();
+    if (shownRow() < 0) shownCid_.clear();
+}
+
+void ForumPosts::setCollapsed(const std::string& cid, bool on) {
+    if (on ? !collapsed_.insert(cid).second : collapsed_.erase(cid) == 0) return;
+    if (threaded_) relist();
+}
+
+bool ForumPosts::expandAbove(std::string_view cid) {
+    if (!threaded_ || collapsed_.empty()) return false;
+    bool opened = false;
+    for (size_t pos = 0; pos < posts_.size(); ++pos) {
+        if (posts_[pos].cid != cid) continue;
+        for (int up = threads_.parentOf(pos); up != Threads::kNone; up = threads_.parentOf(size_t(up)))
+            opened = collapsed_.erase(posts_[size_t(up)].cid) != 0 || opened;
+        break;
+    }
+    if (opened) relist();
+    return opened;
 }
 
 std::vector<int> ForumPosts::setIgnoredByAuthor(const std::string& author, bool on) {
@@ -144,12 +229,18 @@ bool ForumPosts::markRead(int row) {
     if (!rec.isNew) return false;
     rec.isNew = false;
     --newCount_;
+    if (threaded_) {
+        const size_t pos = postOfRow(row);
+        if (threads_.parentOf(pos) != Threads::kNone && threadNew_[threads_.rootOf(pos)] > 0)
+            --threadNew_[threads_.rootOf(pos)];
+    }
     return true;
 }
 
 void ForumPosts::markAllRead() {
     for (TMyRec& rec : posts_) rec.isNew = false;
     newCount_ = 0;
+    std::fill(threadNew_.begin(), threadNew_.end(), 0);
 }
 
 int ForumPosts::firstNewRow() const {

@@ -6,6 +6,7 @@
 
 #include "posts/forumindex.h"
 #include "posts/postrecord.h"
+#include "posts/threads.h"
 
 namespace corvada {
 
@@ -14,6 +15,9 @@ namespace corvada {
 // post in view. Rows are the posts listed: all of them, or with the filter on those carrying
 // one of the filter's tags. Marks, the selected tags and the post in view belong to posts by
 // content id, so they survive every reload of the same forum.
+// Threaded, the rows list conversations: each thread's first post followed by its replies,
+// depth first, every reply under the post it answers (or its nearest listed ancestor when the
+// filter leaves that one out); the replies of a collapsed post are not listed.
 class ForumPosts {
 public:
     // Forgets the forum: no posts, tags, marks, selection or filter.
@@ -45,12 +49,31 @@ public:
     int rowOf(std::string_view cid) const;
     // Where a row's post stands in posts(), and back: the row of the post at pos when it still
     // has that content id (found by its id elsewhere otherwise), or -1 when it is not listed.
-    size_t postOfRow(int row) const { return filterOn_ ? listed_[size_t(row)] : size_t(row); }
+    size_t postOfRow(int row) const { return filterOn_ || threaded_ ? listed_[size_t(row)] : size_t(row); }
     int rowOfPost(size_t pos, std::string_view cid) const;
     // Where the post a post at pos answers stands in posts(), or -1: a reply's parent is listed
     // earlier in the index, so a forged or damaged reference names no parent.
     int parentOfPost(size_t pos) const;
     std::vector<std::string> titles() const;
+
+    // Conversations (on) or the flat list in index order. The threads are built when first
+    // asked for, so a flat list costs nothing more.
+    void setThreaded(bool on);
+    bool threaded() const { return threaded_; }
+    // Threaded: how deep a row is listed (0 for a thread's first row, at most
+    // Threads::kMaxDisplayDepth), and the row its thread starts at. Flat: 0 and the row.
+    int depthOfRow(int row) const { return threaded_ ? depths_[size_t(row)] : 0; }
+    int headRowOf(int row) const { return threaded_ ? headRows_[size_t(row)] : row; }
+    // Threaded only: the conversations, and the new replies in the thread of the post at pos
+    // (its first post not counted).
+    const Threads& threads() const { return threads_; }
+    int newRepliesInThread(size_t pos) const { return threadNew_[threads_.rootOf(pos)]; }
+    // A collapsed post's replies are not listed (threaded); by content id, kept through reloads.
+    void setCollapsed(const std::string& cid, bool on);
+    bool isCollapsed(std::string_view cid) const { return collapsed_.count(std::string(cid)) != 0; }
+    // Lists the post with that content id again if a collapsed post above it hid it; false when
+    // none did.
+    bool expandAbove(std::string_view cid);
 
     // The forum's tags, each once, sorted ignoring letter case.
     const std::vector<std::string>& tags() const { return tags_; }
@@ -78,8 +101,13 @@ public:
     template <class IsNew>
     void markNew(IsNew isNew, size_t from = 0) {
         if (from == 0) newCount_ = 0;
-        for (size_t pos = from; pos < posts_.size(); ++pos)
-            newCount_ += (posts_[pos].isNew = isNew(pos, posts_[pos])) ? 1 : 0;
+        if (from == 0 && threaded_) threadNew_.assign(posts_.size(), 0);
+        for (size_t pos = from; pos < posts_.size(); ++pos) {
+            const bool on = posts_[pos].isNew = isNew(pos, posts_[pos]);
+            if (!on) continue;
+            ++newCount_;
+            if (threaded_ && threads_.parentOf(pos) != Threads::kNone) ++threadNew_[threads_.rootOf(pos)];
+        }
     }
     int newCount() const { return newCount_; }
     // False when the row's post was not new.
@@ -97,11 +125,19 @@ private:
     void load(LoadedIndex index, std::set<std::string> ignored);
     int rowOfPosition(size_t pos) const;
     void relist();
+    void countThreadNew();
 
     bool hasIndex_ = false;
     IndexHeader header_;
     std::vector<TMyRec> posts_;
-    std::vector<size_t> listed_;  // with the filter on: the posts listed, in index order
+    std::vector<size_t> listed_;  // filtered or threaded: the posts listed, in row order
+    bool threaded_ = false;
+    Threads threads_;              // built for posts_ while threaded_
+    std::vector<int> depths_;      // threaded: by row
+    std::vector<int> headRows_;    // threaded: by row
+    std::vector<int> rowOfPos_;    // threaded: by position, -1 when not listed
+    std::vector<int> threadNew_;   // threaded: by the position of each thread's first post
+    std::set<std::string> collapsed_;
     std::vector<std::string> tags_;
     std::vector<std::string> selectedTags_;
     std::vector<std::string> filterTags_;

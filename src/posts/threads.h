@@ -46,6 +46,7 @@ public:
     std::size_t rootOf(std::size_t pos) const { return nodes_[pos].root; }
     // 0 for a post without parent; uncapped.
     int depthOf(std::size_t pos) const { return nodes_[pos].depth; }
+    bool hasReplies(std::size_t pos) const { return nodes_[pos].firstReply != kNone; }
     // The direct replies to the post, in index order.
     std::vector<std::size_t> repliesTo(std::size_t pos) const;
     // The summary of the thread the post belongs to.

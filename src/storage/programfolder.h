@@ -33,6 +33,7 @@ public:
     std::string description() const { return path_ + "description.rtf"; }  // the service's copy
     std::string introduced() const { return path_ + "introduced.txt"; }  // the sample forum's box was shown
     std::string postsOrder() const { return path_ + "postsorder.txt"; }  // how its posts list is sorted
+    std::string postsView() const { return path_ + "postsview.txt"; }    // conversations or the flat list
     std::string editorCredentials() const { return path_ + "editorCredentials.txt"; }
     std::string viewerCredentials() const { return path_ + "viewerCredentials.txt"; }
     std::string edits() const { return path_ + kEditsName + "/"; }      // draft documents

@@ -202,8 +202,8 @@ TEST(TabOrder, NotesTabAndSearchWindowInReadingOrder) {
     f.PageControl1->setCurrentWidget(f.currWorkTab);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    EXPECT_EQ(tabWalk(f.RefreshLabel, 12),
-              (std::vector<std::string>{"PostsOrDraftsLabel", "searchBtn", "postsList",
+    EXPECT_EQ(tabWalk(f.RefreshLabel, 13),
+              (std::vector<std::string>{"PostsOrDraftsLabel", "conversationsChkbox", "searchBtn", "postsList",
                                         "ignoreUserChkbox", "authorLabel", "currentPost", "tagsLabel",
                                         "tagsList", "newTag", "newTagBtn", "postTitle", "sendPostBtn"}));
     TForm5& s = app.search();

@@ -203,5 +203,58 @@ TEST(ForumPosts, NewMarksCountAndClear) {
     EXPECT_EQ(f.firstNewRow(), -1);
 }
 
+// Threaded rows: each row's title and depth ("C:1").
+std::vector<std::string> threadRows(const ForumPosts& f) {
+    std::vector<std::string> out;
+    for (int row = 0; row < f.rowCount(); ++row) out.push_back(f.at(row).title + ":" + std::to_string(f.depthOfRow(row)));
+    return out;
+}
+
+// A answered by C (answered by E) and D; B alone. Collapsing, the filter and a tail each change
+// the rows; a collapsed post the filter leaves out hides nothing it cannot show again.
+TEST(ForumPosts, ThreadedRowsFollowCollapsingTheFilterAndTails) {
+    const std::vector<Post> forum = {{"ann", "news", "A", "QmA"},
+                                     {"bob", "sport", "B", "QmB"},
+                                     {"ann", "food,~reply:QmA", "C", "QmC"},
+                                     {"cid", "news,~reply:QmA", "D", "QmD"},
+                                     {"bob", "news,~reply:QmC", "E", "QmE"}};
+    ForumPosts f;
+    f.load(loaded(forum));
+    f.setThreaded(true);
+    EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0", "C:1", "E:2", "D:1", "B:0"}));
+    EXPECT_EQ(f.headRowOf(2), 0);
+    EXPECT_EQ(f.rowOf("QmB"), 4);
+    EXPECT_EQ(f.rowOfPost(1, "QmB"), 4);
+
+    f.setCollapsed("QmC", true);
+    EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0", "C:1", "D:1", "B:0"}));
+    f.setCollapsed("QmA", true);
+    EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0", "B:0"}));
+    EXPECT_EQ(f.rowOf("QmE"), -1);
+
+    // With "news" only A, D and E are listed: C, closed and filtered out, no longer hides E,
+    // which stands under A, its nearest listed ancestor, once A is open.
+    f.setSelectedTags({"news"});
+    f.setFilter(true);
+    EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0"}));
+    EXPECT_TRUE(f.expandAbove("QmE"));
+    EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0", "E:1", "D:1"}));
+    f.setFilter(false);
+    f.setCollapsed("QmC", false);
+
+    // A tail's reply to an old post goes into its thread; its new mark counts for the thread.
+    f.append(f.header(), readIndex("10,0\nann\nsport,~reply:QmB\nF\nQmF\n0\n", "", nullptr).posts);
+    f.markNew([](size_t pos, const TMyRec&) { return pos == 5; }, 5);
+    EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0", "C:1", "E:2", "D:1", "B:0", "F:1"}));
+    EXPECT_EQ(f.newRepliesInThread(1), 1);
+    EXPECT_EQ(f.newRepliesInThread(0), 0);
+    EXPECT_TRUE(f.markRead(f.rowOf("QmF")));
+    EXPECT_EQ(f.newRepliesInThread(1), 0);
+
+    // Flat again: index order, every depth 0.
+    f.setThreaded(false);
+    EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0", "B:0", "C:0", "D:0", "E:0", "F:0"}));
+}
+
 }  // namespace
 }  // namespace corvada

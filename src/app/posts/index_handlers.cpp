@@ -98,6 +98,7 @@ bool PostsController::openForum() {
     forum_.open(forum_.id());  // what was read comes from its file again
     showRefreshStatus("");
     showSavedPostsOrder();
+    takeSavedPostsView();
     // A forum read before opens on what is kept, at once and without the network; the service
     // is asked behind the list. Only a forum with nothing kept yet waits for its first index.
     if (!fileExists(indexFilePath(session().programFolder, view.currentForumId()))) {

@@ -28,7 +28,8 @@ void PostsController::markRead(int row) {
     rememberRead(posts_.at(row).cid);
     if (!forum_.markRead(row)) return;
     saveSeenPosts();
-    model_->rowsChanged({row});
+    // A thread's first row counts its new replies.
+    model_->rowsChanged({row, posts_.headRowOf(row)});
 }
 
 void PostsController::readWhenShownLongEnough(int row) {

@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -44,8 +47,11 @@ protected:
         // never speak of another post than the highlighted one.
         else if (watched == postsList_->viewport() && e->type() == QEvent::ContextMenu)
             runHandler([this] { form_->postsListClick(); });
+        // Left and Right move between a reply and its post in conversations.
         else if (watched == postsList_ && e->type() == QEvent::KeyRelease &&
-                 corvada::movesListFocus(static_cast<QKeyEvent*>(e)->key()))
+                 (corvada::movesListFocus(static_cast<QKeyEvent*>(e)->key()) ||
+                  static_cast<QKeyEvent*>(e)->key() == Qt::Key_Left ||
+                  static_cast<QKeyEvent*>(e)->key() == Qt::Key_Right))
             runHandler([this] { form_->postsListClick(); });
         else if (watched == tagsList_->viewport() && e->type() == QEvent::MouseButtonRelease) {
             const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
@@ -62,15 +68,51 @@ private:
 };
 
 // Rows as wide as the list whatever their title's length (the view lays rows out at least as
-// wide as its viewport), so titles are elided at the list's edge.
+// wide as its viewport), so titles are elided at the list's edge. In conversations a title
+// stands in by its depth, after the arrow of a post with replies.
 class NarrowRowDelegate : public OwnDirectionDelegate {
 public:
-    using OwnDirectionDelegate::OwnDirectionDelegate;
+    explicit NarrowRowDelegate(PostsListView* view) : OwnDirectionDelegate(view), view_(view) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = OwnDirectionDelegate::sizeHint(option, index);
         size.setWidth(1);
         return size;
     }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.column() != PostsListModel::kTitleColumn || !index.data(PostsListModel::kThreadedRole).toBool()) {
+            OwnDirectionDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem whole(option);
+        initStyleOption(&whole, index);
+        const QStyle* style = view_->style();
+        // The selection and hover show under the indent too.
+        whole.text.clear();
+        whole.icon = QIcon();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, view_);
+        const QRect cell = option.rect;
+        const int indent = std::min(view_->threadIndent(index.data(PostsListModel::kDepthRole).toInt()),
+                                    std::max(0, cell.width() - 2 * view_->indentation()));
+        if (index.data(PostsListModel::kHasRepliesRole).toBool()) {
+            QStyleOption arrow;
+            arrow.initFrom(view_);
+            arrow.state = whole.state;
+            arrow.rect = QStyle::visualRect(option.direction, cell,
+                                            QRect(cell.left() + indent - view_->fontMetrics().height(), cell.top(),
+                                                  view_->fontMetrics().height(), cell.height()));
+            const bool closed = index.data(PostsListModel::kCollapsedRole).toBool();
+            const auto sign = !closed ? QStyle::PE_IndicatorArrowDown
+                              : option.direction == Qt::RightToLeft ? QStyle::PE_IndicatorArrowLeft
+                                                                    : QStyle::PE_IndicatorArrowRight;
+            style->drawPrimitive(sign, &arrow, painter, view_);
+        }
+        QStyleOptionViewItem text(option);
+        text.rect = QStyle::visualRect(option.direction, cell, cell.adjusted(indent, 0, 0, 0));
+        OwnDirectionDelegate::paint(painter, text, index);
+    }
+
+private:
+    PostsListView* view_;
 };
 
 }  // namespace
@@ -154,4 +196,5 @@ void PostsController::connectHandlers(QWidget* window) {
     addKeepOfflineAction(window);
     addMarkAllReadAction(window);
     addSortActions(window);
+    addConversationsAction(window);
 }

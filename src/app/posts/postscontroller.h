@@ -44,9 +44,12 @@ struct PostWidgets {
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
     corvada::PostsListView* postsList = nullptr;
+    QCheckBox* conversationsChkbox = nullptr;  // the list as conversations or flat
     QLabel* currentPostTitleEtc = nullptr;
     corvada::LinkLabel* inReplyToLabel = nullptr;  // "In reply to …" above a reply's document
     corvada::RichMemo* currentPost = nullptr;
+    QLabel* repliesLabel = nullptr;       // over the replies to the post in view
+    QListWidget* repliesList = nullptr;   // under its document; a click shows one
     corvada::LinkLabel* tagsLabel = nullptr;
     QLabel* tagCountLabel = nullptr;
     QListWidget* tagsList = nullptr;
@@ -98,7 +101,10 @@ public:
     std::vector<std::string> postTitles() const override { return posts_.titles(); }
     void setPostsListVisible(bool on) override {
         postsList->setVisible(on);
+        conversationsChkbox->setVisible(on);
         inReplyToLabel->setVisible(on && !inReplyToLabel->text().isEmpty());
+        repliesLabel->setVisible(on && repliesList->count() > 0);
+        repliesList->setVisible(on && repliesList->count() > 0);
     }
     void clearChoice() override;
     void toggleTagFilter() override;
@@ -178,6 +184,15 @@ public:
     // The "In reply to" line over the post at pos: a link when its parent is listed, plain text
     // when the tag filter hides it, nothing when it has none.
     void showInReplyTo(size_t pos);
+    // The replies to the post at pos listed under its document (hidden when it has none).
+    void showReplies(size_t pos);
+    // A click or Enter on one of them: selects and shows it.
+    void repliesListActivated();
+    // The posts list as conversations (on) or flat, kept for the open forum; the box and the
+    // list's menu show the choice.
+    void setConversations(bool on);
+    // Opens (expand) or closes the replies of the post of a listed row.
+    void toggleThread(int row, bool expand);
     // Empties what shows a post: caption, document, author and the ignore box.
     void clearShownPost();
     // Selects and shows the post with that content id, as a click on it would. A post hidden by
@@ -250,6 +265,10 @@ private:
     // "Sort by" in the posts list's menu: index order or a column, as its header sorts.
     void addSortActions(QWidget* window);
     void showSavedPostsOrder();
+    // The open forum's kept choice of conversations or the flat list, set before its posts load.
+    void takeSavedPostsView();
+    void addConversationsAction(QWidget* window);
+    QAction* conversationsAction_ = nullptr;
 
     const Session& session() const { return session_; }
 

@@ -64,6 +64,7 @@ bool PostsController::showPost(int row, bool withItsTags) {
     currentPostTitleEtc->setText(
         date ? QCoreApplication::translate("PostsController", "%1 - %2", "post title - date").arg(title, *date) : title);
     showInReplyTo(posts_.postOfRow(row));
+    showReplies(posts_.postOfRow(row));
 
     if (rec.author.find("--") != std::string::npos) {
         authorLabel->hide();
@@ -134,6 +135,9 @@ void PostsController::showParentOfShownPost() {
 void PostsController::clearShownPost() {
     inReplyToLabel->clear();
     inReplyToLabel->hide();
+    repliesList->clear();
+    repliesLabel->hide();
+    repliesList->hide();
     posts_.setShownCid({});
     currentPostTitleEtc->clear();
     currentPost->clear();
@@ -198,6 +202,11 @@ int PostsController::filterPostsByTags() {
 
 bool PostsController::showPostWithCid(const std::string& cid) {
     int row = cid.empty() ? -1 : posts_.rowOf(cid);
+    // A post under a collapsed one is listed again by opening what hides it.
+    if (row < 0 && !cid.empty() && posts_.threaded()) {
+        model_->change([&] { (void)posts_.expandAbove(cid); });
+        row = posts_.rowOf(cid);
+    }
     if (row < 0 && !cid.empty() && posts_.filterOn()) {
         setTagFilter(false);
         row = posts_.rowOf(cid);

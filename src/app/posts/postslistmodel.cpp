@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/artwork.h"
+#include "platform/translation.h"
 #include "posts/datetext.h"
 
 namespace corvada {
@@ -20,6 +21,33 @@ namespace {
 bool authorDisclosed(const std::string& author) { return author.find("--") == std::string::npos; }
 
 }  // namespace
+
+qint64 PostsListModel::seconds(const TMyRec& rec) const {
+    const std::optional<QDateTime> moment = postWallClock(rec.timestamp, posts_.header().timeOffset);
+    return moment ? moment->toSecsSinceEpoch() : 0;
+}
+
+QString PostsListModel::titleText(int row, const TMyRec& rec) const {
+    const QString title = QString::fromStdString(rec.title);
+    if (!posts_.threaded() || posts_.depthOfRow(row) != 0) return title;
+    const size_t pos = posts_.postOfRow(row);
+    const Threads& threads = posts_.threads();
+    const Threads::Summary& thread = threads.summaryOf(pos);
+    // Only the post that starts a thread speaks for it (a reply the filter lifted to the top
+    // does not).
+    if (threads.parentOf(pos) != Threads::kNone || thread.replies == 0) return title;
+    const QString replies = QString::fromStdString(translated("PostsListModel", "%n reply(s)", nullptr, thread.replies));
+    const std::optional<QDateTime> last =
+        postWallClock(posts_.posts()[thread.lastPos].timestamp, posts_.header().timeOffset);
+    const QString latest = last ? postAgeText(*last, now_()) : QString();
+    const int fresh = posts_.newRepliesInThread(pos);
+    if (fresh > 0)
+        return QCoreApplication::translate("PostsListModel", "%1 (%2, %3, last %4)",
+                                           "title (replies, new replies, latest reply's date)")
+            .arg(title, replies, QString::fromStdString(translated("PostsListModel", "%n new", nullptr, fresh)), latest);
+    return QCoreApplication::translate("PostsListModel", "%1 (%2, last %3)", "title (replies, latest reply's date)")
+        .arg(title, replies, latest);
+}
 
 PostsListModel::PostsListModel(ForumPosts& posts, QObject* parent)
     : QAbstractTableModel(parent), posts_(posts), now_([] { return QDateTime::currentDateTime(); }) {}
@@ -53,18 +81,19 @@ QVariant PostsListModel::data(const QModelIndex& index, int role) const {
         case kSortRole:
             // Letter case does not count, in any language (a locale-aware compare alone may
             // put every capital first).
+            if (column == kTitleColumn) return QString::fromStdString(rec.title).toCaseFolded();
             if (column != kDateColumn) return data(index, Qt::DisplayRole).toString().toCaseFolded();
             [[fallthrough]];
         case Qt::DisplayRole:
         case Qt::EditRole:
             // Made into display text only when asked for: many thousand posts are held once.
-            if (column == kTitleColumn) return QString::fromStdString(rec.title);
+            if (column == kTitleColumn) return titleText(index.row(), rec);
             if (column == kAuthorColumn)
                 return authorDisclosed(rec.author) ? QString::fromStdString(rec.author)
                                                    : QCoreApplication::translate("PostsListModel", "not disclosed");
             if (column == kDateColumn) {
+                if (role == kSortRole) return seconds(rec);
                 const std::optional<QDateTime> moment = postWallClock(rec.timestamp, posts_.header().timeOffset);
-                if (role == kSortRole) return moment ? QVariant(moment->toSecsSinceEpoch()) : QVariant(qint64(0));
                 return moment ? postAgeText(*moment, now_()) : QString();
             }
             return {};
@@ -75,7 +104,13 @@ QVariant PostsListModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::AccessibleTextRole: {
             if (column != kTitleColumn) return {};
-            QString text = QString::fromStdString(rec.title);
+            QString text = titleText(index.row(), rec);
+            if (posts_.threaded()) {
+                const int depth = posts_.depthOfRow(index.row());
+                if (depth > 0) text += QCoreApplication::translate("PostsListModel", ", reply at level %1").arg(depth);
+                if (posts_.isCollapsed(rec.cid) && posts_.threads().hasReplies(posts_.postOfRow(index.row())))
+                    text += QCoreApplication::translate("PostsListModel", ", collapsed");
+            }
             if (isKept(rec)) text += QCoreApplication::translate("PostsListModel", ", kept");
             if (rec.isNew) text += QCoreApplication::translate("PostsListModel", ", new");
             if (rec.ignored) text += QCoreApplication::translate("PostsListModel", ", ignored");
@@ -89,12 +124,31 @@ QVariant PostsListModel::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
             return rec.ignored ? QVariant(QBrush(QColor(Qt::gray))) : QVariant();
         case Qt::FontRole: {
-            if (!rec.ignored && !rec.isNew) return {};
+            // A thread's first row is bold while a reply in it is new.
+            const bool bold = rec.isNew || (posts_.threaded() && column == kTitleColumn &&
+                                            posts_.depthOfRow(index.row()) == 0 &&
+                                            posts_.newRepliesInThread(posts_.postOfRow(index.row())) > 0);
+            if (!rec.ignored && !bold) return {};
             QFont font = baseFont_;
             font.setStrikeOut(rec.ignored);
-            font.setBold(rec.isNew);
+            font.setBold(bold);
             return font;
         }
+        case kThreadedRole:
+            return posts_.threaded();
+        case kDepthRole:
+            return posts_.depthOfRow(index.row());
+        case kHeadRowRole:
+            return posts_.headRowOf(index.row());
+        case kThreadLastRole: {
+            if (!posts_.threaded()) return seconds(rec);
+            const size_t pos = posts_.postOfRow(index.row());
+            return seconds(posts_.posts()[posts_.threads().summaryOf(pos).lastPos]);
+        }
+        case kHasRepliesRole:
+            return posts_.threaded() && posts_.threads().hasReplies(posts_.postOfRow(index.row()));
+        case kCollapsedRole:
+            return posts_.isCollapsed(rec.cid);
         case kIgnoredRole:
             return rec.ignored;
         case kNewRole:

@@ -12,7 +12,9 @@ namespace corvada {
 // The open forum's listed posts as a Qt table model: one row per listed post, in index order,
 // with its title, author and date. An ignored post is greyed and struck through, a new one bold
 // and marked; a kept post (its document on this computer) is marked too. Every state is also a
-// role and part of the text a screen reader is given.
+// role and part of the text a screen reader is given. Listed as conversations, a thread's first
+// row with replies also says how many there are, how many are new and when the latest came, and
+// it is bold while any is new.
 class PostsListModel : public QAbstractTableModel {
 public:
     enum Column { kTitleColumn, kAuthorColumn, kDateColumn, kColumnCount };
@@ -22,6 +24,15 @@ public:
     static constexpr int kKeptRole = Qt::UserRole + 4;
     // What a column sorts by: the title or author text, the date's seconds.
     static constexpr int kSortRole = Qt::UserRole + 5;
+    // Conversations: whether the list shows them, a row's depth, the row its thread starts at,
+    // the seconds of the thread's latest post, whether the row's post has replies and whether
+    // they are collapsed.
+    static constexpr int kThreadedRole = Qt::UserRole + 6;
+    static constexpr int kDepthRole = Qt::UserRole + 7;
+    static constexpr int kHeadRowRole = Qt::UserRole + 8;
+    static constexpr int kThreadLastRole = Qt::UserRole + 9;
+    static constexpr int kHasRepliesRole = Qt::UserRole + 10;
+    static constexpr int kCollapsedRole = Qt::UserRole + 11;
 
     PostsListModel(ForumPosts& posts, QObject* parent);
 
@@ -48,6 +59,9 @@ public:
     void datesChanged();
 
 private:
+    // The title with what a thread's first row says of its replies.
+    QString titleText(int row, const TMyRec& rec) const;
+    qint64 seconds(const TMyRec& rec) const;
     bool isKept(const TMyRec& rec) const { return kept_ && kept_(rec); }
 
     ForumPosts& posts_;

@@ -2,6 +2,7 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
+#include <functional>
 #include <vector>
 
 class QSortFilterProxyModel;
@@ -12,6 +13,9 @@ namespace corvada {
 // author and date, sorted by a column (a click on its header) or in index order. Rows in its
 // calls are the model's rows (the open forum's listed posts), whatever the order shown; the
 // window's handlers and tests use these calls.
+// Listed as conversations, a title is indented by its depth, a post with replies has an arrow
+// before it (a click on it, or the Right and Left keys, open and close its replies; mirrored in
+// a right-to-left window), and a sort orders whole threads, each reply staying under its parent.
 class PostsListView : public QTreeView {
 public:
     explicit PostsListView(QWidget* parent = nullptr);
@@ -45,7 +49,20 @@ public:
     Qt::SortOrder sortOrder() const;
     void sortBy(int column, Qt::SortOrder order);
 
+    // Runs when the member opens (expand) or closes a post's replies.
+    void setThreadToggle(std::function<void(int row, bool expand)> toggle) { toggle_ = std::move(toggle); }
+    // The room a row's title is moved in by: its depth and the arrow's place.
+    int threadIndent(int depth) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
+    bool threaded() const;
+    // Where the arrow before a row's title is, or an empty rect when it has none.
+    QRect arrowRect(int row) const;
+    std::function<void(int row, bool expand)> toggle_;
     QModelIndex shownIndex(int row, int column = 0) const;
     QSortFilterProxyModel* sorted_ = nullptr;
 };

@@ -12,7 +12,9 @@
 // a browser (export.png), the Notes tab of a forum with new posts (notes-tab-new-posts.png),
 // a kept forum opened with its service out of reach (kept-forum-offline.png; the forum is written
 // into the program folder), the screen with the desktop notification of a background round
-// (notification.png; only when a system tray runs on the display, see saveNotification) and ends.
+// (notification.png; only when a system tray runs on the display, see saveNotification), a
+// forum listed as conversations with a reply shown (conversation.png; written into the program
+// folder too) and ends.
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -329,6 +331,62 @@ void saveKeptForumOffline(const QString& dir, TForm1* main) {
     corvada::setConfig(saved);
 }
 
+// A forum listed as conversations: a thread whose replies answer each other, one of them shown
+// with the post it answers above it and its own reply below (conversation.png). The forum is
+// written into the program folder the tool runs on; its service is out of reach, as above.
+void saveConversation(const QString& dir, TForm1* main) {
+    const std::string forumId = "GrowersOfKerala";
+    const std::string programFolder = main->session().programFolder;
+    const corvada::ForumFolder forum = corvada::ProgramFolder(programFolder).forum(forumId);
+    for (const std::string& folder : {forum.path(), forum.edits(), forum.downloaded()}) corvada::createFolder(folder);
+    corvada::writeSealedText("Hv6!pZ3#cM8$wQ1&", forum.passphraseFile());
+    struct Post {
+        const char *author, *tags, *title, *cid, *time, *text;
+    };
+    const Post posts[] = {
+        {"a1b2c3", "pests", "Leaf curl on chilli plants", "QmTalk1", "1718150400",
+         "Half my chilli plants have curled leaves since the rains. What helps?"},
+        {"d4e5f6", "seeds", "Seed swap in Kochi", "QmTalk2", "1718193600", "Bring what you saved last season."},
+        {"g7h8i9", "pests,~reply:QmTalk1", "Re: Leaf curl on chilli plants", "QmTalk3", "1718236800",
+         "Look under the leaves: thrips. Neem oil every five days cleared mine."},
+        {"a1b2c3", "pests,~reply:QmTalk3", "Re: Leaf curl on chilli plants", "QmTalk4", "1718323200",
+         "Neem oil it is. Morning or evening?"},
+        {"k7m2p9", "pests,~reply:QmTalk3", "Thrips and yellow sticky traps", "QmTalk5", "1718409600",
+         "Yellow sticky traps between the rows catch the adults."},
+        {"g7h8i9", "pests,~reply:QmTalk4", "Re: Leaf curl on chilli plants", "QmTalk6", "1718496000",
+         "Evening, so the sun does not burn the wet leaves."},
+    };
+    std::string index = "9600,0\n";
+    for (const Post& p : posts) {
+        index += std::string(p.author) + "\n" + p.tags + "\n" + p.title + "\n" + p.cid + "\n" + p.time + "\n";
+        (void)corvada::writeTextFile(forum.downloadedDocument(p.cid), std::string("{\\rtf1 ") + p.text + "}");
+    }
+    (void)corvada::writeTextFile(forum.indexFile(), index);
+    (void)corvada::writeTextFile(forum.description(), "{\\rtf1 Growing vegetables in Kerala.}");
+    (void)corvada::writeTextFile(forum.postsView(), "conversations\n");
+
+    const corvada::Config saved = corvada::config();
+    corvada::Config unreachable = saved;
+    unreachable.serviceHost = "http://127.0.0.1:1";
+    corvada::setConfig(unreachable);
+    main->enterScratchPadMode();
+    main->refreshForumList();
+    const auto items = main->joinedForumList->findItems(QString::fromStdString(forumId), Qt::MatchExactly);
+    if (items.size() == 1) {
+        main->joinedForumList->setCurrentItem(items.first());
+        main->joinedForumListDblClick();
+        main->waitForOpeningRefresh();
+        const int row = main->forumPosts().rowOf("QmTalk3");
+        main->postsList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        main->postsListClick();
+        QCoreApplication::processEvents();
+        save(main, dir + "/conversation.png");
+    } else {
+        std::fprintf(stderr, "the conversation's forum is not listed: conversation.png not written\n");
+    }
+    corvada::setConfig(saved);
+}
+
 // A background round that brought posts to two forums, shown the way a round shows it: the
 // forum list learns the counts and one notification goes out through the tray icon. A bare X
 // server has no system tray, so run one first (for example trayer); with no notification
@@ -392,6 +450,7 @@ void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
         saveExportPreview(dir);
         if (Form5) saveSearchPreview(dir, Form5);
         saveKeptForumOffline(dir, main);
+        saveConversation(dir, main);
         saveNotification(dir, main);
         QCoreApplication::quit();
     });
