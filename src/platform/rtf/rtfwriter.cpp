@@ -7,8 +7,10 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvada {
@@ -156,10 +158,15 @@ private:
         else if (a & Qt::AlignRight) body_ += "\\qr";
         if (f.layoutDirection() == Qt::RightToLeft) body_ += "\\rtlpar";
         else if (f.layoutDirection() == Qt::LeftToRight) body_ += "\\ltrpar";
-        const double left = f.leftMargin() + f.indent() * doc_.indentWidth();
-        if (left != 0) body_ += "\\li" + number(twips(left));
+        const QTextList* list = b.textList();
+        if (list != nullptr) {
+            body_ += listItem(b, *list);
+        } else {
+            const double left = f.leftMargin() + f.indent() * doc_.indentWidth();
+            if (left != 0) body_ += "\\li" + number(twips(left));
+            if (f.textIndent() != 0) body_ += "\\fi" + number(twips(f.textIndent()));
+        }
         if (f.rightMargin() != 0) body_ += "\\ri" + number(twips(f.rightMargin()));
-        if (f.textIndent() != 0) body_ += "\\fi" + number(twips(f.textIndent()));
         if (f.topMargin() > 0) body_ += "\\sb" + number(twips(f.topMargin()));
         if (f.bottomMargin() > 0) body_ += "\\sa" + number(twips(f.bottomMargin()));
         body_ += lineSpacing(f);
@@ -181,6 +188,23 @@ private:
         }
         if (!openLink.isEmpty()) body_ += "}}}";
         body_ += "\\par\r\n";
+    }
+
+    // A list item in the paragraph-numbering form every RTF editor reads: the label as text for
+    // readers that know no lists, the kind of list, the level, and the indents that hang the label
+    // in front of the text.
+    QByteArray listItem(const QTextBlock& b, const QTextList& list)
+    {
+        const QTextListFormat::Style style = list.format().style();
+        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+                            style == QTextListFormat::ListSquare;
+        const int level = std::clamp(list.format().indent() - 1, 0, 8);
+        QByteArray out = "{\\pntext\\f0 " + (bullet ? unicodeEscape(0x2022) : escapeText(list.itemText(b))) + "\\tab}";
+        out += bullet ? "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb" + unicodeEscape(0x2022) + "}}"
+                      : QByteArray("{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}");
+        if (level > 0) out += "\\ilvl" + number(level);
+        out += "\\li" + number(360 * (level + 2)) + "\\fi-360";
+        return out;
     }
 
     // \sl as common editors write it: "\sl276\slmult1" for 1.15 lines, "\sl-300" for exactly 20 px.
