@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace corvada {
@@ -22,19 +23,44 @@ int twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPe
 
 QByteArray number(long long n) { return QByteArray::number(n); }
 
-QByteArray unicodeEscape(char16_t u)
+void appendUnicodeEscape(QByteArray& out, char16_t u)
 {
-    return "\\u" + number(u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u)) + '?';
+    // A signed 16-bit number, written without a temporary: most non-ASCII letters are one each.
+    char buffer[12] = "\\u";
+    const int value = u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u);
+    const auto end = std::to_chars(buffer + 2, buffer + sizeof buffer - 1, value).ptr;
+    *end = '?';
+    out.append(buffer, end + 1 - buffer);
 }
 
-// Text as RTF: the three special characters escaped, everything beyond ASCII as a signed \uN
-// with "?" for readers that do not know Unicode.
-QByteArray escapeText(const QString& text)
+QByteArray unicodeEscape(char16_t u)
 {
     QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    appendUnicodeEscape(out, u);
+    return out;
+}
+
+// Text as RTF, appended to out: the three special characters escaped, everything beyond ASCII
+// as a signed \uN with "?" for readers that do not know Unicode. Runs of plain ASCII are copied
+// in one piece.
+void appendEscaped(QByteArray& out, const QString& text)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = p + text.size();
+    char plain[256];
+    int n = 0;
+    auto flush = [&] {
+        out.append(plain, n);
+        n = 0;
+    };
+    for (; p != end; ++p) {
+        const char16_t u = *p;
+        if (u >= 0x20 && u < 0x80 && u != u'\\' && u != u'{' && u != u'}') {
+            plain[n++] = static_cast<char>(u);
+            if (n == static_cast<int>(sizeof plain)) flush();
+            continue;
+        }
+        flush();
         switch (u) {
         case u'\\': out += "\\\\"; continue;
         case u'{': out += "\\{"; continue;
@@ -48,12 +74,16 @@ QByteArray escapeText(const QString& text)
         default: break;
         }
         if (u < 0x20) continue;
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-            continue;
-        }
-        out += unicodeEscape(u);
+        appendUnicodeEscape(out, u);
     }
+    flush();
+}
+
+QByteArray escapeText(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
     return out;
 }
 
@@ -63,10 +93,15 @@ QByteArray escapeText(const QString& text)
 QByteArray escapeForPlainDestination(const QString& text)
 {
     QByteArray out;
-    for (const QChar c : text) {
-        const char16_t u = c == u'\n' ? char16_t(0x2028) : c.unicode();
-        if (u == u'\t' || u == 0x00A0 || u == 0x2011 || u == 0x2028) out += unicodeEscape(u);
-        else out += escapeText(QString(QChar(u)));
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t u = i < text.size() ? (text[i] == u'\n' ? char16_t(0x2028) : text[i].unicode()) : 0;
+        const bool special = u == u'\t' || u == 0x00A0 || u == 0x2011 || u == 0x2028;
+        if (!special && i < text.size()) continue;
+        appendEscaped(out, text.mid(from, i - from));  // the characters between take the text's escapes
+        if (special) appendUnicodeEscape(out, u);
+        from = i + 1;
     }
     return out;
 }
@@ -102,6 +137,7 @@ public:
     explicit Writer(const QTextDocument& doc) : doc_(doc)
     {
         fonts_ << doc.defaultFont().family();
+        body_.reserve(doc.characterCount() + doc.characterCount() / 4 + 1024);
     }
 
     QByteArray write()
@@ -226,10 +262,23 @@ private:
 
     void run(const QString& text, const QTextCharFormat& f)
     {
-        body_ += '{' + words(f) + escapeText(text) + '}';
+        body_ += '{';
+        body_ += words(f);
+        appendEscaped(body_, text);
+        body_ += '}';
     }
 
+    // Neighbouring runs mostly share a format: its control words are made once for them.
     QByteArray words(const QTextCharFormat& f)
+    {
+        if (haveLastWords_ && f == lastFormat_) return lastWords_;
+        lastWords_ = makeWords(f);
+        lastFormat_ = f;
+        haveLastWords_ = true;
+        return lastWords_;
+    }
+
+    QByteArray makeWords(const QTextCharFormat& f)
     {
         QByteArray words;
         if (f.fontWeight() > QFont::Medium) words += "\\b";
@@ -279,6 +328,9 @@ private:
     QStringList fonts_;
     QList<QRgb> colors_;
     QByteArray body_;
+    QTextCharFormat lastFormat_;
+    QByteArray lastWords_;
+    bool haveLastWords_ = false;
 };
 
 }  // namespace
