@@ -2,6 +2,7 @@
 // close, opened again as written), handed to the publish flow and the external editor, and
 // what a kill -9 while typing leaves of it.
 #include <QAction>
+#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -14,7 +15,11 @@
 #include <sstream>
 
 #include "app/corvadaMain.h"
+#include "accessibilitywalk.h"
 #include "app/drafts/composer.h"
+#include "app/translations.h"
+#include "platform/languagechoice.h"
+#include "pseudowalk.h"
 #include "draftsguikit.h"
 #include "drafts/composerdraft.h"
 #include "drafts/draftnames.h"
@@ -158,6 +163,54 @@ TEST_F(ComposerWindow, HandsTheDraftToTheExternalEditorAndThePublishFlow) {
     ASSERT_EQ(app->dialogs.messages().size(), 1u);
     EXPECT_NE(app->dialogs.messages()[0].find("Currently no Forum has been selected"), std::string::npos);
     composer->close();
+}
+
+// Every control has a name for screen readers and every text is ours, translated: in the
+// pseudo-translation none bypasses it or is cut, German is whole, and a right-to-left language
+// mirrors the window.
+TEST_F(ComposerWindow, EveryControlIsNamedTranslatedAndMirrored) {
+    Composer* composer = compose("Named");
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(accessibilityFaults(composer), std::vector<std::string>{});
+    // Tab reaches every control in reading order, and leaves the text instead of typing a tab.
+    composer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(composer));
+    composer->titleField()->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> walked{composer->titleField()->objectName().toStdString()};
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(walked, (Entries{"composerTitle", "composerTags", "composerBoldButton", "composerItalicButton",
+                               "composerUnderlineButton", "composerBulletsButton", "composerNumbersButton",
+                               "composerQuotationButton", "composerLinkButton", "composerPictureButton",
+                               "composerEditor", "composerExternalBtn", "composerPostBtn"}));
+    composer->close();
+
+    struct Language {
+        const char* code;
+        Qt::LayoutDirection direction;
+    };
+    for (const Language& language : {Language{kPseudoLanguage, Qt::LeftToRight}, Language{"de", Qt::LeftToRight},
+                                     Language{"he", Qt::RightToLeft}}) {
+        installTranslations(language.code);
+        composer = f().openComposer(ComposerStart{});
+        composer->show();
+        QApplication::processEvents();
+        const Findings found = walk(composer);
+        if (std::string(language.code) == kPseudoLanguage) {
+            expectClean(found, "composer");
+            EXPECT_TRUE(composer->windowTitle().startsWith(u'[')) << composer->windowTitle().toStdString();
+        }
+        EXPECT_TRUE(found.cut.isEmpty()) << language.code << ": " << found.cut.join(u'\n').toStdString();
+        EXPECT_EQ(composer->layoutDirection(), language.direction) << language.code;
+        if (std::string(language.code) == "de") {
+            EXPECT_EQ(composer->windowTitle(), "Editor");
+            EXPECT_EQ(composer->findChild<QPushButton*>(QStringLiteral("composerPostBtn"))->text(), "&Veröffentlichen!");
+        }
+        composer->close();
+    }
+    installTranslations("en");
 }
 
 struct Line {

@@ -66,6 +66,7 @@ void Composer::buildWindow() {
     titleLabel->setBuddy(title_);
     auto* tagsLabel = named(new QLabel(tr("T&ags:"), this), "composerTagsLabel");
     tagsLabel->setBuddy(tags_);
+    setTabOrder(title_, tags_);
     form->addRow(titleLabel, title_);
     form->addRow(tagsLabel, tags_);
     v->addLayout(form);
@@ -102,6 +103,10 @@ void Composer::buildWindow() {
     addTool(bar, "composerLinkAction", tr("Lin&k…"), [this] { addLink(); });
     addTool(bar, "composerPictureAction", tr("&Picture…"), [this] { addPicture(); });
 
+    // Every tool stays on the bar, also in a longer language: none is hidden behind its overflow
+    // button, out of Tab's reach.
+    bar->setMinimumWidth(bar->sizeHint().width());
+
     auto* row = new QHBoxLayout;
     status_ = named(new QLabel(this), "composerStatus");
     status_->setAccessibleName(tr("Draft status"));
@@ -124,6 +129,18 @@ void Composer::buildWindow() {
         QPushButton* button = std::string_view(name) == "composerPostAction" ? postBtn_ : externalBtn_;
         connect(action, &QAction::triggered, button, &QPushButton::click);
     }
+
+    // Tab walks in reading order: the fields, the tools, the text, the buttons.
+    QWidget* previous = tags_;
+    for (QAction* action : bar->actions()) {
+        if (QWidget* button = bar->widgetForAction(action)) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+    setTabOrder(previous, editor_);
+    setTabOrder(editor_, externalBtn_);
+    setTabOrder(externalBtn_, postBtn_);
 
     connect(editor_->document(), &QTextDocument::contentsChanged, this, [this] { changed(); });
     connect(title_, &QLineEdit::textEdited, this, [this] { changed(); });
