@@ -1,6 +1,7 @@
 #include "platform/rtf/rtf.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QTextBlock>
@@ -43,7 +44,7 @@ QByteArray unicodeEscape(char16_t u)
 // Text as RTF, appended to out: the three special characters escaped, everything beyond ASCII
 // as a signed \uN with "?" for readers that do not know Unicode. Runs of plain ASCII are copied
 // in one piece.
-void appendEscaped(QByteArray& out, const QString& text)
+void appendEscaped(QByteArray& out, QStringView text)
 {
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const char16_t* const end = p + text.size();
@@ -209,6 +210,7 @@ private:
         body_ += ' ';
 
         QString openLink;
+        const QString text = b.text();
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat cf = fragment.charFormat();
@@ -220,7 +222,8 @@ private:
                 openLink = href;
             }
             if (cf.isImageFormat()) images(fragment, cf.toImageFormat());
-            else run(fragment.text(), cf);
+            else run(QStringView(text).mid(fragment.position() - b.position(), fragment.length()), cf,
+                     fragment.charFormatIndex());
         }
         if (!openLink.isEmpty()) body_ += "}}}";
         body_ += "\\par\r\n";
@@ -260,25 +263,18 @@ private:
         }
     }
 
-    void run(const QString& text, const QTextCharFormat& f)
+    void run(QStringView text, const QTextCharFormat& f, int formatIndex)
     {
         body_ += '{';
-        body_ += words(f);
+        // A document has a handful of formats: the control words of each are made once.
+        auto known = wordsOfFormat_.constFind(formatIndex);
+        if (known == wordsOfFormat_.cend()) known = wordsOfFormat_.insert(formatIndex, words(f));
+        body_ += *known;
         appendEscaped(body_, text);
         body_ += '}';
     }
 
-    // Neighbouring runs mostly share a format: its control words are made once for them.
     QByteArray words(const QTextCharFormat& f)
-    {
-        if (haveLastWords_ && f == lastFormat_) return lastWords_;
-        lastWords_ = makeWords(f);
-        lastFormat_ = f;
-        haveLastWords_ = true;
-        return lastWords_;
-    }
-
-    QByteArray makeWords(const QTextCharFormat& f)
     {
         QByteArray words;
         if (f.fontWeight() > QFont::Medium) words += "\\b";
@@ -328,9 +324,7 @@ private:
     QStringList fonts_;
     QList<QRgb> colors_;
     QByteArray body_;
-    QTextCharFormat lastFormat_;
-    QByteArray lastWords_;
-    bool haveLastWords_ = false;
+    QHash<int, QByteArray> wordsOfFormat_;
 };
 
 }  // namespace
