@@ -60,6 +60,8 @@ public:
     void error(const std::string&) override {}
     bool askYesNo(const std::string&, const std::string&) override { return false; }
     void openUrl(const std::string&) override {}
+    std::optional<std::string> askText(const std::string&, const std::string&) override { return std::nullopt; }
+    std::string choosePicture(const std::string&) override { return {}; }
 };
 
 bool exposed(const QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); }

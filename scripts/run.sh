@@ -10,7 +10,7 @@ state="${CORVADA_RUN_DIR:-$root/run}"
 port="${CORVADA_SERVICE_PORT:-8470}"
 ipfs_port="${CORVADA_IPFS_API_PORT:-5001}"
 
-"$root/scripts/setup.sh" --run
+"$root/scripts/setup.sh"
 # Only the three programs run here are built, so the window comes up without waiting for the
 # tests and benchmarks. A build folder configured before (by scripts/test.sh, with its own
 # options) is used as it is, not configured again.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Corvada needs to build, test and run. Safe to run again:
-# apt only installs what is missing. Usage: scripts/setup.sh [--run]  (--run adds the
-# packages that only the interactive client needs: the default RTF editor).
+# apt only installs what is missing. Usage: scripts/setup.sh (abiword, the default
+# RTF editor, is also what the tests convert the composer's documents with).
 set -euo pipefail
 
 packages=(
@@ -19,10 +19,8 @@ packages=(
   clang libclang-rt-14-dev llvm
   desktop-file-utils appstream librsvg2-bin groff-base systemd dpkg-dev lintian
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n at-spi2-core python3-pyatspi dbus
+  abiword
 )
-if [[ "${1:-}" == "--run" ]]; then
-  packages+=(abiword)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -93,6 +93,50 @@
         <source>Go to the previous tab, wherever the focus is</source>
         <translation>Zur vorigen Registerkarte wechseln, wo immer der Fokus ist</translation>
     </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg)</source>
+        <translation>Bilder (*.png *.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>Write the draft named in the title box in the composer (a new post when the box is empty)</source>
+        <translation>Den Entwurf mit dem Titel im Titelfeld im Editor von Corvada schreiben (einen neuen Beitrag, wenn das Feld leer ist)</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Fett</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Kursiv</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Unterstrichen</translation>
+    </message>
+    <message>
+        <source>Bulleted list, or back to plain paragraphs</source>
+        <translation>Aufzählung, oder zurück zu einfachen Absätzen</translation>
+    </message>
+    <message>
+        <source>Numbered list, or back to plain paragraphs</source>
+        <translation>Nummerierte Liste, oder zurück zu einfachen Absätzen</translation>
+    </message>
+    <message>
+        <source>Set the paragraphs in as a quotation, or back out</source>
+        <translation>Die Absätze als Zitat einrücken, oder wieder ausrücken</translation>
+    </message>
+    <message>
+        <source>Make the selection a link (asks for the address)</source>
+        <translation>Die Auswahl zu einem Link machen (fragt nach der Adresse)</translation>
+    </message>
+    <message>
+        <source>Insert a picture</source>
+        <translation>Ein Bild einfügen</translation>
+    </message>
+    <message>
+        <source>Edit the draft in the external editor</source>
+        <translation>Den Entwurf im externen Editor bearbeiten</translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -1687,6 +1731,14 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
         <source>Click a reply, or press Enter on it, to show it</source>
         <translation>Eine Antwort anklicken oder mit der Eingabetaste wählen, um sie zu zeigen</translation>
     </message>
+    <message>
+        <source>&amp;Write in the composer</source>
+        <translation>Im &amp;Editor schreiben</translation>
+    </message>
+    <message>
+        <source>Writes the draft of this title in Corvada&apos;s own editor; a new post when the title is empty</source>
+        <translation>Schreibt den Entwurf mit diesem Titel im eigenen Editor von Corvada; einen neuen Beitrag, wenn der Titel leer ist</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -2081,6 +2133,140 @@ Für formatierten Text mit Bildern bereiten Sie ihn in einer Textverarbeitung wi
             <numerusform>%n anderes Gateway war schon vorher gescheitert.</numerusform>
             <numerusform>%n andere Gateways waren schon vorher gescheitert.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>corvada::Composer</name>
+    <message>
+        <source>Composer</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Schlagwörter</translation>
+    </message>
+    <message>
+        <source>Tags of the post, separated by commas</source>
+        <translation>Schlagwörter des Beitrags, durch Kommas getrennt</translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;Titel:</translation>
+    </message>
+    <message>
+        <source>T&amp;ags:</source>
+        <translation>Schla&amp;gwörter:</translation>
+    </message>
+    <message>
+        <source>Formatting</source>
+        <translation>Formatierung</translation>
+    </message>
+    <message>
+        <source>Text of the post</source>
+        <translation>Text des Beitrags</translation>
+    </message>
+    <message>
+        <source>&amp;Bold</source>
+        <translation>&amp;Fett</translation>
+    </message>
+    <message>
+        <source>&amp;Italic</source>
+        <translation>&amp;Kursiv</translation>
+    </message>
+    <message>
+        <source>&amp;Underline</source>
+        <translation>&amp;Unterstrichen</translation>
+    </message>
+    <message>
+        <source>Bulleted &amp;list</source>
+        <translation>&amp;Aufzählung</translation>
+    </message>
+    <message>
+        <source>&amp;Numbered list</source>
+        <translation>&amp;Nummerierte Liste</translation>
+    </message>
+    <message>
+        <source>&amp;Quotation</source>
+        <translation>&amp;Zitat</translation>
+    </message>
+    <message>
+        <source>Lin&amp;k…</source>
+        <translation>&amp;Link…</translation>
+    </message>
+    <message>
+        <source>&amp;Picture…</source>
+        <translation>&amp;Bild…</translation>
+    </message>
+    <message>
+        <source>Draft status</source>
+        <translation>Zustand des Entwurfs</translation>
+    </message>
+    <message>
+        <source>Edit in the e&amp;xternal editor</source>
+        <translation>Im e&amp;xternen Editor bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit in the external editor</source>
+        <translation>Im externen Editor bearbeiten</translation>
+    </message>
+    <message>
+        <source>P&amp;ost!</source>
+        <translation>&amp;Veröffentlichen!</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Untitled %1</source>
+        <translation>Ohne Titel %1</translation>
+    </message>
+    <message>
+        <source>A draft titled &quot;%1&quot; exists already; this one is kept as &quot;%2&quot;.</source>
+        <translation>Einen Entwurf mit dem Titel „%1“ gibt es schon; dieser bleibt als „%2“ gespeichert.</translation>
+    </message>
+    <message>
+        <source>The draft could not be saved: %1</source>
+        <translation>Der Entwurf konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Saved at %1</source>
+        <translation>Gespeichert um %1</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Address of the link (https://… or mailto:…):</source>
+        <translation>Adresse des Links (https://… oder mailto:…):</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a web or mail address.</source>
+        <translation>„%1“ ist keine Web- oder E-Mail-Adresse.</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>The picture could not be read: %1</source>
+        <translation>Das Bild konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>The post&apos;s pictures would be too large to show: a post shows pictures of at most %n megapixels in all.</source>
+        <translation>
+            <numerusform>Die Bilder des Beitrags wären zu groß: Ein Beitrag zeigt Bilder von insgesamt höchstens %n Megapixel.</numerusform>
+            <numerusform>Die Bilder des Beitrags wären zu groß: Ein Beitrag zeigt Bilder von insgesamt höchstens %n Megapixeln.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Post title cannot be blank</source>
+        <translation>Der Titel des Beitrags darf nicht leer sein</translation>
     </message>
 </context>
 <context>

@@ -93,6 +93,50 @@
         <source>Go to the previous tab, wherever the focus is</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the draft named in the title box in the composer (a new post when the box is empty)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bulleted list, or back to plain paragraphs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Numbered list, or back to plain paragraphs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the paragraphs in as a quotation, or back out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make the selection a link (asks for the address)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert a picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the draft in the external editor</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -1570,6 +1614,14 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
         <source>Click a reply, or press Enter on it, to show it</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Write in the composer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writes the draft of this title in Corvada&apos;s own editor; a new post when the title is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -1949,6 +2001,140 @@ For rich text with pictures, prepare it in a word processor such as %1, then cop
             <numerusform>%n other gateway failed before it.</numerusform>
             <numerusform>%n other gateways failed before it.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>corvada::Composer</name>
+    <message>
+        <source>Composer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags of the post, separated by commas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T&amp;ags:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Formatting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text of the post</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Bold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Italic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Underline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bulleted &amp;list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Numbered list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quotation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lin&amp;k…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Picture…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draft status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit in the e&amp;xternal editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit in the external editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P&amp;ost!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Untitled %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A draft titled &quot;%1&quot; exists already; this one is kept as &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The draft could not be saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address of the link (https://… or mailto:…):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a web or mail address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The post&apos;s pictures would be too large to show: a post shows pictures of at most %n megapixels in all.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Post title cannot be blank</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

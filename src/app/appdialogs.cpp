@@ -1,8 +1,10 @@
 #include "app/appdialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -81,5 +83,18 @@ bool AppDialogs::askYesNo(const std::string& caption, const std::string& text) {
 }
 
 void AppDialogs::openUrl(const std::string& url) { openInBrowser(url); }
+
+std::optional<std::string> AppDialogs::askText(const std::string& caption, const std::string& label) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner(), qs(caption), qs(label), QLineEdit::Normal, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+std::string AppDialogs::choosePicture(const std::string& caption) {
+    return QFileDialog::getOpenFileName(owner(), qs(caption), QString(),
+                                        QCoreApplication::translate("Corvada", "Pictures (*.png *.jpg *.jpeg)"))
+        .toStdString();
+}
 
 }  // namespace corvada

@@ -11,6 +11,8 @@ public:
     void error(const std::string& text) override;
     bool askYesNo(const std::string& caption, const std::string& text) override;
     void openUrl(const std::string& url) override;
+    std::optional<std::string> askText(const std::string& caption, const std::string& label) override;
+    std::string choosePicture(const std::string& caption) override;
 };
 
 }  // namespace corvada

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/backgroundstatus.h"
+#include "app/drafts/composer.h"
 #include "app/linklabel.h"
 #include "app/forums/forumlistview.h"
 #include "app/posts/postslistview.h"
@@ -155,6 +156,7 @@ public:
     QLineEdit* postTitle = nullptr;
     QPushButton* editPostBtn = nullptr;          // "Create/Edit", handler Button1Click
     QPushButton* sendPostBtn = nullptr;          // "Post!"
+    QPushButton* composeBtn = nullptr;           // "Write in the composer"
 
     // Tab captions (the "Notes" tab's caption follows the mode).
     QString tabCaption(QWidget* page) const;
@@ -299,6 +301,7 @@ public slots:
     void draftsListClick();
     void draftsListMouseUp(Qt::MouseButton button);
     void Button1Click();
+    void composeBtnClick();
     void searchBtnClick();
     // Selects and shows what was picked in the search window, as a click on it here would.
     void showSearchChoice(const corvada::SearchChoice& choice);
@@ -306,6 +309,9 @@ public slots:
     void passSearchScope();
 
 public:
+    // Opens a composer: a reply (title, tags, the answered post's CID, a quotation), a new post,
+    // or the draft of the title given. It closes by itself; the window owns it meanwhile.
+    corvada::Composer* openComposer(const corvada::ComposerStart& start);
     // The Notes tab's mode; the setter derives the tab caption, the Posts/Drafts label (text,
     // hint, cursor) and which of the posts and drafts controls show.
     corvada::NotesMode notesMode() const;

@@ -70,6 +70,7 @@ void TForm1::installKeyboard() {
     addShortcut(sendPostBtn, "publishAction", [this] {
         if (sendPostBtn->isEnabled()) sendPostBtn->click();
     });
+    addShortcut(composeBtn, "composeAction", [this] { composeBtnClick(); });
     addShortcut(tagsList, "filterTagsAction", [this] { tagsLabelClick(); });
     addShortcut(ignoreUserChkbox, "toggleIgnoreAction", [this] {
         if (ignoreUserChkbox->isEnabled()) ignoreUserChkbox->click();

@@ -269,10 +269,13 @@ QWidget* TForm1::buildTitleRow() {
             tr("Check selected tags and contents before posting!\r\nSwitch to \"Drafts\" mode in order "
             "to edit this "));
     sendPostBtn->hide();
+    composeBtn = named(new QPushButton(tr("&Write in the composer"), row), "composeBtn");
+    setHint(composeBtn, tr("Writes the draft of this title in Corvada's own editor; a new post when the title is empty"));
     Label20->setBuddy(postTitle);
     h->addWidget(Label20);
     h->addWidget(postTitle, 1);
     h->addWidget(editPostBtn);
+    h->addWidget(composeBtn);
     h->addWidget(sendPostBtn);
     return row;
 }

@@ -83,8 +83,11 @@ void TForm1::buildControllers() {
         .currentPostTitleEtc = currentPostTitleEtc, .currentPost = currentPost,
         .Splitter4 = Splitter4, .mainTagsPanel = mainTagsPanel, .tagCountLabel = tagCountLabel,
         .postTitle = postTitle, .editPostBtn = editPostBtn,
-        .sendPostBtn = sendPostBtn};
+        .sendPostBtn = sendPostBtn, .composeBtn = composeBtn};
     DraftSteps draftSteps;
+    draftSteps.publish = [this](const std::string& title, const std::string& tags) {
+        posts_->publishTitled(title, tags);
+    };
     draftSteps.posts = posts_.get();
     draftSteps.notesModeChanged = [this](corvada::NotesMode mode) { emit notesModeChanged(mode); };
     draftSteps.searchIndex = index;
@@ -113,6 +116,8 @@ void TForm1::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
 void TForm1::draftsListClick() { drafts_->draftsListClick(); }
 void TForm1::draftsListMouseUp(Qt::MouseButton button) { drafts_->draftsListMouseUp(button); }
 void TForm1::Button1Click() { drafts_->Button1Click(); }
+void TForm1::composeBtnClick() { drafts_->composeBtnClick(); }
+corvada::Composer* TForm1::openComposer(const corvada::ComposerStart& start) { return drafts_->openComposer(start); }
 corvada::NotesMode TForm1::notesMode() const { return drafts_->notesMode(); }
 void TForm1::setNotesMode(corvada::NotesMode mode) { drafts_->setNotesMode(mode); }
 void TForm1::markPostedDrafts() { drafts_->markPostedDrafts(); }

@@ -57,6 +57,28 @@ const std::vector<Shortcut>& shortcuts() {
          QT_TRANSLATE_NOOP("Corvada", "Go to the previous tab, wherever the focus is")},
         {"searchFindAction", ShortcutWindow::Search, QKeySequence::Find, "Ctrl+F",
          QT_TRANSLATE_NOOP("Corvada", "Go to the search text box")},
+        {"composeAction", ShortcutWindow::Main, kNone, "Ctrl+Shift+N",
+         QT_TRANSLATE_NOOP("Corvada", "Write the draft named in the title box in the composer (a new post when the box is empty)")},
+        {"composerBoldAction", ShortcutWindow::Composer, QKeySequence::Bold, "Ctrl+B",
+         QT_TRANSLATE_NOOP("Corvada", "Bold")},
+        {"composerItalicAction", ShortcutWindow::Composer, QKeySequence::Italic, "Ctrl+I",
+         QT_TRANSLATE_NOOP("Corvada", "Italic")},
+        {"composerUnderlineAction", ShortcutWindow::Composer, QKeySequence::Underline, "Ctrl+U",
+         QT_TRANSLATE_NOOP("Corvada", "Underline")},
+        {"composerBulletsAction", ShortcutWindow::Composer, kNone, "Ctrl+Shift+L",
+         QT_TRANSLATE_NOOP("Corvada", "Bulleted list, or back to plain paragraphs")},
+        {"composerNumbersAction", ShortcutWindow::Composer, kNone, "Ctrl+Shift+M",
+         QT_TRANSLATE_NOOP("Corvada", "Numbered list, or back to plain paragraphs")},
+        {"composerQuotationAction", ShortcutWindow::Composer, kNone, "Ctrl+Shift+Q",
+         QT_TRANSLATE_NOOP("Corvada", "Set the paragraphs in as a quotation, or back out")},
+        {"composerLinkAction", ShortcutWindow::Composer, kNone, "Ctrl+K",
+         QT_TRANSLATE_NOOP("Corvada", "Make the selection a link (asks for the address)")},
+        {"composerPictureAction", ShortcutWindow::Composer, kNone, "Ctrl+Shift+P",
+         QT_TRANSLATE_NOOP("Corvada", "Insert a picture")},
+        {"composerExternalAction", ShortcutWindow::Composer, kNone, "Ctrl+E",
+         QT_TRANSLATE_NOOP("Corvada", "Edit the draft in the external editor")},
+        {"composerPostAction", ShortcutWindow::Composer, kNone, "Ctrl+Return",
+         QT_TRANSLATE_NOOP("Corvada", "Publish the draft (\"Post!\")")},
     };
     return table;
 }
@@ -105,7 +127,9 @@ bool isShortcutKey(const char* name, const QKeyEvent& key) {
 QString shortcutsMarkdown() {
     QString out;
     const std::pair<ShortcutWindow, const char*> windows[] = {
-        {ShortcutWindow::Main, "Main window"}, {ShortcutWindow::Search, "Search window"}};
+        {ShortcutWindow::Main, "Main window"},
+        {ShortcutWindow::Search, "Search window"},
+        {ShortcutWindow::Composer, "Composer"}};
     for (const auto& [window, title] : windows) {
         out += QStringLiteral("| %1 | Keys |\n|---|---|\n").arg(QString::fromLatin1(title));
         for (const Shortcut& s : shortcuts()) {

@@ -15,7 +15,7 @@ class QWidget;
 
 namespace corvada {
 
-enum class ShortcutWindow { Main, Search };
+enum class ShortcutWindow { Main, Search, Composer };
 
 struct Shortcut {
     const char* name;                    // object name of the action or shortcut that carries it

@@ -18,6 +18,11 @@ public:
         return false;
     }
     void openUrl(const std::string&) override {}
+    std::optional<std::string> askText(const std::string& caption, const std::string& label) override {
+        std::fprintf(stderr, "%s: %s (no answer)\n", caption.c_str(), label.c_str());
+        return std::nullopt;
+    }
+    std::string choosePicture(const std::string&) override { return {}; }
 };
 
 StderrDialogs& fallbackDialogs() {

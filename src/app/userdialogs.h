@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace corvada {
@@ -19,6 +20,10 @@ public:
     // or logged (it may carry secrets); a browser that cannot be started is reported to the
     // user.
     virtual void openUrl(const std::string& url) = 0;
+    // Asks for a line of text under a label; nothing when the user cancels.
+    virtual std::optional<std::string> askText(const std::string& caption, const std::string& label) = 0;
+    // Asks for a picture file (PNG or JPEG); its path, or "" when the user cancels.
+    virtual std::string choosePicture(const std::string& caption) = 0;
 };
 
 // The installed implementation; before the app installs one, messages go to stderr,

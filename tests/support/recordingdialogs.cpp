@@ -22,6 +22,22 @@ bool RecordingDialogs::askYesNo(const std::string& caption, const std::string& t
     return yes;
 }
 
+std::optional<std::string> RecordingDialogs::askText(const std::string& caption, const std::string& label) {
+    record({"text question", caption, label});
+    if (textAnswers.empty()) return std::nullopt;
+    std::string text = textAnswers.front();
+    textAnswers.pop_front();
+    return text;
+}
+
+std::string RecordingDialogs::choosePicture(const std::string& caption) {
+    record({"picture question", caption, ""});
+    if (pictureAnswers.empty()) return {};
+    std::string path = pictureAnswers.front();
+    pictureAnswers.pop_front();
+    return path;
+}
+
 std::vector<std::string> RecordingDialogs::texts(const std::string& kind) const {
     std::vector<std::string> out;
     for (const auto& e : shown)

@@ -25,6 +25,10 @@ public:
     void error(const std::string& text) override;
     bool askYesNo(const std::string& caption, const std::string& text) override;
     void openUrl(const std::string& url) override;
+    // Recorded as "text question" and "picture question"; answered from textAnswers (nothing
+    // when it is empty) and pictureAnswers ("" when it is empty).
+    std::optional<std::string> askText(const std::string& caption, const std::string& label) override;
+    std::string choosePicture(const std::string& caption) override;
 
     void answerNext(bool yes) { answers.push_back(yes); }
 
@@ -35,6 +39,8 @@ public:
 
     std::vector<Entry> shown;
     std::deque<bool> answers;
+    std::deque<std::string> textAnswers;
+    std::deque<std::string> pictureAnswers;
     // Runs as each entry is recorded, while the real dialog would be up (to look at the window).
     std::function<void(const Entry&)> onShown;
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "app/listitems.h"
 #include "app/corvadaapplication.h"
 #include "drafts/draftnames.h"
+#include "drafts/composerdraft.h"
 #include "drafts/draftslist.h"
+#include "posts/tagset.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
 #include "platform/translation.h"
@@ -88,6 +91,8 @@ void DraftsController::connectHandlers(QWidget* window) {
         }));
     QObject::connect(editPostBtn, &QPushButton::clicked, window,
                      guarded([this] { Button1Click(); }));
+    if (composeBtn)
+        QObject::connect(composeBtn, &QPushButton::clicked, window, guarded([this] { composeBtnClick(); }));
     QObject::connect(draftsList->model(), &QAbstractItemModel::rowsInserted, window,
                      [list = draftsList](const QModelIndex&, int first, int last) {
                          describeDrafts(list, first, last);
@@ -96,6 +101,46 @@ void DraftsController::connectHandlers(QWidget* window) {
                      [list = draftsList](const QModelIndex& from, const QModelIndex& to) {
                          describeDrafts(list, from.row(), to.row());
                      });
+}
+
+corvada::Composer* DraftsController::openComposer(const corvada::ComposerStart& start) {
+    corvada::ComposerHost host;
+    host.draftPath = [this](const std::string& title) { return draftPath(title); };
+    host.listDraft = [this](const std::string& title, const std::string& previous) {
+        listComposedDraft(title, previous);
+    };
+    host.draftChanged = [this](const std::string& path) { indexDocument(path); };
+    host.publish = [this](const std::string& title, const corvada::ComposerDraft& draft) {
+        if (steps_.publish) steps_.publish(title, corvada::tagText(corvada::typedTags(draft.tags)));
+    };
+    host.editExternally = [this](const std::string& title) {
+        postTitle->setText(QString::fromStdString(title));
+        Button1Click();
+    };
+    auto* composer = new corvada::Composer(std::move(host), start, draftsList->window());
+    composer->show();
+    return composer;
+}
+
+void DraftsController::composeBtnClick() {
+    corvada::ComposerStart start;
+    start.title = QString::fromStdString(corvada::cleanDraftTitle(postTitle->text().toStdString()));
+    openComposer(start);
+}
+
+void DraftsController::listComposedDraft(const std::string& title, const std::string& previousTitle) {
+    std::vector<std::string> entries = entriesOf(draftsList);
+    const int listed = std::max(corvada::indexOfIgnoringCase(entries, title),
+                                corvada::indexOfIgnoringCase(entries, "*" + title));
+    const int before = previousTitle.empty()
+                           ? -1
+                           : std::max(corvada::indexOfIgnoringCase(entries, previousTitle),
+                                      corvada::indexOfIgnoringCase(entries, "*" + previousTitle));
+    if (before >= 0 && listed < 0) draftsList->item(before)->setText(QString::fromStdString(title));
+    else if (before >= 0) delete draftsList->takeItem(before);
+    else if (listed < 0) new QListWidgetItem(QString::fromStdString(title), draftsList);
+    else return;
+    saveDraftsList();
 }
 
 void DraftsController::draftsListClick() {

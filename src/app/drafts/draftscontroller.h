@@ -16,6 +16,7 @@
 #include "app/posts/postsside.h"
 #include "app/session.h"
 #include "app/splitterbar.h"
+#include "app/drafts/composer.h"
 #include "drafts/notesmode.h"
 #include "platform/rtf/richmemo.h"
 
@@ -42,6 +43,7 @@ struct DraftWidgets {
     QLineEdit* postTitle = nullptr;
     QPushButton* editPostBtn = nullptr;
     QPushButton* sendPostBtn = nullptr;
+    QPushButton* composeBtn = nullptr;         // opens the composer on the title box's draft
 };
 
 // What the Notes tab's modes ask of the posts subsystem and of the window; the window wires
@@ -53,6 +55,9 @@ struct DraftSteps {
     std::function<void(corvada::NotesMode)> notesModeChanged;
     // The search index, told of each draft or note saved or deleted (null: none).
     std::function<corvada::SearchService*()> searchIndex;
+    // Publishes the draft of a title with the tag text (as tagText gives it) through the
+    // publish flow.
+    std::function<void(const std::string& title, const std::string& tags)> publish;
 };
 
 // Drafts and notes, and the Notes tab's modes (scratch pad, and in a forum Posts or Drafts): the
@@ -86,11 +91,18 @@ public:
     std::string draftPath(const std::string& title) const;
     void showDraft();
 
+    // Opens a composer (a reply, a new post or an existing draft); it is listed among the drafts
+    // as soon as it has a title. The window owns it; it deletes itself when closed.
+    corvada::Composer* openComposer(const corvada::ComposerStart& start);
+    // The composer button: the draft named in the title box, or a new post when it is empty.
+    void composeBtnClick();
+
 private:
     const Session& session() const { return session_; }
     // The search index reads the document at path again, or drops it when it is gone.
     void indexDocument(const std::string& path);
     void reloadDraftsList();
+    void listComposedDraft(const std::string& title, const std::string& previousTitle);
     void showPostsControls(bool on);
     // The tab caption: "Notes", or the forum's id with its count of new posts.
     void showCaption();

@@ -45,6 +45,7 @@ void DraftsController::showPostsControls(bool on) {
     currentPostTitleEtc->setVisible(on);
     draftsList->setVisible(!on);
     editPostBtn->setVisible(!on);
+    if (composeBtn) composeBtn->setVisible(!on);
     sendPostBtn->setVisible(on);
 }
 

@@ -124,6 +124,9 @@ public:
     void tagsListDblClick();
     void tagsListMouseUp(Qt::MouseButton button);
     void sendPostBtnClick();
+    // Publishes the draft of a title with the tag text (as tagText gives it): the flow of
+    // "Post!", also for a draft written in the composer.
+    void publishTitled(const std::string& typedTitle, const std::string& tags);
     // "Mark all as read": no post of the open forum is new any more.
     void markAllReadClick();
     // A background round's result for the open forum: its new posts are appended to the list

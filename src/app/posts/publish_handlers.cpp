@@ -26,16 +26,19 @@ using namespace corvada;
 
 
 void PostsController::sendPostBtnClick() {
+    publishTitled(postTitle->text().toStdString(), tagText(posts_.selectedTags()));
+}
+
+void PostsController::publishTitled(const std::string& typedTitle, const std::string& tags) {
     if (view.currentForumId().empty() || view.currentForumId() == corvada::kScratchPadForumId) {
         dialogs().message(translated("PostsController",
                                      "Currently no Forum has been selected.\nThough you can create rough RTF "
                                      "files here\nNone of them can be posted to the cloud"));
         return;
     }
-    const std::string typedTitle = postTitle->text().toStdString();
     const PublishDraft draft{session().programFolder, view.currentForumId(), session().uhash,
                              corvada::draftPath(session().programFolder, view.currentForumId(), typedTitle),
-                             typedTitle, tagText(posts_.selectedTags())};
+                             typedTitle, tags};
     if (!draftReadyToPublish(draft)) return;
     if (draft.tags.empty() &&
         !dialogs().askYesNo(translated("PostsController", "No tags?"),

@@ -14,7 +14,8 @@
 // into the program folder), the screen with the desktop notification of a background round
 // (notification.png; only when a system tray runs on the display, see saveNotification), a
 // forum listed as conversations with a reply shown (conversation.png; written into the program
-// folder too) and ends.
+// folder too), the composer writing a reply (composer.png; its draft goes to a temporary folder)
+// and ends.
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -30,6 +31,8 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -38,6 +41,9 @@
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
+#include "app/drafts/composer.h"
+#include "drafts/composerdocument.h"
+#include "drafts/quotation.h"
 #include "app/backgroundwork.h"
 #include "app/corvadaapplication.h"
 #include "app/posts/keepofflinedialog.h"
@@ -421,6 +427,44 @@ void saveNotification(const QString& dir, TForm1* main) {
     std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
 }
 
+// The composer writing a reply: the quotation it started with, then words with a bold run, a
+// link and a short list (composer.png). Its draft goes to a temporary folder.
+void saveComposer(const QString& dir, QWidget* main) {
+    QTemporaryDir drafts;
+    corvada::ComposerHost host;
+    const std::string folder = drafts.path().toStdString();
+    host.draftPath = [folder](const std::string& title) { return folder + "/" + title + ".rtf"; };
+    corvada::ComposerStart start{QStringLiteral("Re: Monsoon planting calendar"), QStringLiteral("planting, monsoon"),
+                                 QStringLiteral("QmMonsoon"),
+                                 corvada::quotationRtf(QStringLiteral("Sow beans and okra as soon as the monsoon rains "
+                                                                      "have soaked the beds."),
+                                                       QStringLiteral("a1b2c3"), QStringLiteral("06.06.24 14:13"))};
+    corvada::Composer composer(host, start, main);
+    composer.setWindowFlag(Qt::Window);
+    QTextCursor c = composer.editor()->textCursor();
+    c.insertText(QStringLiteral("Okra did well for us too. What worked: "));
+    corvada::toggleCharStyle(c, corvada::CharStyle::Bold);
+    c.insertText(QStringLiteral("raised beds"));
+    corvada::toggleCharStyle(c, corvada::CharStyle::Bold);
+    c.insertText(QStringLiteral(" and the "));
+    const int link = c.position();
+    c.insertText(QStringLiteral("seed swap list"));
+    c.setPosition(link, QTextCursor::KeepAnchor);
+    corvada::insertLink(c, QStringLiteral("https://www.corvada.example/seeds"));
+    c.insertText(QStringLiteral("."));
+    c.insertBlock();
+    c.insertText(QStringLiteral("mulch before the rains"));
+    corvada::toggleList(c, corvada::ListStyle::Bulleted);
+    c.insertBlock();
+    c.insertText(QStringLiteral("a second sowing in the second week"));
+    composer.editor()->setTextCursor(c);
+    composer.resize(640, 420);
+    composer.show();
+    QCoreApplication::processEvents();
+    save(&composer, dir + "/composer.png");
+    composer.hide();
+}
+
 // Polls until the About window is shown modally, saves it and closes it; then waits for the
 // main window and saves it with each of its tabs in front.
 void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
@@ -452,6 +496,7 @@ void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
         saveKeptForumOffline(dir, main);
         saveConversation(dir, main);
         saveNotification(dir, main);
+        saveComposer(dir, main);
         QCoreApplication::quit();
     });
     timer->start(200);

@@ -49,6 +49,8 @@ const Parser::WordTable& Parser::bodyWords()
             {"sa", {&P::setSpacing, K::Look}},
             {"sl", {&P::setSpacing, K::Look}},
             {"slmult", {&P::setSpacing, K::Look}},
+            {"ilvl", {&P::setListLevel, K::Look}},
+            {"pn", {&P::toDestination, K::Destination}},
             {"par", {&P::par, K::Format}},
             {"sect", {&P::par, K::Format}},
             {"page", {&P::par, K::Format}},
@@ -81,7 +83,7 @@ const Parser::WordTable& Parser::bodyWords()
                                  "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
                                  "atnid", "atnauthor", "themedata", "colorschememapping", "latentstyles",
                                  "datastore", "pgdsctbl", "filetbl", "mmathPr", "userprops", "docvar",
-                                 "bkmkstart", "bkmkend", "pn", "listpicture", "fchars", "lchars", "comment"})
+                                 "bkmkstart", "bkmkend", "pntext", "listpicture", "fchars", "lchars", "comment"})
             t.emplace(word, WordHandler{&P::toDestination, K::Destination});
         return t;
     }();
@@ -117,6 +119,13 @@ const Parser::WordTable& Parser::wordsFor(Destination dest)
             t.emplace(word, WordHandler{&P::pictureWord, K::Format});
         return t;
     }();
+    static const WordTable numbering = [] {
+        WordTable t;
+        for (const char* word : {"pnlvlblt", "pnlvlbody", "pnlvlcont", "pndec", "pnucltr", "pnlcltr", "pnucrm",
+                                 "pnlcrm", "pnord", "pncard", "pnordt"})
+            t.emplace(word, WordHandler{&P::numberingWord, K::Look});
+        return t;
+    }();
     static const WordTable object = {
         {"result", {&P::toDestination, K::Destination}},
     };
@@ -128,6 +137,7 @@ const Parser::WordTable& Parser::wordsFor(Destination dest)
     case Destination::FieldInstruction: return instruction;
     case Destination::Picture: return picture;
     case Destination::Object: return object;
+    case Destination::Numbering: return numbering;
     case Destination::Skip: break;
     }
     return kEmpty;
@@ -221,6 +231,20 @@ void Parser::setSpacing(const Token& t)
     else p.lineMultiple = t.hasParam && t.param == 1;
 }
 
+void Parser::setListLevel(const Token& t)
+{
+    state().para.listLevel = std::clamp(t.param, 0, 8);
+}
+
+void Parser::numberingWord(const Token& t)
+{
+    // Read in the {\*\pn} group; the paragraph takes the kind when the group closes.
+    ListKind& kind = state().para.list;
+    if (t.name == "pnlvlblt") kind = ListKind::Bullet;
+    else if (t.name == "pnlvlcont") kind = ListKind::None;
+    else kind = ListKind::Number;
+}
+
 void Parser::par(const Token&)
 {
     if (state().dest == Destination::Body) paragraphBreak();
@@ -278,7 +302,7 @@ void Parser::toDestination(const Token& t)
     static const WordMap<Destination> targets = {
         {"fonttbl", Destination::FontTable}, {"colortbl", Destination::ColorTable},
         {"fldinst", Destination::FieldInstruction}, {"object", Destination::Object},
-        {"shppict", Destination::Body}, {"result", Destination::Body},
+        {"shppict", Destination::Body}, {"result", Destination::Body}, {"pn", Destination::Numbering},
     };
     const Destination* target = targets.find(t.name);
     enter(target != nullptr ? *target : Destination::Skip);

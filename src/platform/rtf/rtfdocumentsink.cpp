@@ -5,6 +5,7 @@
 #include <QTextBlockFormat>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 
 #include <algorithm>
@@ -30,9 +31,11 @@ QTextBlockFormat blockFormat(const ParaProps& p)
     }
     if (p.direction == Direction::RightToLeft) f.setLayoutDirection(Qt::RightToLeft);
     else if (p.direction == Direction::LeftToRight) f.setLayoutDirection(Qt::LeftToRight);
-    if (p.leftIndent != 0) f.setLeftMargin(pixels(p.leftIndent));
+    // A list item is set in by its list; the indents editors write for its label are not added.
+    const bool item = p.list != ListKind::None;
+    if (p.leftIndent != 0 && !item) f.setLeftMargin(pixels(p.leftIndent));
     if (p.rightIndent != 0) f.setRightMargin(pixels(p.rightIndent));
-    if (p.firstIndent != 0) f.setTextIndent(pixels(p.firstIndent));
+    if (p.firstIndent != 0 && !item) f.setTextIndent(pixels(p.firstIndent));
     if (p.spaceBefore != 0) f.setTopMargin(pixels(p.spaceBefore));
     if (p.spaceAfter != 0) f.setBottomMargin(pixels(p.spaceAfter));
     if (p.lineSpacing > 0 && p.lineMultiple)
@@ -123,9 +126,30 @@ void DocumentSink::picture(const Picture& picture, const CharProps& props)
     cursor_.insertImage(f);
 }
 
-void DocumentSink::paragraphEnd(const ParaProps& props)
+void DocumentSink::endParagraph(const ParaProps& props)
 {
     cursor_.setBlockFormat(blockFormat(props));
+    if (props.list == ListKind::None) {
+        lists_.clear();
+        return;
+    }
+    const std::size_t level = static_cast<std::size_t>(std::clamp(props.listLevel, 0, 8));
+    lists_.resize(std::min(lists_.size(), level + 1));  // deeper lists end here
+    if (lists_.size() == level + 1 && lists_.back().second == props.list) {
+        lists_.back().first->add(cursor_.block());
+        return;
+    }
+    QTextListFormat f;
+    f.setStyle(props.list == ListKind::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal);
+    f.setIndent(static_cast<int>(level) + 1);
+    QTextList* list = cursor_.createList(f);
+    lists_.resize(level + 1, {nullptr, ListKind::None});
+    lists_.back() = {list, props.list};
+}
+
+void DocumentSink::paragraphEnd(const ParaProps& props)
+{
+    endParagraph(props);
     cursor_.insertBlock();
 }
 
@@ -133,7 +157,7 @@ void DocumentSink::documentEnd(const ParaProps& props)
 {
     if (ended_) return;
     ended_ = true;
-    cursor_.setBlockFormat(blockFormat(props));
+    endParagraph(props);
 }
 
 }  // namespace corvada::rtf

@@ -4,7 +4,10 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <vector>
+
 class QTextDocument;
+class QTextList;
 
 namespace corvada::rtf {
 
@@ -23,6 +26,7 @@ public:
 
 private:
     const QTextCharFormat& format(const CharProps& props);
+    void endParagraph(const ParaProps& props);
 
     QTextDocument* doc_;
     unsigned linkColour_;
@@ -32,6 +36,9 @@ private:
     bool haveFormat_ = false;
     int images_ = 0;
     bool ended_ = false;
+    // The lists the paragraphs so far are items of, one per level; a paragraph outside every
+    // list ends them all.
+    std::vector<std::pair<QTextList*, ListKind>> lists_;
 };
 
 }  // namespace corvada::rtf

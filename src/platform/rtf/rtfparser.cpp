@@ -133,6 +133,9 @@ void Parser::endDestination(const GroupState& closed)
 {
     if (closed.dest == Destination::FontTable) commitFont();
     if (closed.dest == Destination::Picture && closed.opensDestination) emitPicture(closed);
+    // The numbering group describes the paragraph it stands in.
+    if (closed.dest == Destination::Numbering && closed.opensDestination && stack_.size() > 1)
+        stack_[stack_.size() - 2].para.list = closed.para.list;
 }
 
 void Parser::controlWord(const Token& t)

@@ -15,7 +15,7 @@
 
 namespace corvada::rtf {
 
-enum class Destination { Body, FontTable, ColorTable, Field, FieldInstruction, Picture, Object, Skip };
+enum class Destination { Body, FontTable, ColorTable, Field, FieldInstruction, Picture, Object, Numbering, Skip };
 
 // Limits that keep hostile documents from exhausting the stack, memory or time.
 struct Limits {
@@ -116,6 +116,8 @@ private:
     void setDirection(const Token& t);
     void setIndent(const Token& t);
     void setSpacing(const Token& t);
+    void setListLevel(const Token& t);
+    void numberingWord(const Token& t);
     void par(const Token& t);
     void special(const Token& t);
     void unicode(const Token& t);

@@ -30,6 +30,10 @@ enum class Alignment { Left, Center, Right, Justify };
 // \ltrpar or \rtlpar; a paragraph that sets neither takes its direction from its text.
 enum class Direction { Auto, LeftToRight, RightToLeft };
 
+// A list a paragraph is an item of: the old paragraph-numbering form (\pn) every RTF editor
+// reads, bullets (\pnlvlblt) or numbers (\pnlvlbody), nested \ilvl levels deep.
+enum class ListKind { None, Bullet, Number };
+
 // Paragraph properties; indents and spacing are in twips (1/1440 inch), as RTF writes them.
 struct ParaProps {
     Alignment alignment = Alignment::Left;
@@ -43,6 +47,8 @@ struct ParaProps {
     // at least this height when positive, exactly its magnitude when negative.
     int lineSpacing = 0;
     bool lineMultiple = false;   // \slmult1
+    ListKind list = ListKind::None;
+    int listLevel = 0;           // \ilvl: 0 the outermost
 };
 
 struct Picture {

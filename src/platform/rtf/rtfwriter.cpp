@@ -1,14 +1,18 @@
 #include "platform/rtf/rtf.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace corvada {
@@ -20,19 +24,44 @@ int twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPe
 
 QByteArray number(long long n) { return QByteArray::number(n); }
 
-QByteArray unicodeEscape(char16_t u)
+void appendUnicodeEscape(QByteArray& out, char16_t u)
 {
-    return "\\u" + number(u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u)) + '?';
+    // A signed 16-bit number, written without a temporary: most non-ASCII letters are one each.
+    char buffer[12] = "\\u";
+    const int value = u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u);
+    const auto end = std::to_chars(buffer + 2, buffer + sizeof buffer - 1, value).ptr;
+    *end = '?';
+    out.append(buffer, end + 1 - buffer);
 }
 
-// Text as RTF: the three special characters escaped, everything beyond ASCII as a signed \uN
-// with "?" for readers that do not know Unicode.
-QByteArray escapeText(const QString& text)
+QByteArray unicodeEscape(char16_t u)
 {
     QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    appendUnicodeEscape(out, u);
+    return out;
+}
+
+// Text as RTF, appended to out: the three special characters escaped, everything beyond ASCII
+// as a signed \uN with "?" for readers that do not know Unicode. Runs of plain ASCII are copied
+// in one piece.
+void appendEscaped(QByteArray& out, QStringView text)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = p + text.size();
+    char plain[256];
+    int n = 0;
+    auto flush = [&] {
+        out.append(plain, n);
+        n = 0;
+    };
+    for (; p != end; ++p) {
+        const char16_t u = *p;
+        if (u >= 0x20 && u < 0x80 && u != u'\\' && u != u'{' && u != u'}') {
+            plain[n++] = static_cast<char>(u);
+            if (n == static_cast<int>(sizeof plain)) flush();
+            continue;
+        }
+        flush();
         switch (u) {
         case u'\\': out += "\\\\"; continue;
         case u'{': out += "\\{"; continue;
@@ -46,12 +75,16 @@ QByteArray escapeText(const QString& text)
         default: break;
         }
         if (u < 0x20) continue;
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-            continue;
-        }
-        out += unicodeEscape(u);
+        appendUnicodeEscape(out, u);
     }
+    flush();
+}
+
+QByteArray escapeText(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
     return out;
 }
 
@@ -61,10 +94,15 @@ QByteArray escapeText(const QString& text)
 QByteArray escapeForPlainDestination(const QString& text)
 {
     QByteArray out;
-    for (const QChar c : text) {
-        const char16_t u = c == u'\n' ? char16_t(0x2028) : c.unicode();
-        if (u == u'\t' || u == 0x00A0 || u == 0x2011 || u == 0x2028) out += unicodeEscape(u);
-        else out += escapeText(QString(QChar(u)));
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t u = i < text.size() ? (text[i] == u'\n' ? char16_t(0x2028) : text[i].unicode()) : 0;
+        const bool special = u == u'\t' || u == 0x00A0 || u == 0x2011 || u == 0x2028;
+        if (!special && i < text.size()) continue;
+        appendEscaped(out, text.mid(from, i - from));  // the characters between take the text's escapes
+        if (special) appendUnicodeEscape(out, u);
+        from = i + 1;
     }
     return out;
 }
@@ -100,6 +138,7 @@ public:
     explicit Writer(const QTextDocument& doc) : doc_(doc)
     {
         fonts_ << doc.defaultFont().family();
+        body_.reserve(doc.characterCount() + doc.characterCount() / 4 + 1024);
     }
 
     QByteArray write()
@@ -156,16 +195,22 @@ private:
         else if (a & Qt::AlignRight) body_ += "\\qr";
         if (f.layoutDirection() == Qt::RightToLeft) body_ += "\\rtlpar";
         else if (f.layoutDirection() == Qt::LeftToRight) body_ += "\\ltrpar";
-        const double left = f.leftMargin() + f.indent() * doc_.indentWidth();
-        if (left != 0) body_ += "\\li" + number(twips(left));
+        const QTextList* list = b.textList();
+        if (list != nullptr) {
+            body_ += listItem(b, *list);
+        } else {
+            const double left = f.leftMargin() + f.indent() * doc_.indentWidth();
+            if (left != 0) body_ += "\\li" + number(twips(left));
+            if (f.textIndent() != 0) body_ += "\\fi" + number(twips(f.textIndent()));
+        }
         if (f.rightMargin() != 0) body_ += "\\ri" + number(twips(f.rightMargin()));
-        if (f.textIndent() != 0) body_ += "\\fi" + number(twips(f.textIndent()));
         if (f.topMargin() > 0) body_ += "\\sb" + number(twips(f.topMargin()));
         if (f.bottomMargin() > 0) body_ += "\\sa" + number(twips(f.bottomMargin()));
         body_ += lineSpacing(f);
         body_ += ' ';
 
         QString openLink;
+        const QString text = b.text();
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat cf = fragment.charFormat();
@@ -177,10 +222,28 @@ private:
                 openLink = href;
             }
             if (cf.isImageFormat()) images(fragment, cf.toImageFormat());
-            else run(fragment.text(), cf);
+            else run(QStringView(text).mid(fragment.position() - b.position(), fragment.length()), cf,
+                     fragment.charFormatIndex());
         }
         if (!openLink.isEmpty()) body_ += "}}}";
         body_ += "\\par\r\n";
+    }
+
+    // A list item in the paragraph-numbering form every RTF editor reads: the label as text for
+    // readers that know no lists, the kind of list, the level, and the indents that hang the label
+    // in front of the text.
+    QByteArray listItem(const QTextBlock& b, const QTextList& list)
+    {
+        const QTextListFormat::Style style = list.format().style();
+        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+                            style == QTextListFormat::ListSquare;
+        const int level = std::clamp(list.format().indent() - 1, 0, 8);
+        QByteArray out = "{\\pntext\\f0 " + (bullet ? unicodeEscape(0x2022) : escapeText(list.itemText(b))) + "\\tab}";
+        out += bullet ? "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb" + unicodeEscape(0x2022) + "}}"
+                      : QByteArray("{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}");
+        if (level > 0) out += "\\ilvl" + number(level);
+        out += "\\li" + number(360 * (level + 2)) + "\\fi-360";
+        return out;
     }
 
     // \sl as common editors write it: "\sl276\slmult1" for 1.15 lines, "\sl-300" for exactly 20 px.
@@ -200,9 +263,15 @@ private:
         }
     }
 
-    void run(const QString& text, const QTextCharFormat& f)
+    void run(QStringView text, const QTextCharFormat& f, int formatIndex)
     {
-        body_ += '{' + words(f) + escapeText(text) + '}';
+        body_ += '{';
+        // A document has a handful of formats: the control words of each are made once.
+        auto known = wordsOfFormat_.constFind(formatIndex);
+        if (known == wordsOfFormat_.cend()) known = wordsOfFormat_.insert(formatIndex, words(f));
+        body_ += *known;
+        appendEscaped(body_, text);
+        body_ += '}';
     }
 
     QByteArray words(const QTextCharFormat& f)
@@ -255,6 +324,7 @@ private:
     QStringList fonts_;
     QList<QRgb> colors_;
     QByteArray body_;
+    QHash<int, QByteArray> wordsOfFormat_;
 };
 
 }  // namespace
