@@ -11,6 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAction>
+#include <QMenu>
+#include <QShortcut>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -18,10 +22,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/corvadaMain.h"
+#include "app/privacy/idlelock.h"
 #include "app/privacy/keywindows.h"
 #include "app/privacy/privacygate.h"
 #include "appfixture.h"
 #include "storage/privatefile.h"
+#include "storage/programfolder.h"
 #include "support/recordingdialogs.h"
 #include "support/tempdir.h"
 
@@ -229,6 +236,75 @@ TEST_F(KeyWindowsTest, ChangePassphraseRefusesAWrongCurrentOneWithNothingChanged
     std::optional<LocalKey> key;
     EXPECT_TRUE(unlockWithPassphrase(folder(), "new passphrase", &key).ok());
     EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+// The main window started on a passphrase folder whose key is in the vault, with the welcome
+// document in view.
+class LockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.start();
+        std::optional<LocalKey> key;
+        ASSERT_TRUE(protectFolder(app.home.path(), {false, "lock passphrase", kQuick(), ""}, &key).ok());
+        PrivateKeyVault::unlock(key->data());
+        app.main().loadRtfIntoView(2, ProgramFolder(app.home.path()).welcomeDocument());
+        ASSERT_FALSE(app.main().currentPost->toPlainText().isEmpty());
+    }
+    void TearDown() override { PrivateKeyVault::setUnprotected(); }
+
+    // The steps the unlock window gets while locked: what the lock left, then the passphrase.
+    std::vector<std::function<void(QWidget*)>> unlockSteps(bool* sawLocked) {
+        return {[this, sawLocked](QWidget* w) {
+            ASSERT_EQ(w->objectName(), "unlockWindow");
+            *sawLocked = PrivateKeyVault::state() == PrivacyState::Locked && !app.main().isVisible() &&
+                         app.main().currentPost->toPlainText().isEmpty() && !app.main().idleWatch()->counting();
+            typeInto(w, "passphraseEdit", "lock passphrase");
+            child<QPushButton>(w, "unlockButton")->click();
+        }};
+    }
+
+    test::AppFixture app;
+};
+
+TEST_F(LockTest, TrayLockClosesTheDocumentAndTheWindowComesBackOnUnlock) {
+    auto* lock = app.main().findChild<QAction*>(QStringLiteral("trayLockAction"));
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(app.main().findChild<QShortcut*>(QStringLiteral("lockAction")));
+    bool sawLocked = false;
+    {
+        ModalScript script(unlockSteps(&sawLocked));
+        lock->trigger();
+    }
+    EXPECT_TRUE(sawLocked);
+    EXPECT_EQ(PrivateKeyVault::state(), PrivacyState::Unlocked);
+    EXPECT_TRUE(app.main().isVisible());
+    EXPECT_TRUE(app.main().currentPost->toPlainText().isEmpty());
+    EXPECT_TRUE(app.main().idleWatch()->counting());
+}
+
+TEST_F(LockTest, IdleTimeLocksAndInputPutsItOff) {
+    app.main().setLockAfter(std::chrono::milliseconds(300));
+    // Input keeps the window unlocked past the idle time...
+    for (int i = 0; i < 6; ++i) {
+        QTest::qWait(100);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5 + i), QPointF(5, 5 + i), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(app.main().currentPost->viewport(), &move);
+    }
+    EXPECT_EQ(PrivateKeyVault::state(), PrivacyState::Unlocked);
+    // ...and without it the lock comes.
+    bool sawLocked = false;
+    ModalScript script(unlockSteps(&sawLocked));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sawLocked && PrivateKeyVault::state() == PrivacyState::Unlocked; }, 5000));
+    EXPECT_TRUE(app.main().isVisible());
+}
+
+TEST_F(LockTest, NothingToLockWithoutAKeyInTheVault) {
+    PrivateKeyVault::setUnprotected();
+    app.main().lockPrivateFiles();
+    EXPECT_EQ(PrivateKeyVault::state(), PrivacyState::Unprotected);
+    EXPECT_FALSE(app.main().currentPost->toPlainText().isEmpty());
+    EXPECT_TRUE(app.main().isVisible());
 }
 
 }  // namespace
