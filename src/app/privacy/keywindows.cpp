@@ -174,6 +174,8 @@ void KeyHomeBox::update() {
 
 KeyChoiceWindow::KeyChoiceWindow(bool keyringAvailable, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("keyChoiceWindow"));
+    // Wide enough that the explanations read as lines, not as a column.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 64);
     setWindowTitle(tr("Protect your private files"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(wrappedLabel(
@@ -200,6 +202,7 @@ KeyChoiceWindow::KeyChoiceWindow(bool keyringAvailable, QWidget* parent) : QDial
 
 RecoveryTextWindow::RecoveryTextWindow(const QString& text, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("recoveryTextWindow"));
+    setMinimumWidth(fontMetrics().averageCharWidth() * 64);
     setWindowTitle(tr("Your recovery text"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(wrappedLabel(
@@ -262,6 +265,7 @@ UnlockWindow::UnlockWindow(std::string programFolder, Mode mode, bool keyringAva
                            const QString& why, QWidget* parent)
     : QDialog(parent), programFolder_(std::move(programFolder)), cost_(std::move(cost)), why_(why) {
     setObjectName(QStringLiteral("unlockWindow"));
+    setMinimumWidth(fontMetrics().averageCharWidth() * 64);
     setWindowTitle(tr("Unlock Corvada"));
     passphraseFolder_ = folderProtection(programFolder_) == FolderProtection::Passphrase;
     auto* layout = new QVBoxLayout(this);
