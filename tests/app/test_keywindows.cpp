@@ -26,7 +26,10 @@
 #include "app/privacy/idlelock.h"
 #include "app/privacy/keywindows.h"
 #include "app/privacy/privacygate.h"
+#include "accessibilitywalk.h"
+#include "app/translations.h"
 #include "appfixture.h"
+#include "pseudowalk.h"
 #include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "support/recordingdialogs.h"
@@ -236,6 +239,32 @@ TEST_F(KeyWindowsTest, ChangePassphraseRefusesAWrongCurrentOneWithNothingChanged
     std::optional<LocalKey> key;
     EXPECT_TRUE(unlockWithPassphrase(folder(), "new passphrase", &key).ok());
     EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+// In the mirrored pseudo-translation every window of the key's life is mirrored, reaches every
+// text through translation without cutting one, and names each control for screen readers.
+TEST_F(KeyWindowsTest, WindowsAreTranslatedMirroredAndNamed) {
+    protectWith("some passphrase");
+    installTranslations("ar_XB");
+    KeyChoiceWindow choice(true);
+    RecoveryTextWindow text(QStringLiteral("ABCDE-FGHJK"));
+    UnlockWindow unlock(folder(), UnlockWindow::Mode::Passphrase, false, kQuick);
+    UnlockWindow recovery(folder(), UnlockWindow::Mode::Recovery, true, kQuick, QStringLiteral("[x]"));
+    ChangePassphraseWindow change(folder(), kQuick);
+    change.homeBox->passphraseEdit->setText(QStringLiteral("x"));  // the strength hint shows
+    for (QDialog* w : std::initializer_list<QDialog*>{&choice, &text, &unlock, &recovery, &change}) {
+        w->show();
+        QApplication::processEvents();
+        const std::string name = w->objectName().toStdString();
+        EXPECT_TRUE(w->isRightToLeft()) << name;
+        // The recovery text is data, and reads left to right in any language.
+        test::expectClean(test::walk(w, {QStringLiteral("recoveryTextView")}), name.c_str());
+        const std::vector<std::string> faults = test::accessibilityFaults(w);
+        EXPECT_TRUE(faults.empty()) << name << ": " << (faults.empty() ? "" : faults.front());
+        w->hide();
+    }
+    EXPECT_FALSE(text.recoveryTextView->isRightToLeft());
+    installTranslations("en");
 }
 
 // The main window started on a passphrase folder whose key is in the vault, with the welcome
