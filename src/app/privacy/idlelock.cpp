@@ -38,7 +38,7 @@ bool IdleWatch::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
-        if (timer_.isActive()) timer_.start();
+        if (!paused_ && timer_.interval() > 0) timer_.start();
         break;
     default:
         break;

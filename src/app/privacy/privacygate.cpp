@@ -55,8 +55,8 @@ GateOutcome unlockAgain(const std::string& programFolder, const Argon2CostSource
     } else if (state == FolderProtection::KeyFileLost) {
         why = QCoreApplication::translate("KeyWindows", "The key file data/localkey.txt is missing.");
     }
-    // The recovery text may put the key into the keyring: ask whether one answers only then.
-    const bool keyring = state != FolderProtection::Passphrase && keyringAnswers(programFolder);
+    // The recovery text may keep the key in the keyring from now on, where one answers.
+    const bool keyring = keyringAnswers(programFolder);
     UnlockWindow window(programFolder, UnlockWindow::Mode::Passphrase, keyring, cost, why, parent);
     if (window.exec() != QDialog::Accepted || !window.key()) return GateOutcome::Quit;
     afterUnlock(programFolder, *window.key());
