@@ -137,6 +137,10 @@
         <source>Edit the draft in the external editor</source>
         <translation>Den Entwurf im externen Editor bearbeiten</translation>
     </message>
+    <message>
+        <source>Lock: close the private files until the key is given again</source>
+        <translation>Sperren: die privaten Dateien schließen, bis der Schlüssel wieder gegeben wird</translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -523,6 +527,13 @@ Bitte beachten Sie auch: Der Quib-Code darf nicht leer sein</translation>
             <numerusform>%n Beitrag: %1</numerusform>
             <numerusform>%n Beiträge: %1</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>KeyWindows</name>
+    <message>
+        <source>The key file data/localkey.txt is missing.</source>
+        <translation>Die Schlüsseldatei data/localkey.txt fehlt.</translation>
     </message>
 </context>
 <context>
@@ -1739,6 +1750,14 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
         <source>Writes the draft of this title in Corvada&apos;s own editor; a new post when the title is empty</source>
         <translation>Schreibt den Entwurf mit diesem Titel im eigenen Editor von Corvada; einen neuen Beitrag, wenn der Titel leer ist</translation>
     </message>
+    <message>
+        <source>Lock</source>
+        <translation>Sperren</translation>
+    </message>
+    <message>
+        <source>Change passphrase…</source>
+        <translation>Passphrase ändern …</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -2136,6 +2155,33 @@ Für formatierten Text mit Bildern bereiten Sie ihn in einer Textverarbeitung wi
     </message>
 </context>
 <context>
+    <name>corvada::ChangePassphraseWindow</name>
+    <message>
+        <source>Change passphrase</source>
+        <translation>Passphrase ändern</translation>
+    </message>
+    <message>
+        <source>Current passphrase</source>
+        <translation>Aktuelle Passphrase</translation>
+    </message>
+    <message>
+        <source>C&amp;urrent passphrase:</source>
+        <translation>A&amp;ktuelle Passphrase:</translation>
+    </message>
+    <message>
+        <source>C&amp;hange</source>
+        <translation>Ä&amp;ndern</translation>
+    </message>
+    <message>
+        <source>The current passphrase is not right; nothing was changed.</source>
+        <translation>Die aktuelle Passphrase stimmt nicht; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The master passphrase is changed.</source>
+        <translation>Die Master-Passphrase ist geändert.</translation>
+    </message>
+</context>
+<context>
     <name>corvada::Composer</name>
     <message>
         <source>Composer</source>
@@ -2270,6 +2316,91 @@ Für formatierten Text mit Bildern bereiten Sie ihn in einer Textverarbeitung wi
     </message>
 </context>
 <context>
+    <name>corvada::KeyChoiceWindow</name>
+    <message>
+        <source>Protect your private files</source>
+        <translation>Ihre privaten Dateien schützen</translation>
+    </message>
+    <message>
+        <source>Corvada keeps your forum passphrases, kept posts, drafts and notes sealed under a key of this computer, so that a copy of this folder, a backup or a lost computer shows nothing of them. Choose where the key is kept.</source>
+        <translation>Corvada hält Ihre Foren-Passphrasen, aufbewahrten Beiträge, Entwürfe und Notizen unter einem Schlüssel dieses Computers versiegelt, sodass eine Kopie dieses Ordners, eine Sicherung oder ein verlorener Computer nichts davon zeigt. Wählen Sie, wo der Schlüssel aufbewahrt wird.</translation>
+    </message>
+    <message>
+        <source>&amp;Continue</source>
+        <translation>&amp;Weiter</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>corvada::KeyHomeBox</name>
+    <message>
+        <source>Keep the key in the desktop&apos;s &amp;keyring</source>
+        <translation>Den Schlüssel im &amp;Schlüsselbund des Desktops aufbewahren</translation>
+    </message>
+    <message>
+        <source>The keyring opens it whenever you are logged in.</source>
+        <translation>Der Schlüsselbund öffnet ihn, solange Sie angemeldet sind.</translation>
+    </message>
+    <message>
+        <source>No keyring of the desktop answers.</source>
+        <translation>Kein Schlüsselbund des Desktops antwortet.</translation>
+    </message>
+    <message>
+        <source>Protect with a master &amp;passphrase</source>
+        <translation>Mit einer Master-&amp;Passphrase schützen</translation>
+    </message>
+    <message>
+        <source>&amp;Master passphrase:</source>
+        <translation>&amp;Master-Passphrase:</translation>
+    </message>
+    <message>
+        <source>The &amp;same passphrase again:</source>
+        <translation>Die &amp;gleiche Passphrase noch einmal:</translation>
+    </message>
+    <message>
+        <source>Master passphrase</source>
+        <translation>Master-Passphrase</translation>
+    </message>
+    <message>
+        <source>The same passphrase again</source>
+        <translation>Die gleiche Passphrase noch einmal</translation>
+    </message>
+    <message>
+        <source>How strong it is shows below.</source>
+        <translation>Wie stark sie ist, steht darunter.</translation>
+    </message>
+    <message>
+        <source>Corvada local key</source>
+        <translation>Lokaler Schlüssel von Corvada</translation>
+    </message>
+    <message numerus="yes">
+        <source>Too short: at least %n characters.</source>
+        <translation>
+            <numerusform>Zu kurz: mindestens %n Zeichen.</numerusform>
+            <numerusform>Zu kurz: mindestens %n Zeichen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Weak: a longer passphrase of several words is much harder to guess.</source>
+        <translation>Schwach: Eine längere Passphrase aus mehreren Wörtern ist viel schwerer zu erraten.</translation>
+    </message>
+    <message>
+        <source>Fair.</source>
+        <translation>Mittel.</translation>
+    </message>
+    <message>
+        <source>Strong.</source>
+        <translation>Stark.</translation>
+    </message>
+    <message>
+        <source>The two passphrases differ.</source>
+        <translation>Die beiden Passphrasen unterscheiden sich.</translation>
+    </message>
+</context>
+<context>
     <name>corvada::ProgressDisplay</name>
     <message>
         <source>Stopping...</source>
@@ -2282,6 +2413,84 @@ Für formatierten Text mit Bildern bereiten Sie ihn in einer Textverarbeitung wi
     <message>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>corvada::RecoveryTextWindow</name>
+    <message>
+        <source>Your recovery text</source>
+        <translation>Ihr Wiederherstellungstext</translation>
+    </message>
+    <message>
+        <source>This is the recovery text of your local key. It is shown only now. Print it or write it down and keep it somewhere safe, away from this computer: with it you open your files on another computer, or when the keyring or the passphrase is lost. Whoever has it can open them too.</source>
+        <translation>Dies ist der Wiederherstellungstext Ihres lokalen Schlüssels. Er wird nur jetzt gezeigt. Drucken oder notieren Sie ihn und bewahren Sie ihn sicher auf, nicht bei diesem Computer: Mit ihm öffnen Sie Ihre Dateien auf einem anderen Computer oder wenn der Schlüsselbund oder die Passphrase verloren ist. Wer ihn hat, kann sie ebenfalls öffnen.</translation>
+    </message>
+    <message>
+        <source>Recovery text</source>
+        <translation>Wiederherstellungstext</translation>
+    </message>
+    <message>
+        <source>&amp;Print…</source>
+        <translation>&amp;Drucken …</translation>
+    </message>
+    <message>
+        <source>C&amp;opy</source>
+        <translation>K&amp;opieren</translation>
+    </message>
+    <message>
+        <source>I have &amp;kept it</source>
+        <translation>Ich habe ihn &amp;aufbewahrt</translation>
+    </message>
+    <message>
+        <source>&amp;Continue</source>
+        <translation>&amp;Weiter</translation>
+    </message>
+    <message>
+        <source>Corvada recovery text</source>
+        <translation>Wiederherstellungstext von Corvada</translation>
+    </message>
+</context>
+<context>
+    <name>corvada::UnlockWindow</name>
+    <message>
+        <source>Unlock Corvada</source>
+        <translation>Corvada entsperren</translation>
+    </message>
+    <message>
+        <source>Master passphrase</source>
+        <translation>Master-Passphrase</translation>
+    </message>
+    <message>
+        <source>&amp;Master passphrase:</source>
+        <translation>&amp;Master-Passphrase:</translation>
+    </message>
+    <message>
+        <source>Recovery text</source>
+        <translation>Wiederherstellungstext</translation>
+    </message>
+    <message>
+        <source>&amp;Recovery text (14 groups of five characters):</source>
+        <translation>&amp;Wiederherstellungstext (14 Gruppen zu fünf Zeichen):</translation>
+    </message>
+    <message>
+        <source>&amp;Unlock</source>
+        <translation>&amp;Entsperren</translation>
+    </message>
+    <message>
+        <source>Use the recovery &amp;text</source>
+        <translation>Den Wiederherstellungs&amp;text verwenden</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Type the recovery text you kept when the key was made, and choose where the key is kept from now on.</source>
+        <translation>Geben Sie den Wiederherstellungstext ein, den Sie beim Erzeugen des Schlüssels aufbewahrt haben, und wählen Sie, wo der Schlüssel künftig aufbewahrt wird.</translation>
+    </message>
+    <message>
+        <source>Your private files are locked. Type your master passphrase to open them.</source>
+        <translation>Ihre privaten Dateien sind gesperrt. Geben Sie Ihre Master-Passphrase ein, um sie zu öffnen.</translation>
     </message>
 </context>
 </TS>

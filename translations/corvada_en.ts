@@ -137,6 +137,10 @@
         <source>Edit the draft in the external editor</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Lock: close the private files until the key is given again</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -500,6 +504,13 @@ Also please note: Quib Code cannot be empty</source>
             <numerusform>%n post: %1</numerusform>
             <numerusform>%n posts: %1</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>KeyWindows</name>
+    <message>
+        <source>The key file data/localkey.txt is missing.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1622,6 +1633,14 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
         <source>Writes the draft of this title in Corvada&apos;s own editor; a new post when the title is empty</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change passphrase…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -2004,6 +2023,33 @@ For rich text with pictures, prepare it in a word processor such as %1, then cop
     </message>
 </context>
 <context>
+    <name>corvada::ChangePassphraseWindow</name>
+    <message>
+        <source>Change passphrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current passphrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;urrent passphrase:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;hange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current passphrase is not right; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The master passphrase is changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvada::Composer</name>
     <message>
         <source>Composer</source>
@@ -2138,6 +2184,91 @@ For rich text with pictures, prepare it in a word processor such as %1, then cop
     </message>
 </context>
 <context>
+    <name>corvada::KeyChoiceWindow</name>
+    <message>
+        <source>Protect your private files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvada keeps your forum passphrases, kept posts, drafts and notes sealed under a key of this computer, so that a copy of this folder, a backup or a lost computer shows nothing of them. Choose where the key is kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvada::KeyHomeBox</name>
+    <message>
+        <source>Keep the key in the desktop&apos;s &amp;keyring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The keyring opens it whenever you are logged in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No keyring of the desktop answers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Protect with a master &amp;passphrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Master passphrase:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The &amp;same passphrase again:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Master passphrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The same passphrase again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How strong it is shows below.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvada local key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Too short: at least %n characters.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Weak: a longer passphrase of several words is much harder to guess.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fair.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strong.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The two passphrases differ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvada::ProgressDisplay</name>
     <message>
         <source>Stopping...</source>
@@ -2149,6 +2280,84 @@ For rich text with pictures, prepare it in a word processor such as %1, then cop
     </message>
     <message>
         <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvada::RecoveryTextWindow</name>
+    <message>
+        <source>Your recovery text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is the recovery text of your local key. It is shown only now. Print it or write it down and keep it somewhere safe, away from this computer: with it you open your files on another computer, or when the keyring or the passphrase is lost. Whoever has it can open them too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recovery text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Print…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;opy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I have &amp;kept it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvada recovery text</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvada::UnlockWindow</name>
+    <message>
+        <source>Unlock Corvada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Master passphrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Master passphrase:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recovery text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Recovery text (14 groups of five characters):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Unlock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the recovery &amp;text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type the recovery text you kept when the key was made, and choose where the key is kept from now on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your private files are locked. Type your master passphrase to open them.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@
 //    isVisible() is false for everything while the window itself is not shown.
 namespace corvada {
 class BackgroundRefresher;
+class IdleWatch;
 class Notifier;
 class SearchService;
 class TrayNotifier;
@@ -326,6 +328,17 @@ public:
     // on first use (start-up); null without a program folder.
     corvada::SearchService* searchIndex();
 
+    // --- The private files' lock (corvadaMain_privacy.cpp) ---
+    // "Lock": the key leaves memory, the shown documents close, the work behind the window that
+    // reads private files stops, the windows hide and the unlock window asks for the key; once
+    // it is given the window comes back. Nothing while the vault holds no key.
+    void lockPrivateFiles();
+    // "Change passphrase…" (a passphrase folder only).
+    void changePassphraseClick();
+    // The idle time before the lock (LockAfterMinutes at start-up; tests set a short one).
+    void setLockAfter(std::chrono::milliseconds idle);
+    corvada::IdleWatch* idleWatch() const { return idleWatch_; }
+
 protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -353,6 +366,7 @@ private:
     void installKeyboard();  // shortcuts, list keys, buddies (corvadaMain_keyboard.cpp)
     void hideIntoTray();
     void limitCredentialsLength();
+    void installPrivacyLock(int lockAfterMinutes);  // the lock's menu entries, key and idle watch
 
     // Set while the tray icon hides the window itself, so that path gives no minimise warning.
     bool hidingFromTray_ = false;
@@ -363,6 +377,8 @@ private:
     std::unique_ptr<PostsController> posts_;
     // The search index of session_.programFolder, opened and brought up to date in the background.
     std::unique_ptr<corvada::SearchService> searchIndex_;
+    corvada::IdleWatch* idleWatch_ = nullptr;
+    bool locked_ = false;
 
 signals:
     void notesModeChanged(corvada::NotesMode mode);

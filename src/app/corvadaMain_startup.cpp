@@ -57,6 +57,7 @@ void TForm1::FormCreate() {
     session_.gatewayPrefix = cfg.gatewayPrefix;
     session_.showminimwarn = cfg.showminimwarn;
     applyConfiguredTexts();
+    installPrivacyLock(cfg.lockAfterMinutes);
 
     const std::string counter = corvada::ProgramFolder(session_.programFolder).minimiseCounter();
     if (session_.showminimwarn == 1 && corvada::fileExists(counter)) corvada::deleteFile(counter);

@@ -1,4 +1,4 @@
-// The desktop client: sets up the application, creates the four windows in their fixed order
+// The desktop client: sets up the application, opens the private files, creates the four windows in their fixed order
 // and runs the event loop until the main window closes.
 #include <iostream>
 
@@ -7,6 +7,7 @@
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
 #include "app/corvadaapplication.h"
+#include "app/privacy/privacygate.h"
 #include "app/creationDesc.h"
 #include "app/searchForums.h"
 #include "app/translations.h"
@@ -29,6 +30,16 @@ int main(int argc, char** argv) {
     corvada::installTranslations(corvada::fileExists(ini) ? corvada::readConfigFile(ini).language : "");
     corvada::AppDialogs appDialogs;
     corvada::setDialogs(&appDialogs);
+
+    // The private files open before any window reads them. Without corvada.ini the main window
+    // reports the broken folder instead.
+    std::string folder = corvada::programFolder();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (corvada::fileExists(folder + "corvada.ini") &&
+        corvada::openPrivateFiles(folder, [] { return corvada::measureArgon2Cost(); }) == corvada::GateOutcome::Quit) {
+        corvada::setDialogs(nullptr);
+        return 0;
+    }
 
     TForm1 form1;
     TForm2 form2;

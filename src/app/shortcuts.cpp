@@ -51,6 +51,8 @@ const std::vector<Shortcut>& shortcuts() {
          QT_TRANSLATE_NOOP("Corvada", "Page down the post in view; at its end, show the next new post"), true},
         {"listMenuAction", ShortcutWindow::Main, kNone, "Shift+F10",
          QT_TRANSLATE_NOOP("Corvada", "Open the menu of the list in focus, as a right click does (the Menu key too)"), true},
+        {"lockAction", ShortcutWindow::Main, kNone, "Ctrl+L",
+         QT_TRANSLATE_NOOP("Corvada", "Lock: close the private files until the key is given again")},
         {"nextTabAction", ShortcutWindow::Main, QKeySequence::NextChild, "Ctrl+Tab",
          QT_TRANSLATE_NOOP("Corvada", "Go to the next tab, wherever the focus is")},
         {"previousTabAction", ShortcutWindow::Main, QKeySequence::PreviousChild, "Ctrl+Shift+Tab",

@@ -21,6 +21,7 @@
 #include "cli/refreshcommand.h"
 #include "cli/sampleforum.h"
 #include "cli/threadcommand.h"
+#include "cli/unlockfolder.h"
 #include "forums/forumid.h"
 #include "net/proxysettings.h"
 #include "platform/machineidentity.h"
@@ -89,6 +90,22 @@ std::optional<std::string> unsealToText(const std::string& passphrase, std::stri
         if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
             return std::nullopt;
     return text;
+}
+
+// The passphrase of --passphrase-file F, else asked on the terminal (by ask). A file written by
+// echo ends in a line break that is not part of the passphrase.
+PassphraseSource passphraseOf(const Command& cmd, std::optional<std::string> (*ask)(std::string*)) {
+    return [&cmd, ask](std::string* why) -> std::optional<std::string> {
+        if (!cmd.hasPassphraseFile) return ask(why);
+        bool readable = false;
+        std::string bytes = corvada::readFileBytes(cmd.passphraseFile, &readable);
+        if (!readable) {
+            *why = "cannot read the passphrase file " + cmd.passphraseFile;
+            return std::nullopt;
+        }
+        while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
+        return bytes;
+    };
 }
 
 // keep-offline's --parallel: 0 when not given, -1 when not a number from 1 to 32.
@@ -176,29 +193,22 @@ int run(const Command& cmd) {
     if (cmd.name == "seed-sample" || cmd.name == "export" || cmd.name == "keep-offline") {
         loadConfiguration(true);
         if (cmd.name == "seed-sample") return seedSampleCommand(cmd);
+        if (const int locked = unlockProgramFolder(corvada::programFolder(), passphraseOf(cmd, askPassphrase)))
+            return locked;
         if (cmd.name == "export") return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
         return corvada::cli::keepOfflineCommand(cmd.forum, std::max(parallelOf(cmd), 0));
     }
     if (cmd.name == "recover") {
         loadConfiguration(true);
         const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        auto passphrase = [&cmd](std::string* why) -> std::optional<std::string> {
-            if (!cmd.hasPassphraseFile) return corvada::cli::askNewPassphrase(why);
-            bool readable = false;
-            std::string bytes = corvada::readFileBytes(cmd.passphraseFile, &readable);
-            if (!readable) {
-                *why = "cannot read the passphrase file " + cmd.passphraseFile;
-                return std::nullopt;
-            }
-            // A file written by echo ends in a line break that is not part of the passphrase.
-            while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
-            return bytes;
-        };
-        return corvada::cli::recoverCommand(corvada::programFolder() + "data/", passphrase, text);
+        return corvada::cli::recoverCommand(corvada::programFolder() + "data/",
+                                            passphraseOf(cmd, corvada::cli::askNewPassphrase), text);
     }
     if (cmd.name == "search" || cmd.name == "refresh" || cmd.name == "new" || cmd.name == "publish" ||
         cmd.name == "reply" || cmd.name == "thread") {
         loadConfiguration(true);
+        if (const int locked = unlockProgramFolder(corvada::programFolder(), passphraseOf(cmd, askPassphrase)))
+            return locked;
         if (cmd.name == "publish" || cmd.name == "reply")
             return corvada::cli::publishCommand({cmd.forum, cmd.title, cmd.tags, cmd.operands[0], cmd.to});
         if (cmd.name == "thread")

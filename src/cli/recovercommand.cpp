@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "cli/commandline.h"
+#include "cli/unlockfolder.h"
+#include "storage/folderprotection.h"
 #include "storage/localkey.h"
 #include "storage/textfile.h"
 
@@ -87,6 +89,23 @@ std::optional<std::string> askNewPassphrase(std::string* why) {
     return chosen;
 }
 
+std::optional<std::string> askPassphrase(std::string* why) {
+    const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (tty < 0) {
+        *why = "no terminal to ask for the master passphrase on: give --passphrase-file F";
+        return std::nullopt;
+    }
+    std::string typed;
+    const bool answered = readHidden(tty, "Master passphrase: ", &typed);
+    ::close(tty);
+    if (!answered || typed.empty()) {
+        *why = "no passphrase was given";
+        OPENSSL_cleanse(typed.data(), typed.size());
+        return std::nullopt;
+    }
+    return typed;
+}
+
 int recoverCommand(const std::string& dataFolder, const PassphraseSource& source, const std::string& recoveryText) {
     std::optional<LocalKey> key;
     const RecoveryOutcome read = keyFromRecoveryText(recoveryText, &key);
@@ -97,6 +116,20 @@ int recoverCommand(const std::string& dataFolder, const PassphraseSource& source
     if (passphrase->empty()) return failure("the passphrase is empty");
     if (!folderExists(dataFolder) && !createFolder(dataFolder)) return failure("cannot create the folder " + dataFolder);
     const std::string path = dataFolder + kKeyFileName;
+    // A protected folder (its key in a keyring it left behind, or its key file lost) becomes a
+    // passphrase folder again, once the text is known to be its key.
+    const std::string programFolder = dataFolder.substr(0, dataFolder.size() - std::string("data/").size());
+    if (folderProtection(programFolder) != FolderProtection::Unprotected) {
+        std::optional<LocalKey> kept;
+        const ProtectionOutcome outcome =
+            unlockWithRecoveryText(programFolder, recoveryText, {false, *passphrase, measureArgon2Cost(), ""}, &kept);
+        OPENSSL_cleanse(passphrase->data(), passphrase->size());
+        if (outcome.problem == ProtectionProblem::RecoveryOtherFolder)
+            return failure("this recovery text belongs to another program folder; nothing was changed");
+        if (!outcome.ok()) return failure(outcome.detail.empty() ? "the key could not be kept" : outcome.detail);
+        print("The local key is restored into " + path + ", wrapped by the new passphrase.\n");
+        return kOk;
+    }
     const KeyFileOutcome written = writeKeyFile(path, *key, *passphrase, measureArgon2Cost());
     OPENSSL_cleanse(passphrase->data(), passphrase->size());
     if (!written.ok())

@@ -78,7 +78,11 @@ inline constexpr char kUsage[] =
     "  corvadactl --version\n"
     "      Print the version.\n"
     "\n"
-    "The passphrase is the exact bytes of file F (a final line end counts too).\n"
+    "export, keep-offline, refresh, new, search, publish, reply and thread open the program\n"
+    "folder's local key first when it has one: from the desktop's keyring when the folder keeps\n"
+    "it there, else with the master passphrase, asked on the terminal (not shown) or read from\n"
+    "--passphrase-file F (a final line break is not part of it).\n"
+    "For seal and unseal the passphrase is the exact bytes of file F (a final line end counts too).\n"
     "Put \"--\" before a TEXT that begins with \"-\".\n"
     "Exit status: 0 success, 1 the operation failed, 2 bad arguments.\n";
 

@@ -119,6 +119,7 @@ Config defaultConfig() {
     c.refreshMinutes = 15;
     c.prefetchMB = 50;
     c.readAfterSeconds = 2;
+    c.lockAfterMinutes = 15;
     Secrets& s = c.secrets;
     s.secretFilePassphrase = defaults::kSecretFilePassphrase;
     s.credentialsPassphrase = defaults::kCredentialsPassphrase;
@@ -178,6 +179,8 @@ Config parseConfig(const std::string& iniText) {
     take(e, "LOOK", "Language", c.language);
     takeInt(e, "LOOK", "ReadAfterSeconds", 2, c.readAfterSeconds);
     if (c.readAfterSeconds < 0) c.readAfterSeconds = 2;
+    takeInt(e, "PRIVACY", "LockAfterMinutes", 15, c.lockAfterMinutes);
+    if (c.lockAfterMinutes < 0) c.lockAfterMinutes = 15;
     Secrets& s = c.secrets;
     take(e, "SECRETS", "SecretFilePassphrase", s.secretFilePassphrase);
     take(e, "SECRETS", "CredentialsPassphrase", s.credentialsPassphrase);

@@ -45,6 +45,8 @@ struct Config {
     // [LOOK]
     std::string language;          // Language: "de", "he", "en_XA"…; "" = the system's
     int readAfterSeconds = 2;      // ReadAfterSeconds: a post shown this long is read; 0 = at once
+    // [PRIVACY]
+    int lockAfterMinutes = 15;     // LockAfterMinutes: idle time before the private files lock; 0 = never
     // [SECRETS]
     Secrets secrets;
 };

@@ -93,13 +93,33 @@ done
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dest/usr/bin/corvada" --help | grep -q "^Usage: corvada" ||
   fail "corvada --help"
 
-# First start of the installed client for a user with an empty home.
+# First start of the installed client for a user with an empty home. A first start asks where
+# the folder's local key is to live, which no script can answer offscreen: the key is put into a
+# throw-away keyring on a D-Bus session of the test's own beforehand (with the marker that says
+# so), so the client unlocks silently and goes on to make its folder.
 home="$work/home"
 mkdir -m 755 "$home"
-env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$dest/usr/bin/corvada" \
+folder="$home/.local/share/corvada"
+mkdir -m 700 "$home/.local" "$home/.local/share" "$folder" "$folder/data" "$work/keyring" "$work/run"
+printf 'corvada-protection 1\nsource keyring\n' >"$folder/data/protection.txt"
+chmod 600 "$folder/data/protection.txt"
+cat >"$work/seed-keyring.py" <<'PY'
+import base64, os, sys
+import gi
+gi.require_version("Secret", "1")
+from gi.repository import Secret
+schema = Secret.Schema.new("org.corvada.LocalKey", Secret.SchemaFlags.NONE,
+                           {"program-folder": Secret.SchemaAttributeType.STRING})
+Secret.password_store_sync(schema, {"program-folder": sys.argv[1]}, Secret.COLLECTION_DEFAULT,
+                           "Corvada local key", base64.b64encode(os.urandom(32)).decode(), None)
+PY
+env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" \
+  KEYRING_DATA="$work/keyring" SEED="$work/seed-keyring.py" FOLDER="$folder/" CLIENT="$dest/usr/bin/corvada" \
+  setsid dbus-run-session -- bash -c '
+    printf "throw-away" | XDG_DATA_HOME="$KEYRING_DATA" gnome-keyring-daemon --unlock --components=secrets >/dev/null &&
+    /usr/bin/python3 "$SEED" "$FOLDER" && exec "$CLIENT"' \
   >"$work/client.log" 2>&1 &
 client_pid=$!
-folder="$home/.local/share/corvada"
 # The search index is made by a worker started with the window: wait for both, and for the
 # worker's first transaction to end.
 for _ in $(seq 600); do
@@ -109,7 +129,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [[ -d "$folder/data/hashes" ]] || { cat "$work/client.log" >&2; fail "no data folder after 60 s"; }
-kill "$client_pid"
+kill -- "-$client_pid" 2>/dev/null || kill "$client_pid"
 wait "$client_pid" 2>/dev/null || true
 client_pid=""
 
@@ -127,6 +147,7 @@ expected_modes="$(sort <<'MODES'
 700 d /.local/share/corvada/data/forums
 700 d /.local/share/corvada/data/hashes
 600 f /.local/share/corvada/data/newForum.rtf
+600 f /.local/share/corvada/data/protection.txt
 600 f /.local/share/corvada/data/searchindex.sqlite
 MODES
 )"

@@ -126,6 +126,13 @@ TEST(Config, ReadAfterSecondsZeroReadsAtOnceAnythingButAWholeNumberGivesTwo) {
         EXPECT_EQ(parseConfig("[LOOK]\nReadAfterSeconds=" + text).readAfterSeconds, seconds) << text;
 }
 
+TEST(Config, LockAfterMinutesZeroNeverLocksAnythingButAWholeNumberGivesFifteen) {
+    EXPECT_EQ(defaultConfig().lockAfterMinutes, 15);
+    for (const auto& [text, minutes] : std::vector<std::pair<std::string, int>>{
+             {"0", 0}, {"3", 3}, {"-1", 15}, {"later", 15}, {"0.5", 15}})
+        EXPECT_EQ(parseConfig("[PRIVACY]\nLockAfterMinutes=" + text).lockAfterMinutes, minutes) << text;
+}
+
 TEST(Config, LanguageIsReadFromTheLookSectionAndEmptyMeansTheSystems) {
     EXPECT_EQ(defaultConfig().language, "");
     EXPECT_EQ(parseConfig("[look]\nlanguage = de_AT\n").language, "de_AT");

@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <vector>
 
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
+#include "storage/folderprotection.h"
 #include "storage/localkey.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -361,3 +364,105 @@ TEST(Corvadactl, RecoverAsksThePassphraseOnTheTerminal) {
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_NE(slurp(dir.file("stderr")).find("give --passphrase-file F"), std::string::npos) << slurp(dir.file("stderr"));
 }
+
+namespace {
+
+// A program folder whose key is wrapped by "folder passphrase" (cheaply, for the test); its
+// recovery text.
+std::string protectedFolder(const TempDir& dir) {
+    std::filesystem::create_directories(dir.file("data"));
+    std::optional<corvada::LocalKey> key;
+    EXPECT_TRUE(corvada::protectFolder(dir.path(), {false, "folder passphrase", {1, 1024}, ""}, &key).ok());
+    return corvada::recoveryText(*key);
+}
+
+}  // namespace
+
+// A command on the private files opens the folder's key first: with the right passphrase it runs
+// as on a folder without a key; otherwise it stops before touching anything, saying why.
+TEST(Corvadactl, CommandsOnPrivateFilesOpenTheFoldersKeyFirst) {
+    const std::vector<std::string> command = {"new", "--forum", "NoSuchForum123"};
+    TempDir plain;
+    spit(plain.file("pass"), "folder passphrase\n");
+    auto withPassphrase = [&](const TempDir& dir, const std::string& file) {
+        std::vector<std::string> args = command;
+        args.insert(args.begin() + 1, {"--passphrase-file", file});
+        return ctl(dir, args);
+    };
+    const Outcome unprotected = withPassphrase(plain, plain.file("pass"));
+    ASSERT_EQ(unprotected.err.find("passphrase"), std::string::npos) << unprotected.err;
+
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> prepare;
+        std::string passphrase;
+        const char* told;  // nullptr: runs as on the unprotected folder
+    } cases[] = {
+        {"right passphrase", [](const TempDir& d) { protectedFolder(d); }, "folder passphrase\n", nullptr},
+        {"wrong passphrase", [](const TempDir& d) { protectedFolder(d); }, "other passphrase\n",
+         "the passphrase does not open the local key"},
+        {"key file lost", [](const TempDir& d) {
+             protectedFolder(d);
+             std::filesystem::remove(d.file("data/localkey.txt"));
+         }, "folder passphrase\n", "corvadactl recover"},
+        {"keyring folder without a keyring", [](const TempDir& d) {
+             std::filesystem::create_directories(d.file("data"));
+             spit(d.file("data/protection.txt"), "corvada-protection 1\nsource keyring\n");
+         }, "folder passphrase\n", "corvadactl recover"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        c.prepare(dir);
+        spit(dir.file("pass"), c.passphrase);
+        const auto before = corvada::test::filesUnder(dir.file("data/"));
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+        const Outcome o = withPassphrase(dir, dir.file("pass"));
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (!c.told) {
+            EXPECT_EQ(o.status, unprotected.status) << c.what << ": " << o.err;
+            EXPECT_EQ(o.err, unprotected.err) << c.what;
+            continue;
+        }
+        EXPECT_EQ(o.status, 1) << c.what;
+        EXPECT_NE(o.err.find(c.told), std::string::npos) << c.what << ": " << o.err;
+        EXPECT_EQ(corvada::test::filesUnder(dir.file("data/")), before) << c.what;
+    }
+
+    // Without --passphrase-file and without a terminal (a session of its own) it says what to do.
+    TempDir dir;
+    protectedFolder(dir);
+    const std::string line = "CORVADA_HOME=" + quoted(dir.path()) + " setsid -w " + quoted(CORVADACTL_PATH) +
+                             " new --forum NoSuchForum123 </dev/null 2>" + quoted(dir.file("stderr"));
+    const int raw = std::system(line.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_NE(slurp(dir.file("stderr")).find("give --passphrase-file F"), std::string::npos) << slurp(dir.file("stderr"));
+}
+
+// On a folder whose key lived in a keyring it left behind, recover makes it a passphrase folder
+// again, and refuses another folder's text with nothing changed.
+TEST(Corvadactl, RecoverTurnsAKeyringFolderIntoAPassphraseFolder) {
+    TempDir dir;
+    const std::string own = protectedFolder(dir);
+    spit(dir.file("data/protection.txt"),
+         corvada::test::slurp(dir.file("data/protection.txt")).replace(
+             corvada::test::slurp(dir.file("data/protection.txt")).find("passphrase"), 10, "keyring"));
+    std::filesystem::remove(dir.file("data/localkey.txt"));
+    ASSERT_EQ(corvada::folderProtection(dir.path()), corvada::FolderProtection::Keyring);
+    spit(dir.file("pass"), "moved passphrase\n");
+    auto recover = [&](const std::string& text) {
+        spit(dir.file("typed"), text);
+        const std::string line = "CORVADA_HOME=" + quoted(dir.path()) + " " + quoted(CORVADACTL_PATH) +
+                                 " recover --passphrase-file " + quoted(dir.file("pass")) + " <" +
+                                 quoted(dir.file("typed")) + " >/dev/null 2>" + quoted(dir.file("stderr"));
+        const int raw = std::system(line.c_str());
+        return WEXITSTATUS(raw);
+    };
+    EXPECT_EQ(recover(corvada::recoveryText(*corvada::LocalKey::generate())), 1);
+    EXPECT_NE(slurp(dir.file("stderr")).find("another program folder"), std::string::npos) << slurp(dir.file("stderr"));
+    EXPECT_EQ(corvada::folderProtection(dir.path()), corvada::FolderProtection::Keyring);
+    ASSERT_EQ(recover(own), 0) << slurp(dir.file("stderr"));
+    EXPECT_EQ(corvada::folderProtection(dir.path()), corvada::FolderProtection::Passphrase);
+    std::optional<corvada::LocalKey> key;
+    EXPECT_TRUE(corvada::unlockWithPassphrase(dir.path(), "moved passphrase", &key).ok());
+}
+

@@ -14,8 +14,9 @@
 // into the program folder), the screen with the desktop notification of a background round
 // (notification.png; only when a system tray runs on the display, see saveNotification), a
 // forum listed as conversations with a reply shown (conversation.png; written into the program
-// folder too), the composer writing a reply (composer.png; its draft goes to a temporary folder)
-// and ends.
+// folder too), the composer writing a reply (composer.png; its draft goes to a temporary folder),
+// the first-start choice of where the local key lives and the unlock window (key-choice.png,
+// unlock-window.png) and ends.
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -60,6 +61,11 @@
 #include "storage/forumsecrets.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "app/privacy/keywindows.h"
+#include "storage/folderprotection.h"
 #include "storage/sealed.h"
 
 namespace {
@@ -68,6 +74,29 @@ bool save(QWidget* w, const QString& path) {
     const bool ok = w->grab().save(path, "PNG");
     std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
+}
+
+// The first-start choice (a passphrase being typed, the keyring answering) and the unlock window
+// of a passphrase folder made for the picture.
+void saveKeyWindows(const QString& dir) {
+    corvada::KeyChoiceWindow choice(true);
+    choice.homeBox->passphraseChoice->setChecked(true);
+    choice.homeBox->passphraseEdit->setText(QStringLiteral("correct horse battery"));
+    choice.homeBox->passphraseAgainEdit->setText(QStringLiteral("correct horse battery"));
+    choice.show();
+    QCoreApplication::processEvents();
+    save(&choice, dir + "/key-choice.png");
+
+    QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/";
+    QDir(folder.path()).mkdir(QStringLiteral("data"));
+    std::optional<corvada::LocalKey> key;
+    if (!corvada::protectFolder(path, {false, "picture", {1, 1024}, ""}, &key).ok()) return;
+    corvada::UnlockWindow unlock(path, corvada::UnlockWindow::Mode::Passphrase, false,
+                                 [] { return corvada::Argon2Cost{1, 1024}; });
+    unlock.show();
+    QCoreApplication::processEvents();
+    save(&unlock, dir + "/unlock-window.png");
 }
 
 // Text as RTF writes characters beyond ASCII, one \uN per character.
@@ -492,6 +521,7 @@ void scheduleCaptures(const QString& dir, TForm1* main, TForm2* about) {
         saveForumModePreview(dir, main);
         saveProgressDisplays(dir, main);
         saveExportPreview(dir);
+        saveKeyWindows(dir);
         if (Form5) saveSearchPreview(dir, Form5);
         saveKeptForumOffline(dir, main);
         saveConversation(dir, main);

@@ -64,6 +64,28 @@ ServiceHost=http://127.0.0.1:1
 WebSite=http://127.0.0.1:1
 INI
 
+# The folder's local key is in a throw-away keyring on this session, so the client unlocks
+# silently and starts into its main window (a folder without a key would ask first).
+mkdir -m 700 "$home/keyring-home" "$home/keyring-run" "$home/data"
+export HOME="$home/keyring-home" XDG_RUNTIME_DIR="$home/keyring-run"
+if ! printf "throw-away" | gnome-keyring-daemon --unlock --components=secrets >"$home/keyring.log" 2>&1; then
+  echo "FAILED: gnome-keyring-daemon did not start"; cat "$home/keyring.log"; exit 1
+fi
+if ! "$python" - "$home/" <<'PY'
+import base64, os, sys
+import gi
+gi.require_version("Secret", "1")
+from gi.repository import Secret
+schema = Secret.Schema.new("org.corvada.LocalKey", Secret.SchemaFlags.NONE,
+                           {"program-folder": Secret.SchemaAttributeType.STRING})
+Secret.password_store_sync(schema, {"program-folder": sys.argv[1]}, Secret.COLLECTION_DEFAULT,
+                           "Corvada local key", base64.b64encode(os.urandom(32)).decode(), None)
+PY
+then
+  echo "FAILED: the local key could not be put into the keyring"; exit 1
+fi
+printf 'corvada-protection 1\nsource keyring\n' >"$home/data/protection.txt"
+
 CORVADA_HOME="$home" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
   xvfb-run -a -s "-screen 0 1024x768x24" "$corvada" >"$home/client.log" 2>&1 &
 client_pid=$!
