@@ -1,7 +1,6 @@
 // The external editor: a draft or note is an RTF document named after its title, written in
 // the configured editor while the program waits, then shown and listed.
 #include <QCoreApplication>
-#include <QFile>
 
 #include "app/drafts/draftscontroller.h"
 #include "app/failuremessage.h"
@@ -11,6 +10,7 @@
 #include "drafts/draftslist.h"
 #include "platform/processlauncher.h"
 #include "search/searchservice.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
@@ -24,7 +24,7 @@ void reportEditorNotStarted(corvada::RichMemo* currentPost, const std::string& e
                             const std::string& path, bool createdHere) {
     corvada::waitCursor().EndWait();
     currentPost->clear();
-    if (createdHere && corvada::isEmptyDraft(corvada::readFileBytes(path))) corvada::deleteFile(path);
+    if (createdHere && corvada::isEmptyDraft(corvada::readPrivateFile(path))) corvada::deleteFile(path);
     corvada::dialogs().message(corvada::withValues(
         corvada::translated("DraftsController",
                             "The external editor could not be started:\n%1\nSet the editor program in corvada.ini, "
@@ -73,7 +73,7 @@ void DraftsController::Button1Click() {
     // A new document starts as empty RTF, so the editor keeps its formatting. Without it there
     // is nothing to edit.
     if (createdHere &&
-        !corvada::succeededOrShown(corvada::writeTextFile(path, corvada::newDraftDocument())))
+        !corvada::succeededOrShown(corvada::writePrivateFile(path, corvada::newDraftDocument())))
         return;
 
     // A new title is listed before the editor starts: a program ended while the editor is open
@@ -113,7 +113,7 @@ void DraftsController::Button1Click() {
         return;
     }
     bool read = false;
-    const std::string bytes = corvada::readFileBytes(path, &read);
+    const std::string bytes = corvada::readPrivateFile(path, &read);
     if (read && corvada::isEmptyDraft(bytes)) corvada::deleteFile(path);
     // Whatever the editor did (saved, left alone or emptied), the index reads the draft as it is.
     indexDocument(path);
@@ -137,7 +137,8 @@ void DraftsController::showDraft() {
     const std::string path = draftPath(postTitle->text().toStdString());
     if (!corvada::fileExists(path)) return;
     corvada::BusyCursor busy;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    currentPost->loadRtf(file.readAll());
+    bool read = false;
+    const std::string bytes = corvada::readPrivateFile(path, &read);
+    if (!read) return;
+    currentPost->loadRtf(QByteArray::fromStdString(bytes));
 }
