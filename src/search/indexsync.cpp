@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/rtf/rtf.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
 
@@ -92,7 +93,7 @@ std::optional<DocumentChange> readDocumentChange(const std::string& programFolde
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return change;  // gone
     bool ok = false;
-    const std::string bytes = readFileBytes(path, &ok);
+    const std::string bytes = readPrivateFile(path, &ok);
     if (!ok) return change;
     change.present = true;
     change.file.size = st.st_size;
@@ -232,7 +233,7 @@ Result<SyncCounts> syncIndex(SearchIndex& index, const std::string& programFolde
         }
         const IndexedFile& f = toRead[i];
         bool ok = false;
-        const std::string bytes = readFileBytes(programFolder + f.folder + f.name, &ok);
+        const std::string bytes = readPrivateFile(programFolder + f.folder + f.name, &ok);
         if (ok) {
             const QString text = rtfVisibleText(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
             if (const Status s = index.put(f, text); !s.ok()) return R::failure(s.error());
