@@ -1,7 +1,10 @@
 // The external editor: a draft or note is an RTF document named after its title, written in
-// the configured editor while the program waits, then shown and listed.
+// the configured editor while the program waits, then shown and listed. While the folder's key
+// is in memory the editor gets a plaintext copy of the sealed draft in the scratch folder, sealed
+// back and removed when it ends.
 #include <QCoreApplication>
-#include <QFile>
+
+#include <optional>
 
 #include "app/drafts/draftscontroller.h"
 #include "app/failuremessage.h"
@@ -9,8 +12,10 @@
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
+#include "drafts/editorcopy.h"
 #include "platform/processlauncher.h"
 #include "search/searchservice.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
 #include "app/waitcursor.h"
@@ -24,7 +29,7 @@ void reportEditorNotStarted(corvada::RichMemo* currentPost, const std::string& e
                             const std::string& path, bool createdHere) {
     corvada::waitCursor().EndWait();
     currentPost->clear();
-    if (createdHere && corvada::isEmptyDraft(corvada::readFileBytes(path))) corvada::deleteFile(path);
+    if (createdHere && corvada::isEmptyDraft(corvada::readPrivateFile(path))) corvada::deleteFile(path);
     corvada::dialogs().message(corvada::withValues(
         corvada::translated("DraftsController",
                             "The external editor could not be started:\n%1\nSet the editor program in corvada.ini, "
@@ -73,7 +78,7 @@ void DraftsController::Button1Click() {
     // A new document starts as empty RTF, so the editor keeps its formatting. Without it there
     // is nothing to edit.
     if (createdHere &&
-        !corvada::succeededOrShown(corvada::writeTextFile(path, corvada::newDraftDocument())))
+        !corvada::succeededOrShown(corvada::writePrivateFile(path, corvada::newDraftDocument())))
         return;
 
     // A new title is listed before the editor starts: a program ended while the editor is open
@@ -96,6 +101,17 @@ void DraftsController::Button1Click() {
         restore(listFile, listBefore);
     };
 
+    std::optional<corvada::EditorCopy> copy;
+    if (corvada::editsThroughCopy()) {
+        auto made = corvada::makeEditorCopy(path);
+        if (!corvada::succeededOrShown(made)) {
+            if (createdHere) corvada::deleteFile(path);
+            unlist();
+            return;
+        }
+        copy = made.value();
+    }
+
     currentPost->setPlainText(
         QCoreApplication::translate("DraftsController", "Waiting for data from external application!"));
     corvada::waitCursor().BeginWait();
@@ -105,7 +121,15 @@ void DraftsController::Button1Click() {
         // dropped, so no second action starts meanwhile. The document path is the editor's one
         // argument; no shell sees it.
         const corvada::UserInputHold hold;
-        started = corvada::runAndWaitWithEvents(session().editorPath, {path});
+        started = corvada::runAndWaitWithEvents(session().editorPath, {copy ? copy->copy : path});
+    }
+    if (copy && started) {
+        // What the editor saved becomes the draft; a copy that cannot be sealed back stays for
+        // the next start to try again.
+        corvada::succeededOrShown(corvada::sealBackEditorCopy(*copy));
+    } else if (copy) {  // nothing was edited
+        corvada::deleteFile(copy->copy);
+        corvada::deleteFile(copy->record);
     }
     if (!started) {
         reportEditorNotStarted(currentPost, session().editorPath, path, createdHere);
@@ -113,7 +137,7 @@ void DraftsController::Button1Click() {
         return;
     }
     bool read = false;
-    const std::string bytes = corvada::readFileBytes(path, &read);
+    const std::string bytes = corvada::readPrivateFile(path, &read);
     if (read && corvada::isEmptyDraft(bytes)) corvada::deleteFile(path);
     // Whatever the editor did (saved, left alone or emptied), the index reads the draft as it is.
     indexDocument(path);
@@ -137,7 +161,8 @@ void DraftsController::showDraft() {
     const std::string path = draftPath(postTitle->text().toStdString());
     if (!corvada::fileExists(path)) return;
     corvada::BusyCursor busy;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    currentPost->loadRtf(file.readAll());
+    bool read = false;
+    const std::string bytes = corvada::readPrivateFile(path, &read);
+    if (!read) return;
+    currentPost->loadRtf(QByteArray::fromStdString(bytes));
 }
