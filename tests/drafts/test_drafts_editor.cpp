@@ -3,11 +3,13 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/corvadaMain.h"
 #include "draftsguikit.h"
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
+#include "drafts/editorcopy.h"
 #include "search/searchservice.h"
 #include "storage/privatefile.h"
 #include "storage/textfile.h"
@@ -106,6 +108,40 @@ TEST_F(EditorRun, AProtectedDraftIsEditedThroughACopyGoneWhenTheEditorEnds) {
     EXPECT_EQ(app->dialogs.messages().size(), 1u);
     EXPECT_EQ(filesUnder(scratchFolder()).size(), 0u);
     EXPECT_EQ(readPrivateFile(draft), rtfWithText("Otters at dawn"));
+}
+
+// A copy left by a program killed while the editor ran is sealed back into its draft as the
+// program starts again, and removed.
+TEST(EditorCopyAtStart, ALeftCopyIsSealedBackAndRemoved) {
+    TempDir scratch;
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", scratch.path().c_str(), 1);
+    const unsigned char key[PrivateKeyVault::kKeySize] = {16, 23, 42};
+    PrivateKeyVault::unlock(key);
+    struct Reset {
+        std::string tmp;
+        bool hadTmp;
+        ~Reset() {
+            PrivateKeyVault::setUnprotected();
+            if (hadTmp) setenv("TMPDIR", tmp.c_str(), 1);
+            else unsetenv("TMPDIR");
+        }
+    } reset{keptTmp, oldTmp != nullptr};
+
+    AppFixture app;
+    const std::string draft = draftPath(app.path(""), "defaults", "Killed mid-edit");
+    std::filesystem::create_directories(std::filesystem::path(draft).parent_path());
+    ASSERT_TRUE(writePrivateFile(draft, rtfWithText("Before the editor")).ok());
+    auto copy = makeEditorCopy(draft);
+    ASSERT_TRUE(copy.ok()) << copy.error();
+    spit(copy.value().copy, rtfWithText("Saved in the editor"));
+
+    app.start();
+    EXPECT_EQ(app.dialogs.messages(), std::vector<std::string>{});
+    EXPECT_EQ(readPrivateFile(draft), rtfWithText("Saved in the editor"));
+    EXPECT_TRUE(isPrivateSealed(slurp(draft)));
+    EXPECT_EQ(filesUnder(scratchFolder()).size(), 0u);
 }
 
 TEST_F(EditorRun, BlankTitleStartsNothing) {
