@@ -97,8 +97,10 @@ TEST_F(SealedService, HoldsNoWordOfItsDocumentsAndAnswersAsThePlainIndexDoes) {
     }
     EXPECT_EQ(indexFilesHoldingWords(dir.path()), Names{});
 
-    // corvadactl's search and its keepers' told changes go through the same sealed file.
-    writeDocument(dir.file(kDrafts + "heron.rtf"), rtf("A heron on the riverbank."));
+    // corvadactl's search and its keepers' told changes go through the same sealed file; a
+    // document itself sealed is read through the key.
+    ASSERT_TRUE(writePrivateFile(dir.file(kDrafts + "heron.rtf"), rtf("A heron on the riverbank.")).ok());
+    ASSERT_TRUE(isPrivateSealed(slurp(dir.file(kDrafts + "heron.rtf"))));
     ASSERT_TRUE(tellIndex(dir.path(), {dir.file(kDrafts + "heron.rtf")}).ok());
     const auto kept = searchIndexAsKept(dir.path(), "heron OR otters");
     ASSERT_TRUE(kept.ok()) << kept.error();
