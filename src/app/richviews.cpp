@@ -1,7 +1,6 @@
 // The two read-only document views of the main window: loading an RTF file into one of them
 // and following a link the user clicked in either.
 #include <QCoreApplication>
-#include <QFile>
 
 #include "app/richviews.h"
 
@@ -10,17 +9,21 @@
 #include "app/waitcursor.h"
 #include "platform/linksafety.h"
 #include "platform/translation.h"
+#include "storage/privatefile.h"
+#include "storage/textfile.h"
 
 void corvada::loadRtfFile(RichMemo* view, const std::string& path) {
     QCoreApplication::processEvents();
     BusyCursor busy;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs().message(translated("RichViews", "Sorry. ONLY RTF files can be loaded"));
+    bool read = false;
+    const std::string content = readPrivateFile(path, &read);
+    if (!read) {
+        // A kept post or draft sealed under the local key is there, only not open now.
+        if (isPrivateSealed(readFileBytes(path))) dialogs().message(privateReadError(path));
+        else dialogs().message(translated("RichViews", "Sorry. ONLY RTF files can be loaded"));
         return;
     }
-    const QByteArray content = file.readAll();
-    if (view) view->loadRtf(content);
+    if (view) view->loadRtf(QByteArray::fromStdString(content));
 }
 
 void TForm1::loadRtfIntoView(int view, const std::string& path) {

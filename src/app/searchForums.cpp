@@ -21,6 +21,7 @@
 #include "search/searchservice.h"
 #include "search/snippettext.h"
 #include "storage/forumsecrets.h"
+#include "storage/privatefile.h"
 #include "app/waitcursor.h"
 #include "app/windowplacement.h"
 #include "storage/error.h"
@@ -213,7 +214,7 @@ TForm5::Found TForm5::readFiles(const std::string& text) {
     Found found{corvada::searchDocuments(scope_.folder, text, options), {}};
     const corvada::TextMatcher matcher(text, options);
     for (size_t i = 0; i < std::min(found.names.size(), kSnippets); ++i) {
-        const std::string bytes = corvada::readFileBytes(scope_.folder + found.names[i]);
+        const std::string bytes = corvada::readPrivateFile(scope_.folder + found.names[i]);
         const corvada::DocumentMatch match = corvada::findInDocument(bytes, matcher);
         found.snippets.push_back(match.at < 0 ? std::string()
                                               : corvada::snippetAround(match.text, match.at, match.length, 100));
@@ -240,7 +241,7 @@ void TForm5::SearchClick() {
     nothingFound->setVisible(found.empty());
     if (!found.empty()) {
         bool ok = false;
-        const std::string list = corvada::readFileBytes(scope.titleListFile, &ok);
+        const std::string list = corvada::readPrivateFile(scope.titleListFile, &ok);
         if (!ok) throw corvada::Error(
                 tr("Unable to open file \"%1\"").arg(QString::fromStdString(scope.titleListFile)).toStdString());
         if (scope.kind == corvada::SearchScope::Kind::Posts) {

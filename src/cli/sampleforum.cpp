@@ -13,6 +13,7 @@
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -147,7 +148,7 @@ void seedSampleForum(const SampleForumPlan& plan) {
     for (const auto& post : samplePosts()) publishSamplePost(home, post);
 
     const std::string credentials =
-        readFileBytes(home.forum(kSampleForumId).editorCredentials());
+        readPrivateFile(home.forum(kSampleForumId).editorCredentials());
     if (credentials.empty() || !writeTextFile(plan.credentialsOut, credentials).ok())
         throw Error("Could not write the sample credential text to " + plan.credentialsOut);
 }

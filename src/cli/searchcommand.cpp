@@ -12,6 +12,7 @@
 #include "search/searchservice.h"
 #include "search/snippettext.h"
 #include "storage/forumsecrets.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
 #include "storage/workspace.h"
@@ -65,7 +66,7 @@ private:
     };
     static void load(const SearchScope& scope, Source& source) {
         source.loaded = true;
-        source.text = readFileBytes(scope.titleListFile);
+        source.text = readPrivateFile(scope.titleListFile);
         if (scope.kind != SearchScope::Kind::Posts) {
             source.drafts = splitLines(source.text);
             return;

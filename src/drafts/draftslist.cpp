@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "drafts/draftnames.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
 
@@ -50,14 +51,21 @@ std::string draftsListPath(const std::string& programFolder, const std::string& 
 bool loadDraftsList(const std::string& path, std::vector<std::string>& entries) {
     if (!fileExists(path)) return false;
     bool ok = false;
-    const std::string bytes = readFileBytes(path, &ok);
+    const std::string bytes = readPrivateFile(path, &ok);
     if (!ok) return false;
     entries = splitLines(bytes);
     return true;
 }
 
 Status saveDraftsListFile(const std::string& path, const std::vector<std::string>& entries) {
-    return writeTextFile(path, formatDraftsList(entries));
+    // Titles that are there but cannot be opened now (the folder locked, another key) are not
+    // replaced by the ones in the window.
+    if (fileExists(path)) {
+        bool ok = false;
+        (void)readPrivateFile(path, &ok);
+        if (!ok) return Status::failure(privateReadError(path));
+    }
+    return writePrivateFile(path, formatDraftsList(entries));
 }
 
 std::vector<std::string> markPosted(const std::vector<std::string>& entries,

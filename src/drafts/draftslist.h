@@ -21,7 +21,9 @@ std::string draftsListPath(const std::string& programFolder, const std::string& 
 // (a title may begin with a blank).
 bool loadDraftsList(const std::string& path, std::vector<std::string>& entries);
 
-// Replaces the file with the entries; a failure carries the system's error text.
+// Replaces the file (a private file) with the entries; a failure carries the system's error
+// text. A file that exists but cannot be opened now (the folder locked) is left as it is and
+// the failure says why.
 Status saveDraftsListFile(const std::string& path, const std::vector<std::string>& entries);
 
 // The entries with their posted marks recomputed: every "*" is removed, and "*" is put back

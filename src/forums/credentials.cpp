@@ -2,7 +2,9 @@
 
 #include "protocol/checkvalues.h"
 #include "storage/config.h"
+#include "storage/error.h"
 #include "storage/forumsecrets.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -26,11 +28,16 @@ std::string credentialPlaintext(const std::string& roleHash,
 void writeCredentialFiles(const std::string& folder, const std::string& forumPasswordHash) {
     const std::string& passphrase = config().secrets.credentialsPassphrase;
     const ForumFolder forum(folder);
-    const std::string sealedLine = readTextFile(forum.passphraseFile());
-    sealBytesToFile(passphrase, credentialPlaintext(editorRoleHash(forumPasswordHash), sealedLine),
-                    forum.editorCredentials());
-    sealBytesToFile(passphrase, credentialPlaintext(viewerRoleHash(forumPasswordHash), sealedLine),
-                    forum.viewerCredentials());
+    bool read = false;
+    const std::string sealedLine = readPrivateTextFile(forum.passphraseFile(), &read);
+    if (!read) throw Error(privateReadError(forum.passphraseFile()));
+    // The texts keep the form other members read; kept here, they are private files.
+    const auto write = [&](const std::string& roleHash, const std::string& path) {
+        if (Status s = writePrivateFile(path, sealBytes(passphrase, credentialPlaintext(roleHash, sealedLine))); !s.ok())
+            throw Error(s.error());
+    };
+    write(editorRoleHash(forumPasswordHash), forum.editorCredentials());
+    write(viewerRoleHash(forumPasswordHash), forum.viewerCredentials());
 }
 
 std::vector<std::string> credentialFieldLines(const std::string& text) {

@@ -10,6 +10,7 @@
 #include "protocol/endpoints.h"
 #include "storage/config.h"
 #include "storage/error.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
 
@@ -38,7 +39,7 @@ JoinResult keepPassphrase(const ForumFolder& folder, const std::string& fieldTex
     std::string passwordFile;
     for (const std::string& line : lines) passwordFile += memberPasswordFileText(line);
     // A member whose passw.txt could not be written has not really joined on this computer.
-    const Status written = writeTextFile(folder.passphraseFile(), passwordFile);
+    const Status written = writePrivateFile(folder.passphraseFile(), passwordFile);
     if (!written.ok()) return {join::PassphraseNotWritten{written.error()}, joinedLines(lines)};
     return {join::Joined{}, joinedLines(lines)};
 }

@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include "storage/privatefile.h"
+
 namespace corvada {
 
 namespace {
@@ -56,7 +58,8 @@ bool readFileAt(int dirFd, const std::string& name, std::string& buffer) {
     }
     close(fd);
     buffer.resize(used);
-    return ok;
+    // Kept posts and drafts are private files: searched as they read, never as sealed bytes.
+    return ok && openPrivateInPlace(buffer);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
+#include "storage/privatefile.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 
@@ -36,12 +37,20 @@ DownloadOutcome unsealInto(const PostDownload& post, const VerifiedPost& fetched
         deleteFile(temp);
         return download::PassphraseUnreadable{passphrase.error()};
     }
-    sealOrUnseal("-d", temp, localPath, passphrase.value());
+    // Unsealed in memory and kept as a private file: the post's text never lies in the folder
+    // in the clear.
+    std::string plain;
+    bool hadMember = false;
+    if (!unsealBytes(passphrase.value(), fetched.bytes, &plain, &hadMember)) deleteFile(localPath);
+    else if (hadMember) {
+        if (Status s = writePrivateFile(localPath, plain); !s.ok()) throw Error(s.error());
+    }
     if (!fileExists(localPath)) return download::NotUnsealed{temp};
     // The record only names the post's title and forum: a failed write is reported and the
-    // downloaded post is kept all the same.
-    const Status recorded = writeTextFile(hashFilePath(post.programFolder, md5FileHex(localPath)),
-                                          hashFileText(post.title, post.forumId));
+    // downloaded post is kept all the same. It is named by the post's own bytes, not by their
+    // sealed form.
+    const Status recorded = writePrivateFile(hashFilePath(post.programFolder, md5Hex(plain)),
+                                             hashFileText(post.title, post.forumId));
     deleteFile(temp);
     return download::Downloaded{localPath, fetched.gateway, fetched.passedOver, recorded.error()};
 }

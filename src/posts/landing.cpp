@@ -1,7 +1,7 @@
 #include "posts/landing.h"
 
 #include "posts/postfiles.h"
-#include "storage/atomicfile.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/textfile.h"
 
@@ -16,16 +16,21 @@ int landingRow(const ForumPosts& posts, const std::string& lastReadCid) {
 
 std::string lastReadPost(const std::string& forumFolder) {
     const std::string path = ForumFolder(forumFolder).lastRead();
-    // A content id is short: anything larger is not this file's.
+    // A content id is short (with a private file's seal around it): anything larger is not
+    // this file's.
     const long long size = fileSize(path);
-    if (size <= 0 || size > 256) return {};
-    std::string cid = trim(readFileBytes(path));
+    if (size <= 0 || size > 512) return {};
+    std::string cid = trim(readPrivateFile(path));
     return isSafeCid(cid) ? cid : std::string();
 }
 
 void rememberLastRead(const std::string& forumFolder, const std::string& cid) {
     if (!isSafeCid(cid) || lastReadPost(forumFolder) == cid) return;
-    (void)replaceFileAtomically(ForumFolder(forumFolder).lastRead(), cid + "\n", 0600);
+    // A mark that is there but cannot be opened now (another key) is left for when it can.
+    const std::string path = ForumFolder(forumFolder).lastRead();
+    bool read = false;
+    if (fileExists(path) && (readPrivateFile(path, &read), !read)) return;
+    (void)writePrivateFile(path, cid + "\n");
 }
 
 }  // namespace corvada

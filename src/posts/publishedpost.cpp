@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "posts/forumindex.h"
-#include "storage/atomicfile.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -35,17 +35,21 @@ int publishedPostRow(const std::vector<std::string>& cidsBefore,
 
 std::set<std::string> ownPostCids(const ForumFolder& folder) {
     std::set<std::string> cids;
-    const std::string text = readFileBytes(folder.ownPosts());
+    const std::string text = readPrivateFile(folder.ownPosts());
     for (std::string_view line : splitIndexLines(text))
         if (!line.empty()) cids.emplace(line);
     return cids;
 }
 
 Status recordOwnPost(const ForumFolder& folder, const std::string& cid) {
-    std::string text = readFileBytes(folder.ownPosts());
+    bool read = false;
+    std::string text = readPrivateFile(folder.ownPosts(), &read);
+    // A record that exists but cannot be opened now (the folder locked) is kept, not replaced
+    // by this one post.
+    if (!read && fileExists(folder.ownPosts())) return Status::failure(privateReadError(folder.ownPosts()));
     if (ownPostCids(folder).count(cid)) return Status::success();
     if (!text.empty() && text.back() != '\n') text += '\n';
-    return replaceFileAtomically(folder.ownPosts(), text + cid + "\n", 0600);
+    return writePrivateFile(folder.ownPosts(), text + cid + "\n");
 }
 
 }  // namespace corvada

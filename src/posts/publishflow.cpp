@@ -17,6 +17,7 @@
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
+#include "storage/privatefile.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "platform/translation.h"
@@ -131,7 +132,7 @@ publish::Published recordPublication(const PublishDraft& d, const std::string& h
                                      const std::optional<StoredIndex>& stored, HttpResult answer,
                                      std::vector<std::string> listedBefore) {
     publish::Published done{title, cid, "", std::move(listedBefore), {}};
-    if (Status s = writeTextFile(hashFile, hashFileText(title, d.forumId)); !s.ok())
+    if (Status s = writePrivateFile(hashFile, hashFileText(title, d.forumId)); !s.ok())
         done.writeFailures.push_back(s.error());
     // Replies to it are told apart from others by this record.
     if (Status s = recordOwnPost(ProgramFolder(d.programFolder).forum(d.forumId), cid); !s.ok())
@@ -240,9 +241,12 @@ DraftCheck checkDraft(const std::string& draft) {
 PublishOutcome publishDraft(const PublishDraft& d,
                             const std::function<void(publish::Step)>& onStep,
                             TransferControl* control) {
-    const std::string& draft = d.draftPath;
-    const std::string hashFile = hashFilePath(d.programFolder, md5FileHex(draft));
-    if (fileExists(hashFile)) return publish::AlreadyUploaded{readTextFile(hashFile)};
+    // A draft is a private file: it is read (opened) once, and named by its own bytes.
+    bool draftRead = false;
+    const std::string draft = readPrivateFile(d.draftPath, &draftRead);
+    if (!draftRead) return publish::PassphraseUnreadable{privateReadError(d.draftPath)};
+    const std::string hashFile = hashFilePath(d.programFolder, md5Hex(draft));
+    if (fileExists(hashFile)) return publish::AlreadyUploaded{readPrivateTextFile(hashFile)};
 
     // Nothing is published that was not sealed with the forum's own passphrase.
     const auto unsealed = readSealedText(passphraseFilePath(d.programFolder, d.forumId));
@@ -253,7 +257,7 @@ PublishOutcome publishDraft(const PublishDraft& d,
     startStep(control, publish::kSealingStep);
     ScratchFile sealed(makeTempFile("pub"));
     sealed.remove();
-    sealOrUnseal("-e", draft, sealed.path(), passphrase);
+    sealBytesToFile(passphrase, draft, sealed.path());
 
     Pinned pinned;
     std::string contacted = forumServiceText();

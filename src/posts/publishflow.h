@@ -28,6 +28,8 @@ struct Ready {};  // the draft can be published; the tags question comes next
 struct AlreadyUploaded {
     std::string record;  // the earlier upload's record text
 };
+// A private file the post needs (the forum passphrase, or the draft itself while the folder is
+// locked) cannot be opened; the error names the file.
 struct PassphraseUnreadable {
     std::string error;
 };

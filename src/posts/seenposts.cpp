@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "posts/postfiles.h"
-#include "storage/atomicfile.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -36,8 +36,9 @@ SeenPosts SeenPosts::open(const std::string& forumFolder) {
     const long long size = fileSize(path);
     if (size >= 0 && size <= kMaxFileBytes) {
         bool ok = false;
-        const std::string bytes = readFileBytes(path, &ok);
+        const std::string bytes = readPrivateFile(path, &ok);
         if (ok) seen = fromText(bytes);
+        seen.unopened_ = !ok;
     }
     seen.path_ = path;
     return seen;
@@ -151,7 +152,10 @@ void SeenPosts::markAllRead(std::span<const TMyRec> records) {
 Status SeenPosts::save() {
     if (!changed_) return Status::success();
     if (path_.empty()) return Status::failure("The list of read posts has no file.");
-    Status written = replaceFileAtomically(path_, text(), 0600);
+    // Marks that could not be opened (the folder locked) are the member's still: this
+    // session's marks alone must not replace them.
+    if (unopened_) return Status::failure(privateReadError(path_));
+    Status written = writePrivateFile(path_, text());
     if (written.ok()) changed_ = false;
     return written;
 }

@@ -57,6 +57,7 @@ private:
     void compact(std::span<const TMyRec> records);
 
     std::string path_;
+    bool unopened_ = false;  // the file is there but could not be opened: never replaced
     bool known_ = false;   // false: no baseline yet, the next load marks everything read
     std::size_t watermark_ = 0;
     std::string watermarkCid_;  // content id of post watermark_ - 1; "" when watermark_ is 0

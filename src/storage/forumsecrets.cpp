@@ -1,6 +1,8 @@
 #include "storage/forumsecrets.h"
 
 #include "storage/config.h"
+#include "storage/error.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -11,7 +13,10 @@ namespace corvada {
 Result<std::string> readSealedText(const std::string& path) {
     bool readable = false;
     std::string plain;
-    const std::string sealedText = readFileBytes(path, &readable);
+    const std::string sealedText = readPrivateFile(path, &readable);
+    // A file kept sealed under the local key is not corrupted while the folder is locked.
+    if (!readable && isPrivateSealed(readFileBytes(path)))
+        return Result<std::string>::failure(privateReadError(path));
     if (!readable || !unsealBytes(config().secrets.secretFilePassphrase, sealedText, &plain))
         return Result<std::string>::failure(kCorruptedForumFolder);
     // An archive without the member reads as empty text.
@@ -19,7 +24,9 @@ Result<std::string> readSealedText(const std::string& path) {
 }
 
 void writeSealedText(const std::string& text, const std::string& path) {
-    sealBytesToFile(config().secrets.secretFilePassphrase, text, path);
+    // The passphrase keeps the sealing peers know; the local key wraps the whole file.
+    if (Status s = writePrivateFile(path, sealBytes(config().secrets.secretFilePassphrase, text)); !s.ok())
+        throw Error(s.error());
 }
 
 Result<std::string> forumPasswordHash(const std::string& programFolder,

@@ -6,6 +6,8 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -147,23 +149,39 @@ std::optional<std::string> openPrivateBytes(const unsigned char* key, std::strin
     return plain;
 }
 
+bool openPrivateInPlace(std::string& bytes) {
+    if (!isPrivateSealed(bytes)) return true;
+    PrivacyState state;
+    auto key = vaultKey(&state);
+    std::optional<std::string> plain;
+    if (key) plain = openPrivateBytes(key->data(), bytes);
+    if (key) OPENSSL_cleanse(key->data(), key->size());
+    if (!plain) {
+        bytes.clear();
+        return false;
+    }
+    bytes = std::move(*plain);
+    return true;
+}
+
 std::string readPrivateFile(const std::string& path, bool* ok) {
     bool read = false;
     std::string bytes = readFileBytes(path, &read);
     if (ok) *ok = false;
-    if (!read) return {};
-    if (!isPrivateSealed(bytes)) {
-        if (ok) *ok = true;
-        return bytes;
-    }
-    PrivacyState state;
-    auto key = vaultKey(&state);
-    if (!key) return {};
-    auto plain = openPrivateBytes(key->data(), bytes);
-    OPENSSL_cleanse(key->data(), key->size());
-    if (!plain) return {};
+    if (!read || !openPrivateInPlace(bytes)) return {};
     if (ok) *ok = true;
-    return std::move(*plain);
+    return bytes;
+}
+
+std::string privateReadError(const std::string& path) {
+    const std::string named = "Cannot read file \"" + path + "\": ";
+    bool read = false;
+    errno = 0;
+    const std::string bytes = readFileBytes(path, &read);
+    if (!read) return named + std::strerror(errno != 0 ? errno : EIO);
+    if (!isPrivateSealed(bytes)) return named + "it cannot be read.";
+    if (PrivateKeyVault::state() != PrivacyState::Unlocked) return named + "the program folder is locked.";
+    return named + "it does not open with this program folder's key.";
 }
 
 std::string readPrivateTextFile(const std::string& path, bool* ok) {

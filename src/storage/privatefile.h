@@ -56,6 +56,15 @@ std::string readPrivateFile(const std::string& path, bool* ok = nullptr);
 // The same, then the text rules of readTextFile (line ends joined with LF, trimmed).
 std::string readPrivateTextFile(const std::string& path, bool* ok = nullptr);
 
+// For readers that read a file's bytes themselves (many files on threads): replaces sealed
+// bytes with what they hold, opened with the vault's key, and leaves plain bytes alone. False
+// (bytes emptied) when they are sealed and cannot be opened now.
+bool openPrivateInPlace(std::string& bytes);
+
+// Why a read of path just failed, in words that name the file: missing or unreadable, sealed
+// while the program folder is locked, or sealed under another key (or altered).
+std::string privateReadError(const std::string& path);
+
 // Replaces the file atomically (replaceFileAtomically, mode 0600 for a new file): sealed when
 // the vault is Unlocked, plain when Unprotected; refused, with the file unchanged, when Locked.
 Status writePrivateFile(const std::string& path, std::string_view bytes);

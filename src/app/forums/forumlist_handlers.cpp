@@ -17,6 +17,7 @@
 #include "net/transport.h"
 #include "storage/config.h"
 #include "storage/error.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
 #include "platform/translation.h"
@@ -89,7 +90,7 @@ std::optional<std::string> ForumsController::fetchForumDescription(const std::st
     }
     // The description is stored as received: neither trimmed nor decoded.
     const std::string& body = std::get<corvada::describe::Fetched>(outcome).rtf;
-    return corvada::succeededOrShown(corvada::writeTextFile(path, body)) ? path : "";
+    return corvada::succeededOrShown(corvada::writePrivateFile(path, body)) ? path : "";
 }
 
 void ForumsController::joinedForumListDblClick() {

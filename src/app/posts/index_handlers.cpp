@@ -27,6 +27,7 @@
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
 #include "storage/programfolder.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
 #include "platform/translation.h"
@@ -117,8 +118,8 @@ bool refreshKeptDescription(const std::string& path, const std::string& uhash, c
                             TransferControl* control) {
     const DescriptionOutcome outcome = fetchDescription(uhash, forumId, control);
     const auto* fetched = std::get_if<describe::Fetched>(&outcome);
-    if (!fetched || fetched->rtf.empty() || fetched->rtf == readTextFile(path)) return false;
-    return writeTextFile(path, fetched->rtf).ok();
+    if (!fetched || fetched->rtf.empty() || fetched->rtf == readPrivateTextFile(path)) return false;
+    return writePrivateFile(path, fetched->rtf).ok();
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "posts/export/posthtml.h"
 #include "platform/rtf/rtf.h"
 #include "posts/postfiles.h"
-#include "storage/config.h"
-#include "storage/sealed.h"
+#include "storage/forumsecrets.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 #include "platform/translation.h"
 
@@ -39,18 +39,16 @@ std::string writeImage(const QString& path, const QImage& image) {
 // The forum passphrase opens sealed titles and tags; without it nothing can be shown unsealed,
 // so the export stops rather than write sealed text.
 std::optional<std::string> forumPassphrase(const std::string& programFolder, const std::string& forumId) {
-    bool readable = false;
-    const std::string sealedText = readFileBytes(passphraseFilePath(programFolder, forumId), &readable);
-    std::string plain;
-    if (!readable || !unsealBytes(config().secrets.secretFilePassphrase, sealedText, &plain)) return std::nullopt;
-    return textFromBytes(plain);
+    auto passphrase = readSealedText(passphraseFilePath(programFolder, forumId));
+    if (!passphrase.ok()) return std::nullopt;
+    return passphrase.value();
 }
 
 // Writes one post's files and returns its body for the PDF; "" in *error when all went well.
 PostBody exportPost(const std::string& forumId, const ExportedPost& post, const QDir& postsDir, int* pictures,
                     std::string* error) {
     bool readable = false;
-    const std::string bytes = readFileBytes(post.documentPath, &readable);
+    const std::string bytes = readPrivateFile(post.documentPath, &readable);
     if (!readable) {
         *error = "cannot read the downloaded post " + post.documentPath;
         return {};
@@ -115,12 +113,16 @@ std::string exportDisclosureText(bool withPdf) {
                           "The export writes this forum's downloaded posts unsealed: each post as its RTF document "
                           "and as an HTML page with its pictures, an index page and one PDF of the whole forum, with "
                           "every post's title, author, date and tags in plain text. Anyone who can read the chosen "
-                          "folder can read them. Posts not downloaded on this computer are left out; the forum "
-                          "passphrase, your credentials and the sealed files are never written.");
+                          "folder can read them. The exported files are not protected by your local key, as the "
+                          "files Corvada keeps are: they stay readable until you delete them. Posts not downloaded "
+                          "on this computer are left out; the forum passphrase, your credentials and the sealed "
+                          "files are never written.");
     return translated("ExportForum",
                       "The export writes this forum's downloaded posts unsealed: each post as its RTF document and "
                       "as an HTML page with its pictures, an index page, with every post's title, author, date and "
-                      "tags in plain text. Anyone who can read the chosen folder can read them. Posts not downloaded "
+                      "tags in plain text. Anyone who can read the chosen folder can read them. "
+                      "The exported files are not protected by your local key, as the files Corvada keeps are: "
+                      "they stay readable until you delete them. Posts not downloaded "
                       "on this computer are left out; the forum passphrase, your credentials and the sealed files are "
                       "never written.");
 }
