@@ -277,6 +277,25 @@ die Beiträge mit den gewählten Schlagwörtern ein oder aus</translation>
     </message>
 </context>
 <context>
+    <name>EditorCopy</name>
+    <message>
+        <source>The draft could not be handed to the editor through &quot;%1&quot;: %2</source>
+        <translation>Der Entwurf konnte dem Editor nicht über &quot;%1&quot; übergeben werden: %2</translation>
+    </message>
+    <message>
+        <source>no private scratch folder</source>
+        <translation>es gibt keinen privaten Arbeitsordner</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>er kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>no file can be made there</source>
+        <translation>dort kann keine Datei angelegt werden</translation>
+    </message>
+</context>
+<context>
     <name>ExportForum</name>
     <message>
         <source>The export writes this forum&apos;s downloaded posts unsealed: each post as its RTF document and as an HTML page with its pictures, an index page and one PDF of the whole forum, with every post&apos;s title, author, date and tags in plain text. Anyone who can read the chosen folder can read them. The exported files are not protected by your local key, as the files Corvada keeps are: they stay readable until you delete them. Posts not downloaded on this computer are left out; the forum passphrase, your credentials and the sealed files are never written.</source>

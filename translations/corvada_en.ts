@@ -270,6 +270,25 @@ those posts which has selected tags</source>
     </message>
 </context>
 <context>
+    <name>EditorCopy</name>
+    <message>
+        <source>The draft could not be handed to the editor through &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no private scratch folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no file can be made there</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ExportForum</name>
     <message>
         <source>The export writes this forum&apos;s downloaded posts unsealed: each post as its RTF document and as an HTML page with its pictures, an index page and one PDF of the whole forum, with every post&apos;s title, author, date and tags in plain text. Anyone who can read the chosen folder can read them. The exported files are not protected by your local key, as the files Corvada keeps are: they stay readable until you delete them. Posts not downloaded on this computer are left out; the forum passphrase, your credentials and the sealed files are never written.</source>

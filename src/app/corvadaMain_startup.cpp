@@ -14,6 +14,7 @@
 #include "storage/config.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
+#include "drafts/editorcopy.h"
 #include "storage/workspace.h"
 
 void TForm1::FormCreate() {
@@ -64,6 +65,11 @@ void TForm1::FormCreate() {
 
     session_.uhash = corvada::computeMachineIdentity();
 
+    // Drafts whose editor was open when the program was killed get their copy sealed back
+    // (before the index looks them over). Needs the folder's key in memory.
+    std::vector<std::string> failures;
+    corvada::sealBackLeftEditorCopies(session_.programFolder, &failures);
+    for (const std::string& failure : failures) corvada::dialogs().message(failure);
     searchIndex();  // starts checking the search index while the window comes up
     startBackgroundRefresh(cfg.refreshMinutes);
     refreshForumList();

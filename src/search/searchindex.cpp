@@ -253,6 +253,15 @@ Result<std::unique_ptr<SearchIndex>> SearchIndex::open(const std::string& path, 
     return R::success(std::move(index));
 }
 
+Result<std::unique_ptr<SearchIndex>> SearchIndex::openSealed(const std::string& path, bool verify,
+                                                             const LocalKey& key) {
+    auto pages = SealedPages::create(key);
+    if (!pages) return Result<std::unique_ptr<SearchIndex>>::failure("Search index: SQLite refused its sealed pages");
+    auto opened = open(path, verify, pages->vfsName());
+    if (opened.ok()) opened.value()->pages_ = std::move(pages);
+    return opened;
+}
+
 SearchIndex::SearchIndex(sqlite3* db) : db_(db) {}
 
 SearchIndex::~SearchIndex() {

@@ -18,6 +18,8 @@ struct sqlite3;
 
 namespace corvada {
 
+class LocalKey;
+class SealedPages;
 class Statement;
 
 // A document file as the index last read it.
@@ -59,6 +61,10 @@ public:
     // sealed with, which must outlive the index; a file it cannot open counts as damaged.
     static Result<std::unique_ptr<SearchIndex>> open(const std::string& path, bool verify,
                                                      const char* sealedVfs = nullptr);
+    // The same with the file's pages sealed under key, through a SealedPages VFS of the index's
+    // own: the VFS and its copy of the key live exactly as long as the index.
+    static Result<std::unique_ptr<SearchIndex>> openSealed(const std::string& path, bool verify,
+                                                           const LocalKey& key);
     ~SearchIndex();
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
@@ -115,6 +121,7 @@ private:
     Result<std::vector<IndexHit>> searchSubstrings(const IndexQuery& query, const std::string& from,
                                                    const std::string& where, const std::vector<std::string>& binds,
                                                    bool rankByGrams, size_t limit, size_t snippets);
+    std::unique_ptr<SealedPages> pages_;  // the VFS of a sealed index, closed after db_
     sqlite3* db_ = nullptr;
     bool damaged_ = false;
     std::map<const char*, std::unique_ptr<Statement>> statements_;

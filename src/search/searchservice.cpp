@@ -1,9 +1,15 @@
 #include "search/searchservice.h"
 
-#include <cstdio>
+#include <openssl/crypto.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
 #include "search/indexsync.h"
+#include "storage/localkey.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 
 namespace corvada {
@@ -16,19 +22,64 @@ std::string setAsideIndexPath(const std::string& programFolder) {
     return searchIndexPath(programFolder) + ".damaged";
 }
 
+namespace {
+
+constexpr const char* kLockedFolder = "Search index: the program folder is locked";
+
+// Every plain SQLite file begins so; a sealed one shows nothing of it.
+bool beginsPlain(const std::string& path) {
+    static constexpr char kHeader[16] = "SQLite format 3";
+    char head[16] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(head, sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+}
+
+void removeIndexFiles(const std::string& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+}
+
+// Opens the index file as the folder is protected: plain without a local key, its pages sealed
+// under the key while the folder is unlocked, not at all while it is locked.
+Result<std::unique_ptr<SearchIndex>> openIndexFile(const std::string& path, bool verify) {
+    using R = Result<std::unique_ptr<SearchIndex>>;
+    if (PrivateKeyVault::state() == PrivacyState::Unprotected) return SearchIndex::open(path, verify);
+    unsigned char bytes[PrivateKeyVault::kKeySize];
+    if (!PrivateKeyVault::copyKey(bytes)) return R::failure(kLockedFolder);
+    const auto key = LocalKey::fromBytes(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    OPENSSL_cleanse(bytes, sizeof bytes);
+    return SearchIndex::openSealed(path, verify, *key);
+}
+
+// An index kept before the folder had its key (or set aside then) holds the words of every
+// document in plain: once the folder is protected it goes, with its journal and log, and the
+// index is built anew, sealed. It holds nothing that is not in the documents.
+void removePlainIndex(const std::string& programFolder) {
+    if (PrivateKeyVault::state() != PrivacyState::Unlocked) return;
+    const std::string path = searchIndexPath(programFolder);
+    struct stat st {};
+    if (beginsPlain(path) || ::stat(path.c_str(), &st) != 0) removeIndexFiles(path);
+    if (beginsPlain(setAsideIndexPath(programFolder))) std::remove(setAsideIndexPath(programFolder).c_str());
+}
+
+}  // namespace
+
 Result<std::unique_ptr<SearchIndex>> openOrRenewIndex(const std::string& programFolder, bool verify,
                                                       bool* rebuilt) {
+    using R = Result<std::unique_ptr<SearchIndex>>;
+    // Without the key the file cannot be read, which says nothing about its state: it stays.
+    if (PrivateKeyVault::state() == PrivacyState::Locked) return R::failure(kLockedFolder);
+    removePlainIndex(programFolder);
     const std::string path = searchIndexPath(programFolder);
     struct stat st {};
     const bool existed = ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
     if (rebuilt) *rebuilt = !existed;
-    auto opened = SearchIndex::open(path, verify);
-    if (opened.ok()) return opened;
+    auto opened = openIndexFile(path, verify);
+    if (opened.ok() || PrivateKeyVault::state() == PrivacyState::Locked) return opened;
     // Kept beside for a look at what went wrong; the next damaged one replaces it.
     std::rename(path.c_str(), setAsideIndexPath(programFolder).c_str());
     for (const char* suffix : {"-journal", "-wal", "-shm"}) std::remove((path + suffix).c_str());
     if (rebuilt) *rebuilt = true;
-    return SearchIndex::open(path, false);
+    return openIndexFile(path, false);
 }
 
 SearchService::SearchService(std::string programFolder) : programFolder_(std::move(programFolder)) {}
@@ -111,6 +162,23 @@ void SearchService::applyBatch(const std::vector<Change>& batch) {
     }
 }
 
+void SearchService::close() {
+    closed_ = true;
+    stop_ = true;
+    wait();
+    stop_ = false;
+    std::lock_guard lock(mutex_);
+    index_.reset();
+    checkedFolders_.clear();
+    ready_ = false;
+}
+
+void SearchService::reopen() {
+    closed_ = false;
+    damaged_ = false;
+    restart(false);
+}
+
 void SearchService::wait() {
     if (worker_.joinable()) worker_.join();
 }
@@ -162,6 +230,7 @@ bool SearchService::runOnce(bool setAside) {
 
 std::optional<std::vector<IndexHit>> SearchService::search(const std::string& folder, const QString& text,
                                                            size_t snippets) {
+    if (closed_) return std::nullopt;
     if (damaged_.exchange(false)) {
         restart(true);
         return std::nullopt;
@@ -214,10 +283,13 @@ Result<std::vector<IndexHit>> searchIndexAsKept(const std::string& programFolder
 }
 
 Status tellIndex(const std::string& programFolder, const std::vector<std::string>& paths) {
+    if (paths.empty()) return Status::success();
+    if (PrivateKeyVault::state() == PrivacyState::Locked) return Status::failure(kLockedFolder);
+    removePlainIndex(programFolder);
     const std::string path = searchIndexPath(programFolder);
     struct stat st {};
-    if (paths.empty() || ::stat(path.c_str(), &st) != 0) return Status::success();
-    auto opened = SearchIndex::open(path, false);
+    if (::stat(path.c_str(), &st) != 0) return Status::success();
+    auto opened = openIndexFile(path, false);
     if (!opened.ok()) return Status::failure(opened.error());
     SearchIndex& index = *opened.value();
     std::vector<DocumentChange> changes;

@@ -26,7 +26,9 @@ std::string searchIndexPath(const std::string& programFolder);
 std::string setAsideIndexPath(const std::string& programFolder);
 
 // Opens the index of programFolder; a file that is damaged or of an older layout is set aside and
-// an empty index made in its place (rebuilt then tells so).
+// an empty index made in its place (rebuilt then tells so). While PrivateKeyVault holds the
+// folder's key the index's pages are sealed under it, and a plain index found then is removed
+// and made anew; while the folder is locked nothing opens (and nothing is set aside).
 Result<std::unique_ptr<SearchIndex>> openOrRenewIndex(const std::string& programFolder, bool verify,
                                                       bool* rebuilt = nullptr);
 
@@ -50,6 +52,12 @@ public:
     const std::string& programFolder() const { return programFolder_; }
     // Waits until the worker has finished (for tests and tools).
     void wait();
+    // The folder was locked: stops the worker, closes the index (wiping the key of its sealed
+    // pages) and answers no search until reopen(). Changes told meanwhile are left to the look
+    // over the files that reopen() makes.
+    void close();
+    // The folder was unlocked again: opens the index and brings it up to date, as start() does.
+    void reopen();
 
     // A document (a path under the program folder) was saved, replaced or deleted: the index
     // follows at once on a thread of its own, without a look over its folder. Paths that are no
@@ -89,7 +97,8 @@ private:
     std::atomic<bool> rebuilding_{false};
     std::atomic<size_t> done_{0};
     std::atomic<size_t> total_{0};
-    std::atomic<bool> damaged_{false};  // a change found the file damaged: the next search sets it aside
+    std::atomic<bool> damaged_{false};
+    std::atomic<bool> closed_{false};  // a change found the file damaged: the next search sets it aside
 
     std::mutex changesMutex_;  // guards changes_, applying_ and stopChanges_
     std::condition_variable changesWaiting_, changesApplied_;

@@ -2,11 +2,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/corvadaMain.h"
 #include "draftsguikit.h"
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
+#include "drafts/editorcopy.h"
 #include "search/searchservice.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 #include "support/indexedsearch.h"
 #include "app/waitcursor.h"
@@ -58,6 +63,85 @@ TEST_F(EditorRun, TheSearchIndexFollowsTheEditorAndDeletion) {
     ASSERT_FALSE(fileExists(app->path("data/edits/" + file)));
     f().searchIndex()->flush();
     EXPECT_EQ(indexedNames(app->path(""), "data/edits/", "otters"), Entries{});
+}
+
+// With the folder's key in memory the editor gets a plaintext copy in the scratch folder, named
+// without the title, and only while it runs; the draft stays sealed. Also when the editor
+// cannot start, no copy is left.
+TEST_F(EditorRun, AProtectedDraftIsEditedThroughACopyGoneWhenTheEditorEnds) {
+    TempDir scratch;
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", scratch.path().c_str(), 1);
+    const unsigned char key[PrivateKeyVault::kKeySize] = {4, 8, 15, 16, 23, 42};
+    PrivateKeyVault::unlock(key);
+    struct Reset {
+        std::string tmp;
+        bool hadTmp;
+        ~Reset() {
+            PrivateKeyVault::setUnprotected();
+            if (hadTmp) setenv("TMPDIR", tmp.c_str(), 1);
+            else unsetenv("TMPDIR");
+        }
+    } reset{keptTmp, oldTmp != nullptr};
+
+    editor->willWrite(rtfWithText("Otters at dawn"));
+    createOrEdit("Otter note");
+    // Edited again: the copy holds the draft's text (the stand-in saves nothing this time).
+    editor->willNotTouch();
+    createOrEdit("Otter note");
+    const Entries log = editor->log();
+    ASSERT_EQ(log.size(), 4u);
+    for (const std::string& copy : {log[1], log[3]}) {
+        EXPECT_EQ(copy.rfind(scratchFolder() + "edit-", 0), 0u) << copy;
+        EXPECT_FALSE(fileExists(copy));
+    }
+    EXPECT_NE(log[1], log[3]);
+    EXPECT_EQ(filesUnder(scratchFolder()).size(), 0u);
+    const std::string draft = f().draftPath("Otter note");
+    EXPECT_TRUE(isPrivateSealed(slurp(draft)));
+    EXPECT_EQ(readPrivateFile(draft), rtfWithText("Otters at dawn"));
+    EXPECT_EQ(f().currentPost->toPlainText().toStdString(), "Otters at dawn");
+
+    app->changeSession([&](Session& s) { s.editorPath = app->path("no such editor"); });
+    createOrEdit("Otter note");
+    EXPECT_EQ(app->dialogs.messages().size(), 1u);
+    EXPECT_EQ(filesUnder(scratchFolder()).size(), 0u);
+    EXPECT_EQ(readPrivateFile(draft), rtfWithText("Otters at dawn"));
+}
+
+// A copy left by a program killed while the editor ran is sealed back into its draft as the
+// program starts again, and removed.
+TEST(EditorCopyAtStart, ALeftCopyIsSealedBackAndRemoved) {
+    TempDir scratch;
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", scratch.path().c_str(), 1);
+    const unsigned char key[PrivateKeyVault::kKeySize] = {16, 23, 42};
+    PrivateKeyVault::unlock(key);
+    struct Reset {
+        std::string tmp;
+        bool hadTmp;
+        ~Reset() {
+            PrivateKeyVault::setUnprotected();
+            if (hadTmp) setenv("TMPDIR", tmp.c_str(), 1);
+            else unsetenv("TMPDIR");
+        }
+    } reset{keptTmp, oldTmp != nullptr};
+
+    AppFixture app;
+    const std::string draft = draftPath(app.path(""), "defaults", "Killed mid-edit");
+    std::filesystem::create_directories(std::filesystem::path(draft).parent_path());
+    ASSERT_TRUE(writePrivateFile(draft, rtfWithText("Before the editor")).ok());
+    auto copy = makeEditorCopy(draft);
+    ASSERT_TRUE(copy.ok()) << copy.error();
+    spit(copy.value().copy, rtfWithText("Saved in the editor"));
+
+    app.start();
+    EXPECT_EQ(app.dialogs.messages(), std::vector<std::string>{});
+    EXPECT_EQ(readPrivateFile(draft), rtfWithText("Saved in the editor"));
+    EXPECT_TRUE(isPrivateSealed(slurp(draft)));
+    EXPECT_EQ(filesUnder(scratchFolder()).size(), 0u);
 }
 
 TEST_F(EditorRun, BlankTitleStartsNothing) {

@@ -1,6 +1,10 @@
 // The external editor: a draft or note is an RTF document named after its title, written in
-// the configured editor while the program waits, then shown and listed.
+// the configured editor while the program waits, then shown and listed. While the folder's key
+// is in memory the editor gets a plaintext copy of the sealed draft in the scratch folder, sealed
+// back and removed when it ends.
 #include <QCoreApplication>
+
+#include <optional>
 
 #include "app/drafts/draftscontroller.h"
 #include "app/failuremessage.h"
@@ -8,6 +12,7 @@
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
 #include "drafts/draftslist.h"
+#include "drafts/editorcopy.h"
 #include "platform/processlauncher.h"
 #include "search/searchservice.h"
 #include "storage/privatefile.h"
@@ -96,6 +101,17 @@ void DraftsController::Button1Click() {
         restore(listFile, listBefore);
     };
 
+    std::optional<corvada::EditorCopy> copy;
+    if (corvada::editsThroughCopy()) {
+        auto made = corvada::makeEditorCopy(path);
+        if (!corvada::succeededOrShown(made)) {
+            if (createdHere) corvada::deleteFile(path);
+            unlist();
+            return;
+        }
+        copy = made.value();
+    }
+
     currentPost->setPlainText(
         QCoreApplication::translate("DraftsController", "Waiting for data from external application!"));
     corvada::waitCursor().BeginWait();
@@ -105,7 +121,15 @@ void DraftsController::Button1Click() {
         // dropped, so no second action starts meanwhile. The document path is the editor's one
         // argument; no shell sees it.
         const corvada::UserInputHold hold;
-        started = corvada::runAndWaitWithEvents(session().editorPath, {path});
+        started = corvada::runAndWaitWithEvents(session().editorPath, {copy ? copy->copy : path});
+    }
+    if (copy && started) {
+        // What the editor saved becomes the draft; a copy that cannot be sealed back stays for
+        // the next start to try again.
+        corvada::succeededOrShown(corvada::sealBackEditorCopy(*copy));
+    } else if (copy) {  // nothing was edited
+        corvada::deleteFile(copy->copy);
+        corvada::deleteFile(copy->record);
     }
     if (!started) {
         reportEditorNotStarted(currentPost, session().editorPath, path, createdHere);
