@@ -8,6 +8,7 @@
 #include "app/userinputhold.h"
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
+#include "drafts/draftreply.h"
 #include "drafts/draftslist.h"
 #include "platform/processlauncher.h"
 #include "search/searchservice.h"
@@ -122,6 +123,7 @@ void DraftsController::Button1Click() {
     currentPost->clear();
     showDraft();
     if (!corvada::fileExists(path)) {
+        corvada::forgetDraftReply(path);
         unlist();
         return;
     }

@@ -7,12 +7,14 @@
 #include "app/backgroundwork.h"
 
 #include "drafts/draftnames.h"
+#include "drafts/draftreply.h"
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
 #include "posts/postrequests.h"
 #include "posts/publishedpost.h"
+#include "posts/replytag.h"
 #include "posts/tagset.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
@@ -33,11 +35,14 @@ void PostsController::sendPostBtnClick() {
         return;
     }
     const std::string typedTitle = postTitle->text().toStdString();
-    const PublishDraft draft{session().programFolder, view.currentForumId(), session().uhash,
-                             corvada::draftPath(session().programFolder, view.currentForumId(), typedTitle),
-                             typedTitle, tagText(posts_.selectedTags())};
+    const std::string path = corvada::draftPath(session().programFolder, view.currentForumId(), typedTitle);
+    // A reply names its parent in the sealed tags; the tags the member picked stay as picked.
+    const std::vector<std::string>& picked = posts_.selectedTags();
+    const std::string parent = readDraftReply(path).parentCid;
+    const PublishDraft draft{session().programFolder, view.currentForumId(), session().uhash, path, typedTitle,
+                             parent.empty() ? tagText(picked) : replyTagText(picked, parent)};
     if (!draftReadyToPublish(draft)) return;
-    if (draft.tags.empty() &&
+    if (picked.empty() &&
         !dialogs().askYesNo(translated("PostsController", "No tags?"),
                             translated("PostsController", "You have not set any tag!\nAre you sure you still "
                                                           "want to post?")))
