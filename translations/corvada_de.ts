@@ -93,6 +93,14 @@
         <source>Go to the previous tab, wherever the focus is</source>
         <translation>Zur vorigen Registerkarte wechseln, wo immer der Fokus ist</translation>
     </message>
+    <message>
+        <source>Reply to the post in view (quoting the text selected in it)</source>
+        <translation>Auf den angezeigten Beitrag antworten (den darin markierten Text zitieren)</translation>
+    </message>
+    <message>
+        <source>Reply to the post in view quoting the selection, else its first paragraph</source>
+        <translation>Auf den angezeigten Beitrag antworten und die Markierung zitieren, sonst seinen ersten Absatz</translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -905,6 +913,14 @@ Doppelklicken Sie, um es erneut zu versuchen</translation>
         <source>In reply to %1 by %2</source>
         <translation>Antwort auf %1 von %2</translation>
     </message>
+    <message>
+        <source>Reply</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Zitieren</translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -1605,6 +1621,30 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
     <message>
         <source>In reply to</source>
         <translation>Antwort auf</translation>
+    </message>
+    <message>
+        <source>&amp;Reply</source>
+        <translation>Ant&amp;worten</translation>
+    </message>
+    <message>
+        <source>Starts a draft answering the post in view; text selected in it is quoted</source>
+        <translation>Beginnt einen Entwurf, der auf den angezeigten Beitrag antwortet; darin markierter Text wird zitiert</translation>
+    </message>
+    <message>
+        <source>Starts a draft titled after the post in view, with its tags, that answers it. Text selected in the post is quoted.</source>
+        <translation>Beginnt einen Entwurf mit dem Titel und den Tags des angezeigten Beitrags, der auf ihn antwortet. Im Beitrag markierter Text wird zitiert.</translation>
+    </message>
+    <message>
+        <source>Q&amp;uote</source>
+        <translation>&amp;Zitieren</translation>
+    </message>
+    <message>
+        <source>Starts a reply quoting the selection, else the post&apos;s first paragraph</source>
+        <translation>Beginnt eine Antwort, die die Markierung zitiert, sonst den ersten Absatz des Beitrags</translation>
+    </message>
+    <message>
+        <source>Starts a draft answering the post in view, quoting the text selected in it, else its first paragraph, under a line naming its author and date.</source>
+        <translation>Beginnt einen Entwurf, der auf den angezeigten Beitrag antwortet und den darin markierten Text zitiert, sonst seinen ersten Absatz, unter einer Zeile mit Autor und Datum.</translation>
     </message>
 </context>
 <context>

@@ -93,6 +93,14 @@
         <source>Go to the previous tab, wherever the focus is</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reply to the post in view (quoting the text selected in it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reply to the post in view quoting the selection, else its first paragraph</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -832,6 +840,14 @@ Double click to try again</source>
         <source>In reply to %1 by %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -1487,6 +1503,30 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
     </message>
     <message>
         <source>In reply to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Reply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts a draft answering the post in view; text selected in it is quoted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts a draft titled after the post in view, with its tags, that answers it. Text selected in the post is quoted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts a reply quoting the selection, else the post&apos;s first paragraph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts a draft answering the post in view, quoting the text selected in it, else its first paragraph, under a line naming its author and date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Q&amp;uote</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

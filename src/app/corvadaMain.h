@@ -134,6 +134,8 @@ public:
     QToolButton* searchBtn = nullptr;
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
+    QPushButton* replyBtn = nullptr;  // "Reply" and "Quote" by the post in view
+    QPushButton* quoteBtn = nullptr;
     corvada::PostsListView* postsList = nullptr;  // a view on the open forum's posts
     QListWidget* draftsList = nullptr;
     corvada::SplitterBar* Splitter2 = nullptr;   // between the lists and the document

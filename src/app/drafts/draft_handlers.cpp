@@ -12,7 +12,9 @@
 #include "app/failuremessage.h"
 #include "app/listitems.h"
 #include "app/corvadaapplication.h"
+#include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
+#include "drafts/draftreply.h"
 #include "drafts/draftslist.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
@@ -125,6 +127,7 @@ void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
     }
     const std::string path = draftPath(corvada::removeMarks(entry));
     if (corvada::fileExists(path)) corvada::deleteFile(path);
+    corvada::forgetDraftReply(path);
     indexDocument(path);
     currentPost->clear();
     delete draftsList->takeItem(index);
@@ -144,4 +147,36 @@ void DraftsController::saveDraftsList() {
     // A list that cannot be written is reported; the titles stay listed in the window.
     corvada::succeededOrShown(corvada::saveDraftsListFile(
         corvada::draftsListPath(session().programFolder, view.currentForumId()), entriesOf(draftsList)));
+}
+
+void DraftsController::openReplyDraft(const corvada::ReplyDraftStart& start) {
+    if (notesMode_ == corvada::NotesMode::ScratchPad) return;  // a reply answers a forum's post
+    const std::string base = corvada::cleanDraftTitle(start.title);
+    if (base.empty()) return;
+    const std::vector<std::string> entries = entriesOf(draftsList);
+    const auto taken = [&](const std::string& title) {
+        return corvada::fileExists(draftPath(title)) || corvada::indexOfIgnoringCase(entries, title) >= 0 ||
+               corvada::indexOfIgnoringCase(entries, "*" + title) >= 0;
+    };
+    std::string title = base;
+    for (int n = 2; taken(title); ++n) title = base + " (" + std::to_string(n) + ")";
+
+    const std::string path = draftPath(title);
+    const std::string document = start.quotationRtf.empty() ? corvada::newDraftDocument() : start.quotationRtf;
+    if (!corvada::succeededOrShown(corvada::writeTextFile(path, document))) return;
+    if (!corvada::succeededOrShown(corvada::writeDraftReply(path, {start.parentCid, start.tags}))) {
+        corvada::deleteFile(path);
+        return;
+    }
+    indexDocument(path);
+
+    // As a new draft is shown: Drafts mode, the title listed and selected, its document in view.
+    if (notesMode_ == corvada::NotesMode::Posts) PostsOrDraftsLabelClick();
+    auto* item = new QListWidgetItem(QString::fromStdString(title), draftsList);
+    saveDraftsList();
+    draftsList->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    draftsList->scrollToItem(item);
+    postTitle->setText(QString::fromStdString(title));
+    currentPost->clear();
+    showDraft();
 }

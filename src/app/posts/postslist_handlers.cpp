@@ -79,6 +79,7 @@ bool PostsController::showPost(int row, bool withItsTags) {
     }
 
     postTitle->setText(title);
+    enableReplyActions(true);
     const bool onDisk = documentKept(rec);
     if (rec.ignored)
         showNote(QCoreApplication::translate("PostsController", "This post is currently ignored"));
@@ -135,6 +136,7 @@ void PostsController::clearShownPost() {
     inReplyToLabel->clear();
     inReplyToLabel->hide();
     posts_.setShownCid({});
+    enableReplyActions(false);
     currentPostTitleEtc->clear();
     currentPost->clear();
     authorLabel->hide();
@@ -221,6 +223,7 @@ void PostsController::closeForum() {
     stopOpeningRefresh();
     showRefreshStatus("");
     model_->change([this] { posts_.clear(); });
+    enableReplyActions(false);
     QSignalBlocker quiet(tagsList);
     tagsList->clear();
 }
