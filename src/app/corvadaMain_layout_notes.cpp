@@ -180,6 +180,9 @@ QWidget* TForm1::buildDocumentColumn() {
            "first paragraph, under a line naming its author and date."));
     replyBtn->setEnabled(false);
     quoteBtn->setEnabled(false);
+    // Their texts ask for room, not for a wider window: on a small screen at 200 % they may
+    // narrow (names and hints still say what they do).
+    for (QPushButton* b : {replyBtn, quoteBtn}) b->setMinimumWidth(b->fontMetrics().averageCharWidth() * 3);
     head->addWidget(replyBtn);
     head->addWidget(quoteBtn);
     head->addStretch(1);
