@@ -141,6 +141,14 @@
         <source>Lock: close the private files until the key is given again</source>
         <translation>Sperren: die privaten Dateien schließen, bis der Schlüssel wieder gegeben wird</translation>
     </message>
+    <message>
+        <source>Reply to the post in view (quoting the text selected in it)</source>
+        <translation>Auf den angezeigten Beitrag antworten (den darin markierten Text zitieren)</translation>
+    </message>
+    <message>
+        <source>Reply to the post in view quoting the selection, else its first paragraph</source>
+        <translation>Auf den angezeigten Beitrag antworten und die Markierung zitieren, sonst seinen ersten Absatz</translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -1004,6 +1012,14 @@ Doppelklicken Sie, um es erneut zu versuchen</translation>
         <source>Replies to this post</source>
         <translation>Antworten auf diesen Beitrag</translation>
     </message>
+    <message>
+        <source>Reply</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Zitieren</translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -1776,6 +1792,30 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
     <message>
         <source>Change passphrase…</source>
         <translation>Passphrase ändern …</translation>
+    </message>
+    <message>
+        <source>&amp;Reply</source>
+        <translation>Ant&amp;worten</translation>
+    </message>
+    <message>
+        <source>Starts a draft answering the post in view; text selected in it is quoted</source>
+        <translation>Beginnt einen Entwurf, der auf den angezeigten Beitrag antwortet; darin markierter Text wird zitiert</translation>
+    </message>
+    <message>
+        <source>Starts a draft titled after the post in view, with its tags, that answers it. Text selected in the post is quoted.</source>
+        <translation>Beginnt einen Entwurf mit dem Titel und den Tags des angezeigten Beitrags, der auf ihn antwortet. Im Beitrag markierter Text wird zitiert.</translation>
+    </message>
+    <message>
+        <source>Q&amp;uote</source>
+        <translation>&amp;Zitieren</translation>
+    </message>
+    <message>
+        <source>Starts a reply quoting the selection, else the post&apos;s first paragraph</source>
+        <translation>Beginnt eine Antwort, die die Markierung zitiert, sonst den ersten Absatz des Beitrags</translation>
+    </message>
+    <message>
+        <source>Starts a draft answering the post in view, quoting the text selected in it, else its first paragraph, under a line naming its author and date.</source>
+        <translation>Beginnt einen Entwurf, der auf den angezeigten Beitrag antwortet und den darin markierten Text zitiert, sonst seinen ersten Absatz, unter einer Zeile mit Autor und Datum.</translation>
     </message>
 </context>
 <context>

@@ -141,6 +141,14 @@
         <source>Lock: close the private files until the key is given again</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reply to the post in view (quoting the text selected in it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reply to the post in view quoting the selection, else its first paragraph</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CorvadaApplication</name>
@@ -931,6 +939,14 @@ Double click to try again</source>
         <source>Replies to this post</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PostsListModel</name>
@@ -1658,6 +1674,30 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
     </message>
     <message>
         <source>Change passphrase…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Reply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts a draft answering the post in view; text selected in it is quoted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts a draft titled after the post in view, with its tags, that answers it. Text selected in the post is quoted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts a reply quoting the selection, else the post&apos;s first paragraph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts a draft answering the post in view, quoting the text selected in it, else its first paragraph, under a line naming its author and date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Q&amp;uote</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

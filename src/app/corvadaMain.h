@@ -138,6 +138,8 @@ public:
     QToolButton* searchBtn = nullptr;
     QCheckBox* ignoreUserChkbox = nullptr;
     corvada::LinkLabel* authorLabel = nullptr;
+    QPushButton* replyBtn = nullptr;  // "Reply" and "Quote" by the post in view
+    QPushButton* quoteBtn = nullptr;
     corvada::PostsListView* postsList = nullptr;  // a view on the open forum's posts
     QCheckBox* conversationsChkbox = nullptr;     // the posts list as conversations or flat
     QListWidget* draftsList = nullptr;

@@ -78,7 +78,8 @@ void TForm1::installKeyboard() {
     // The author's link acts on a double click; from the keyboard Enter or Space does it.
     connect(authorLabel, &corvada::LinkLabel::keyActivated, this,
             corvada::guarded([this] { authorLabelClick(); }));
-    for (const char* name : {"keepForumOfflineAction", "exportForumAction", "markAllReadAction"})
+    for (const char* name : {"keepForumOfflineAction", "exportForumAction", "markAllReadAction",
+                              "replyAction", "quoteAction"})
         if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) corvada::applyShortcut(action);
 
     // Whatever holds the focus (at start-up nothing inside the tabs does), Ctrl+Tab changes tabs.

@@ -174,6 +174,24 @@ QWidget* TForm1::buildDocumentColumn() {
     authorLabel->setFont(authorFont);
     authorLabel->hide();
     authorLabel->setAccessibleName(tr("Author"));  // named even before a post shows its author
+    // A reply starts from the post in view; both buttons wait for one.
+    replyBtn = named(new QPushButton(tr("&Reply"), column), "replyBtn");
+    setHint(replyBtn, tr("Starts a draft answering the post in view; text selected in it is quoted"));
+    replyBtn->setAccessibleDescription(
+        tr("Starts a draft titled after the post in view, with its tags, that answers it. Text "
+           "selected in the post is quoted."));
+    quoteBtn = named(new QPushButton(tr("Q&uote"), column), "quoteBtn");
+    setHint(quoteBtn, tr("Starts a reply quoting the selection, else the post's first paragraph"));
+    quoteBtn->setAccessibleDescription(
+        tr("Starts a draft answering the post in view, quoting the text selected in it, else its "
+           "first paragraph, under a line naming its author and date."));
+    replyBtn->setEnabled(false);
+    quoteBtn->setEnabled(false);
+    // Their texts ask for room, not for a wider window: on a small screen at 200 % they may
+    // narrow (names and hints still say what they do).
+    for (QPushButton* b : {replyBtn, quoteBtn}) b->setMinimumWidth(b->fontMetrics().averageCharWidth() * 3);
+    head->addWidget(replyBtn);
+    head->addWidget(quoteBtn);
     head->addStretch(1);
     head->addWidget(ignoreUserChkbox);
     head->addWidget(authorLabel);

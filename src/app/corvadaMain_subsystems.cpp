@@ -44,6 +44,7 @@ void TForm1::buildControllers() {
         .conversationsChkbox = conversationsChkbox,
         .currentPostTitleEtc = currentPostTitleEtc, .inReplyToLabel = inReplyToLabel, .currentPost = currentPost,
         .repliesLabel = repliesLabel, .repliesList = repliesList,
+        .replyBtn = replyBtn, .quoteBtn = quoteBtn,
         .tagsLabel = tagsLabel, .tagCountLabel = tagCountLabel, .tagsList = tagsList,
         .newTag = newTag, .newTagBtn = newTagBtn, .postTitle = postTitle,
         .sendPostBtn = sendPostBtn};
@@ -59,6 +60,8 @@ void TForm1::buildControllers() {
         forums_->showRefreshFailure(forumId, error);
     };
     postSteps.searchIndex = index;
+    // The one way a reply starts: the drafts side creates and shows its draft.
+    postSteps.openReplyDraft = [this](const corvada::ReplyDraftStart& start) { drafts_->openReplyDraft(start); };
     postSteps.status = &backgroundStatus_;
     // New posts kept behind show on the status line, and its Stop ends them.
     postSteps.keepingProgress = [this](int kept, int total) {

@@ -115,8 +115,9 @@ std::vector<std::string> menuOpenedBy(QWidget* list, Qt::Key key, Qt::KeyboardMo
 }
 
 TEST_F(ReadingKeys, MenuKeyAndShiftF10DoWhatARightClickDoesOnEveryList) {
-    const std::vector<std::string> postsMenu{"exportForumAction", "keepForumOfflineAction", "markAllReadAction",
-                                             "sortPostsAction", "conversationsAction"};
+    const std::vector<std::string> postsMenu{"replyAction",         "quoteAction",       "exportForumAction",
+                                             "keepForumOfflineAction", "markAllReadAction", "sortPostsAction",
+                                             "conversationsAction"};
     f.postsList->setCurrentRow(3, QItemSelectionModel::NoUpdate);  // focused, not yet selected
     EXPECT_EQ(menuOpenedBy(f.postsList, Qt::Key_F10, Qt::ShiftModifier), postsMenu);
     EXPECT_EQ(shown(), "D");  // as a right click, the focused post shows first

@@ -13,9 +13,12 @@
 #include "app/failuremessage.h"
 #include "app/listitems.h"
 #include "app/corvadaapplication.h"
+#include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
 #include "drafts/composerdraft.h"
+#include "drafts/draftreply.h"
 #include "drafts/draftslist.h"
+#include "posts/replytag.h"
 #include "posts/tagset.h"
 #include "storage/textfile.h"
 #include "app/userdialogs.h"
@@ -111,7 +114,11 @@ corvada::Composer* DraftsController::openComposer(const corvada::ComposerStart& 
     };
     host.draftChanged = [this](const std::string& path) { indexDocument(path); };
     host.publish = [this](const std::string& title, const corvada::ComposerDraft& draft) {
-        if (steps_.publish) steps_.publish(title, corvada::tagText(corvada::typedTags(draft.tags)));
+        // A reply names its parent in the sealed tags beside the tags typed.
+        const std::vector<std::string> typed = corvada::typedTags(draft.tags);
+        if (steps_.publish)
+            steps_.publish(title, draft.parentCid.empty() ? corvada::tagText(typed)
+                                                          : corvada::replyTagText(typed, draft.parentCid));
     };
     host.editExternally = [this](const std::string& title) {
         postTitle->setText(QString::fromStdString(title));
@@ -170,6 +177,7 @@ void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
     }
     const std::string path = draftPath(corvada::removeMarks(entry));
     if (corvada::fileExists(path)) corvada::deleteFile(path);
+    corvada::forgetDraftReply(path);
     indexDocument(path);
     currentPost->clear();
     delete draftsList->takeItem(index);
@@ -189,4 +197,44 @@ void DraftsController::saveDraftsList() {
     // A list that cannot be written is reported; the titles stay listed in the window.
     corvada::succeededOrShown(corvada::saveDraftsListFile(
         corvada::draftsListPath(session().programFolder, view.currentForumId()), entriesOf(draftsList)));
+}
+
+void DraftsController::openReplyDraft(const corvada::ReplyDraftStart& start) {
+    if (notesMode_ == corvada::NotesMode::ScratchPad) return;  // a reply answers a forum's post
+    const std::string base = corvada::cleanDraftTitle(start.title);
+    if (base.empty()) return;
+    const std::vector<std::string> entries = entriesOf(draftsList);
+    const auto taken = [&](const std::string& title) {
+        return corvada::fileExists(draftPath(title)) || corvada::indexOfIgnoringCase(entries, title) >= 0 ||
+               corvada::indexOfIgnoringCase(entries, "*" + title) >= 0;
+    };
+    std::string title = base;
+    for (int n = 2; taken(title); ++n) title = base + " (" + std::to_string(n) + ")";
+
+    const std::string path = draftPath(title);
+    const std::string document = start.quotationRtf.empty() ? corvada::newDraftDocument() : start.quotationRtf;
+    if (!corvada::succeededOrShown(corvada::writeTextFile(path, document))) return;
+    if (!corvada::succeededOrShown(corvada::writeDraftReply(path, {start.parentCid, start.tags}))) {
+        corvada::deleteFile(path);
+        return;
+    }
+    indexDocument(path);
+
+    // As a new draft is shown: Drafts mode, the title listed and selected, its document in view.
+    if (notesMode_ == corvada::NotesMode::Posts) PostsOrDraftsLabelClick();
+    auto* item = new QListWidgetItem(QString::fromStdString(title), draftsList);
+    saveDraftsList();
+    draftsList->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    draftsList->scrollToItem(item);
+    postTitle->setText(QString::fromStdString(title));
+    currentPost->clear();
+    showDraft();
+    // The answer is written in the composer, on the draft just made (its quotation is in it).
+    corvada::ComposerStart composerStart;
+    composerStart.title = QString::fromStdString(title);
+    QStringList tags;
+    for (const std::string& tag : start.tags) tags << QString::fromStdString(tag);
+    composerStart.tags = tags.join(QStringLiteral(", "));
+    composerStart.parentCid = QString::fromStdString(start.parentCid);
+    openComposer(composerStart);
 }

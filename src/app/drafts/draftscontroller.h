@@ -20,7 +20,10 @@
 #include "drafts/notesmode.h"
 #include "platform/rtf/richmemo.h"
 
-namespace corvada { class SearchService; }
+namespace corvada {
+class SearchService;
+struct ReplyDraftStart;
+}  // namespace corvada
 
 // The main window's components the drafts subsystem works with, named as in the window. The
 // Notes tab's mode decides which of the posts-side controls show, so those are here too.
@@ -90,6 +93,11 @@ public:
     void saveDraftsList();
     std::string draftPath(const std::string& title) const;
     void showDraft();
+    // A reply to a shown post: a new draft titled after it (a title no draft has yet, so an
+    // earlier reply is never written over), its document the quotation (or empty), answering
+    // the post and offering its tags; listed, selected and shown in Drafts mode as a new draft
+    // is.
+    void openReplyDraft(const corvada::ReplyDraftStart& start);
 
     // Opens a composer (a reply, a new post or an existing draft); it is listed among the drafts
     // as soon as it has a title. The window owns it; it deletes itself when closed.
@@ -98,6 +106,9 @@ public:
     void composeBtnClick();
 
 private:
+    // Back in Posts mode with a reply draft's title in the box, the tags of the post it answers
+    // are selected (the member may change them) for "Post!".
+    void offerReplyTags();
     const Session& session() const { return session_; }
     // The search index reads the document at path again, or drops it when it is gone.
     void indexDocument(const std::string& path);

@@ -11,6 +11,7 @@
 #include "app/userinputhold.h"
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
+#include "drafts/draftreply.h"
 #include "drafts/draftslist.h"
 #include "drafts/editorcopy.h"
 #include "platform/processlauncher.h"
@@ -146,6 +147,7 @@ void DraftsController::Button1Click() {
     currentPost->clear();
     showDraft();
     if (!corvada::fileExists(path)) {
+        corvada::forgetDraftReply(path);
         unlist();
         return;
     }

@@ -6,6 +6,7 @@
 #include "app/drafts/draftscontroller.h"
 #include "app/uitext.h"
 #include "drafts/draftnames.h"
+#include "drafts/draftreply.h"
 #include "drafts/draftslist.h"
 #include "drafts/scratchpadtip.h"
 #include "forums/draftstip.h"
@@ -121,6 +122,7 @@ void DraftsController::PostsOrDraftsLabelClick() {
         corvada::setHint(postTitle, corvada::translated("DraftsController", "Title of a post in this forum"));
         // No post is current, so nothing of a post or of the drafts (their tip) stays in view.
         steps_.posts->clearChoice();
+        offerReplyTags();
     } else if (notesMode_ == corvada::NotesMode::Posts) {
         // No draft is chosen yet: the view says how drafts are made.
         currentPost->clear();
@@ -136,4 +138,9 @@ void DraftsController::PostsOrDraftsLabelClick() {
 void DraftsController::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
     if (notesMode_ != corvada::NotesMode::Posts || button != Qt::RightButton) return;
     steps_.posts->toggleTagFilter();
+}
+
+void DraftsController::offerReplyTags() {
+    const corvada::DraftReply reply = corvada::readDraftReply(draftPath(postTitle->text().toStdString()));
+    if (!reply.parentCid.empty()) steps_.posts->selectTags(reply.tags);
 }

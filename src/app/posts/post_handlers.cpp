@@ -193,6 +193,7 @@ void PostsController::connectHandlers(QWidget* window) {
                      guarded([this] { tagsListDblClick(); }));
     QObject::connect(sendPostBtn, &QPushButton::clicked, window,
                      guarded([this] { sendPostBtnClick(); }));
+    addReplyActions(window);
     addKeepOfflineAction(window);
     addMarkAllReadAction(window);
     addSortActions(window);

@@ -32,6 +32,7 @@
 
 namespace corvada {
 class Prefetcher;
+struct ReplyDraftStart;
 class SearchService;
 struct PostKept;
 }  // namespace corvada
@@ -50,6 +51,8 @@ struct PostWidgets {
     corvada::RichMemo* currentPost = nullptr;
     QLabel* repliesLabel = nullptr;       // over the replies to the post in view
     QListWidget* repliesList = nullptr;   // under its document; a click shows one
+    QPushButton* replyBtn = nullptr;  // "Reply" and "Quote" by the post in view
+    QPushButton* quoteBtn = nullptr;
     corvada::LinkLabel* tagsLabel = nullptr;
     QLabel* tagCountLabel = nullptr;
     QListWidget* tagsList = nullptr;
@@ -74,6 +77,8 @@ struct PostSteps {
     // New posts kept behind after a refresh: kept of total so far; kept == total once the run
     // has ended (a status line shows it; null: nothing shows it).
     std::function<void(int kept, int total)> keepingProgress;
+    // Starts a reply draft to a post (the drafts side shows it).
+    std::function<void(const corvada::ReplyDraftStart&)> openReplyDraft;
     // The window's line for work behind it (null: none).
     corvada::BackgroundStatus* status = nullptr;
 };
@@ -105,9 +110,17 @@ public:
         inReplyToLabel->setVisible(on && !inReplyToLabel->text().isEmpty());
         repliesLabel->setVisible(on && repliesList->count() > 0);
         repliesList->setVisible(on && repliesList->count() > 0);
+        replyBtn->setVisible(on);
+        quoteBtn->setVisible(on);
     }
     void clearChoice() override;
     void toggleTagFilter() override;
+    void selectTags(const std::vector<std::string>& tags) override;
+
+    // "Reply" (quote: "Quote") on the post in view: a draft answering it, titled after it, with
+    // its tags; the text selected in its document, or with quote its first paragraph, is quoted.
+    // Nothing without a post in view.
+    void replyToShownPost(bool quote);
 
     // Connects the components' signals and events to the handlers; window is the context of
     // every connection.
@@ -243,6 +256,11 @@ private:
     // highlighted, or shown as a note in its place, is not.
     void readWhenShownLongEnough(int row);
     void saveSeenPosts();
+    // Adds "Reply" and "Quote" to the posts list's right-click menu, with their shortcuts, and
+    // connects the buttons by the post view.
+    void addReplyActions(QWidget* window);
+    // Reply and Quote act only while a post is shown.
+    void enableReplyActions(bool on);
     // Adds "Mark all as read" to the posts list's right-click menu, with its shortcut.
     void addMarkAllReadAction(QWidget* window);
     // Adds keepForumOfflineClick to the posts list's right-click menu, after "Export…".

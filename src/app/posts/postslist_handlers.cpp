@@ -80,6 +80,7 @@ bool PostsController::showPost(int row, bool withItsTags) {
     }
 
     postTitle->setText(title);
+    enableReplyActions(true);
     const bool onDisk = documentKept(rec);
     if (rec.ignored)
         showNote(QCoreApplication::translate("PostsController", "This post is currently ignored"));
@@ -139,6 +140,7 @@ void PostsController::clearShownPost() {
     repliesLabel->hide();
     repliesList->hide();
     posts_.setShownCid({});
+    enableReplyActions(false);
     currentPostTitleEtc->clear();
     currentPost->clear();
     authorLabel->hide();
@@ -230,6 +232,7 @@ void PostsController::closeForum() {
     stopOpeningRefresh();
     showRefreshStatus("");
     model_->change([this] { posts_.clear(); });
+    enableReplyActions(false);
     QSignalBlocker quiet(tagsList);
     tagsList->clear();
 }

@@ -21,4 +21,6 @@ public:
     // The right click on "Posts": with no tag selected the whole forum is listed; otherwise the
     // tag filter is turned on or off.
     virtual void toggleTagFilter() = 0;
+    // Selects exactly these tags in the tags list (those it lists).
+    virtual void selectTags(const std::vector<std::string>& tags) = 0;
 };

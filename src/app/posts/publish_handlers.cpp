@@ -7,12 +7,14 @@
 #include "app/backgroundwork.h"
 
 #include "drafts/draftnames.h"
+#include "drafts/draftreply.h"
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "posts/datetext.h"
 #include "posts/postfiles.h"
 #include "posts/postrequests.h"
 #include "posts/publishedpost.h"
+#include "posts/replytag.h"
 #include "posts/tagset.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
@@ -26,7 +28,12 @@ using namespace corvada;
 
 
 void PostsController::sendPostBtnClick() {
-    publishTitled(postTitle->text().toStdString(), tagText(posts_.selectedTags()));
+    const std::string typedTitle = postTitle->text().toStdString();
+    // A reply names its parent in the sealed tags; the tags the member picked stay as picked.
+    const std::vector<std::string>& picked = posts_.selectedTags();
+    const std::string parent =
+        readDraftReply(corvada::draftPath(session().programFolder, view.currentForumId(), typedTitle)).parentCid;
+    publishTitled(typedTitle, parent.empty() ? tagText(picked) : replyTagText(picked, parent));
 }
 
 void PostsController::publishTitled(const std::string& typedTitle, const std::string& tags) {
@@ -40,7 +47,7 @@ void PostsController::publishTitled(const std::string& typedTitle, const std::st
                              corvada::draftPath(session().programFolder, view.currentForumId(), typedTitle),
                              typedTitle, tags};
     if (!draftReadyToPublish(draft)) return;
-    if (draft.tags.empty() &&
+    if (shownTagItems(tags, true).empty() &&
         !dialogs().askYesNo(translated("PostsController", "No tags?"),
                             translated("PostsController", "You have not set any tag!\nAre you sure you still "
                                                           "want to post?")))
