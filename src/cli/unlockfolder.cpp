@@ -2,10 +2,12 @@
 
 #include <openssl/crypto.h>
 
+#include <iostream>
 #include <optional>
 
 #include "cli/commandline.h"
 #include "storage/folderprotection.h"
+#include "storage/folderupgrade.h"
 #include "storage/privatefile.h"
 
 namespace corvada::cli {
@@ -48,6 +50,13 @@ int unlockProgramFolder(const std::string& programFolder, const PassphraseSource
     }
     }
     PrivateKeyVault::unlock(key->data());
+    // A conversion the window began and did not finish is finished before any file is read.
+    if (conversionUnfinished(programFolder)) {
+        if (Status sealed = convertProgramFolder(programFolder); !sealed.ok()) {
+            std::cerr << sealed.error() << "\n";
+            return kFailed;
+        }
+    }
     return kOk;
 }
 

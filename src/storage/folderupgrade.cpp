@@ -100,6 +100,12 @@ std::vector<std::string> privateFilesOf(const std::string& programFolder) {
 
 bool conversionUnfinished(const std::string& programFolder) { return fileExists(markPath(programFolder)); }
 
+Status beginConversion(const std::string& programFolder) {
+    const std::string mark = markPath(programFolder);
+    if (fileExists(mark)) return Status::success();
+    return replaceFileAtomically(mark, "Private files are being sealed.\n", 0600);
+}
+
 Status convertProgramFolder(const std::string& programFolder, const ConversionProgress& progress) {
     WipedKey key;
     if (!PrivateKeyVault::copyKey(key.bytes))
@@ -107,9 +113,7 @@ Status convertProgramFolder(const std::string& programFolder, const ConversionPr
             "The program folder cannot be sealed: its key is not in memory (the folder is locked).");
     const std::string mark = markPath(programFolder);
     // The mark goes first, so that a start after a kill knows there is work left.
-    if (!fileExists(mark)) {
-        if (Status s = replaceFileAtomically(mark, "Private files are being sealed.\n", 0600); !s.ok()) return s;
-    }
+    if (Status s = beginConversion(programFolder); !s.ok()) return s;
     const std::vector<std::string> files = privateFilesOf(programFolder);
     for (size_t i = 0; i < files.size(); ++i) {
         if (Status s = sealInPlace(files[i], key.bytes); !s.ok()) return s;

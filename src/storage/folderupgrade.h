@@ -24,6 +24,10 @@ std::vector<std::string> privateFilesOf(const std::string& programFolder);
 // Whether a conversion was begun and has not finished (its mark is in the folder).
 bool conversionUnfinished(const std::string& programFolder);
 
+// Puts the mark in the folder before its key is made, so that a start after a crash between
+// making the key and converting the files still converts them.
+Status beginConversion(const std::string& programFolder);
+
 // Seals every private file of the folder that is still plain under the key in PrivateKeyVault
 // (which must be Unlocked). Resumable and safe to stop at any point: every file is at all times
 // whole in its plain or its sealed form. Siblings left by a killed replacement are removed. On

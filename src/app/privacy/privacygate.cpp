@@ -4,7 +4,10 @@
 
 #include <openssl/crypto.h>
 
+#include "app/failuremessage.h"
 #include "app/userdialogs.h"
+#include "app/waitcursor.h"
+#include "storage/folderupgrade.h"
 #include "storage/keyring.h"
 #include "storage/privatefile.h"
 
@@ -20,6 +23,8 @@ GateOutcome makeKey(const std::string& programFolder, const Argon2CostSource& co
         KeyChoiceWindow choice(keyring, parent);
         if (choice.exec() != QDialog::Accepted) return GateOutcome::Quit;
         KeyHome home = choice.homeBox->home(cost);
+        // The files written before the key are sealed once it is made, also after a crash.
+        if (!succeededOrShown(beginConversion(programFolder))) return GateOutcome::Quit;
         std::optional<LocalKey> key;
         const ProtectionOutcome made = protectFolder(programFolder, home, &key);
         OPENSSL_cleanse(home.passphrase.data(), home.passphrase.size());
@@ -70,9 +75,12 @@ GateOutcome openPrivateFiles(const std::string& programFolder, const Argon2CostS
 
 void afterUnlock(const std::string& programFolder, const LocalKey& key) {
     PrivateKeyVault::unlock(key.data());
-    // The one-time conversion of a folder written before it had a key joins here: it needs
-    // the key in the vault, and must finish before any window reads the folder's files.
-    (void)programFolder;
+    // The one-time conversion of a folder written before it had a key: it needs the key in the
+    // vault, and finishes before any window reads the folder's files. A failure leaves the mark,
+    // and the next start goes on; the plain files still read meanwhile.
+    if (!conversionUnfinished(programFolder)) return;
+    BusyCursor busy;
+    (void)succeededOrShown(convertProgramFolder(programFolder));
 }
 
 }  // namespace corvada
