@@ -6,7 +6,9 @@
 //                        time) while the GUI thread shows a 50 KB post every 100 ms; max_gap_ms is
 //                        the longest time between two ticks of a 5 ms timer during the run, as
 //                        bench_refreshround measures it (the target is no stall above 50 ms);
-//                        over_50ms counts the gaps above 50 ms
+//                        over_50ms counts the gaps above 50 ms; max_gap_cpu_ms is the longest
+//                        time the GUI thread itself ran between two ticks (its CPU time), which a
+//                        machine loaded by other work does not stretch as it does max_gap_ms
 //   readingOnly          the same reading and probe for 2 s with nothing kept behind: the
 //                        machine's own gaps, to set the figures above against
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -160,11 +163,19 @@ private:
 struct Gaps {
     double longestMs = 0;
     int over50 = 0;
+    double longestCpuMs = 0;  // of the GUI thread's own time
 };
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 Gaps readWhile(RichMemo& view, const std::function<bool()>& done, const std::function<void()>& start) {
     static const QByteArray reading = QByteArray::fromStdString(postDocument(7, 50 * 1024));
     QElapsedTimer clock;
     qint64 last = 0;
+    double lastCpu = threadCpuMs();
     Gaps gaps;
     QEventLoop loop;
     QTimer probe, reader;
@@ -176,6 +187,9 @@ Gaps readWhile(RichMemo& view, const std::function<bool()>& done, const std::fun
         gaps.longestMs = std::max(gaps.longestMs, gap);
         gaps.over50 += gap > 50 ? 1 : 0;
         last = now;
+        const double cpu = threadCpuMs();
+        gaps.longestCpuMs = std::max(gaps.longestCpuMs, cpu - lastCpu);
+        lastCpu = cpu;
         if (done()) loop.quit();
     });
     QObject::connect(&reader, &QTimer::timeout, &loop, [&] {
@@ -209,10 +223,12 @@ void prefetchWhileReading(benchmark::State& state) {
         QCoreApplication::processEvents();  // the last posts' ends
         worst.longestMs = std::max(worst.longestMs, gaps.longestMs);
         worst.over50 += gaps.over50;
+        worst.longestCpuMs = std::max(worst.longestCpuMs, gaps.longestCpuMs);
         if (kept != kNewPosts) state.SkipWithError(("kept " + std::to_string(kept)).c_str());
     }
     state.counters["max_gap_ms"] = worst.longestMs;
     state.counters["over_50ms"] = worst.over50;
+    state.counters["max_gap_cpu_ms"] = worst.longestCpuMs;
     state.counters["posts"] = kNewPosts;
 }
 
@@ -227,9 +243,11 @@ void readingOnly(benchmark::State& state) {
         const Gaps gaps = readWhile(view, [&] { return clock.elapsed() > 2000; }, [] {});
         worst.longestMs = std::max(worst.longestMs, gaps.longestMs);
         worst.over50 += gaps.over50;
+        worst.longestCpuMs = std::max(worst.longestCpuMs, gaps.longestCpuMs);
     }
     state.counters["max_gap_ms"] = worst.longestMs;
     state.counters["over_50ms"] = worst.over50;
+    state.counters["max_gap_cpu_ms"] = worst.longestCpuMs;
 }
 
 // A window with a forum of two kept posts of 500 KB.

@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf.h"
 
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextBlock>
@@ -171,4 +172,28 @@ TEST(RichMemo, ParagraphsKeepTheirOwnDirection)
             EXPECT_EQ(startsAtRight, expected[i] == Qt::RightToLeft) << window << " " << i;
         }
     }
+}
+
+// A long document shown in the view is laid out from the top in steps between events, not all at
+// once on loading it: the first screens at once (the scroll bar already knows there is more), the
+// end later, with the caret and the view at the start.
+TEST(RichMemo, LongDocumentIsLaidOutInStepsFromTheTop)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int n = 0; n < 2000; ++n) rtf += "Paragraph " + QByteArray::number(n) + " of a long post about toast.\\par ";
+    rtf += "}";
+    RichMemo memo;
+    memo.resize(400, 300);
+    memo.show();
+    memo.loadRtf(rtf);
+    QTextDocument* doc = memo.document();
+    ASSERT_GE(doc->blockCount(), 2000);
+    const auto laidOut = [&](const QTextBlock& b) { return b.layout() && b.layout()->lineCount() > 0; };
+    EXPECT_TRUE(laidOut(doc->firstBlock()));
+    EXPECT_FALSE(laidOut(doc->lastBlock().previous()));
+    EXPECT_EQ(memo.textCursor().position(), 0);
+    EXPECT_GT(memo.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return laidOut(doc->lastBlock().previous()); }, 5000));
+    EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
 }

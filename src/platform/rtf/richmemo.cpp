@@ -24,9 +24,22 @@ RichMemo::RichMemo(QWidget* parent) : QTextEdit(parent)
 
 void RichMemo::loadRtf(const QByteArray& rtf)
 {
+    // A document read in is laid out the way a newly set one is: what shows first at once, the
+    // rest from the top in steps between other events. Laid out as one change, a long post held
+    // the window up for tens of milliseconds. With no page size nothing is laid out while it is
+    // read; giving the page size back starts the layout in steps.
+    QTextDocument* doc = document();
+    const QSizeF page = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
     // The palette's link colour keeps links readable on a dark desktop as on a light one.
-    readRtf(rtf, document(), palette().color(QPalette::Link));
+    readRtf(rtf, doc, palette().color(QPalette::Link));
+    // The cursor, left at the end by the reading, goes to the start before any layout: moved
+    // from the end, it would have all the document laid out first.
     moveCursor(QTextCursor::Start);
+    doc->setPageSize(page);
+    // Two views' height laid out now: the scroll bar knows at once whether there is more below.
+    doc->documentLayout()->hitTest(QPointF(0, 2.0 * viewport()->height()), Qt::FuzzyHit);
+    ensureCursorVisible();
 }
 
 QByteArray RichMemo::rtf() const
