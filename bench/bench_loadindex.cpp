@@ -33,6 +33,8 @@
 #include "posts/forumindex.h"
 #include "posts/postfiles.h"
 #include "storage/forumsecrets.h"
+#include "storage/folderupgrade.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -181,12 +183,20 @@ BENCHMARK(BM_LoadIndex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)-
 // Opening the kept forum from the forum list with the service unreachable (ServiceHost is a
 // closed port): the time until the double click returns with the posts listed. The refresh
 // that fails behind the list is waited for outside the measurement.
+// With a second argument of 1 the folder has a local key in memory and its private files
+// (passphrase, description, read marks) sealed under it.
 void BM_OpenKeptForumUnreachable(benchmark::State& state) {
     Workspace& w = workspace();
     w.install(int(state.range(0)));
     TForm1& form = w.form();
-    writeWhole(corvada::ProgramFolder(form.session().programFolder).forum(kForum).description(),
-               "{\\rtf1 Kept description}");
+    const std::string& folder = form.session().programFolder;
+    writeWhole(corvada::ProgramFolder(folder).forum(kForum).description(), "{\\rtf1 Kept description}");
+    const bool sealed = state.range(1) == 1;
+    const unsigned char key[corvada::PrivateKeyVault::kKeySize] = {5, 4, 3, 2, 1};
+    if (sealed) {
+        corvada::PrivateKeyVault::unlock(key);
+        if (!corvada::convertProgramFolder(folder).ok()) state.SkipWithError("the folder was not sealed");
+    }
     for (auto _ : state) {
         state.PauseTiming();
         form.enterScratchPadMode();
@@ -203,8 +213,19 @@ void BM_OpenKeptForumUnreachable(benchmark::State& state) {
         if (form.refreshStatusLabel->isHidden()) state.SkipWithError("the refresh did not fail");
         state.ResumeTiming();
     }
+    if (!sealed) return;
+    // Plain again for the benchmarks after this one.
+    std::map<std::string, std::string> plain;
+    for (const std::string& path : corvada::privateFilesOf(folder)) plain[path] = corvada::readPrivateFile(path);
+    corvada::PrivateKeyVault::setUnprotected();
+    for (const auto& [path, bytes] : plain) writeWhole(path, bytes);
 }
-BENCHMARK(BM_OpenKeptForumUnreachable)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenKeptForumUnreachable)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // The index reading alone (file, unsealing, records), without the window's lists.
 void BM_ReadIndexOnly(benchmark::State& state) {

@@ -45,6 +45,7 @@
 #include "service/server.h"
 #include "storage/config.h"
 #include "storage/forumsecrets.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -250,8 +251,12 @@ void readingOnly(benchmark::State& state) {
     state.counters["max_gap_cpu_ms"] = worst.longestCpuMs;
 }
 
-// A window with a forum of two kept posts of 500 KB.
+// A window with a forum of two kept posts of 500 KB; with argument 1 the folder has a local key
+// in memory and its private files (the kept posts among them) are sealed under it.
 void clickToPainted(benchmark::State& state) {
+    const bool sealed = state.range(0) == 1;
+    const unsigned char key[PrivateKeyVault::kKeySize] = {5, 4, 3, 2, 1};
+    if (sealed) PrivateKeyVault::unlock(key);
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("corvada-bench-prefetch-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home / "data" / "forums" / kForum / "downloaded");
@@ -269,7 +274,7 @@ void clickToPainted(benchmark::State& state) {
         std::string index = "5,0\n";
         for (const char* cid : {"QmBigPostNumberOne1", "QmBigPostNumberTwo2"}) {
             index += std::string("member\nbench\nA long post\n") + cid + "\n1700000000\n";
-            require(writeTextFile(downloadedDocumentPath(folder, kForum, cid), postDocument(1, 500 * 1024)).ok(),
+            require(writePrivateFile(downloadedDocumentPath(folder, kForum, cid), postDocument(1, 500 * 1024)).ok(),
                     "a kept post");
         }
         require(writeTextFile(indexFilePath(folder, kForum), index).ok(), "the index");
@@ -290,9 +295,10 @@ void clickToPainted(benchmark::State& state) {
     }
     setDialogs(nullptr);
     std::filesystem::remove_all(home);
+    PrivateKeyVault::setUnprotected();
 }
 
-BENCHMARK(clickToPainted)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(clickToPainted)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(prefetchWhileReading)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readingOnly)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
