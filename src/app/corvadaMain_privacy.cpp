@@ -12,6 +12,7 @@
 #include "app/searchForums.h"
 #include "app/backgroundrefresher.h"
 #include "app/shortcuts.h"
+#include "app/userinputhold.h"
 #include "search/searchservice.h"
 #include "storage/config.h"
 #include "storage/privatefile.h"
@@ -26,7 +27,12 @@ corvada::Argon2CostSource measuredCost() {
 
 void TForm1::installPrivacyLock(int lockAfterMinutes) {
     idleWatch_ = new corvada::IdleWatch(this);
-    connect(idleWatch_, &corvada::IdleWatch::idle, this, corvada::guarded([this] { lockPrivateFiles(); }));
+    connect(idleWatch_, &corvada::IdleWatch::idle, this, corvada::guarded([this] {
+                // Input is held while the external editor runs: the member is at work there, and
+                // its copy could not be sealed back into a locked folder.
+                if (corvada::UserInputHold::active()) idleWatch_->resume();
+                else lockPrivateFiles();
+            }));
     setLockAfter(std::chrono::minutes(lockAfterMinutes));
     corvada::addShortcut(this, "lockAction", [this] { lockPrivateFiles(); });
 

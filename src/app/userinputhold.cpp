@@ -6,13 +6,21 @@
 
 namespace corvada {
 
+namespace {
+int holdsInPlace = 0;  // window thread only
+}  // namespace
+
 UserInputHold::UserInputHold() {
+    ++holdsInPlace;
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
 UserInputHold::~UserInputHold() {
+    --holdsInPlace;
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
 }
+
+bool UserInputHold::active() { return holdsInPlace > 0; }
 
 void UserInputHold::allow(QWidget* window) { allowed_.emplace_back(window); }
 

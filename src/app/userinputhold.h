@@ -18,6 +18,10 @@ public:
     UserInputHold(const UserInputHold&) = delete;
     UserInputHold& operator=(const UserInputHold&) = delete;
 
+    // Whether a hold is in place: the program is busy with something the member started (an
+    // external editor open, a publication under way), which is not idleness.
+    static bool active();
+
     // Lets input reach window and its children again (and lets it be closed), so that a
     // progress window shown during the hold keeps a working Cancel button.
     void allow(QWidget* window);

@@ -24,6 +24,7 @@
 
 #include "app/corvadaMain.h"
 #include "app/privacy/idlelock.h"
+#include "app/userinputhold.h"
 #include "app/privacy/keywindows.h"
 #include "app/privacy/privacygate.h"
 #include "accessibilitywalk.h"
@@ -326,6 +327,20 @@ TEST_F(LockTest, IdleTimeLocksAndInputPutsItOff) {
     ModalScript script(unlockSteps(&sawLocked));
     EXPECT_TRUE(QTest::qWaitFor([&] { return sawLocked && PrivateKeyVault::state() == PrivacyState::Unlocked; }, 5000));
     EXPECT_TRUE(app.main().isVisible());
+}
+
+TEST_F(LockTest, NoIdleLockWhileTheExternalEditorRuns) {
+    app.main().setLockAfter(std::chrono::milliseconds(200));
+    {
+        // The editor's run holds the window's input: no key or mouse event reaches the watch.
+        const UserInputHold hold;
+        QTest::qWait(700);
+        EXPECT_EQ(PrivateKeyVault::state(), PrivacyState::Unlocked);
+    }
+    bool sawLocked = false;
+    ModalScript script(unlockSteps(&sawLocked));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sawLocked && PrivateKeyVault::state() == PrivacyState::Unlocked; }, 5000))
+        << "once the editor has ended, idleness locks again";
 }
 
 TEST_F(LockTest, NothingToLockWithoutAKeyInTheVault) {
