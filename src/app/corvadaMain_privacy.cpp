@@ -76,7 +76,8 @@ void TForm1::lockPrivateFiles() {
     currentPost->clear();
     forumDesc->clear();
     currentPostTitleEtc->clear();
-    for (QListWidget* list : {draftsList, joinedForumList}) list->clearSelection();
+    draftsList->clearSelection();
+    joinedForumList->clearSelection();
     corvada::PrivateKeyVault::lock();
     const bool wasShown = isVisible();
     hide();
