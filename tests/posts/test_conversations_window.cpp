@@ -211,7 +211,7 @@ TEST_F(Conversations, FilterIgnoreAndCollapsingWorkInsideThreads) {
 
 // A round's reply to an old thread goes into it without moving the list; the thread's first
 // post is bold and says how many of its replies are new, which count among the new posts, N
-// finds it, and reading it lifts the mark.
+// finds it (opening its closed thread), and reading it lifts the mark.
 TEST_F(Conversations, ARoundsReplyJoinsItsOldThreadMarkedNew) {
     const ScopedConfig readWhenShown([](corvada::Config& c) { c.readAfterSeconds = 0; });
     f.conversationsChkbox->click();
@@ -236,6 +236,12 @@ TEST_F(Conversations, ARoundsReplyJoinsItsOldThreadMarkedNew) {
     EXPECT_TRUE(shownIndex(f, "QmS").data(Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(shownIndex(f, "QmQ").data(Qt::FontRole).value<QFont>().bold());
 
+    // Its thread closed, N opens it on the way to the new reply.
+    show("QmS");
+    f.postsList->setFocus();
+    QTest::keyClick(f.postsList, Qt::Key_Left);
+    ASSERT_EQ(f.forumPosts().rowOf("QmL"), -1);
+    show("QmR");
     spit(corvada::downloadedDocumentPath(w.path(""), kForumId, "QmL"), "{\\rtf1 Late}");
     f.postsList->setFocus();
     QTest::keyClick(f.postsList, Qt::Key_N);
