@@ -230,6 +230,9 @@ void PostsController::closeForum() {
     stopOpeningRefresh();
     showRefreshStatus("");
     model_->change([this] { posts_.clear(); });
+    // No forum, no conversations: the box and the menu say what the list does.
+    conversationsChkbox->setChecked(false);
+    if (conversationsAction_) conversationsAction_->setChecked(false);
     QSignalBlocker quiet(tagsList);
     tagsList->clear();
 }
