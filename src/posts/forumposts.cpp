@@ -44,16 +44,46 @@ void ForumPosts::load(LoadedIndex index, std::set<std::string> ignored) {
 void ForumPosts::append(const IndexHeader& header, std::vector<TMyRec> posts) {
     hasIndex_ = true;
     header_ = header;
+    const size_t from = posts_.size();
     for (TMyRec& rec : posts) {
         for (std::string_view item : shownTagItems(rec.tags, /*trimItems=*/true)) addTag(std::string(item));
-        if (filterOn_ && carriesFilterTag(rec, filterTags_)) listed_.push_back(posts_.size());
+        if (!threaded_ && filterOn_ && carriesFilterTag(rec, filterTags_)) listed_.push_back(posts_.size());
         posts_.push_back(std::move(rec));
     }
     if (!threaded_) return;
-    // A reply goes into its thread, anywhere above: the rows are listed again.
     threads_.append(posts_);
     threadNew_.resize(posts_.size(), 0);
-    relist();
+    // With every post listed, each new one goes in as its own row: a reply after the whole
+    // subtree of the post it answers (it is that post's latest reply), a new thread at the end.
+    // Otherwise the rows are listed again.
+    if (filterOn_ || !collapsed_.empty()) {
+        relist();
+        return;
+    }
+    rowOfPos_.resize(posts_.size(), -1);
+    for (size_t pos = from; pos < posts_.size(); ++pos) {
+        const int parent = threads_.parentOf(pos);
+        if (parent == Threads::kNone) {
+            rowOfPos_[pos] = int(listed_.size());
+            headRows_.push_back(int(listed_.size()));
+            listed_.push_back(pos);
+            depths_.push_back(0);
+            continue;
+        }
+        const int parentRow = rowOfPos_[size_t(parent)];
+        const int parentDepth = threads_.depthOf(size_t(parent));
+        auto end = size_t(parentRow) + 1;
+        while (end < listed_.size() && threads_.depthOf(listed_[end]) > parentDepth) ++end;
+        const int at = int(end);
+        for (size_t row = end; row < listed_.size(); ++row) {
+            ++rowOfPos_[listed_[row]];
+            if (headRows_[row] >= at) ++headRows_[row];
+        }
+        listed_.insert(listed_.begin() + std::ptrdiff_t(end), pos);
+        depths_.insert(depths_.begin() + std::ptrdiff_t(end), std::min(threads_.depthOf(pos), Threads::kMaxDisplayDepth));
+        headRows_.insert(headRows_.begin() + std::ptrdiff_t(end), headRows_[size_t(parentRow)]);
+        rowOfPos_[pos] = at;
+    }
 }
 
 int ForumPosts::rowCount() const { return int(filterOn_ || threaded_ ? listed_.size() : posts_.size()); }

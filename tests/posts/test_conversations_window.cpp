@@ -20,6 +20,7 @@
 #include "posts/refreshround.h"
 #include "posts/tagset.h"
 #include "storage/config.h"
+#include "storage/forumsecrets.h"
 #include "storage/textfile.h"
 
 using namespace corvada::test;
@@ -73,16 +74,16 @@ protected:
         spit(w.forumPath("description.rtf"), "{\\rtf1 About}");
         open();
     }
-    // Opens the forum from the forum list, as the member does.
-    void open() {
+    // Opens a forum from the forum list, as the member does.
+    void open(const std::string& id = kForumId) {
         f.enterScratchPadMode();
         f.refreshForumList();
-        const auto items = f.joinedForumList->findItems(QString::fromStdString(kForumId), Qt::MatchExactly);
+        const auto items = f.joinedForumList->findItems(QString::fromStdString(id), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         f.joinedForumList->setCurrentItem(items.first());
         f.joinedForumListDblClick();
         f.waitForOpeningRefresh();
-        ASSERT_EQ(f.view.currentForumId(), kForumId);
+        ASSERT_EQ(f.view.currentForumId(), id);
     }
     void show(const char* cid) {
         const int row = f.forumPosts().rowOf(cid);
@@ -122,6 +123,19 @@ TEST_F(Conversations, TheToggleNestsRepliesAndIsKeptPerForum) {
     EXPECT_EQ(titleText(f, "QmS"), "Aside");
     EXPECT_EQ(titleText(f, "QmR"), "Yes");
     EXPECT_TRUE(shownIndex(f, "QmF").data(Qt::AccessibleTextRole).toString().contains("reply at level 2"));
+
+    // Another forum keeps its own choice: the flat list.
+    const std::string other = "otherforum2024";
+    const std::string otherFolder = w.path("data/forums/" + other + "/");
+    for (const std::string& folder : {otherFolder, otherFolder + "edits", otherFolder + "downloaded"})
+        corvada::createFolder(folder);
+    corvada::writeSealedText(kPassphrase, otherFolder + "passw.txt");
+    spit(otherFolder + "index.txt", kIndex);
+    spit(otherFolder + "description.rtf", "{\\rtf1 About}");
+    ASSERT_NO_FATAL_FAILURE(open(other));
+    EXPECT_EQ(tree(f), flat);
+    EXPECT_FALSE(f.conversationsChkbox->isChecked());
+    EXPECT_FALSE(action->isChecked());
 
     // Opened again, the forum lists conversations; the menu turns them off and forgets the file.
     ASSERT_NO_FATAL_FAILURE(open());
@@ -211,7 +225,7 @@ TEST_F(Conversations, FilterIgnoreAndCollapsingWorkInsideThreads) {
 
 // A round's reply to an old thread goes into it without moving the list; the thread's first
 // post is bold and says how many of its replies are new, which count among the new posts, N
-// finds it, and reading it lifts the mark.
+// finds it (opening its closed thread), and reading it lifts the mark.
 TEST_F(Conversations, ARoundsReplyJoinsItsOldThreadMarkedNew) {
     const ScopedConfig readWhenShown([](corvada::Config& c) { c.readAfterSeconds = 0; });
     f.conversationsChkbox->click();
@@ -236,6 +250,12 @@ TEST_F(Conversations, ARoundsReplyJoinsItsOldThreadMarkedNew) {
     EXPECT_TRUE(shownIndex(f, "QmS").data(Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(shownIndex(f, "QmQ").data(Qt::FontRole).value<QFont>().bold());
 
+    // Its thread closed, N opens it on the way to the new reply.
+    show("QmS");
+    f.postsList->setFocus();
+    QTest::keyClick(f.postsList, Qt::Key_Left);
+    ASSERT_EQ(f.forumPosts().rowOf("QmL"), -1);
+    show("QmR");
     spit(corvada::downloadedDocumentPath(w.path(""), kForumId, "QmL"), "{\\rtf1 Late}");
     f.postsList->setFocus();
     QTest::keyClick(f.postsList, Qt::Key_N);

@@ -251,9 +251,23 @@ TEST(ForumPosts, ThreadedRowsFollowCollapsingTheFilterAndTails) {
     EXPECT_TRUE(f.markRead(f.rowOf("QmF")));
     EXPECT_EQ(f.newRepliesInThread(1), 0);
 
+    // Replies deep inside earlier threads and a new thread: the rows are those a whole load lists.
+    f.append(f.header(), readIndex("10,0\nann\nx,~reply:QmC\nG\nQmG\n0\nbob\nx\nH\nQmH\n0\n"
+                                   "cid\nx,~reply:QmA\nI\nQmI\n0\nann\nx,~reply:QmE\nJ\nQmJ\n0\n",
+                                   "", nullptr).posts);
+    const std::vector<std::string> tail = threadRows(f);
+    EXPECT_EQ(tail, (std::vector<std::string>{"A:0", "C:1", "E:2", "J:3", "G:2", "D:1", "I:1", "B:0", "F:1", "H:0"}));
+    for (int row = 0; row < f.rowCount(); ++row) {
+        EXPECT_EQ(f.rowOfPost(f.postOfRow(row), f.at(row).cid), row);
+        EXPECT_EQ(f.at(f.headRowOf(row)).title, f.depthOfRow(row) == 0 ? f.at(row).title : (row < 7 ? "A" : "B"));
+    }
+    f.setThreaded(false);
+    f.setThreaded(true);
+    EXPECT_EQ(threadRows(f), tail);
+
     // Flat again: index order, every depth 0.
     f.setThreaded(false);
-    EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0", "B:0", "C:0", "D:0", "E:0", "F:0"}));
+    EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0", "B:0", "C:0", "D:0", "E:0", "F:0", "G:0", "H:0", "I:0", "J:0"}));
 }
 
 }  // namespace

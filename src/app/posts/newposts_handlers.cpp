@@ -17,6 +17,22 @@
 
 using namespace corvada;
 
+namespace {
+
+// Whether a reply at any depth under the post at pos is new (conversations).
+bool hasNewBelow(const ForumPosts& posts, size_t pos) {
+    std::vector<size_t> pending = posts.threads().repliesTo(pos);
+    while (!pending.empty()) {
+        const size_t reply = pending.back();
+        pending.pop_back();
+        if (posts.posts()[reply].isNew) return true;
+        for (size_t below : posts.threads().repliesTo(reply)) pending.push_back(below);
+    }
+    return false;
+}
+
+}  // namespace
+
 void PostsController::takeNewMarks(size_t from) {
     forum_.takeNewMarks(ProgramFolder(session().programFolder).forum(forum_.id()).path(), from);
     saveSeenPosts();
@@ -77,9 +93,24 @@ bool PostsController::showNextNewPost(bool forward) {
     const int count = postsList->count();
     const int current = postsList->currentRow();
     int place = current < 0 ? (forward ? -1 : count) : postsList->placeOfRow(current);
-    for (place += forward ? 1 : -1; place >= 0 && place < count; place += forward ? 1 : -1) {
+    for (place += forward ? 1 : -1; place >= 0 && place < postsList->count(); place += forward ? 1 : -1) {
         const int row = postsList->rowAtPlace(place);
         const TMyRec& rec = posts_.at(row);
+        // A closed post holding a new reply opens on the way; going back, the way goes on from
+        // its last reply.
+        if (!(rec.isNew && !rec.ignored) && posts_.threaded() && posts_.isCollapsed(rec.cid) &&
+            hasNewBelow(posts_, posts_.postOfRow(row))) {
+            const std::string cid = rec.cid;
+            model_->change([&] { posts_.setCollapsed(cid, false); });
+            place = postsList->placeOfRow(posts_.rowOf(cid));
+            if (!forward) {
+                const int depth = posts_.depthOfRow(posts_.rowOf(cid));
+                int end = place + 1;
+                while (end < postsList->count() && posts_.depthOfRow(postsList->rowAtPlace(end)) > depth) ++end;
+                place = end;
+            }
+            continue;
+        }
         if (!rec.isNew || rec.ignored) continue;
         postsList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
         postsList->scrollToRow(row);

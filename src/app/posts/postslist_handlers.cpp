@@ -233,6 +233,9 @@ void PostsController::closeForum() {
     showRefreshStatus("");
     model_->change([this] { posts_.clear(); });
     enableReplyActions(false);
+    // No forum, no conversations: the box and the menu say what the list does.
+    conversationsChkbox->setChecked(false);
+    if (conversationsAction_) conversationsAction_->setChecked(false);
     QSignalBlocker quiet(tagsList);
     tagsList->clear();
 }

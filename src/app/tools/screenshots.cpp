@@ -411,11 +411,19 @@ void saveConversation(const QString& dir, TForm1* main) {
         main->joinedForumList->setCurrentItem(items.first());
         main->joinedForumListDblClick();
         main->waitForOpeningRefresh();
+        // The posts list wide enough for a thread's counts beside its title.
+        QWidget* lists = main->postsList->parentWidget();
+        const int listsWidth = lists->width();
+        const QSize windowSize = main->size();
+        lists->setFixedWidth(520);
+        main->resize(windowSize.width() + 520 - listsWidth, windowSize.height());
         const int row = main->forumPosts().rowOf("QmTalk3");
         main->postsList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
         main->postsListClick();
         QCoreApplication::processEvents();
         save(main, dir + "/conversation.png");
+        lists->setFixedWidth(listsWidth);
+        main->resize(windowSize);
     } else {
         std::fprintf(stderr, "the conversation's forum is not listed: conversation.png not written\n");
     }
