@@ -1,9 +1,12 @@
 // A conversation across two computers and one reference service: the author publishes, another
-// member replies quoting the post through "Reply", the author's background refresh says so, its
-// click shows the reply, and corvadactl prints the same conversation.
+// member replies in the composer that "Reply" opens, quoting the post, the author's background
+// refresh says so, its click shows the reply, and corvadactl prints the same conversation.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QTextCursor>
 
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 
 #include "app/corvadaMain.h"
 #include "app/creationDesc.h"
+#include "app/drafts/composer.h"
 #include "app/notifier.h"
 #include "computer.h"
 #include "drafts/draftnames.h"
@@ -186,14 +190,20 @@ TEST_F(ReplyJourney, AReplyWithAQuotationIsAnnouncedToTheAuthorAndShownInItsThre
     const std::string draft = corvada::draftPath(m.session().programFolder, kForum, replyTitle);
     const std::string quotation = slurp(draft);
     ASSERT_NE(quotation.find("one stubborn beetroot"), std::string::npos) << quotation;
-    // The member writes the answer under the quotation in the editor, then posts it.
-    editor->willWrite(quotation.substr(0, quotation.rfind('}')) + "\\pard Well done!\\par\n}\n");
-    m.editPostBtn->click();
-    EXPECT_EQ(member->takeMessages(), Messages{});
-    ASSERT_NO_FATAL_FAILURE(member->showPosts());
-    ASSERT_EQ(m.tagsList->selectedItems().size(), 1);  // the post's tags are offered
-    EXPECT_EQ(m.tagsList->selectedItems()[0]->text(), "garden");
-    m.sendPostBtn->click();
+    // The member writes the answer under the quotation in the composer Reply opened, and posts it
+    // from there with the post's tags it offers.
+    corvada::Composer* composer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<corvada::Composer*>(w); c && c->isVisible()) composer = c;
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->titleField()->text().toStdString(), replyTitle);
+    EXPECT_EQ(composer->tagsField()->text(), "garden");
+    EXPECT_TRUE(composer->editor()->toPlainText().contains("one stubborn beetroot"));
+    QTextCursor end(composer->editor()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertBlock();
+    end.insertText("Well done!");
+    QTest::mouseClick(composer->findChild<QPushButton*>(QStringLiteral("composerPostBtn")), Qt::LeftButton);
     EXPECT_EQ(member->takeMessages(), Messages{published(replyTitle)});
 
     // ---- The author's background refresh names the reply; its click shows it.
