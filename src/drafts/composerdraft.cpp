@@ -50,9 +50,9 @@ std::string composerNotesPath(const std::string& draftPath) {
     return (rtf ? draftPath.substr(0, draftPath.size() - ending.size()) : draftPath) + ".composer";
 }
 
-Status saveComposerDraft(const std::string& draftPath, const ComposerDraft& draft) {
+Status saveComposerDraft(const std::string& draftPath, const ComposerDraft& draft, bool notesToo) {
     Status written = writeDraftFile(draftPath, draft.rtf);
-    if (!written.ok()) return written;
+    if (!written.ok() || !notesToo) return written;
     const std::string notes = std::string(kTagsKey) + oneLine(draft.tags) + "\r\n" + kParentKey +
                               oneLine(draft.parentCid) + "\r\n";
     return writeDraftFile(composerNotesPath(draftPath), notes);

@@ -23,8 +23,9 @@ Status writeDraftFile(const std::string& path, const std::string& bytes);
 // Where the tags and parent of the draft at draftPath are kept.
 std::string composerNotesPath(const std::string& draftPath);
 
-// Writes the document, then what is kept beside it.
-Status saveComposerDraft(const std::string& draftPath, const ComposerDraft& draft);
+// Writes the document, then what is kept beside it (unless notesToo is false: they are as the
+// last save left them).
+Status saveComposerDraft(const std::string& draftPath, const ComposerDraft& draft, bool notesToo = true);
 // The draft at draftPath; false when its document cannot be read. A draft written by another
 // flow (the external editor) has no tags or parent.
 bool loadComposerDraft(const std::string& draftPath, ComposerDraft& draft);

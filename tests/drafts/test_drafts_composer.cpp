@@ -76,6 +76,14 @@ TEST_F(ComposerWindow, AReplyIsListedAtOnceWithItsTagsParentAndQuotation) {
               "ann wrote on 1.2.26:\nThey hold hands.\nMine too.\nann wrote:\nSecond thought.\n");
     composer->close();
     EXPECT_EQ(entries(f().draftsList), Entries{"Re: Otters"});
+
+    // Deleting the draft from the list takes what the composer kept beside it too.
+    clickRow(f().draftsList, 0, Qt::LeftButton);
+    app->dialogs.answerNext(true);
+    clickRow(f().draftsList, 0, Qt::RightButton);
+    EXPECT_EQ(entries(f().draftsList), Entries{});
+    EXPECT_FALSE(fileExists(f().draftPath("Re: Otters")));
+    EXPECT_FALSE(fileExists(composerNotesPath(f().draftPath("Re: Otters"))));
 }
 
 TEST_F(ComposerWindow, ClosingSavesAndReopeningShowsTheDocument) {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/corvadaMain.h"
+#include "app/drafts/composer.h"
 #include "ipfs/dagbuilder.h"
 #include "ipfs/multibase.h"
 #include "postsfixture.h"
@@ -150,6 +151,27 @@ TEST_F(Publish, RegistersSealedTrimmedTitleAndTagTextThenLoadsTheNewIndex) {
     EXPECT_EQ(slurp(w.forumPath("index.txt")), "9,0\n" + indexPost("Member1", "t", "Listed", "QmNew"));
     EXPECT_EQ(slurp(hashFile()), std::string("Title: My post\nForum: ") + kForumId);
     EXPECT_TRUE(w.scratchFiles("pub").empty());
+}
+
+// "Post!" in the composer publishes its draft with the composer's title and typed tags (not the
+// tags selected on the Notes tab), through the same flow.
+TEST_F(Publish, TheComposerPublishesWithItsOwnTitleAndTags) {
+    corvada::ComposerStart start;
+    start.title = QStringLiteral("From the composer");
+    start.tags = QStringLiteral(" Garden, news ,, garden");
+    corvada::Composer* composer = w.form().openComposer(start);
+    ASSERT_NE(composer, nullptr);
+    QTest::keyClicks(composer->editor(), QStringLiteral("Written in Corvada"));
+    QTest::mouseClick(composer->findChild<QPushButton*>(QStringLiteral("composerPostBtn")), Qt::LeftButton);
+    EXPECT_EQ(w.app.dialogs.messages(),
+              std::vector<std::string>{std::string("Your post [From the composer] was published in the forum ") +
+                                       kForumId});
+    const auto requests = srv.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    const auto& reg = requests[2];
+    EXPECT_EQ(corvada::unsealString(kPassphrase, reg.param("title").substr(5)), "From the composer");
+    EXPECT_EQ(corvada::unsealString(kPassphrase, reg.param("tags").substr(5)), "Garden,news,");
+    composer->close();
 }
 
 TEST_F(Publish, PermitRefusalsShowTheirTextsAndLeaveNothingBehind) {

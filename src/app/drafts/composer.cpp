@@ -177,6 +177,8 @@ void Composer::load(const ComposerStart& start) {
     const bool opened = !title.empty() && fileExists(pathOf(title)) && loadComposerDraft(pathOf(title), existing);
     if (opened) {
         savedTitle_ = title;
+        savedTags_ = existing.tags;
+        savedParent_ = existing.parentCid;
         loadComposerRtf(QByteArray::fromStdString(existing.rtf), editor_->document());
         if (start.tags.isEmpty()) tags_->setText(QString::fromStdString(existing.tags));
         if (parentCid_.empty()) parentCid_ = existing.parentCid;
@@ -232,7 +234,9 @@ bool Composer::save() {
     }
     const std::string path = pathOf(title);
     const ComposerDraft draft{composerRtf(*editor_->document()).toStdString(), tags_->text().toStdString(), parentCid_};
-    const Status written = saveComposerDraft(path, draft);
+    // The tags and parent are written only when they changed: a save while typing is one file.
+    const bool notesChanged = title != savedTitle_ || draft.tags != savedTags_ || parentCid_ != savedParent_;
+    const Status written = saveComposerDraft(path, draft, notesChanged);
     if (!written.ok()) {
         // Shown in the window, not in a box: the next autosave tries again.
         showStatus(tr("The draft could not be saved: %1").arg(QString::fromStdString(written.error())));
@@ -249,6 +253,8 @@ bool Composer::save() {
         savedTitle_ = title;
     }
     if (host_.draftChanged) host_.draftChanged(path);
+    savedTags_ = draft.tags;
+    savedParent_ = parentCid_;
     dirty_ = false;
     showStatus(tr("Saved at %1").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
     emit saved(QString::fromStdString(title));

@@ -89,6 +89,8 @@ private:
 
     ComposerHost host_;
     std::string savedTitle_;
+    std::string savedTags_;    // as the notes beside the draft hold them
+    std::string savedParent_;
     std::string parentCid_;
     bool dirty_ = false;
     bool loading_ = false;

@@ -176,7 +176,8 @@ void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
             return;
     }
     const std::string path = draftPath(corvada::removeMarks(entry));
-    if (corvada::fileExists(path)) corvada::deleteFile(path);
+    // With what the composer keeps beside it (its tags and the post it answers), if anything.
+    corvada::removeComposerDraft(path);
     corvada::forgetDraftReply(path);
     indexDocument(path);
     currentPost->clear();
