@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "drafts/draftslist.h"
-#include "storage/atomicfile.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -36,11 +36,11 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string readDraftFile(const std::string& path, bool* ok) {
-    return readFileBytes(path, ok);
+    return readPrivateFile(path, ok);
 }
 
 Status writeDraftFile(const std::string& path, const std::string& bytes) {
-    return replaceFileAtomically(path, bytes);
+    return writePrivateFile(path, bytes);
 }
 
 std::string composerNotesPath(const std::string& draftPath) {

@@ -2,7 +2,7 @@
 
 #include "drafts/draftslist.h"
 #include "posts/replytag.h"
-#include "storage/atomicfile.h"
+#include "storage/privatefile.h"
 #include "storage/textfile.h"
 
 namespace corvada {
@@ -17,7 +17,7 @@ std::string draftReplyPath(const std::string& draftPath) {
 
 DraftReply readDraftReply(const std::string& draftPath) {
     bool ok = false;
-    const std::string bytes = readFileBytes(draftReplyPath(draftPath), &ok);
+    const std::string bytes = readPrivateFile(draftReplyPath(draftPath), &ok);
     if (!ok) return {};
     std::vector<std::string> lines = splitLines(bytes);
     if (lines.empty()) return {};
@@ -33,7 +33,7 @@ DraftReply readDraftReply(const std::string& draftPath) {
 Status writeDraftReply(const std::string& draftPath, const DraftReply& reply) {
     std::vector<std::string> lines{reply.parentCid};
     lines.insert(lines.end(), reply.tags.begin(), reply.tags.end());
-    return replaceFileAtomically(draftReplyPath(draftPath), formatDraftsList(lines));
+    return writePrivateFile(draftReplyPath(draftPath), formatDraftsList(lines));
 }
 
 void forgetDraftReply(const std::string& draftPath) { (void)deleteFile(draftReplyPath(draftPath)); }

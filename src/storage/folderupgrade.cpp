@@ -81,7 +81,7 @@ std::vector<std::string> privateFilesOf(const std::string& programFolder) {
     std::vector<std::string> files;
     (void)namesIn(program.data());  // only for the siblings a killed run left beside its mark
     addFilesEndingIn(program.hashes(), ".txt", files);
-    addFilesEndingIn(program.scratchEdits(), ".rtf", files);
+    for (const char* ending : {".rtf", ".composer"}) addFilesEndingIn(program.scratchEdits(), ending, files);
     addIfThere(program.scratchDraftList(), files);
     for (const std::string& name : namesIn(program.forums())) {
         const ForumFolder forum = program.forum(name);
@@ -92,7 +92,8 @@ std::vector<std::string> privateFilesOf(const std::string& programFolder) {
                                         forum.seenPosts(), forum.lastRead(), forum.ownPosts(), forum.draftList(),
                                         forum.description()})
             addIfThere(path, files);
-        addFilesEndingIn(forum.edits(), ".rtf", files);
+        // Drafts, and what the composer and a reply keep beside them (tags, the post answered).
+        for (const char* ending : {".rtf", ".composer", ".reply"}) addFilesEndingIn(forum.edits(), ending, files);
         addFilesEndingIn(forum.downloaded(), ".rtf", files);
     }
     return files;
