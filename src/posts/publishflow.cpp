@@ -234,7 +234,12 @@ std::string publish::ForeignCid::message() const {
 
 DraftCheck checkDraft(const std::string& draft) {
     if (!fileExists(draft)) return publish::DraftMissing{};
-    if (fileSize(draft) > kMaxPostBytes) return publish::DraftTooLarge{};
+    long long size = fileSize(draft);
+    // A sealed draft is measured by what it holds, not by its seal.
+    if (size > kMaxPostBytes && size <= kMaxPostBytes + static_cast<long long>(kPrivateFileOverhead) &&
+        isPrivateSealed(readFileBytes(draft)))
+        size -= static_cast<long long>(kPrivateFileOverhead);
+    if (size > kMaxPostBytes) return publish::DraftTooLarge{};
     return publish::Ready{};
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 constexpr size_t kNonceSize = 12;
 constexpr size_t kTagSize = 16;
+static_assert(kPrivateFileOverhead == kPrivateFileMagic.size() + kNonceSize + kTagSize);
 
 struct Vault {
     std::mutex mutex;

@@ -42,6 +42,9 @@ public:
 // Sealed private files begin with these bytes; a nonce, the sealed bytes and the tag follow.
 inline constexpr std::string_view kPrivateFileMagic = "CVDPRIV1";
 
+// What sealing adds to a file's length: the magic, the nonce and the tag.
+inline constexpr size_t kPrivateFileOverhead = kPrivateFileMagic.size() + 12 + 16;
+
 bool isPrivateSealed(std::string_view bytes);
 
 // AES-256-GCM under the files' subkey of key (32 bytes), the magic as associated data.

@@ -13,6 +13,7 @@
 #include "posts/publishedpost.h"
 #include "posts/publishflow.h"
 #include "storage/forumsecrets.h"
+#include "storage/privatefile.h"
 #include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
@@ -57,6 +58,15 @@ TEST(PublishFlow, DraftChecks) {
     EXPECT_TRUE(std::holds_alternative<publish::DraftTooLarge>(checkDraft(dir.file("large.rtf"))));
     EXPECT_TRUE(std::holds_alternative<publish::Ready>(checkDraft(dir.file("limit.rtf"))));
     EXPECT_TRUE(std::holds_alternative<publish::Ready>(checkDraft(dir.file("small.rtf"))));
+
+    // A draft sealed under the local key counts what it holds, not its seal.
+    const unsigned char key[PrivateKeyVault::kKeySize] = {1};
+    PrivateKeyVault::unlock(key);
+    ASSERT_TRUE(writePrivateFile(dir.file("sealedlimit.rtf"), std::string(kMaxPostBytes, 'x')).ok());
+    ASSERT_TRUE(writePrivateFile(dir.file("sealedlarge.rtf"), std::string(kMaxPostBytes + 1, 'x')).ok());
+    PrivateKeyVault::setUnprotected();
+    EXPECT_TRUE(std::holds_alternative<publish::Ready>(checkDraft(dir.file("sealedlimit.rtf"))));
+    EXPECT_TRUE(std::holds_alternative<publish::DraftTooLarge>(checkDraft(dir.file("sealedlarge.rtf"))));
 }
 
 TEST(PublishFlow, RefusedUntilTheForumHasEnoughMembers) {
