@@ -78,9 +78,7 @@ protected:
     void open(const std::string& id = kForumId) {
         f.enterScratchPadMode();
         f.refreshForumList();
-        const auto items = f.joinedForumList->findItems(QString::fromStdString(id), Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        f.joinedForumList->setCurrentItem(items.first());
+        ASSERT_TRUE(f.joinedForumList->selectForum(QString::fromStdString(id)));
         f.joinedForumListDblClick();
         f.waitForOpeningRefresh();
         ASSERT_EQ(f.view.currentForumId(), id);

@@ -406,9 +406,7 @@ void saveConversation(const QString& dir, TForm1* main) {
     corvada::setConfig(unreachable);
     main->enterScratchPadMode();
     main->refreshForumList();
-    const auto items = main->joinedForumList->findItems(QString::fromStdString(forumId), Qt::MatchExactly);
-    if (items.size() == 1) {
-        main->joinedForumList->setCurrentItem(items.first());
+    if (main->joinedForumList->selectForum(QString::fromStdString(forumId))) {
         main->joinedForumListDblClick();
         main->waitForOpeningRefresh();
         // The posts list wide enough for a thread's counts beside its title.
