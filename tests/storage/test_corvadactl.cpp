@@ -485,6 +485,7 @@ TEST(Corvadactl, CredentialsGivesTheShareableTextOfAProtectedFolder) {
     corvada::PrivateKeyVault::unlock(key->data());
     ASSERT_TRUE(corvada::writePrivateFile(forum.passphraseFile(), sealedLine).ok());
     corvada::writeCredentialFiles(forum.path(), ph);
+    const std::string keptEditorText = corvada::readPrivateFile(forum.editorCredentials());
     corvada::PrivateKeyVault::setUnprotected();
     // What the creator used to hand out no longer opens for anyone else.
     ASSERT_TRUE(corvada::isPrivateSealed(slurp(forum.editorCredentials())));
@@ -494,6 +495,7 @@ TEST(Corvadactl, CredentialsGivesTheShareableTextOfAProtectedFolder) {
     const Outcome editor =
         ctl(dir, {"credentials", "--passphrase-file", dir.file("pass"), "--forum", "CreatorsForum12", "--role", "editor"});
     ASSERT_EQ(editor.status, 0) << editor.err;
+    EXPECT_EQ(editor.out, keptEditorText);
     const auto pasted = corvada::readCredentialText(corvada::trim(editor.out));
     ASSERT_TRUE(pasted.accepted()) << editor.out;
     EXPECT_EQ(pasted.roleHash, corvada::editorRoleHash(ph));
