@@ -458,6 +458,26 @@ Bitte beachten Sie auch: Der Quib-Code darf nicht leer sein</translation>
         <source>The description of this forum is not on this computer yet, and it could not be fetched now (%1). It is fetched again when the forum is opened.</source>
         <translation>Die Beschreibung dieses Forums ist noch nicht auf diesem Computer und konnte jetzt nicht abgerufen werden (%1). Sie wird beim nächsten Öffnen des Forums erneut abgerufen.</translation>
     </message>
+    <message>
+        <source>Save the credential texts to</source>
+        <translation>Zugangstexte speichern in</translation>
+    </message>
+    <message>
+        <source>The credential texts were not saved: %1</source>
+        <translation>Die Zugangstexte wurden nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>The credential texts of %1 are saved:
+%2 for members who may post,
+%3 for readers.
+
+They are not protected by the local key: give each only to its member.</source>
+        <translation>Die Zugangstexte von %1 sind gespeichert:
+%2 für Mitglieder, die schreiben dürfen,
+%3 für Leser.
+
+Sie sind nicht durch den lokalen Schlüssel geschützt: Geben Sie jeden nur seinem Mitglied.</translation>
+    </message>
 </context>
 <context>
     <name>KeepForum</name>
@@ -1816,6 +1836,20 @@ Fügen Sie den Quib-Code dann in das Feld nach „Quibs diesem Forum gutschreibe
     <message>
         <source>Starts a draft answering the post in view, quoting the text selected in it, else its first paragraph, under a line naming its author and date.</source>
         <translation>Beginnt einen Entwurf, der auf den angezeigten Beitrag antwortet und den darin markierten Text zitiert, sonst seinen ersten Absatz, unter einer Zeile mit Autor und Datum.</translation>
+    </message>
+    <message>
+        <source>Save credential te&amp;xts…</source>
+        <translation>Zugangste&amp;xte speichern…</translation>
+    </message>
+    <message>
+        <source>Writes the texts that let new members join this forum<byte value="xd"/>
+to a folder you choose</source>
+        <translation>Schreibt die Texte, mit denen neue Mitglieder diesem Forum beitreten,<byte value="xd"/>
+in einen Ordner Ihrer Wahl</translation>
+    </message>
+    <message>
+        <source>Save credential texts</source>
+        <translation>Zugangstexte speichern</translation>
     </message>
 </context>
 <context>

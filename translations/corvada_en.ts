@@ -435,6 +435,22 @@ Also please note: Quib Code cannot be empty</source>
         <source>The description of this forum is not on this computer yet, and it could not be fetched now (%1). It is fetched again when the forum is opened.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Save the credential texts to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The credential texts were not saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The credential texts of %1 are saved:
+%2 for members who may post,
+%3 for readers.
+
+They are not protected by the local key: give each only to its member.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>KeepForum</name>
@@ -1698,6 +1714,19 @@ Then paste the Quib code into the box after &quot;Add Quibs into this forum&quot
     </message>
     <message>
         <source>Q&amp;uote</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save credential te&amp;xts…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writes the texts that let new members join this forum<byte value="xd"/>
+to a folder you choose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save credential texts</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

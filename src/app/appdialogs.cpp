@@ -97,4 +97,8 @@ std::string AppDialogs::choosePicture(const std::string& caption) {
         .toStdString();
 }
 
+std::string AppDialogs::chooseFolder(const std::string& caption) {
+    return QFileDialog::getExistingDirectory(owner(), qs(caption)).toStdString();
+}
+
 }  // namespace corvada

@@ -13,6 +13,7 @@ public:
     void openUrl(const std::string& url) override;
     std::optional<std::string> askText(const std::string& caption, const std::string& label) override;
     std::string choosePicture(const std::string& caption) override;
+    std::string chooseFolder(const std::string& caption) override;
 };
 
 }  // namespace corvada

@@ -83,6 +83,7 @@ public:
     QPushButton* Button5 = nullptr;          // Pricing
     QPushButton* Button8 = nullptr;          // About
     QPushButton* controlForumbtn = nullptr;  // Control forum
+    QPushButton* saveCredentialsBtn = nullptr;  // Save credential texts…
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;            // Create/Join
     QWidget* TabSheet2 = nullptr;            // Forums

@@ -82,6 +82,13 @@ QWidget* TForm1::buildTopRow() {
     controlForumbtn->unsetCursor();
     controlForumbtn->hide();
     h->addWidget(controlForumbtn);
+    saveCredentialsBtn = linkButton(row, "saveCredentialsBtn", tr("Save credential te&xts…"),
+                                    tr("Writes the texts that let new members join this forum\r\nto a "
+                                       "folder you choose"));
+    saveCredentialsBtn->setAccessibleName(tr("Save credential texts"));
+    saveCredentialsBtn->unsetCursor();
+    saveCredentialsBtn->hide();
+    h->addWidget(saveCredentialsBtn);
     h->addStretch(1);
     Button3 = linkButton(row, "Button3", tr("&Documentation"), tr("Do read the documentation at least once"));
     Button4 = linkButton(row, "Button4", tr("Fa&q"),

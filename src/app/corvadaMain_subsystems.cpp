@@ -19,7 +19,8 @@ void TForm1::buildControllers() {
         .joinForumId = joinForumId, .Label16 = Label16, .joinQuibCode = joinQuibCode,
         .joinEmailAddrs = joinEmailAddrs, .forumCredentials = forumCredentials,
         .joinForumBtn = joinForumBtn, .joinedForumList = joinedForumList, .forumDesc = forumDesc,
-        .controlForumbtn = controlForumbtn, .balanceQuibsLabel = balanceQuibsLabel,
+        .controlForumbtn = controlForumbtn, .saveCredentialsBtn = saveCredentialsBtn,
+        .balanceQuibsLabel = balanceQuibsLabel,
         .addQuibsLabel = addQuibsLabel, .extraQuibs = extraQuibs};
     ForumSteps forumSteps;
     forumSteps.enterScratchPadMode = [this] { enterScratchPadMode(); };

@@ -23,6 +23,7 @@ public:
         return std::nullopt;
     }
     std::string choosePicture(const std::string&) override { return {}; }
+    std::string chooseFolder(const std::string&) override { return {}; }
 };
 
 StderrDialogs& fallbackDialogs() {

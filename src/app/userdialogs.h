@@ -24,6 +24,8 @@ public:
     virtual std::optional<std::string> askText(const std::string& caption, const std::string& label) = 0;
     // Asks for a picture file (PNG or JPEG); its path, or "" when the user cancels.
     virtual std::string choosePicture(const std::string& caption) = 0;
+    // Asks for a folder to write into; its path, or "" when the user cancels.
+    virtual std::string chooseFolder(const std::string& caption) = 0;
 };
 
 // The installed implementation; before the app installs one, messages go to stderr,

@@ -26,6 +26,9 @@ std::string parse(const std::vector<std::string>& args, Command* cmd) {
         } else if (!optionsEnded && (a == "--forum" || a == "--to" || a == "--pdf")) {
             if (i + 1 >= args.size()) return a + " needs a value";
             (a == "--forum" ? cmd->forum : a == "--to" ? cmd->to : cmd->pdf) = args[++i];
+        } else if (!optionsEnded && (a == "--role" || a == "--out")) {
+            if (i + 1 >= args.size()) return a + " needs a value";
+            (a == "--role" ? cmd->role : cmd->out) = args[++i];
         } else if (!optionsEnded && a == "--mark-read") {
             cmd->markRead = true;
         } else if (!optionsEnded && (a == "--posts" || a == "--drafts")) {

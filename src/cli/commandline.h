@@ -22,6 +22,7 @@ struct Command {
     std::string creatorHome, credentialsOut;
     std::string cidVersion = "0";
     std::string forum, to, pdf;
+    std::string role, out;  // credentials' --role and --out
     std::string title, tags;
     std::string parallel;  // keep-offline's --parallel, checked by the command
     bool markRead = false;  // new's --mark-read

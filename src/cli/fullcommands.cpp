@@ -13,6 +13,7 @@
 
 #include "cli/cidcommands.h"
 #include "cli/commandline.h"
+#include "cli/credentialscommand.h"
 #include "cli/exportcommand.h"
 #include "cli/searchcommand.h"
 #include "cli/keepofflinecommand.h"
@@ -141,6 +142,11 @@ std::string usageProblem(const Command& cmd) {
     if (cmd.name == "cid") return cidUsageProblem(cmd);
     if (cmd.name == "recover")
         return cmd.operands.empty() ? "" : "recover takes no operands (the recovery text comes on standard input)";
+    if (cmd.name == "credentials") {
+        if (cmd.forum.empty() || (cmd.role != "editor" && cmd.role != "viewer") || !cmd.operands.empty())
+            return "credentials needs --forum ID and --role editor or viewer";
+        return corvada::isAcceptableJoinForumId(cmd.forum) ? "" : "a forum id is made of letters and digits";
+    }
     if (cmd.name == "export")
         return cmd.forum.empty() || cmd.to.empty() || !cmd.operands.empty() ? "export needs --forum ID and --to DIR" : "";
     if (cmd.name == "keep-offline") {
@@ -190,12 +196,15 @@ int run(const Command& cmd) {
     }
     if (cmd.name == "cid") return corvada::cli::cidCommand(cmd.operands[0], cmd.cidVersion == "1" ? 1 : 0);
     if (cmd.name == "verify") return corvada::cli::verifyCommand(cmd.operands[0], cmd.operands[1]);
-    if (cmd.name == "seed-sample" || cmd.name == "export" || cmd.name == "keep-offline") {
+    if (cmd.name == "seed-sample" || cmd.name == "export" || cmd.name == "keep-offline" || cmd.name == "credentials") {
         loadConfiguration(true);
         if (cmd.name == "seed-sample") return seedSampleCommand(cmd);
         if (const int locked = unlockProgramFolder(corvada::programFolder(), passphraseOf(cmd, askPassphrase)))
             return locked;
         if (cmd.name == "export") return corvada::cli::exportCommand(cmd.forum, cmd.to, cmd.pdf);
+        if (cmd.name == "credentials")
+            return corvada::cli::credentialsCommand(corvada::programFolder(), cmd.forum, cmd.role == "editor",
+                                                    cmd.out);
         return corvada::cli::keepOfflineCommand(cmd.forum, std::max(parallelOf(cmd), 0));
     }
     if (cmd.name == "recover") {

@@ -1,6 +1,11 @@
 #include "forums/credentials.h"
 
+#include <sys/stat.h>
+
+#include <array>
+
 #include "protocol/checkvalues.h"
+#include "storage/atomicfile.h"
 #include "storage/config.h"
 #include "storage/error.h"
 #include "storage/forumsecrets.h"
@@ -81,6 +86,33 @@ CredentialReading readCredentialText(const std::string& trimmedText) {
 
 std::string memberPasswordFileText(const std::string& sealedPasswordLine) {
     return sealedPasswordLine + "\r\n";
+}
+
+}  // namespace corvada
+
+namespace corvada {
+
+Result<SavedCredentialTexts> saveCredentialTexts(const std::string& forumFolder, const std::string& forumId,
+                                                 const std::string& targetFolder) {
+    const ForumFolder forum(forumFolder);
+    const std::string base = targetFolder + (targetFolder.empty() || targetFolder.back() == '/' ? "" : "/") + forumId;
+    const SavedCredentialTexts saved{base + "-editor-credentials.txt", base + "-viewer-credentials.txt"};
+    // Both are read before either is written: a locked or missing text leaves no half pair.
+    std::array<std::string, 2> texts;
+    const std::array<std::string, 2> kept = {forum.editorCredentials(), forum.viewerCredentials()};
+    for (size_t i = 0; i < kept.size(); ++i) {
+        bool read = false;
+        texts[i] = readPrivateFile(kept[i], &read);
+        if (!read) return Result<SavedCredentialTexts>::failure(privateReadError(kept[i]));
+    }
+    const std::array<std::string, 2> targets = {saved.editorFile, saved.viewerFile};
+    for (size_t i = 0; i < targets.size(); ++i) {
+        // A replacement keeps the old file's mode: one readable by others is narrowed first.
+        if (fileExists(targets[i])) ::chmod(targets[i].c_str(), 0600);
+        if (const Status written = replaceFileAtomically(targets[i], texts[i], 0600); !written.ok())
+            return Result<SavedCredentialTexts>::failure(written.error());
+    }
+    return Result<SavedCredentialTexts>::success(saved);
 }
 
 }  // namespace corvada

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/status.h"
+
 namespace corvada {
 
 // A credential text is a sealed file (credentials passphrase) whose plaintext is the role hash,
@@ -41,6 +43,19 @@ CredentialReading readCredentialText(const std::string& trimmedText);
 
 // Splits text into lines at CR LF, LF or CR; a final line break adds no line.
 std::vector<std::string> credentialFieldLines(const std::string& text);
+
+// A creator's credential texts, copied out of the forum folder (where they are kept under the
+// local key) for handing out: each exactly as members paste it, sealed only with the shared
+// credentials passphrase.
+struct SavedCredentialTexts {
+    std::string editorFile, viewerFile;
+};
+
+// Writes the credential texts of forumId, kept in its folder forumFolder, to targetFolder as
+// "<forumId>-editor-credentials.txt" and "<forumId>-viewer-credentials.txt" (mode 0600, each
+// replaced whole). The files written, or why not (a missing or locked text writes nothing).
+Result<SavedCredentialTexts> saveCredentialTexts(const std::string& forumFolder, const std::string& forumId,
+                                                 const std::string& targetFolder);
 
 // The member's passw.txt: the sealed password line followed by CR LF.
 std::string memberPasswordFileText(const std::string& sealedPasswordLine);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QTest>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "app/corvadaMain.h"
 #include "app/creationDesc.h"
 #include "app/forums/forumlistdelegate.h"
+#include "forums/credentials.h"
 #include "posts/refreshround.h"
 #include "forumguikit.h"
 #include "progresscancel.h"
@@ -376,6 +378,62 @@ TEST_F(ForumsOfACreator, ControlAddressIsSignedAndStable) {
     f().controlForumbtn->click();
     EXPECT_TRUE(app->dialogs.shown.empty());
     EXPECT_TRUE(f().controlForumbtn->isHidden());
+}
+
+// The creator takes the two credential texts out to a chosen folder, each as a member pastes it;
+// the message says they are not under the local key. A cancelled choice or a missing text
+// writes nothing.
+TEST_F(ForumsOfACreator, SaveCredentialTextsWritesWhatMembersPaste) {
+    f().show();
+    f().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
+    f().joinedForumList->setFocus(Qt::OtherFocusReason);
+    clickForum(f(), "TheZanyJournal");
+    QPushButton* save = f().saveCredentialsBtn;
+    ASSERT_FALSE(save->isHidden());
+    EXPECT_FALSE(save->accessibleName().isEmpty());
+    EXPECT_TRUE(save->focusPolicy() & Qt::TabFocus);
+    // Reached by Tab from "Control forum" and pressed with Space; the chooser cancelled, nothing
+    // is written.
+    app->dialogs.clear();
+    f().controlForumbtn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), save);
+    QTest::keyClick(save, Qt::Key_Space);
+    ASSERT_EQ(app->dialogs.shown.size(), 1u);
+    EXPECT_EQ(app->dialogs.shown[0].kind, "folder question");
+
+    TempDir target;
+    const std::string editorFile = target.file("TheZanyJournal-editor-credentials.txt");
+    const std::string viewerFile = target.file("TheZanyJournal-viewer-credentials.txt");
+    app->dialogs.clear();
+    app->dialogs.folderAnswers.push_back(target.path());
+    save->click();
+    ASSERT_EQ(app->dialogs.messages().size(), 1u);
+    const std::string told = app->dialogs.messages()[0];
+    EXPECT_NE(told.find("not protected by the local key"), std::string::npos) << told;
+    EXPECT_NE(told.find(editorFile), std::string::npos) << told;
+    const std::string ph = corvada::passwordHashOf(created.passphrase);
+    for (const auto& [file, role] : {std::pair{editorFile, corvada::editorRoleHash(ph)},
+                                     std::pair{viewerFile, corvada::viewerRoleHash(ph)}}) {
+        const auto pasted = corvada::readCredentialText(corvada::trim(slurp(file)));
+        ASSERT_TRUE(pasted.accepted()) << file;
+        EXPECT_EQ(pasted.roleHash, role);
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms(0600));
+    }
+
+    TempDir elsewhere;
+    std::filesystem::remove(folder("TheZanyJournal") + "viewerCredentials.txt");
+    app->dialogs.clear();
+    app->dialogs.folderAnswers.push_back(elsewhere.path());
+    save->click();
+    ASSERT_EQ(app->dialogs.messages().size(), 1u);
+    EXPECT_NE(app->dialogs.messages()[0].find("were not saved"), std::string::npos) << app->dialogs.messages()[0];
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+
+    clickForum(f(), "JoinedElsewhere1");
+    EXPECT_TRUE(save->isHidden());
 }
 
 TEST_F(ForumsOfACreator, TopUpUsesTheOpenForumAndEmptiesTheField) {

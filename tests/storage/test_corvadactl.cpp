@@ -15,10 +15,13 @@
 #include <regex>
 #include <vector>
 
+#include "forums/credentials.h"
 #include "ipfs/car.h"
 #include "ipfs/dagbuilder.h"
 #include "storage/folderprotection.h"
 #include "storage/localkey.h"
+#include "storage/privatefile.h"
+#include "storage/programfolder.h"
 #include "storage/sealed.h"
 #include "storage/textfile.h"
 #include "support/tempdir.h"
@@ -466,3 +469,68 @@ TEST(Corvadactl, RecoverTurnsAKeyringFolderIntoAPassphraseFolder) {
     EXPECT_TRUE(corvada::unlockWithPassphrase(dir.path(), "moved passphrase", &key).ok());
 }
 
+
+// The creator's credential texts are kept under the local key; credentials gives them back as
+// members paste them, without changing anything in the folder.
+TEST(Corvadactl, CredentialsGivesTheShareableTextOfAProtectedFolder) {
+    TempDir dir;
+    protectedFolder(dir);
+    spit(dir.file("pass"), "folder passphrase\n");
+    std::optional<corvada::LocalKey> key;
+    ASSERT_TRUE(corvada::unlockWithPassphrase(dir.path(), "folder passphrase", &key).ok());
+    const corvada::ForumFolder forum = corvada::ProgramFolder(dir.path()).forum("CreatorsForum12");
+    std::filesystem::create_directories(forum.path());
+    const std::string sealedLine = corvada::sealString("passphrase16char", "passphrase16char");
+    const std::string ph = "915df739309810d8f8bf00c2e3fb7111";
+    corvada::PrivateKeyVault::unlock(key->data());
+    ASSERT_TRUE(corvada::writePrivateFile(forum.passphraseFile(), sealedLine).ok());
+    corvada::writeCredentialFiles(forum.path(), ph);
+    const std::string keptEditorText = corvada::readPrivateFile(forum.editorCredentials());
+    corvada::PrivateKeyVault::setUnprotected();
+    // What the creator used to hand out no longer opens for anyone else.
+    ASSERT_TRUE(corvada::isPrivateSealed(slurp(forum.editorCredentials())));
+    ASSERT_FALSE(corvada::readCredentialText(corvada::trim(slurp(forum.editorCredentials()))).accepted());
+
+    const auto before = corvada::test::filesUnder(dir.file("data/"));
+    const Outcome editor =
+        ctl(dir, {"credentials", "--passphrase-file", dir.file("pass"), "--forum", "CreatorsForum12", "--role", "editor"});
+    ASSERT_EQ(editor.status, 0) << editor.err;
+    EXPECT_EQ(editor.out, keptEditorText);
+    const auto pasted = corvada::readCredentialText(corvada::trim(editor.out));
+    ASSERT_TRUE(pasted.accepted()) << editor.out;
+    EXPECT_EQ(pasted.roleHash, corvada::editorRoleHash(ph));
+    EXPECT_EQ(pasted.sealedPasswordLine, sealedLine);
+
+    // --out replaces a file readable by others with one only the member reads.
+    const std::string out = dir.file("viewer.txt");
+    spit(out, "old");
+    std::filesystem::permissions(out, std::filesystem::perms(0644));
+    const Outcome viewer = ctl(dir, {"credentials", "--passphrase-file", dir.file("pass"), "--forum", "CreatorsForum12",
+                                     "--role", "viewer", "--out", out});
+    ASSERT_EQ(viewer.status, 0) << viewer.err;
+    EXPECT_EQ(viewer.out, "");
+    EXPECT_EQ(std::filesystem::status(out).permissions() & std::filesystem::perms::all, std::filesystem::perms(0600));
+    const auto viewerText = corvada::readCredentialText(corvada::trim(slurp(out)));
+    ASSERT_TRUE(viewerText.accepted());
+    EXPECT_EQ(viewerText.roleHash, corvada::viewerRoleHash(ph));
+    EXPECT_EQ(corvada::test::filesUnder(dir.file("data/")), before);
+
+    struct Refusal {
+        std::vector<std::string> args;
+        int status;
+        const char* told;
+    } refusals[] = {
+        {{"--forum", "CreatorsForum12", "--role", "owner"}, 2, "--role editor or viewer"},
+        {{"--forum", "CreatorsForum12"}, 2, "--role editor or viewer"},
+        {{"--forum", "../forums", "--role", "editor"}, 2, "letters and digits"},
+        {{"--forum", "JoinedForum123", "--role", "editor"}, 1, "only its creator keeps one"},
+    };
+    for (const Refusal& r : refusals) {
+        std::vector<std::string> args = {"credentials", "--passphrase-file", dir.file("pass")};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        const Outcome o = ctl(dir, args);
+        EXPECT_EQ(o.status, r.status) << r.told;
+        EXPECT_NE(o.err.find(r.told), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "") << r.told;
+    }
+}

@@ -38,6 +38,14 @@ std::string RecordingDialogs::choosePicture(const std::string& caption) {
     return path;
 }
 
+std::string RecordingDialogs::chooseFolder(const std::string& caption) {
+    record({"folder question", caption, ""});
+    if (folderAnswers.empty()) return {};
+    std::string path = folderAnswers.front();
+    folderAnswers.pop_front();
+    return path;
+}
+
 std::vector<std::string> RecordingDialogs::texts(const std::string& kind) const {
     std::vector<std::string> out;
     for (const auto& e : shown)

@@ -29,6 +29,8 @@ public:
     // when it is empty) and pictureAnswers ("" when it is empty).
     std::optional<std::string> askText(const std::string& caption, const std::string& label) override;
     std::string choosePicture(const std::string& caption) override;
+    // Recorded as "folder question"; answered from folderAnswers ("" when it is empty).
+    std::string chooseFolder(const std::string& caption) override;
 
     void answerNext(bool yes) { answers.push_back(yes); }
 
@@ -41,6 +43,7 @@ public:
     std::deque<bool> answers;
     std::deque<std::string> textAnswers;
     std::deque<std::string> pictureAnswers;
+    std::deque<std::string> folderAnswers;
     // Runs as each entry is recorded, while the real dialog would be up (to look at the window).
     std::function<void(const Entry&)> onShown;
 

@@ -2,6 +2,8 @@
 #include "app/forums/forumscontroller.h"
 #include "app/failuremessage.h"
 #include "app/waitcursor.h"
+#include "forums/credentials.h"
+#include "forums/forumfolder.h"
 #include "forums/forumrequests.h"
 #include "net/transport.h"
 #include "protocol/endpoints.h"
@@ -13,7 +15,7 @@
 void ForumsController::controlForumbtnClick() {
     const auto id = joinedForumList->selectedForum();
     if (!id) {
-        controlForumbtn->hide();
+        updateControlForumButton();
         return;
     }
     // A control link with a made-up password hash would only be refused by the service.
@@ -21,6 +23,29 @@ void ForumsController::controlForumbtnClick() {
     if (!corvada::succeededOrShown(ph)) return;
     corvada::dialogs().openUrl(
         corvada::forumControlAddress(corvada::config().serviceHost, *id, ph.value(), session().uhash));
+}
+
+void ForumsController::saveCredentialsBtnClick() {
+    const auto id = joinedForumList->selectedForum();
+    if (!id) {
+        updateControlForumButton();
+        return;
+    }
+    const std::string folder =
+        corvada::dialogs().chooseFolder(corvada::translated("ForumsController", "Save the credential texts to"));
+    if (folder.empty()) return;
+    const auto saved = corvada::saveCredentialTexts(corvada::forumFolder(session().programFolder, *id), *id, folder);
+    if (!saved.ok()) {
+        corvada::dialogs().message(corvada::withValues(
+            corvada::translated("ForumsController", "The credential texts were not saved: %1"), {saved.error()}));
+        return;
+    }
+    corvada::dialogs().message(corvada::withValues(
+        corvada::translated("ForumsController",
+                            "The credential texts of %1 are saved:\n%2 for members who may post,\n%3 for "
+                            "readers.\n\nThey are not protected by the local key: give each only to its "
+                            "member."),
+        {*id, saved.value().editorFile, saved.value().viewerFile}));
 }
 
 void ForumsController::extraQuibsDblClick() {

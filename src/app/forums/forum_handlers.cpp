@@ -73,6 +73,8 @@ void ForumsController::connectHandlers(QWidget* window) {
                      });
     QObject::connect(controlForumbtn, &QPushButton::clicked, window,
                      guarded([this] { controlForumbtnClick(); }));
+    QObject::connect(saveCredentialsBtn, &QPushButton::clicked, window,
+                     guarded([this] { saveCredentialsBtnClick(); }));
     QObject::connect(addQuibsLabel, &corvada::LinkLabel::clicked, window,
                      guarded([this] { extraQuibsDblClick(); }));
     extraQuibs->installEventFilter(new DoubleClickFilter(
@@ -112,9 +114,12 @@ void ForumsController::updateControlForumButton() {
     const auto id = joinedForumList->selectedForum();
     if (PageControl1->currentWidget() != TabSheet2 || !id) {
         controlForumbtn->hide();
+        saveCredentialsBtn->hide();
         return;
     }
-    controlForumbtn->setVisible(corvada::isCreatorFolder(corvada::forumFolder(session().programFolder, *id)));
+    const bool creator = corvada::isCreatorFolder(corvada::forumFolder(session().programFolder, *id));
+    controlForumbtn->setVisible(creator);
+    saveCredentialsBtn->setVisible(creator);
 }
 
 void ForumsController::PageControl1Change() { updateControlForumButton(); }

@@ -37,7 +37,7 @@ void createFolderWhenMissing(const std::string& path) {
 void ForumsController::joinedForumListClick() {
     const auto id = joinedForumList->selectedForum();
     if (!id) {
-        controlForumbtn->hide();
+        updateControlForumButton();
         return;
     }
     const corvada::ForumFolder folder = corvada::ProgramFolder(session().programFolder).forum(*id);

@@ -41,6 +41,7 @@ struct ForumWidgets {
     corvada::ForumListView* joinedForumList = nullptr;
     corvada::RichMemo* forumDesc = nullptr;
     QPushButton* controlForumbtn = nullptr;
+    QPushButton* saveCredentialsBtn = nullptr;  // shown with controlForumbtn
     corvada::LinkLabel* balanceQuibsLabel = nullptr;
     corvada::LinkLabel* addQuibsLabel = nullptr;
     QLineEdit* extraQuibs = nullptr;
@@ -88,6 +89,8 @@ public:
     void PageControl1Change();
     void TabSheet2Enter();
     void controlForumbtnClick();
+    // Writes the selected forum's two credential texts to a folder the member chooses.
+    void saveCredentialsBtnClick();
     void extraQuibsDblClick();
 
     // The description view shows the open forum's kept description again, when forumId is open.

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QAction>
-#include <QFileDialog>
 
 #include <variant>
 
@@ -58,10 +57,8 @@ void addExportAction(const Session& session, const ForumViewState& view, QWidget
     target->setContextMenuPolicy(Qt::ActionsContextMenu);
     target->addAction(action);
     QObject::connect(action, &QAction::triggered, target, [&session, &view, target] {
-        exportOpenForum(session.programFolder, view.currentForumId(), [target] {
-            return QFileDialog::getExistingDirectory(target->window(),
-                                                     QCoreApplication::translate("PostsController", "Export the forum to"))
-                .toStdString();
+        exportOpenForum(session.programFolder, view.currentForumId(), [] {
+            return dialogs().chooseFolder(translated("PostsController", "Export the forum to"));
         });
     });
 }
