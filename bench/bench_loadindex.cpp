@@ -57,6 +57,7 @@ public:
     void openUrl(const std::string&) override {}
     std::optional<std::string> askText(const std::string&, const std::string&) override { return std::nullopt; }
     std::string choosePicture(const std::string&) override { return {}; }
+    std::string chooseFolder(const std::string&) override { return {}; }
 };
 
 // The stored index of `posts` posts with sealed titles and tags.

@@ -86,6 +86,7 @@ public:
     void openUrl(const std::string&) override {}
     std::optional<std::string> askText(const std::string&, const std::string&) override { return std::nullopt; }
     std::string choosePicture(const std::string&) override { return {}; }
+    std::string chooseFolder(const std::string&) override { return {}; }
 };
 
 // The service, a creator who published kNewPosts posts and a reader to whom all are new.
