@@ -227,6 +227,9 @@ TEST_F(ReplyJourney, AReplyWithAQuotationIsAnnouncedToTheAuthorAndShownInItsThre
     EXPECT_TRUE(a.inReplyToLabel->text().contains(QString::fromStdString(kHarvest)))
         << a.inReplyToLabel->text().toStdString();
     a.postsListDblClick();
+    // The notification's click may have started the download already (prefetching, or the
+    // single click's own): the post shows once it is kept.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a.currentPost->toPlainText().contains("Well done!"); }, 20000));
     EXPECT_EQ(author->takeMessages(), Messages{});
     const QString shown = a.currentPost->toPlainText();
     EXPECT_TRUE(shown.contains("one stubborn beetroot")) << shown.toStdString();
