@@ -30,6 +30,25 @@ void Computer::use() {
     Form5 = &app.search();
 }
 
+std::vector<std::string> Computer::createForum(const std::string& forumId, const std::string& quibCode,
+                                               const QString& description, const QString& upi) {
+    TForm3& d = app.description();
+    showTab(f().TabSheet1);
+    f().newForumID->setText(QString::fromStdString(forumId));
+    f().creationQuibCode->setText(QString::fromStdString(quibCode));
+    whenModalOpens([&](QWidget*) {
+        QString text = description;
+        while (text.size() < 700) text += QLatin1Char(' ') + description;
+        d.DescriptionMemo->setPlainText(text);
+        d.upi1->setText(upi);
+        d.upi2->setText(upi);
+        d.Button1->click();
+        if (d.isVisible()) d.Button2->click();  // a refused description must not hang the test
+    });
+    f().createForumBtn->click();
+    return takeMessages();
+}
+
 std::string Computer::forumPath(const std::string& forumId, const std::string& relative) const {
     return path("data/forums/" + forumId + "/" + relative);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "appfixture.h"
 
@@ -37,6 +38,11 @@ public:
     // Posts mode of the Notes tab, from either mode.
     void showPosts();
     void showDrafts();
+
+    // "Create/Join": creates forumId paid with quibCode, its description window given
+    // description (repeated up to 700 characters) and upi; the messages it showed.
+    std::vector<std::string> createForum(const std::string& forumId, const std::string& quibCode,
+                                         const QString& description, const QString& upi);
 
     // Row of the posts list whose title is title, -1 when none.
     int postRow(const QString& title) const;

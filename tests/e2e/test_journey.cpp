@@ -149,23 +149,10 @@ protected:
 
 void Journey::createForum() {
     creator->use();
-    TForm1& f = creator->f();
-    TForm3& d = creator->app.description();
-    creator->showTab(f.TabSheet1);
-    f.newForumID->setText(QString::fromStdString(kForum));
-    f.creationQuibCode->setText(QString::fromStdString(mint(kCreationQuibs)));
-    whenModalOpens([&d](QWidget*) {
-        QString text = kWelcome;
-        while (text.size() < 700)
-            text += QStringLiteral(" Share what grows, what fails and what the slugs ate.");
-        d.DescriptionMemo->setPlainText(text);
-        d.upi1->setText(QStringLiteral("gardener@upi"));
-        d.upi2->setText(QStringLiteral("gardener@upi"));
-        d.Button1->click();
-        if (d.isVisible()) d.Button2->click();  // a refused description must not hang the test
-    });
-    f.createForumBtn->click();
-    EXPECT_EQ(creator->takeMessages(), Messages{"Success. The forum is now created!"});
+    EXPECT_EQ(creator->createForum(kForum, mint(kCreationQuibs),
+                                   kWelcome + QStringLiteral(" Share what grows, what fails and what the slugs ate."),
+                                   QStringLiteral("gardener@upi")),
+              Messages{"Success. The forum is now created!"});
 }
 
 std::string Journey::readDescriptionBeforeJoining(Computer& c) {

@@ -146,21 +146,10 @@ TEST_F(PrivateJourney, NoKnownPlaintextInAnyFileOfTheProgramOrScratchFolders) {
     // ---- The creator creates the forum.
     creator->use();
     TForm1& cf = creator->f();
-    TForm3& d = creator->app.description();
-    creator->showTab(cf.TabSheet1);
-    cf.newForumID->setText(QString::fromStdString(kForum));
-    cf.creationQuibCode->setText(QString::fromStdString(service->mintQuibs(100000)));
-    whenModalOpens([&d](QWidget*) {
-        QString text = QStringLiteral("An orchard's ledger.");
-        while (text.size() < 700) text += QStringLiteral(" What ripened, what rotted, what the birds took.");
-        d.DescriptionMemo->setPlainText(text);
-        d.upi1->setText(QStringLiteral("orchard@upi"));
-        d.upi2->setText(QStringLiteral("orchard@upi"));
-        d.Button1->click();
-        if (d.isVisible()) d.Button2->click();
-    });
-    cf.createForumBtn->click();
-    ASSERT_EQ(creator->takeMessages(), Messages{"Success. The forum is now created!"});
+    ASSERT_EQ(creator->createForum(kForum, service->mintQuibs(100000),
+                                   QStringLiteral("An orchard's ledger. What ripened, what rotted, what the birds took."),
+                                   QStringLiteral("orchard@upi")),
+              Messages{"Success. The forum is now created!"});
     const auto passphrase = corvada::readSealedText(creator->forumPath(kForum, "passw.txt"));
     ASSERT_TRUE(passphrase.ok()) << passphrase.error();
     const std::string editorCredentials =

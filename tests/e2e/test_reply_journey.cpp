@@ -109,20 +109,9 @@ protected:
 
 std::string ReplyJourney::createForum() {
     author->use();
-    TForm1& f = author->f();
-    TForm3& d = author->app.description();
-    author->showTab(f.TabSheet1);
-    f.newForumID->setText(QString::fromStdString(kForum));
-    f.creationQuibCode->setText(QString::fromStdString(service->mintQuibs(100000)));
-    whenModalOpens([&d](QWidget*) {
-        d.DescriptionMemo->setPlainText(QString(700, QLatin1Char('w')));
-        d.upi1->setText(QStringLiteral("gardener@upi"));
-        d.upi2->setText(QStringLiteral("gardener@upi"));
-        d.Button1->click();
-        if (d.isVisible()) d.Button2->click();
-    });
-    f.createForumBtn->click();
-    EXPECT_EQ(author->takeMessages(), Messages{"Success. The forum is now created!"});
+    EXPECT_EQ(author->createForum(kForum, service->mintQuibs(100000), QString(700, QLatin1Char('w')),
+                                  QStringLiteral("gardener@upi")),
+              Messages{"Success. The forum is now created!"});
     const std::string credentials = slurp(author->forumPath(kForum, "editorCredentials.txt"));
     const std::string role = corvada::readCredentialText(corvada::trim(credentials)).roleHash;
     for (const char* who : {"first", "second"}) {
