@@ -53,43 +53,99 @@ void ForumPosts::append(const IndexHeader& header, std::vector<TMyRec> posts) {
     if (!threaded_) return;
     threads_.append(posts_);
     threadNew_.resize(posts_.size(), 0);
-    // With every post listed, each new one goes in as its own row: a reply after the whole
-    // subtree of the post it answers (it is that post's latest reply), a new thread at the end.
-    // Otherwise the rows are listed again.
+    // With every post listed, each new one goes in as its own row: a new thread after every
+    // row, a reply inserted. Otherwise the rows are listed again.
     if (filterOn_ || !collapsed_.empty()) {
         relist();
         return;
     }
     rowOfPos_.resize(posts_.size(), -1);
     for (size_t pos = from; pos < posts_.size(); ++pos) {
-        const int parent = threads_.parentOf(pos);
-        if (parent == Threads::kNone) {
-            rowOfPos_[pos] = int(listed_.size());
-            headRows_.push_back(int(listed_.size()));
-            listed_.push_back(pos);
-            depths_.push_back(0);
+        if (threads_.parentOf(pos) != Threads::kNone) {
+            insertReply(pos);
             continue;
         }
-        const int parentRow = rowOfPos_[size_t(parent)];
-        const int parentDepth = threads_.depthOf(size_t(parent));
-        auto end = size_t(parentRow) + 1;
-        while (end < listed_.size() && threads_.depthOf(listed_[end]) > parentDepth) ++end;
-        const int at = int(end);
-        for (size_t row = end; row < listed_.size(); ++row) {
-            ++rowOfPos_[listed_[row]];
-            if (headRows_[row] >= at) ++headRows_[row];
-        }
-        listed_.insert(listed_.begin() + std::ptrdiff_t(end), pos);
-        depths_.insert(depths_.begin() + std::ptrdiff_t(end), std::min(threads_.depthOf(pos), Threads::kMaxDisplayDepth));
-        headRows_.insert(headRows_.begin() + std::ptrdiff_t(end), headRows_[size_t(parentRow)]);
-        rowOfPos_[pos] = at;
+        rowOfPos_[pos] = int(listed_.size());
+        headRows_.push_back(int(listed_.size()));
+        listed_.push_back(pos);
+        depths_.push_back(0);
     }
 }
 
-int ForumPosts::rowCount() const { return int(filterOn_ || threaded_ ? listed_.size() : posts_.size()); }
+void ForumPosts::insertReply(size_t pos) {
+    // After the whole subtree of the post it answers (it is that post's latest reply): at the
+    // row of the post listed next.
+    const int next = threads_.nextAfterReplies(size_t(threads_.parentOf(pos)), pos);
+    const int row = next == Threads::kNone ? rowCount() : rowOfPosition(size_t(next));
+    auto at = std::lower_bound(inserted_.begin(), inserted_.end(), row,
+                               [](const Inserted& inserted, int r) { return inserted.row < r; });
+    for (auto later = at; later != inserted_.end(); ++later) ++later->row;
+    const int depth = std::min(threads_.depthOf(pos), Threads::kMaxDisplayDepth);
+    inserted_.insert(at, {row, rowOfPos_[threads_.rootOf(pos)], depth, pos});
+    if (inserted_.size() >= kMaxInserted) mergeInserted();
+}
+
+ForumPosts::Inserted ForumPosts::insertedOrListed(int row) const {
+    const auto at = std::lower_bound(inserted_.begin(), inserted_.end(), row,
+                                     [](const Inserted& inserted, int r) { return inserted.row < r; });
+    if (at != inserted_.end() && at->row == row) return *at;
+    const size_t listed = size_t(row) - size_t(at - inserted_.begin());
+    return {row, headRows_[listed], depths_[listed], listed_[listed]};
+}
+
+int ForumPosts::rowOfListed(int listedRow) const {
+    // Before the i-th inserted row stand inserted_[i].row - i rows of the lists, a number that
+    // never falls as i grows: count the inserted rows with at most listedRow of them before.
+    size_t low = 0, high = inserted_.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (inserted_[mid].row - int(mid) <= listedRow)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return listedRow + int(low);
+}
+
+void ForumPosts::mergeInserted() {
+    const size_t rows = listed_.size() + inserted_.size();
+    std::vector<size_t> listed(rows);
+    std::vector<int> depths(rows), heads(rows), movedTo(listed_.size());
+    size_t from = 0, next = 0;
+    for (size_t row = 0; row < rows; ++row) {
+        if (next < inserted_.size() && inserted_[next].row == int(row)) {
+            const Inserted& inserted = inserted_[next++];
+            listed[row] = inserted.pos;
+            depths[row] = inserted.depth;
+            heads[row] = inserted.head;
+        } else {
+            movedTo[from] = int(row);
+            listed[row] = listed_[from];
+            depths[row] = depths_[from];
+            heads[row] = headRows_[from];
+            ++from;
+        }
+        rowOfPos_[listed[row]] = int(row);
+    }
+    for (int& head : heads) head = movedTo[size_t(head)];
+    listed_ = std::move(listed);
+    depths_ = std::move(depths);
+    headRows_ = std::move(heads);
+    inserted_.clear();
+}
+
+int ForumPosts::rowCount() const {
+    return int(filterOn_ || threaded_ ? listed_.size() + inserted_.size() : posts_.size());
+}
 
 int ForumPosts::rowOfPosition(size_t pos) const {
-    if (threaded_) return pos < rowOfPos_.size() ? rowOfPos_[pos] : -1;
+    if (threaded_) {
+        if (pos >= rowOfPos_.size()) return -1;
+        if (const int row = rowOfPos_[pos]; row >= 0) return inserted_.empty() ? row : rowOfListed(row);
+        for (const Inserted& inserted : inserted_)
+            if (inserted.pos == pos) return inserted.row;
+        return -1;
+    }
     if (!filterOn_) return int(pos);
     auto it = std::lower_bound(listed_.begin(), listed_.end(), pos);
     return it != listed_.end() && *it == pos ? int(it - listed_.begin()) : -1;
@@ -156,6 +212,7 @@ void ForumPosts::setFilter(bool on) {
 
 void ForumPosts::relist() {
     listed_.clear();
+    inserted_.clear();
     if (!threaded_) {
         if (!filterOn_) return;
         for (size_t pos = 0; pos < posts_.size(); ++pos)

@@ -34,6 +34,7 @@ public:
         std::set<std::string> ignored = ignoredCids();
         std::vector<TMyRec>().swap(posts_);
         listed_.clear();
+        inserted_.clear();
         load(read(), std::move(ignored));
     }
     // Adds posts that follow those held (an index's tail) with the header they came with.
@@ -49,7 +50,10 @@ public:
     int rowOf(std::string_view cid) const;
     // Where a row's post stands in posts(), and back: the row of the post at pos when it still
     // has that content id (found by its id elsewhere otherwise), or -1 when it is not listed.
-    size_t postOfRow(int row) const { return filterOn_ || threaded_ ? listed_[size_t(row)] : size_t(row); }
+    size_t postOfRow(int row) const {
+        if (!filterOn_ && !threaded_) return size_t(row);
+        return inserted_.empty() ? listed_[size_t(row)] : insertedOrListed(row).pos;
+    }
     int rowOfPost(size_t pos, std::string_view cid) const;
     // Where the post a post at pos answers stands in posts(), or -1: a reply's parent is listed
     // earlier in the index, so a forged or damaged reference names no parent.
@@ -62,8 +66,14 @@ public:
     bool threaded() const { return threaded_; }
     // Threaded: how deep a row is listed (0 for a thread's first row, at most
     // Threads::kMaxDisplayDepth), and the row its thread starts at. Flat: 0 and the row.
-    int depthOfRow(int row) const { return threaded_ ? depths_[size_t(row)] : 0; }
-    int headRowOf(int row) const { return threaded_ ? headRows_[size_t(row)] : row; }
+    int depthOfRow(int row) const {
+        if (!threaded_) return 0;
+        return inserted_.empty() ? depths_[size_t(row)] : insertedOrListed(row).depth;
+    }
+    int headRowOf(int row) const {
+        if (!threaded_) return row;
+        return inserted_.empty() ? headRows_[size_t(row)] : rowOfListed(insertedOrListed(row).head);
+    }
     // Threaded only: the conversations, and the new replies in the thread of the post at pos
     // (its first post not counted).
     const Threads& threads() const { return threads_; }
@@ -122,6 +132,24 @@ public:
     int shownRow() const { return shownCid_.empty() ? -1 : rowOf(shownCid_); }
 
 private:
+    // Threaded with every post listed, a tail's replies are not spliced into the lists below
+    // (that would move every later row in them): each is kept aside with the row it is listed
+    // at, and a row of the lists is listed that many rows further down as there are inserted
+    // rows before it. Once there are many they are merged into the lists.
+    struct Inserted {
+        int row;     // the row it is listed at
+        int head;    // its thread's first row, as a row of the lists (a first post is never inserted)
+        int depth;
+        size_t pos;
+    };
+    static constexpr size_t kMaxInserted = 256;
+    // A row as an inserted one, or as what the lists hold for it.
+    Inserted insertedOrListed(int row) const;
+    // Where a row of the lists is listed.
+    int rowOfListed(int listedRow) const;
+    void insertReply(size_t pos);
+    void mergeInserted();
+
     void load(LoadedIndex index, std::set<std::string> ignored);
     int rowOfPosition(size_t pos) const;
     void relist();
@@ -130,12 +158,14 @@ private:
     bool hasIndex_ = false;
     IndexHeader header_;
     std::vector<TMyRec> posts_;
-    std::vector<size_t> listed_;  // filtered or threaded: the posts listed, in row order
+    std::vector<size_t> listed_;  // filtered or threaded: the posts listed, in row order (threaded:
+                                  // but those inserted_)
     bool threaded_ = false;
     Threads threads_;              // built for posts_ while threaded_
-    std::vector<int> depths_;      // threaded: by row
-    std::vector<int> headRows_;    // threaded: by row
-    std::vector<int> rowOfPos_;    // threaded: by position, -1 when not listed
+    std::vector<int> depths_;      // threaded: by row of listed_
+    std::vector<int> headRows_;    // threaded: by row of listed_, rows of listed_
+    std::vector<int> rowOfPos_;    // threaded: by position, its row of listed_ or -1
+    std::vector<Inserted> inserted_;  // threaded, every post listed: by row
     std::vector<int> threadNew_;   // threaded: by the position of each thread's first post
     std::set<std::string> collapsed_;
     std::vector<std::string> tags_;

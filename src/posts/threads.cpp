@@ -88,6 +88,19 @@ std::vector<std::size_t> Threads::repliesTo(std::size_t pos) const {
     return replies;
 }
 
+int Threads::nextAfterReplies(std::size_t pos, std::size_t before) const {
+    // Up from pos, the first later sibling of a post on the way. Siblings come in index order:
+    // once one is too late, so are those after it.
+    std::int32_t at = std::int32_t(pos);
+    for (; nodes_[std::size_t(at)].parent != kNone; at = nodes_[std::size_t(at)].parent) {
+        const std::int32_t next = nodes_[std::size_t(at)].nextSibling;
+        if (next != kNone && std::size_t(next) < before) return next;
+    }
+    // At the thread's first post: the next thread's.
+    const auto next = std::upper_bound(roots_.begin(), roots_.end(), std::uint32_t(at));
+    return next != roots_.end() && *next < before ? int(*next) : kNone;
+}
+
 void Threads::noteRead(std::size_t pos) {
     if (nodes_[pos].parent == kNone) return;
     Summary& thread = summaries_[nodes_[pos].root];

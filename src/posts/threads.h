@@ -49,6 +49,9 @@ public:
     bool hasReplies(std::size_t pos) const { return nodes_[pos].firstReply != kNone; }
     // The direct replies to the post, in index order.
     std::vector<std::size_t> repliesTo(std::size_t pos) const;
+    // The post listed right after pos and all its replies, counting only the posts before
+    // `before` (as if only those were threaded), or kNone when the listing ends there.
+    int nextAfterReplies(std::size_t pos, std::size_t before) const;
     // The summary of the thread the post belongs to.
     const Summary& summaryOf(std::size_t pos) const { return summaries_[nodes_[pos].root]; }
     // The thread of a post lost one new reply (it was opened); every reply was read.

@@ -2,6 +2,8 @@
 // belongs to a post by its content id, publications and tails.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "posts/forumposts.h"
 
 namespace corvada {
@@ -268,6 +270,164 @@ TEST(ForumPosts, ThreadedRowsFollowCollapsingTheFilterAndTails) {
     // Flat again: index order, every depth 0.
     f.setThreaded(false);
     EXPECT_EQ(threadRows(f), (std::vector<std::string>{"A:0", "B:0", "C:0", "D:0", "E:0", "F:0", "G:0", "H:0", "I:0", "J:0"}));
+}
+
+// Index lines of posts, each "cid" or "cid>parent" (a reply), tagged "t<cid's last digit>" so a
+// filter can pick some; the title is the cid.
+std::string postLines(const std::vector<std::string>& posts) {
+    std::string text;
+    for (const std::string& post : posts) {
+        const size_t reply = post.find('>');
+        const std::string cid = post.substr(0, reply);
+        std::string tags = "t" + cid.substr(cid.size() - 1);
+        if (reply != std::string::npos) tags += ",~reply:" + post.substr(reply + 1) + ",";
+        text += "ann\n" + tags + "\n" + cid + "\n" + cid + "\n0\n";
+    }
+    return text;
+}
+
+std::vector<TMyRec> tailOf(const std::vector<std::string>& posts) {
+    return readIndex("10,0\n" + postLines(posts), "", nullptr).posts;
+}
+
+// Every row's title, depth and head row ("C:1^0"), and every post's row.
+std::vector<std::string> everyRow(const ForumPosts& f) {
+    std::vector<std::string> out;
+    for (int row = 0; row < f.rowCount(); ++row)
+        out.push_back(f.at(row).title + ":" + std::to_string(f.depthOfRow(row)) + "^" +
+                      std::to_string(f.headRowOf(row)));
+    for (size_t pos = 0; pos < f.posts().size(); ++pos)
+        out.push_back(f.posts()[pos].cid + "@" + std::to_string(f.rowOfPost(pos, f.posts()[pos].cid)));
+    return out;
+}
+
+// The rows, heads and post rows a whole load of the same posts lists, with the same posts
+// collapsed and the same filter; the first new row and the post in view too.
+void expectAsAWholeLoad(const ForumPosts& f, const std::vector<std::string>& collapsed = {}) {
+    ForumPosts whole;
+    for (const std::string& cid : collapsed) whole.setCollapsed(cid, true);
+    whole.setThreaded(f.threaded());
+    LoadedIndex index;
+    index.hasHeader = true;
+    index.posts = f.posts();  // new marks kept
+    whole.load(std::move(index));
+    whole.setSelectedTags(f.selectedTags());
+    whole.setFilter(f.filterOn());
+    whole.setShownCid(f.shownCid());
+    EXPECT_EQ(everyRow(f), everyRow(whole));
+    for (int row = 0; row < f.rowCount(); ++row) ASSERT_EQ(f.postOfRow(row), whole.postOfRow(row)) << row;
+    EXPECT_EQ(f.firstNewRow(), whole.firstNewRow());
+    EXPECT_EQ(f.shownRow(), whole.shownRow());
+}
+
+// Tails one after another on A .B ..C D .E F, each placed as a whole load would list it.
+TEST(ForumPosts, ThreadedTailsListTheRowsAWholeLoadLists) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> tail;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"a reply to the last row", {"G>F"}, {"A:0", "B:1", "C:2", "D:0", "E:1", "F:0", "G:1"}},
+        {"a reply to a thread's last row before another thread",
+         {"H>C"},
+         {"A:0", "B:1", "C:2", "H:3", "D:0", "E:1", "F:0", "G:1"}},
+        {"a reply to a thread's first post goes after its whole thread",
+         {"I>A"},
+         {"A:0", "B:1", "C:2", "H:3", "I:1", "D:0", "E:1", "F:0", "G:1"}},
+        {"a new thread after replies, then replies above it and under it",
+         {"J>E", "K", "L>K", "M>D", "N>L"},
+         {"A:0", "B:1", "C:2", "H:3", "I:1", "D:0", "E:1", "J:2", "M:1", "F:0", "G:1", "K:0", "L:1", "N:2"}},
+        {"replies under replies of the same tail, before a sibling the tail added",
+         {"O>B", "P>O", "Q>B", "R>P", "S>I"},
+         {"A:0", "B:1", "C:2", "H:3", "O:2", "P:3", "R:4", "Q:2", "I:1", "S:2", "D:0", "E:1", "J:2", "M:1", "F:0",
+          "G:1", "K:0", "L:1", "N:2"}},
+        {"a parent the index does not list starts a thread",
+         {"T>Z", "U>T"},
+         {"A:0", "B:1", "C:2", "H:3", "O:2", "P:3", "R:4", "Q:2", "I:1", "S:2", "D:0", "E:1", "J:2", "M:1", "F:0",
+          "G:1", "K:0", "L:1", "N:2", "T:0", "U:1"}},
+    };
+    ForumPosts f;
+    f.setThreaded(true);
+    f.load(readIndex("10,0\n" + postLines({"A", "B>A", "C>B", "D", "E>D", "F"}), "", nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t from = f.posts().size();
+        f.append(f.header(), tailOf(c.tail));
+        f.markNew([](size_t, const TMyRec& rec) { return rec.cid == "H" || rec.cid == "M"; }, from);
+        f.setShownCid(c.tail.back().substr(0, 1));
+        EXPECT_EQ(threadRows(f), c.rows);
+        expectAsAWholeLoad(f);
+    }
+    f.setThreaded(false);
+    expectAsAWholeLoad(f);
+    f.setThreaded(true);
+    expectAsAWholeLoad(f);
+}
+
+// Hundreds of replies over many tails (the rows set aside merged into the rows listed, between
+// tails and within one), each tail also checked after collapsing, filtering and listing flat.
+TEST(ForumPosts, ManyThreadedTailsInARowListTheRowsAWholeLoadLists) {
+    std::mt19937 dice(38);
+    std::vector<std::string> cids;
+    const auto post = [&](int i) {
+        const std::string cid = "Qm" + std::to_string(i);
+        std::string line = cid;
+        // Three in four a reply: to the latest post, to one of the last few or to any.
+        if (!cids.empty() && dice() % 4 != 0) {
+            const size_t pick = dice() % 3;
+            const size_t back = pick == 0   ? size_t{0}
+                                : pick == 1 ? dice() % std::min<size_t>(cids.size(), 5)
+                                            : dice() % cids.size();
+            line += ">" + cids[cids.size() - 1 - back];
+        }
+        cids.push_back(cid);
+        return line;
+    };
+    std::vector<std::string> first;
+    for (int i = 0; i < 40; ++i) first.push_back(post(i));
+    ForumPosts f;
+    f.setThreaded(true);
+    f.load(readIndex("10,0\n" + postLines(first), "", nullptr));
+    // Tails of 1 to 400 posts: two in a row set aside more replies than are kept before a
+    // merge, and so does the largest alone.
+    const std::vector<int> sizes = {1, 60, 2, 45, 7, 1, 1, 30, 200, 200, 3, 5, 400, 5, 1, 50};
+    int next = 40;
+    for (size_t t = 0; t < sizes.size(); ++t) {
+        SCOPED_TRACE("tail " + std::to_string(t));
+        std::vector<std::string> tail;
+        for (int i = 0; i < sizes[t]; ++i) tail.push_back(post(next++));
+        const size_t from = f.posts().size();
+        f.append(f.header(), tailOf(tail));
+        f.markNew([](size_t pos, const TMyRec&) { return pos % 11 == 3; }, from);
+        f.setShownCid(cids[dice() % cids.size()]);
+        expectAsAWholeLoad(f);
+        if (t % 4 == 1) {
+            // Collapsed: the next tail lists every row again, and so does opening it.
+            const std::vector<std::string> collapsed = {cids[dice() % cids.size()], cids[dice() % cids.size()]};
+            for (const std::string& cid : collapsed) f.setCollapsed(cid, true);
+            expectAsAWholeLoad(f, collapsed);
+            f.append(f.header(), tailOf({post(next++), post(next++)}));
+            expectAsAWholeLoad(f, collapsed);
+            for (const std::string& cid : collapsed) f.setCollapsed(cid, false);
+            expectAsAWholeLoad(f);
+        } else if (t % 4 == 2) {
+            f.setSelectedTags({"t3", "t7"});
+            f.setFilter(true);
+            expectAsAWholeLoad(f);
+            f.append(f.header(), tailOf({post(next++), post(next++)}));
+            expectAsAWholeLoad(f);
+            f.setFilter(false);
+            expectAsAWholeLoad(f);
+        } else if (t % 4 == 3) {
+            f.setThreaded(false);
+            expectAsAWholeLoad(f);
+            f.append(f.header(), tailOf({post(next++)}));
+            f.setThreaded(true);
+            expectAsAWholeLoad(f);
+        }
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

@@ -164,5 +164,31 @@ TEST(Threads, ATailPlacesNewRepliesIntoOldThreadsAsAWholeBuildWould) {
     EXPECT_EQ(shown(recs, threads.threadRows(3)), "A .B ..D .G");
 }
 
+// What follows a post and its replies, counting only the first posts of the index: the row
+// after them in the listing of those posts alone.
+TEST(Threads, ThePostListedAfterAPostsRepliesCountsOnlyEarlierPosts) {
+    const std::vector<TMyRec> recs =
+        records({{"A", ""}, {"B", re("A")}, {"C", re("B")}, {"D", ""}, {"E", re("A")}, {"F", re("C")}, {"G", re("D")},
+                 {"H", re("B")}, {"I", ""}, {"J", re("E")}, {"K", re("Gone")}, {"L", re("A")}, {"M", re("L")}});
+    Threads threads;
+    threads.build(recs);
+    EXPECT_EQ(threads.nextAfterReplies(1, recs.size()), 4);           // B (C, F, H): E
+    EXPECT_EQ(threads.nextAfterReplies(1, 4), 3);                     // E not yet: D
+    EXPECT_EQ(threads.nextAfterReplies(12, recs.size()), 3);          // M, the thread's last row: D
+    EXPECT_EQ(threads.nextAfterReplies(10, recs.size()), Threads::kNone);  // K, the last row
+    for (std::size_t before = 1; before <= recs.size(); ++before) {
+        Threads first;
+        first.build(std::vector<TMyRec>(recs.begin(), recs.begin() + std::ptrdiff_t(before)));
+        const std::vector<Threads::Row> rows = first.rows();
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const std::size_t pos = rows[row].pos;
+            std::size_t after = row + 1;
+            while (after < rows.size() && first.depthOf(rows[after].pos) > first.depthOf(pos)) ++after;
+            const int want = after < rows.size() ? int(rows[after].pos) : Threads::kNone;
+            EXPECT_EQ(threads.nextAfterReplies(pos, before), want) << recs[pos].cid << " before " << before;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvada
