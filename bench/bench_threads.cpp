@@ -198,8 +198,8 @@ void BM_ListModelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ListModelLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// A round's tail of 10 replies to old threads placed in the conversations list (every row
-// listed again), beside the flat list's append of 10 posts above.
+// A round's tail of 10 replies to old threads placed in the conversations list (every post
+// listed, none collapsed), beside the flat list's append of 10 posts above.
 void BM_ListAppendTenReplies(benchmark::State& state) {
     ForumPosts loaded;
     loaded.setThreaded(true);
