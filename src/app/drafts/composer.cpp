@@ -193,7 +193,14 @@ void Composer::load(const ComposerStart& start) {
         end.insertFragment(QTextDocumentFragment(&quotation));
     }
     editor_->document()->setModified(false);
-    editor_->setTextCursor(end);
+    if (opened && start.quotationRtf.isEmpty()) {
+        // A draft opened again shows from its start, and a long one is laid out from there in
+        // steps once the window shows. A caret at its end would have all of it laid out before
+        // the window could show (a 500 KB draft took most of a tenth of a second).
+        editor_->moveCursor(QTextCursor::Start);
+    } else {
+        editor_->setTextCursor(end);  // below the quotation, where the answer goes
+    }
     loading_ = false;
     // A reply is listed in the drafts at once; a new post once it has a title or text.
     dirty_ = !opened || !start.quotationRtf.isEmpty();
