@@ -169,6 +169,19 @@ TEST_F(ComposerWindow, HandsTheDraftToTheExternalEditorAndThePublishFlow) {
     EXPECT_EQ(composer->editor()->toPlainText(), "changed outside");
     EXPECT_FALSE(composer->hasUnsavedChanges());
 
+    // A long document left by the editor is shown from its start and laid out in steps.
+    std::string longRtf = "{\\rtf1\\ansi ";
+    for (int n = 0; n < 3000; ++n) longRtf += "Paragraph " + std::to_string(n) + " written outside.\\par ";
+    longRtf += "The end.}";
+    editor->willEditAsRtf(longRtf);
+    QTest::mouseClick(composer->findChild<QPushButton*>(QStringLiteral("composerExternalBtn")), Qt::LeftButton);
+    QTextDocument* doc = composer->editor()->document();
+    ASSERT_EQ(doc->blockCount(), 3001);
+    const auto laidOut = [](const QTextBlock& b) { return b.layout() && b.layout()->lineCount() > 0; };
+    EXPECT_FALSE(laidOut(doc->lastBlock()));
+    EXPECT_EQ(composer->editor()->textCursor().position(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return laidOut(doc->lastBlock()); }, 10000));
+
     // No forum is open: the publish flow says so, as for "Post!" in the Notes tab.
     app->dialogs.clear();
     QTest::mouseClick(composer->findChild<QPushButton*>(QStringLiteral("composerPostBtn")), Qt::LeftButton);

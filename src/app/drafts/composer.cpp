@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
@@ -323,8 +324,18 @@ void Composer::editExternally() {
     // The editor has ended: the composer shows what it left (a draft it emptied is gone).
     ComposerDraft draft;
     loading_ = true;
-    if (loadComposerDraft(pathOf(savedTitle_), draft)) loadComposerRtf(QByteArray::fromStdString(draft.rtf), editor_->document());
-    else {
+    if (loadComposerDraft(pathOf(savedTitle_), draft)) {
+        // Shown from its start, as when the composer opens. The caret goes there before anything
+        // is laid out (without a page size nothing is): left at the end, where the reading leaves
+        // it, or moved from there, it would have all of a long draft laid out first. The page
+        // size given back, the document is laid out from its start in steps.
+        QTextDocument* doc = editor_->document();
+        const QSizeF page = doc->pageSize();
+        doc->setPageSize(QSizeF(0, 0));
+        loadComposerRtf(QByteArray::fromStdString(draft.rtf), doc);
+        editor_->moveCursor(QTextCursor::Start);
+        doc->setPageSize(page);
+    } else {
         editor_->clear();
         savedTitle_.clear();  // the flow removed the emptied draft and its entry
     }
