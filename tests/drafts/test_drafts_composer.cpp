@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -21,6 +24,7 @@
 #include "platform/languagechoice.h"
 #include "pseudowalk.h"
 #include "draftsguikit.h"
+#include "drafts/composerdocument.h"
 #include "drafts/composerdraft.h"
 #include "drafts/draftnames.h"
 #include "drafts/quotation.h"
@@ -165,6 +169,19 @@ TEST_F(ComposerWindow, HandsTheDraftToTheExternalEditorAndThePublishFlow) {
     EXPECT_EQ(composer->editor()->toPlainText(), "changed outside");
     EXPECT_FALSE(composer->hasUnsavedChanges());
 
+    // A long document left by the editor is shown from its start and laid out in steps.
+    std::string longRtf = "{\\rtf1\\ansi ";
+    for (int n = 0; n < 3000; ++n) longRtf += "Paragraph " + std::to_string(n) + " written outside.\\par ";
+    longRtf += "The end.}";
+    editor->willEditAsRtf(longRtf);
+    QTest::mouseClick(composer->findChild<QPushButton*>(QStringLiteral("composerExternalBtn")), Qt::LeftButton);
+    QTextDocument* doc = composer->editor()->document();
+    ASSERT_EQ(doc->blockCount(), 3001);
+    const auto laidOut = [](const QTextBlock& b) { return b.layout() && b.layout()->lineCount() > 0; };
+    EXPECT_FALSE(laidOut(doc->lastBlock()));
+    EXPECT_EQ(composer->editor()->textCursor().position(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return laidOut(doc->lastBlock()); }, 10000));
+
     // No forum is open: the publish flow says so, as for "Post!" in the Notes tab.
     app->dialogs.clear();
     QTest::mouseClick(composer->findChild<QPushButton*>(QStringLiteral("composerPostBtn")), Qt::LeftButton);
@@ -219,6 +236,40 @@ TEST_F(ComposerWindow, EveryControlIsNamedTranslatedAndMirrored) {
         composer->close();
     }
     installTranslations("en");
+}
+
+// A long draft opens at its start, and only what shows first is laid out before the window
+// shows; the rest follows in steps. (With the caret at its end, all of it was laid out first.)
+TEST(ComposerOpen, ALongDraftShowsFromItsStartAndIsLaidOutInSteps) {
+    guiApp();
+    TempDir folder;
+    QTextDocument draft;
+    QTextCursor c(&draft);
+    for (int n = 0; n < 3000; ++n) {
+        c.insertText(QStringLiteral("Paragraph %1 of a long answer about otters. ").arg(n));
+        c.insertBlock();
+    }
+    c.insertText(QStringLiteral("The end."));
+    ComposerHost host;
+    host.draftPath = [&](const std::string& title) { return folder.file(title + ".rtf"); };
+    ASSERT_TRUE(saveComposerDraft(host.draftPath("Long"), {composerRtf(draft).toStdString(), "", ""}).ok());
+
+    ComposerStart start;
+    start.title = QStringLiteral("Long");
+    Composer composer(host, start);
+    composer.resize(640, 480);
+    composer.show();
+    QApplication::processEvents();
+    QTextDocument* doc = composer.editor()->document();
+    ASSERT_EQ(doc->blockCount(), 3001);
+    const auto laidOut = [](const QTextBlock& b) { return b.layout() && b.layout()->lineCount() > 0; };
+    EXPECT_TRUE(laidOut(doc->firstBlock()));
+    EXPECT_FALSE(laidOut(doc->lastBlock()));
+    EXPECT_EQ(composer.editor()->textCursor().position(), 0);
+    EXPECT_EQ(composer.editor()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return laidOut(doc->lastBlock()); }, 10000));
+    EXPECT_EQ(composer.editor()->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(composer.hasUnsavedChanges());
 }
 
 struct Line {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
@@ -193,7 +194,14 @@ void Composer::load(const ComposerStart& start) {
         end.insertFragment(QTextDocumentFragment(&quotation));
     }
     editor_->document()->setModified(false);
-    editor_->setTextCursor(end);
+    if (opened && start.quotationRtf.isEmpty()) {
+        // A draft opened again shows from its start, and a long one is laid out from there in
+        // steps once the window shows. A caret at its end would have all of it laid out before
+        // the window could show (a 500 KB draft took most of a tenth of a second).
+        editor_->moveCursor(QTextCursor::Start);
+    } else {
+        editor_->setTextCursor(end);  // below the quotation, where the answer goes
+    }
     loading_ = false;
     // A reply is listed in the drafts at once; a new post once it has a title or text.
     dirty_ = !opened || !start.quotationRtf.isEmpty();
@@ -316,8 +324,18 @@ void Composer::editExternally() {
     // The editor has ended: the composer shows what it left (a draft it emptied is gone).
     ComposerDraft draft;
     loading_ = true;
-    if (loadComposerDraft(pathOf(savedTitle_), draft)) loadComposerRtf(QByteArray::fromStdString(draft.rtf), editor_->document());
-    else {
+    if (loadComposerDraft(pathOf(savedTitle_), draft)) {
+        // Shown from its start, as when the composer opens. The caret goes there before anything
+        // is laid out (without a page size nothing is): left at the end, where the reading leaves
+        // it, or moved from there, it would have all of a long draft laid out first. The page
+        // size given back, the document is laid out from its start in steps.
+        QTextDocument* doc = editor_->document();
+        const QSizeF page = doc->pageSize();
+        doc->setPageSize(QSizeF(0, 0));
+        loadComposerRtf(QByteArray::fromStdString(draft.rtf), doc);
+        editor_->moveCursor(QTextCursor::Start);
+        doc->setPageSize(page);
+    } else {
         editor_->clear();
         savedTitle_.clear();  // the flow removed the emptied draft and its entry
     }

@@ -16,6 +16,7 @@ namespace {
 // The screen shows 96 pixels per inch, and an inch has 1440 twips.
 constexpr double kTwipsPerPixel = 15.0;
 constexpr double kMaxPixels = 16384.0;
+constexpr std::size_t kRememberedLooks = 16;
 
 double pixels(int twips) { return std::clamp(twips / kTwipsPerPixel, -kMaxPixels, kMaxPixels); }
 
@@ -69,19 +70,34 @@ DocumentSink::DocumentSink(QTextDocument* doc, unsigned linkColour) : doc_(doc),
 
 DocumentSink::~DocumentSink()
 {
+    insertPending();
     cursor_.endEditBlock();
 }
 
 const QTextCharFormat& DocumentSink::format(const CharProps& props)
 {
-    if (haveFormat_ && props == lastProps_) return lastFormat_;
-    // Links are in the link colour and underlined whatever the run says. The properties are set
-    // in one fixed order, so that equal runs get formats Qt sees as equal and joins.
+    if (props.href.isEmpty()) return look(props);
+    // Links are in the link colour and underlined whatever the run says. Their look is kept like
+    // any other; only the address is each link's own.
     CharProps p = props;
-    if (!p.href.isEmpty()) {
-        p.underline = true;
-        p.foreground = linkColour_;
+    p.href.clear();
+    p.underline = true;
+    p.foreground = linkColour_;
+    linkFormat_ = look(p);
+    linkFormat_.setAnchor(true);
+    linkFormat_.setAnchorHref(props.href);
+    return linkFormat_;
+}
+
+const QTextCharFormat& DocumentSink::look(const CharProps& p)
+{
+    const auto known = std::find_if(looks_.begin(), looks_.end(), [&](const auto& e) { return e.first == p; });
+    if (known != looks_.end()) {
+        std::rotate(looks_.begin(), known, known + 1);
+        return looks_.front().second;
     }
+    // The properties are set in one fixed order (a link's address last), so that equal runs get
+    // formats Qt sees as equal and joins.
     QTextCharFormat f;
     f.setFontWeight(p.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(p.italic);
@@ -93,19 +109,26 @@ const QTextCharFormat& DocumentSink::format(const CharProps& props)
     if (p.foreground) f.setForeground(QColor::fromRgb(*p.foreground));
     if (p.background) f.setBackground(QColor::fromRgb(*p.background));
     if (!p.fontFamily.isEmpty()) f.setFontFamilies(QStringList{p.fontFamily});
-    if (!p.href.isEmpty()) {
-        f.setAnchor(true);
-        f.setAnchorHref(p.href);
-    }
-    lastProps_ = props;
-    lastFormat_ = f;
-    haveFormat_ = true;
-    return lastFormat_;
+    // A document of ever new looks keeps only the recent ones: the search stays short.
+    if (looks_.size() >= kRememberedLooks) looks_.pop_back();
+    looks_.insert(looks_.begin(), {p, f});
+    return looks_.front().second;
 }
 
 void DocumentSink::text(const QString& text, const CharProps& props)
 {
-    cursor_.insertText(text, format(props));
+    // Runs of the same look (split by groups, fields or control words that change nothing) go in
+    // as one insertion: each insertion costs far more than the characters it adds.
+    if (!pending_.isEmpty() && !(props == pendingProps_)) insertPending();
+    if (pending_.isEmpty()) pendingProps_ = props;
+    pending_ += text;
+}
+
+void DocumentSink::insertPending()
+{
+    if (pending_.isEmpty()) return;
+    cursor_.insertText(pending_, format(pendingProps_));
+    pending_.resize(0);  // keeps its room for the next run
 }
 
 void DocumentSink::picture(const Picture& picture, const CharProps& props)
@@ -114,6 +137,7 @@ void DocumentSink::picture(const Picture& picture, const CharProps& props)
         text(picturePlaceholder(picture.size), props);
         return;
     }
+    insertPending();
     const QImage image = decodePicture(picture);
     const QString name = QStringLiteral("rtfimage:%1").arg(++images_);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), image);
@@ -128,6 +152,7 @@ void DocumentSink::picture(const Picture& picture, const CharProps& props)
 
 void DocumentSink::endParagraph(const ParaProps& props)
 {
+    insertPending();
     cursor_.setBlockFormat(blockFormat(props));
     if (props.list == ListKind::None) {
         lists_.clear();

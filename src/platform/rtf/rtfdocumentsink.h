@@ -26,14 +26,20 @@ public:
 
 private:
     const QTextCharFormat& format(const CharProps& props);
+    const QTextCharFormat& look(const CharProps& props);
+    void insertPending();
     void endParagraph(const ParaProps& props);
 
     QTextDocument* doc_;
     unsigned linkColour_;
     QTextCursor cursor_;
-    CharProps lastProps_;
-    QTextCharFormat lastFormat_;
-    bool haveFormat_ = false;
+    // The looks made so far (without links), the last used first: a document switches among a
+    // handful of them, and making a format costs more than inserting its text.
+    std::vector<std::pair<CharProps, QTextCharFormat>> looks_;
+    QTextCharFormat linkFormat_;
+    // Text of one look waiting to be inserted in one piece.
+    QString pending_;
+    CharProps pendingProps_;
     int images_ = 0;
     bool ended_ = false;
     // The lists the paragraphs so far are items of, one per level; a paragraph outside every
