@@ -107,6 +107,19 @@ protected:
     std::string draftText(const std::string& title) const {
         return slurp(corvada::draftPath(f.session().programFolder, kForumId, title));
     }
+    // From Drafts mode with the reply draft titled title in the title box: Posts mode keeps the
+    // title and offers the answered post's tag, and "Post!" publishes the draft under that post.
+    void publishFromPostsMode(const std::string& title) {
+        f.PostsOrDraftsLabelClick();
+        ASSERT_EQ(f.notesMode(), corvada::NotesMode::Posts);
+        EXPECT_EQ(f.postTitle->text().toStdString(), title);
+        ASSERT_EQ(f.tagsList->selectedItems().size(), 1);
+        EXPECT_EQ(f.tagsList->selectedItems()[0]->text(), "news");
+        f.sendPostBtnClick();
+        ASSERT_EQ(w.titles(), (std::vector<std::string>{"Harvest", title}));
+        EXPECT_EQ(w.record(1).tags, "news," + corvada::replyTagItem(parent) + ",");
+        EXPECT_EQ(f.forumPosts().parentOfPost(1), 0);
+    }
     std::vector<std::string> draftsListed() const {
         std::vector<std::string> out;
         for (int i = 0; i < f.draftsList->count(); ++i) out.push_back(f.draftsList->item(i)->text().toStdString());
@@ -138,15 +151,7 @@ TEST_F(ReplyToAShownPost, ReplyWithASelectionQuotesItAndPublishesUnderTheParent)
               parent);
 
     // Back in Posts mode the post's tags are offered; "Post!" publishes the reply under it.
-    f.PostsOrDraftsLabelClick();
-    ASSERT_EQ(f.notesMode(), corvada::NotesMode::Posts);
-    EXPECT_EQ(f.postTitle->text(), "Re: Harvest");
-    ASSERT_EQ(f.tagsList->selectedItems().size(), 1);
-    EXPECT_EQ(f.tagsList->selectedItems()[0]->text(), "news");
-    f.sendPostBtnClick();
-    ASSERT_EQ(w.titles(), (std::vector<std::string>{"Harvest", "Re: Harvest"}));
-    EXPECT_EQ(w.record(1).tags, "news," + corvada::replyTagItem(parent) + ",");
-    EXPECT_EQ(f.forumPosts().parentOfPost(1), 0);
+    publishFromPostsMode("Re: Harvest");
 }
 
 TEST_F(ReplyToAShownPost, QuoteTakesTheFirstParagraphAndNeverOverwritesAnEarlierReply) {
@@ -190,14 +195,7 @@ TEST_F(ReplyToAShownPost, ARenamedReplyDraftStillAnswersThePost) {
     EXPECT_FALSE(corvada::fileExists(corvada::draftInfoPath(before)));
 
     f.postTitle->setText("Re: Harvest again");
-    f.PostsOrDraftsLabelClick();
-    ASSERT_EQ(f.notesMode(), corvada::NotesMode::Posts);
-    ASSERT_EQ(f.tagsList->selectedItems().size(), 1);
-    EXPECT_EQ(f.tagsList->selectedItems()[0]->text(), "news");
-    f.sendPostBtnClick();
-    ASSERT_EQ(w.titles(), (std::vector<std::string>{"Harvest", "Re: Harvest again"}));
-    EXPECT_EQ(w.record(1).tags, "news," + corvada::replyTagItem(parent) + ",");
-    EXPECT_EQ(f.forumPosts().parentOfPost(1), 0);
+    publishFromPostsMode("Re: Harvest again");
 }
 
 TEST_F(ReplyToAShownPost, ActsOnlyOnAShownPostAndQuotesNoNoteInItsPlace) {
