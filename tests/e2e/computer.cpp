@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
@@ -10,8 +11,32 @@
 #include "app/searchForums.h"
 #include "storage/forumsecrets.h"
 #include "app/userdialogs.h"
+#include "drafts/draftsguikit.h"
+#include "service/server.h"
 
 namespace corvada::test {
+
+std::unique_ptr<service::Service> startJourneyService(long postingCostQuibs) {
+    service::Options options;
+    options.logRequests = false;
+    options.threads = 2;
+    options.postingCostQuibs = postingCostQuibs;
+    auto started = std::make_unique<service::Service>(options);
+    if (!started->start()) throw std::runtime_error(started->lastError());
+    return started;
+}
+
+std::string journeyIni(const service::Service& service) {
+    const std::string base = service.baseUrl();
+    return makeIni({{"EXTERNALAPPS", "WordPad", StandInEditor::program()},
+                    {"URLS", "ServiceHost", base},
+                    {"URLS", "WebSite", base},
+                    {"URLS", "PinataAPI", base},
+                    {"URLS", "InfuraAPI", service.ipfsApiUrl()},
+                    {"URLS", "IPFS_gateway", base + "/ipfs/"},
+                    {"URLS", "PaymentPage", "https://pay.example.test/quibs"},
+                    {"URLS", "SupportEmail", "help@gazette.test"}});
+}
 
 Computer::Computer(const std::string& iniText, const std::string& who) : app(iniText) {
     app.start();

@@ -84,28 +84,10 @@ bool backTo(QWidget& window) {
 
 class KeyboardJourney : public ::testing::Test {
 protected:
-    KeyboardJourney() {
-        corvada::service::Options options;
-        options.logRequests = false;
-        options.threads = 2;
-        options.postingCostQuibs = 1000;
-        service = std::make_unique<Service>(options);
-        if (!service->start()) throw std::runtime_error(service->lastError());
+    KeyboardJourney() : service(startJourneyService(1000)) {
         editor = std::make_unique<StandInEditor>(editorControl);
-        creator = std::make_unique<Computer>(ini(), "creator");
-        member = std::make_unique<Computer>(ini(), "member");
-    }
-
-    std::string ini() const {
-        const std::string base = service->baseUrl();
-        return makeIni({{"EXTERNALAPPS", "WordPad", StandInEditor::program()},
-                        {"URLS", "ServiceHost", base},
-                        {"URLS", "WebSite", base},
-                        {"URLS", "PinataAPI", base},
-                        {"URLS", "InfuraAPI", service->ipfsApiUrl()},
-                        {"URLS", "IPFS_gateway", base + "/ipfs/"},
-                        {"URLS", "PaymentPage", "https://pay.example.test/quibs"},
-                        {"URLS", "SupportEmail", "help@gazette.test"}});
+        creator = std::make_unique<Computer>(journeyIni(*service), "creator");
+        member = std::make_unique<Computer>(journeyIni(*service), "member");
     }
 
     // The creator's forum, with two more members joined by request and two tagged posts.

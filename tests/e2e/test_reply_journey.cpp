@@ -72,28 +72,10 @@ std::string corvadactl(const std::string& home, const std::vector<std::string>& 
 
 class ReplyJourney : public ::testing::Test {
 protected:
-    ReplyJourney() {
-        corvada::service::Options options;
-        options.logRequests = false;
-        options.threads = 2;
-        options.postingCostQuibs = 1000;
-        service = std::make_unique<Service>(options);
-        if (!service->start()) throw std::runtime_error(service->lastError());
+    ReplyJourney() : service(startJourneyService(1000)) {
         editor = std::make_unique<StandInEditor>(editorControl);
-        author = std::make_unique<Computer>(ini(), "author");
-        member = std::make_unique<Computer>(ini(), "member");
-    }
-
-    std::string ini() const {
-        const std::string base = service->baseUrl();
-        return makeIni({{"EXTERNALAPPS", "WordPad", StandInEditor::program()},
-                        {"URLS", "ServiceHost", base},
-                        {"URLS", "WebSite", base},
-                        {"URLS", "PinataAPI", base},
-                        {"URLS", "InfuraAPI", service->ipfsApiUrl()},
-                        {"URLS", "IPFS_gateway", base + "/ipfs/"},
-                        {"URLS", "PaymentPage", "https://pay.example.test/quibs"},
-                        {"URLS", "SupportEmail", "help@gazette.test"}});
+        author = std::make_unique<Computer>(journeyIni(*service), "author");
+        member = std::make_unique<Computer>(journeyIni(*service), "member");
     }
 
     // The author's forum with two more members joined by request; the credentials for a third.
