@@ -26,6 +26,13 @@ std::unique_ptr<service::Service> startJourneyService(long postingCostQuibs);
 // external editor is the stand-in the drafts tests script.
 std::string journeyIni(const service::Service& service);
 
+class Computer;
+
+// The forum forumId of a journey: created on creator (paid and described as the journeys do), then
+// two more members joined by request straight to service, so that the forum may post. Returns
+// the editor credentials it gave the creator.
+std::string createCrowdedForum(Computer& creator, service::Service& service, const std::string& forumId);
+
 class Computer {
 public:
     // Starts the program on a fresh program folder with iniText as its corvada.ini. who names the

@@ -100,20 +100,8 @@ protected:
 };
 
 std::string KeyboardJourney::prepareForum() {
-    creator->use();
+    const std::string credentials = createCrowdedForum(*creator, *service, kForum);
     TForm1& f = creator->f();
-    EXPECT_EQ(creator->createForum(kForum, service->mintQuibs(100000), QString(700, QLatin1Char('w')),
-                                   QStringLiteral("gardener@upi")),
-              Messages{"Success. The forum is now created!"});
-    const std::string credentials = slurp(creator->forumPath(kForum, "editorCredentials.txt"));
-    const std::string role = corvada::readCredentialText(corvada::trim(credentials)).roleHash;
-    for (const char* who : {"first", "second"}) {
-        const corvada::JoinRequest request{"", kForum, service->mintQuibs(10000), role,
-                                           corvada::protocol::md5Hex(std::string("crowd ") + who),
-                                           corvada::unixTimeText()};
-        EXPECT_EQ(corvada::postForm(service->baseUrl() + "/joinForum.php", corvada::joinFields(request)),
-                  corvada::joinConfirmation(request.n));
-    }
 
     creator->openForum(kForum);
     const std::array<std::array<const char*, 3>, 2> posts = {{

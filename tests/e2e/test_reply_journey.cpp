@@ -78,8 +78,6 @@ protected:
         member = std::make_unique<Computer>(journeyIni(*service), "member");
     }
 
-    // The author's forum with two more members joined by request; the credentials for a third.
-    std::string createForum();
     void publishHarvest();
     void joinAsMember(const std::string& credentials);
 
@@ -88,23 +86,6 @@ protected:
     std::unique_ptr<StandInEditor> editor;
     std::unique_ptr<Computer> author, member;
 };
-
-std::string ReplyJourney::createForum() {
-    author->use();
-    EXPECT_EQ(author->createForum(kForum, service->mintQuibs(100000), QString(700, QLatin1Char('w')),
-                                  QStringLiteral("gardener@upi")),
-              Messages{"Success. The forum is now created!"});
-    const std::string credentials = slurp(author->forumPath(kForum, "editorCredentials.txt"));
-    const std::string role = corvada::readCredentialText(corvada::trim(credentials)).roleHash;
-    for (const char* who : {"first", "second"}) {
-        const corvada::JoinRequest request{"", kForum, service->mintQuibs(10000), role,
-                                           corvada::protocol::md5Hex(std::string("crowd ") + who),
-                                           corvada::unixTimeText()};
-        EXPECT_EQ(corvada::postForm(service->baseUrl() + "/joinForum.php", corvada::joinFields(request)),
-                  corvada::joinConfirmation(request.n));
-    }
-    return credentials;
-}
 
 void ReplyJourney::publishHarvest() {
     author->openForum(kForum);
@@ -136,7 +117,8 @@ void ReplyJourney::joinAsMember(const std::string& credentials) {
 }  // namespace
 
 TEST_F(ReplyJourney, AReplyWithAQuotationIsAnnouncedToTheAuthorAndShownInItsThread) {
-    const std::string credentials = createForum();
+    // The author's forum with two more members joined by request; the credentials for a third.
+    const std::string credentials = createCrowdedForum(*author, *service, kForum);
     ASSERT_FALSE(credentials.empty());
     ASSERT_NO_FATAL_FAILURE(publishHarvest());
     ASSERT_NO_FATAL_FAILURE(joinAsMember(credentials));
