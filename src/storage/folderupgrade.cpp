@@ -81,7 +81,8 @@ std::vector<std::string> privateFilesOf(const std::string& programFolder) {
     std::vector<std::string> files;
     (void)namesIn(program.data());  // only for the siblings a killed run left beside its mark
     addFilesEndingIn(program.hashes(), ".txt", files);
-    for (const char* ending : {".rtf", ".composer"}) addFilesEndingIn(program.scratchEdits(), ending, files);
+    // Notes, what they carry beside them, and the same kept by earlier versions (".composer").
+    for (const char* ending : {".rtf", ".info", ".composer"}) addFilesEndingIn(program.scratchEdits(), ending, files);
     addIfThere(program.scratchDraftList(), files);
     for (const std::string& name : namesIn(program.forums())) {
         const ForumFolder forum = program.forum(name);
@@ -92,8 +93,10 @@ std::vector<std::string> privateFilesOf(const std::string& programFolder) {
                                         forum.seenPosts(), forum.lastRead(), forum.ownPosts(), forum.draftList(),
                                         forum.description()})
             addIfThere(path, files);
-        // Drafts, and what the composer and a reply keep beside them (tags, the post answered).
-        for (const char* ending : {".rtf", ".composer", ".reply"}) addFilesEndingIn(forum.edits(), ending, files);
+        // Drafts and what they carry beside them (tags, the post answered), also as earlier
+        // versions kept it (".composer", ".reply").
+        for (const char* ending : {".rtf", ".info", ".composer", ".reply"})
+            addFilesEndingIn(forum.edits(), ending, files);
         addFilesEndingIn(forum.downloaded(), ".rtf", files);
     }
     return files;

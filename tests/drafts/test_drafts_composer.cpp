@@ -81,13 +81,13 @@ TEST_F(ComposerWindow, AReplyIsListedAtOnceWithItsTagsParentAndQuotation) {
     composer->close();
     EXPECT_EQ(entries(f().draftsList), Entries{"Re: Otters"});
 
-    // Deleting the draft from the list takes what the composer kept beside it too.
+    // Deleting the draft from the list takes what it carried beside it too.
     clickRow(f().draftsList, 0, Qt::LeftButton);
     app->dialogs.answerNext(true);
     clickRow(f().draftsList, 0, Qt::RightButton);
     EXPECT_EQ(entries(f().draftsList), Entries{});
     EXPECT_FALSE(fileExists(f().draftPath("Re: Otters")));
-    EXPECT_FALSE(fileExists(composerNotesPath(f().draftPath("Re: Otters"))));
+    EXPECT_FALSE(fileExists(draftInfoPath(f().draftPath("Re: Otters"))));
 }
 
 TEST_F(ComposerWindow, ClosingSavesAndReopeningShowsTheDocument) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "app/corvadaAbout.h"
 #include "app/corvadaMain.h"
@@ -10,8 +11,52 @@
 #include "app/searchForums.h"
 #include "storage/forumsecrets.h"
 #include "app/userdialogs.h"
+#include "forums/credentials.h"
+#include "forums/forumrequests.h"
+#include "net/transport.h"
+#include "protocol/md5.h"
+#include "storage/textfile.h"
+#include "drafts/draftsguikit.h"
+#include "service/server.h"
 
 namespace corvada::test {
+
+std::unique_ptr<service::Service> startJourneyService(long postingCostQuibs) {
+    service::Options options;
+    options.logRequests = false;
+    options.threads = 2;
+    options.postingCostQuibs = postingCostQuibs;
+    auto started = std::make_unique<service::Service>(options);
+    if (!started->start()) throw std::runtime_error(started->lastError());
+    return started;
+}
+
+std::string journeyIni(const service::Service& service) {
+    const std::string base = service.baseUrl();
+    return makeIni({{"EXTERNALAPPS", "WordPad", StandInEditor::program()},
+                    {"URLS", "ServiceHost", base},
+                    {"URLS", "WebSite", base},
+                    {"URLS", "PinataAPI", base},
+                    {"URLS", "InfuraAPI", service.ipfsApiUrl()},
+                    {"URLS", "IPFS_gateway", base + "/ipfs/"},
+                    {"URLS", "PaymentPage", "https://pay.example.test/quibs"},
+                    {"URLS", "SupportEmail", "help@gazette.test"}});
+}
+
+std::string createCrowdedForum(Computer& creator, service::Service& service, const std::string& forumId) {
+    creator.use();
+    EXPECT_EQ(creator.createForum(forumId, service.mintQuibs(100000), QString(700, QLatin1Char('w')),
+                                  QStringLiteral("gardener@upi")),
+              std::vector<std::string>{"Success. The forum is now created!"});
+    const std::string credentials = slurp(creator.forumPath(forumId, "editorCredentials.txt"));
+    const std::string role = readCredentialText(trim(credentials)).roleHash;
+    for (const char* who : {"first", "second"}) {
+        const JoinRequest request{"", forumId, service.mintQuibs(10000), role,
+                                  protocol::md5Hex(std::string("crowd ") + who), unixTimeText()};
+        EXPECT_EQ(postForm(service.baseUrl() + "/joinForum.php", joinFields(request)), joinConfirmation(request.n));
+    }
+    return credentials;
+}
 
 Computer::Computer(const std::string& iniText, const std::string& who) : app(iniText) {
     app.start();

@@ -3,6 +3,7 @@
 // its own scripted dialogs and its own machine identity, all in this one test process.
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,26 @@
 class TForm1;
 class QWidget;
 
+namespace corvada::service {
+class Service;
+}
+
 namespace corvada::test {
+
+// The reference service a journey's computers talk to, on loopback: quiet, two network threads,
+// a post costing postingCostQuibs. Throws when it cannot start.
+std::unique_ptr<service::Service> startJourneyService(long postingCostQuibs);
+
+// The corvada.ini of a journey's computer: every service address points at service, and the
+// external editor is the stand-in the drafts tests script.
+std::string journeyIni(const service::Service& service);
+
+class Computer;
+
+// The forum forumId of a journey: created on creator (paid and described as the journeys do), then
+// two more members joined by request straight to service, so that the forum may post. Returns
+// the editor credentials it gave the creator.
+std::string createCrowdedForum(Computer& creator, service::Service& service, const std::string& forumId);
 
 class Computer {
 public:

@@ -84,28 +84,10 @@ bool backTo(QWidget& window) {
 
 class KeyboardJourney : public ::testing::Test {
 protected:
-    KeyboardJourney() {
-        corvada::service::Options options;
-        options.logRequests = false;
-        options.threads = 2;
-        options.postingCostQuibs = 1000;
-        service = std::make_unique<Service>(options);
-        if (!service->start()) throw std::runtime_error(service->lastError());
+    KeyboardJourney() : service(startJourneyService(1000)) {
         editor = std::make_unique<StandInEditor>(editorControl);
-        creator = std::make_unique<Computer>(ini(), "creator");
-        member = std::make_unique<Computer>(ini(), "member");
-    }
-
-    std::string ini() const {
-        const std::string base = service->baseUrl();
-        return makeIni({{"EXTERNALAPPS", "WordPad", StandInEditor::program()},
-                        {"URLS", "ServiceHost", base},
-                        {"URLS", "WebSite", base},
-                        {"URLS", "PinataAPI", base},
-                        {"URLS", "InfuraAPI", service->ipfsApiUrl()},
-                        {"URLS", "IPFS_gateway", base + "/ipfs/"},
-                        {"URLS", "PaymentPage", "https://pay.example.test/quibs"},
-                        {"URLS", "SupportEmail", "help@gazette.test"}});
+        creator = std::make_unique<Computer>(journeyIni(*service), "creator");
+        member = std::make_unique<Computer>(journeyIni(*service), "member");
     }
 
     // The creator's forum, with two more members joined by request and two tagged posts.
@@ -118,20 +100,8 @@ protected:
 };
 
 std::string KeyboardJourney::prepareForum() {
-    creator->use();
+    const std::string credentials = createCrowdedForum(*creator, *service, kForum);
     TForm1& f = creator->f();
-    EXPECT_EQ(creator->createForum(kForum, service->mintQuibs(100000), QString(700, QLatin1Char('w')),
-                                   QStringLiteral("gardener@upi")),
-              Messages{"Success. The forum is now created!"});
-    const std::string credentials = slurp(creator->forumPath(kForum, "editorCredentials.txt"));
-    const std::string role = corvada::readCredentialText(corvada::trim(credentials)).roleHash;
-    for (const char* who : {"first", "second"}) {
-        const corvada::JoinRequest request{"", kForum, service->mintQuibs(10000), role,
-                                           corvada::protocol::md5Hex(std::string("crowd ") + who),
-                                           corvada::unixTimeText()};
-        EXPECT_EQ(corvada::postForm(service->baseUrl() + "/joinForum.php", corvada::joinFields(request)),
-                  corvada::joinConfirmation(request.n));
-    }
 
     creator->openForum(kForum);
     const std::array<std::array<const char*, 3>, 2> posts = {{

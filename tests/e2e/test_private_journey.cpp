@@ -110,21 +110,10 @@ protected:
         if (const char* tmp = std::getenv("TMPDIR")) oldTmp = tmp;
         setenv("TMPDIR", scratch.path().c_str(), 1);
         corvada::PrivateKeyVault::unlock(kKey);
-        corvada::service::Options options;
-        options.logRequests = false;
-        options.threads = 2;
-        service = std::make_unique<Service>(options);
-        if (!service->start()) throw std::runtime_error(service->lastError());
+        service = startJourneyService(corvada::service::Options{}.postingCostQuibs);
         editor = std::make_unique<StandInEditor>(editorControl);
-        const std::string base = service->baseUrl();
-        const std::string ini = makeIni({{"EXTERNALAPPS", "WordPad", StandInEditor::program()},
-                                         {"URLS", "ServiceHost", base},
-                                         {"URLS", "WebSite", base},
-                                         {"URLS", "PinataAPI", base},
-                                         {"URLS", "InfuraAPI", service->ipfsApiUrl()},
-                                         {"URLS", "IPFS_gateway", base + "/ipfs/"}});
-        creator = std::make_unique<Computer>(ini, "creator");
-        member = std::make_unique<Computer>(ini, "member");
+        creator = std::make_unique<Computer>(journeyIni(*service), "creator");
+        member = std::make_unique<Computer>(journeyIni(*service), "member");
     }
     ~PrivateJourney() override {
         creator.reset();

@@ -72,32 +72,12 @@ std::string corvadactl(const std::string& home, const std::vector<std::string>& 
 
 class ReplyJourney : public ::testing::Test {
 protected:
-    ReplyJourney() {
-        corvada::service::Options options;
-        options.logRequests = false;
-        options.threads = 2;
-        options.postingCostQuibs = 1000;
-        service = std::make_unique<Service>(options);
-        if (!service->start()) throw std::runtime_error(service->lastError());
+    ReplyJourney() : service(startJourneyService(1000)) {
         editor = std::make_unique<StandInEditor>(editorControl);
-        author = std::make_unique<Computer>(ini(), "author");
-        member = std::make_unique<Computer>(ini(), "member");
+        author = std::make_unique<Computer>(journeyIni(*service), "author");
+        member = std::make_unique<Computer>(journeyIni(*service), "member");
     }
 
-    std::string ini() const {
-        const std::string base = service->baseUrl();
-        return makeIni({{"EXTERNALAPPS", "WordPad", StandInEditor::program()},
-                        {"URLS", "ServiceHost", base},
-                        {"URLS", "WebSite", base},
-                        {"URLS", "PinataAPI", base},
-                        {"URLS", "InfuraAPI", service->ipfsApiUrl()},
-                        {"URLS", "IPFS_gateway", base + "/ipfs/"},
-                        {"URLS", "PaymentPage", "https://pay.example.test/quibs"},
-                        {"URLS", "SupportEmail", "help@gazette.test"}});
-    }
-
-    // The author's forum with two more members joined by request; the credentials for a third.
-    std::string createForum();
     void publishHarvest();
     void joinAsMember(const std::string& credentials);
 
@@ -106,23 +86,6 @@ protected:
     std::unique_ptr<StandInEditor> editor;
     std::unique_ptr<Computer> author, member;
 };
-
-std::string ReplyJourney::createForum() {
-    author->use();
-    EXPECT_EQ(author->createForum(kForum, service->mintQuibs(100000), QString(700, QLatin1Char('w')),
-                                  QStringLiteral("gardener@upi")),
-              Messages{"Success. The forum is now created!"});
-    const std::string credentials = slurp(author->forumPath(kForum, "editorCredentials.txt"));
-    const std::string role = corvada::readCredentialText(corvada::trim(credentials)).roleHash;
-    for (const char* who : {"first", "second"}) {
-        const corvada::JoinRequest request{"", kForum, service->mintQuibs(10000), role,
-                                           corvada::protocol::md5Hex(std::string("crowd ") + who),
-                                           corvada::unixTimeText()};
-        EXPECT_EQ(corvada::postForm(service->baseUrl() + "/joinForum.php", corvada::joinFields(request)),
-                  corvada::joinConfirmation(request.n));
-    }
-    return credentials;
-}
 
 void ReplyJourney::publishHarvest() {
     author->openForum(kForum);
@@ -154,7 +117,8 @@ void ReplyJourney::joinAsMember(const std::string& credentials) {
 }  // namespace
 
 TEST_F(ReplyJourney, AReplyWithAQuotationIsAnnouncedToTheAuthorAndShownInItsThread) {
-    const std::string credentials = createForum();
+    // The author's forum with two more members joined by request; the credentials for a third.
+    const std::string credentials = createCrowdedForum(*author, *service, kForum);
     ASSERT_FALSE(credentials.empty());
     ASSERT_NO_FATAL_FAILURE(publishHarvest());
     ASSERT_NO_FATAL_FAILURE(joinAsMember(credentials));

@@ -8,9 +8,10 @@
 #include <QTextCursor>
 
 #include "app/corvadaMain.h"
+#include "app/drafts/composer.h"
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
-#include "drafts/draftreply.h"
+#include "drafts/draftinfo.h"
 #include "posts/forumindex.h"
 #include "posts/postfiles.h"
 #include "posts/replytag.h"
@@ -41,7 +42,7 @@ TEST_F(RepliesOnService, AReplyDraftIsPublishedWithItsParentInTheSealedTags) {
     ASSERT_EQ(w.titles(), std::vector<std::string>{"Mine"});
     const std::string parent = w.record(0).cid;
     const std::string draft = w.writeDraft("Re: Mine", "{\\rtf1\\ansi Agreed.}");
-    ASSERT_TRUE(corvada::writeDraftReply(draft, {parent, {"news"}}).ok());
+    ASSERT_TRUE(corvada::writeDraftInfo(draft, {parent, {"news"}}).ok());
 
     // The member picks a tag of their own; the reference is added to what was picked.
     f.postTitle->setText("Re: Mine");
@@ -75,7 +76,7 @@ TEST_F(RepliesOnService, AReplyDraftIsPublishedWithItsParentInTheSealedTags) {
 TEST_F(RepliesOnService, ADraftWithoutAUsableParentIsAPlainPost) {
     publishFromTheWindow(w, "Mine");
     const std::string draft = w.writeDraft("Plain", "{\\rtf1\\ansi Nothing to answer.}");
-    spit(corvada::draftReplyPath(draft), "not a cid!\r\nnews\r\n");
+    spit(corvada::draftInfoPath(draft), "parent=not a cid!\r\ntags=news\r\n");
     f.postTitle->setText("Plain");
     f.tagsList->clearSelection();
     f.tagsList->findItems("news", Qt::MatchExactly).at(0)->setSelected(true);
@@ -106,6 +107,19 @@ protected:
     std::string draftText(const std::string& title) const {
         return slurp(corvada::draftPath(f.session().programFolder, kForumId, title));
     }
+    // From Drafts mode with the reply draft titled title in the title box: Posts mode keeps the
+    // title and offers the answered post's tag, and "Post!" publishes the draft under that post.
+    void publishFromPostsMode(const std::string& title) {
+        f.PostsOrDraftsLabelClick();
+        ASSERT_EQ(f.notesMode(), corvada::NotesMode::Posts);
+        EXPECT_EQ(f.postTitle->text().toStdString(), title);
+        ASSERT_EQ(f.tagsList->selectedItems().size(), 1);
+        EXPECT_EQ(f.tagsList->selectedItems()[0]->text(), "news");
+        f.sendPostBtnClick();
+        ASSERT_EQ(w.titles(), (std::vector<std::string>{"Harvest", title}));
+        EXPECT_EQ(w.record(1).tags, "news," + corvada::replyTagItem(parent) + ",");
+        EXPECT_EQ(f.forumPosts().parentOfPost(1), 0);
+    }
     std::vector<std::string> draftsListed() const {
         std::vector<std::string> out;
         for (int i = 0; i < f.draftsList->count(); ++i) out.push_back(f.draftsList->item(i)->text().toStdString());
@@ -133,19 +147,11 @@ TEST_F(ReplyToAShownPost, ReplyWithASelectionQuotesItAndPublishesUnderTheParent)
     EXPECT_TRUE(shown.contains("And one stubborn")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("beetroot")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("marrows")) << shown.toStdString();
-    EXPECT_EQ(corvada::readDraftReply(corvada::draftPath(f.session().programFolder, kForumId, "Re: Harvest")).parentCid,
+    EXPECT_EQ(corvada::readDraftInfo(corvada::draftPath(f.session().programFolder, kForumId, "Re: Harvest")).parentCid,
               parent);
 
     // Back in Posts mode the post's tags are offered; "Post!" publishes the reply under it.
-    f.PostsOrDraftsLabelClick();
-    ASSERT_EQ(f.notesMode(), corvada::NotesMode::Posts);
-    EXPECT_EQ(f.postTitle->text(), "Re: Harvest");
-    ASSERT_EQ(f.tagsList->selectedItems().size(), 1);
-    EXPECT_EQ(f.tagsList->selectedItems()[0]->text(), "news");
-    f.sendPostBtnClick();
-    ASSERT_EQ(w.titles(), (std::vector<std::string>{"Harvest", "Re: Harvest"}));
-    EXPECT_EQ(w.record(1).tags, "news," + corvada::replyTagItem(parent) + ",");
-    EXPECT_EQ(f.forumPosts().parentOfPost(1), 0);
+    publishFromPostsMode("Re: Harvest");
 }
 
 TEST_F(ReplyToAShownPost, QuoteTakesTheFirstParagraphAndNeverOverwritesAnEarlierReply) {
@@ -170,7 +176,26 @@ TEST_F(ReplyToAShownPost, QuoteTakesTheFirstParagraphAndNeverOverwritesAnEarlier
     w.app.dialogs.answerNext(true);
     f.draftsListMouseUp(Qt::RightButton);
     EXPECT_FALSE(corvada::fileExists(second));
-    EXPECT_FALSE(corvada::fileExists(corvada::draftReplyPath(second)));
+    EXPECT_FALSE(corvada::fileExists(corvada::draftInfoPath(second)));
+}
+
+// The composer Reply opens may give the draft another title: the draft still answers the post
+// when it is published from the Notes tab, and nothing it carried stays under the old title.
+TEST_F(ReplyToAShownPost, ARenamedReplyDraftStillAnswersThePost) {
+    QTest::mouseClick(f.replyBtn, Qt::LeftButton);
+    auto* composer = f.findChild<corvada::Composer*>(QStringLiteral("composer"));
+    ASSERT_NE(composer, nullptr);
+    ASSERT_EQ(composer->titleField()->text(), "Re: Harvest");
+    composer->titleField()->end(false);
+    QTest::keyClicks(composer->titleField(), " again");
+    ASSERT_TRUE(composer->save());
+    composer->close();
+    EXPECT_EQ(draftsListed(), std::vector<std::string>{"Re: Harvest again"});
+    const std::string before = corvada::draftPath(f.session().programFolder, kForumId, "Re: Harvest");
+    EXPECT_FALSE(corvada::fileExists(corvada::draftInfoPath(before)));
+
+    f.postTitle->setText("Re: Harvest again");
+    publishFromPostsMode("Re: Harvest again");
 }
 
 TEST_F(ReplyToAShownPost, ActsOnlyOnAShownPostAndQuotesNoNoteInItsPlace) {
@@ -197,7 +222,7 @@ TEST_F(ReplyToAShownPost, ActsOnlyOnAShownPostAndQuotesNoNoteInItsPlace) {
     EXPECT_EQ(f.notesMode(), corvada::NotesMode::Drafts);
     EXPECT_EQ(f.postTitle->text(), "Re: Harvest");
     EXPECT_TRUE(corvada::isEmptyDraft(draftText("Re: Harvest")));
-    EXPECT_EQ(corvada::readDraftReply(corvada::draftPath(f.session().programFolder, kForumId, "Re: Harvest")).parentCid,
+    EXPECT_EQ(corvada::readDraftInfo(corvada::draftPath(f.session().programFolder, kForumId, "Re: Harvest")).parentCid,
               parent);
 }
 

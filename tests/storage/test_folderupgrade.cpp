@@ -51,6 +51,9 @@ Fixture makeOldFolder(const std::string& home, int posts) {
     };
     priv("data/hashes/0123456789abcdef0123456789abcdef.txt", "Title: Heron\nForum: BirdsOfGoa12");
     priv("data/edits/Shopping.rtf", "{\\rtf1 binoculars}");
+    // What a note carries beside it, as kept now and as the composer of earlier versions kept it.
+    priv("data/edits/Shopping.info", "tags=birds\r\n");
+    priv("data/edits/Lists.composer", "tags=birds\r\n");
     priv("data/forums/drafts.txt", "Shopping\r\n");
     for (const std::string forum : {"BirdsOfGoa12", "Rivers4567890"}) {
         const std::string dir = "data/forums/" + forum + "/";
@@ -59,6 +62,10 @@ Fixture makeOldFolder(const std::string& home, int posts) {
                                        "lastread.txt", "published.txt", "drafts.txt", "description.rtf"})
             priv(dir + name, "line of " + name + "\n");
         priv(dir + "edits/Kingfisher.rtf", "{\\rtf1 a draft}");
+        // A reply draft's parent and tags, and the same kept by earlier versions.
+        priv(dir + "edits/Kingfisher.info", "parent=QmParent\r\ntags=birds\r\n");
+        priv(dir + "edits/Heron.reply", "QmParent\r\nbirds\r\n");
+        priv(dir + "edits/Heron.composer", "tags=birds\r\nparent=QmParent\r\n");
         for (const std::string name : {"index.txt", "indexmark.txt", "postsorder.txt", "introduced.txt"}) {
             spit(home + dir + name, "kept as it is: " + name);
             f.otherFiles[dir + name] = "kept as it is: " + name;

@@ -16,6 +16,7 @@
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
 #include "drafts/composerdraft.h"
+#include "drafts/draftinfo.h"
 #include "drafts/draftreply.h"
 #include "drafts/draftslist.h"
 #include "posts/replytag.h"
@@ -176,9 +177,8 @@ void DraftsController::draftsListMouseUp(Qt::MouseButton button) {
             return;
     }
     const std::string path = draftPath(corvada::removeMarks(entry));
-    // With what the composer keeps beside it (its tags and the post it answers), if anything.
+    // With what it carries beside it (its tags and the post it answers), if anything.
     corvada::removeComposerDraft(path);
-    corvada::forgetDraftReply(path);
     indexDocument(path);
     currentPost->clear();
     delete draftsList->takeItem(index);
@@ -215,7 +215,7 @@ void DraftsController::openReplyDraft(const corvada::ReplyDraftStart& start) {
     const std::string path = draftPath(title);
     const std::string document = start.quotationRtf.empty() ? corvada::newDraftDocument() : start.quotationRtf;
     if (!corvada::succeededOrShown(corvada::writeTextFile(path, document))) return;
-    if (!corvada::succeededOrShown(corvada::writeDraftReply(path, {start.parentCid, start.tags}))) {
+    if (!corvada::succeededOrShown(corvada::writeDraftInfo(path, {start.parentCid, start.tags}))) {
         corvada::deleteFile(path);
         return;
     }

@@ -11,7 +11,7 @@
 #include "app/userinputhold.h"
 #include "drafts/draftdocument.h"
 #include "drafts/draftnames.h"
-#include "drafts/draftreply.h"
+#include "drafts/draftinfo.h"
 #include "drafts/draftslist.h"
 #include "drafts/editorcopy.h"
 #include "platform/processlauncher.h"
@@ -147,7 +147,7 @@ void DraftsController::Button1Click() {
     currentPost->clear();
     showDraft();
     if (!corvada::fileExists(path)) {
-        corvada::forgetDraftReply(path);
+        corvada::forgetDraftInfo(path);
         unlist();
         return;
     }

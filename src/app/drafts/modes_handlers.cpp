@@ -6,7 +6,7 @@
 #include "app/drafts/draftscontroller.h"
 #include "app/uitext.h"
 #include "drafts/draftnames.h"
-#include "drafts/draftreply.h"
+#include "drafts/draftinfo.h"
 #include "drafts/draftslist.h"
 #include "drafts/scratchpadtip.h"
 #include "forums/draftstip.h"
@@ -141,6 +141,6 @@ void DraftsController::PostsOrDraftsLabelMouseDown(Qt::MouseButton button) {
 }
 
 void DraftsController::offerReplyTags() {
-    const corvada::DraftReply reply = corvada::readDraftReply(draftPath(postTitle->text().toStdString()));
+    const corvada::DraftInfo reply = corvada::readDraftInfo(draftPath(postTitle->text().toStdString()));
     if (!reply.parentCid.empty()) steps_.posts->selectTags(reply.tags);
 }

@@ -7,7 +7,7 @@
 #include "app/backgroundwork.h"
 
 #include "drafts/draftnames.h"
-#include "drafts/draftreply.h"
+#include "drafts/draftinfo.h"
 #include "net/transport.h"
 #include "protocol/endpoints.h"
 #include "posts/datetext.h"
@@ -32,7 +32,7 @@ void PostsController::sendPostBtnClick() {
     // A reply names its parent in the sealed tags; the tags the member picked stay as picked.
     const std::vector<std::string>& picked = posts_.selectedTags();
     const std::string parent =
-        readDraftReply(corvada::draftPath(session().programFolder, view.currentForumId(), typedTitle)).parentCid;
+        readDraftInfo(corvada::draftPath(session().programFolder, view.currentForumId(), typedTitle)).parentCid;
     publishTitled(typedTitle, parent.empty() ? tagText(picked) : replyTagText(picked, parent));
 }
 
