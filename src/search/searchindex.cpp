@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -144,8 +146,83 @@ int tokenizeWords(Fts5Tokenizer* pointer, void* context, int flags, const char* 
                                            length, foldToken);
 }
 
-// Registers the words tokenizer as "corvada_words" on db: needed by every connection that reads
-// or writes the words index.
+// FTS5's bm25 over the words index, computed as FTS5 computes it, with one saving: a query of a
+// single phrase (one word, or one quoted phrase) skips the phrase's weight in the whole index.
+// That weight is the same factor for every row, so the order is bm25's, but finding it walks every
+// match in the index: at 100,000 documents most of a phrase query's time.
+struct RankData {
+    double avgdl = 0;
+    std::vector<double> idf;  // by phrase; empty for a single phrase
+    std::vector<double> freq;
+};
+
+int countRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
+    ++*static_cast<sqlite3_int64*>(count);
+    return SQLITE_OK;
+}
+
+RankData* rankData(const Fts5ExtensionApi* api, Fts5Context* fts, int* rc) {
+    if (auto* data = static_cast<RankData*>(api->xGetAuxdata(fts, 0))) return data;
+    auto data = std::make_unique<RankData>();
+    sqlite3_int64 rows = 0, tokens = 0;
+    if ((*rc = api->xRowCount(fts, &rows)) != SQLITE_OK) return nullptr;
+    if ((*rc = api->xColumnTotalSize(fts, -1, &tokens)) != SQLITE_OK) return nullptr;
+    data->avgdl = rows > 0 ? double(tokens) / double(rows) : 1.0;
+    const int phrases = api->xPhraseCount(fts);
+    data->freq.assign(size_t(std::max(phrases, 0)), 0.0);
+    if (phrases > 1) {
+        for (int i = 0; i < phrases; ++i) {
+            sqlite3_int64 hits = 0;
+            if ((*rc = api->xQueryPhrase(fts, i, &hits, countRow)) != SQLITE_OK) return nullptr;
+            const double idf = std::log((double(rows) - double(hits) + 0.5) / (double(hits) + 0.5));
+            data->idf.push_back(idf <= 0.0 ? 1e-6 : idf);
+        }
+    }
+    RankData* kept = data.get();
+    if ((*rc = api->xSetAuxdata(fts, data.release(), [](void* d) { delete static_cast<RankData*>(d); })) !=
+        SQLITE_OK)
+        return nullptr;
+    return kept;
+}
+
+void rankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int, sqlite3_value**) {
+    constexpr double k1 = 1.2, b = 0.75;
+    int rc = SQLITE_OK;
+    RankData* data = rankData(api, fts, &rc);
+    if (!data) {
+        sqlite3_result_error_code(context, rc == SQLITE_OK ? SQLITE_NOMEM : rc);
+        return;
+    }
+    std::fill(data->freq.begin(), data->freq.end(), 0.0);
+    int instances = 0;
+    if ((rc = api->xInstCount(fts, &instances)) != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    for (int i = 0; i < instances; ++i) {
+        int phrase = 0, column = 0, offset = 0;
+        if ((rc = api->xInst(fts, i, &phrase, &column, &offset)) != SQLITE_OK) {
+            sqlite3_result_error_code(context, rc);
+            return;
+        }
+        if (phrase >= 0 && size_t(phrase) < data->freq.size()) data->freq[size_t(phrase)] += 1.0;
+    }
+    int rowTokens = 0;
+    if ((rc = api->xColumnSize(fts, -1, &rowTokens)) != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    double score = 0;
+    for (size_t i = 0; i < data->freq.size(); ++i) {
+        const double f = data->freq[i];
+        const double idf = data->idf.empty() ? 1.0 : data->idf[i];
+        score += idf * ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * double(rowTokens) / data->avgdl)));
+    }
+    sqlite3_result_double(context, -1.0 * score);
+}
+
+// Registers the words tokenizer as "corvada_words" and its ranking as "corvada_rank" on db: needed by
+// every connection that reads or writes the words index.
 bool registerWordsTokenizer(sqlite3* db) {
     fts5_api* api = nullptr;
     sqlite3_stmt* stmt = nullptr;
@@ -160,8 +237,10 @@ bool registerWordsTokenizer(sqlite3* db) {
         return false;
     }
     fts5_tokenizer words{createWordsTokenizer, deleteWordsTokenizer, tokenizeWords};
-    return api->xCreateTokenizer(api, "corvada_words", kind, &words,
-                                 [](void* k) { delete static_cast<WordsTokenizerKind*>(k); }) == SQLITE_OK;
+    if (api->xCreateTokenizer(api, "corvada_words", kind, &words,
+                              [](void* k) { delete static_cast<WordsTokenizerKind*>(k); }) != SQLITE_OK)
+        return false;
+    return api->xCreateFunction(api, "corvada_rank", nullptr, rankFunction, nullptr) == SQLITE_OK;
 }
 
 void unzipFunction(sqlite3_context* context, int, sqlite3_value** values) {
@@ -600,7 +679,7 @@ Result<std::vector<IndexHit>> SearchIndex::searchWords(const IndexQuery&, const 
     // stops after the first kRankedMatches instead of scoring every match and sorting them.
     std::string where = " FROM words CROSS JOIN docs ON docs.id = words.rowid WHERE words MATCH ?";
     if (!conditions.empty()) where += " AND " + conditions;
-    Statement ranked(db_, "SELECT docs.folder, docs.name, words.rowid, bm25(words)" + where +
+    Statement ranked(db_, "SELECT docs.folder, docs.name, words.rowid, corvada_rank(words)" + where +
                               " ORDER BY words.rowid DESC LIMIT " + std::to_string(kRankedMatches));
     if (!ranked.ok()) return R::failure(failed("cannot search", true));
     ranked.bind(1, match);
