@@ -93,6 +93,7 @@ struct BuiltIndex {
     std::unique_ptr<corvada::SearchIndex> index;
     double seconds = 0;
     size_t textBytes = 0;
+    bool reused = false;  // opened as a previous run kept it: not built here
 };
 
 void fill(BuiltIndex& built, int posts, const std::vector<QString>* texts = nullptr) {
@@ -113,9 +114,31 @@ void fill(BuiltIndex& built, int posts, const std::vector<QString>* texts = null
     built.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// BENCH_SEARCHINDEX_KEEP=1 keeps the indexes built (and the key the sealed ones are sealed
+// with) after the run, and the next run with it opens them instead of building them again: the
+// queries can then be profiled without the minutes of indexing before them.
+bool keepIndexes() {
+    static const bool keep = !qEnvironmentVariableIsEmpty("BENCH_SEARCHINDEX_KEEP");
+    return keep;
+}
+
+std::string keptFolder() { return corvada::scratchFolder() + "bench_searchindex_kept/"; }
+
+corvada::LocalKey benchKey() {
+    if (!keepIndexes()) return *corvada::LocalKey::generate();
+    fs::create_directories(keptFolder());
+    const std::string path = keptFolder() + "key";
+    bool ok = false;
+    if (auto kept = corvada::LocalKey::fromBytes(corvada::readFileBytes(path, &ok)); ok && kept) return *kept;
+    corvada::LocalKey key = *corvada::LocalKey::generate();
+    const std::string bytes(reinterpret_cast<const char*>(key.data()), corvada::kLocalKeySize);
+    if (!corvada::writeTextFile(path, bytes).ok()) std::abort();
+    return key;
+}
+
 // The pages sealed under a local key (storage/sealedpages.h), for the same index sealed.
 const corvada::SealedPages& sealedPages() {
-    static std::unique_ptr<corvada::SealedPages> pages = corvada::SealedPages::create(*corvada::LocalKey::generate());
+    static std::unique_ptr<corvada::SealedPages> pages = corvada::SealedPages::create(benchKey());
     return *pages;
 }
 
@@ -123,12 +146,26 @@ BuiltIndex& indexOf(int posts, bool sealed = false) {
     static std::map<std::pair<int, bool>, BuiltIndex> built;
     BuiltIndex& b = built[{posts, sealed}];
     if (!b.index) {
-        b.root = scratch("index" + std::to_string(posts) + (sealed ? "sealed" : ""));
+        const std::string name = "index" + std::to_string(posts) + (sealed ? "sealed" : "");
+        if (keepIndexes()) {
+            b.root = keptFolder() + name + "/";
+            b.reused = fs::exists(corvada::searchIndexPath(b.root));
+            if (!b.reused) fs::remove_all(b.root);
+            fs::create_directories(b.root + "data");
+        } else {
+            b.root = scratch(name);
+        }
         auto opened = sealed ? corvada::SearchIndex::open(corvada::searchIndexPath(b.root), false, sealedPages().vfsName())
                              : corvada::openOrRenewIndex(b.root, false);
         if (!opened.ok()) std::abort();
         b.index = std::move(opened.value());
-        fill(b, posts);
+        if (b.reused) {
+            // Only an index of this many posts, completely built, is taken again.
+            auto count = b.index->count("data/forums/F/downloaded/");
+            if (!count.ok() || count.value() != posts) std::abort();
+        } else {
+            fill(b, posts);
+        }
     }
     return b;
 }
@@ -176,6 +213,7 @@ void BM_Query(benchmark::State& state) {
 // args: posts, 1: the pages sealed (0: plain).
 void BM_IndexSize(benchmark::State& state) {
     BuiltIndex& b = indexOf(int(state.range(0)), state.range(1) != 0);
+    if (b.reused) state.SkipWithError("the index was kept from an earlier run, not built by this one");
     for (auto _ : state) benchmark::DoNotOptimize(b.textBytes);
     const double file = double(fs::file_size(corvada::searchIndexPath(b.root)));
     state.counters["index_MB"] = file / 1e6;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -67,11 +69,21 @@ struct TokenSink {
     int (*token)(void*, int, const char*, int, int, int);
 };
 
+// Whether a token (UTF-8 as unicode61 writes it) holds "ß" or "ẞ". A plain loop: tokens are a
+// few bytes long, and every token of every shown result passes here.
+bool hasSharpS(const unsigned char* p, int length) {
+    for (int i = 0; i + 1 < length; ++i) {
+        if (p[i] == 0xC3 && p[i + 1] == 0x9F) return true;
+        if (p[i] == 0xE1 && i + 2 < length && p[i + 1] == 0xBA && p[i + 2] == 0x9E) return true;
+    }
+    return false;
+}
+
 int foldToken(void* sinkPointer, int flags, const char* token, int length, int start, int end) {
     const auto* sink = static_cast<const TokenSink*>(sinkPointer);
-    const std::string_view text(token, static_cast<size_t>(length));
-    if (text.find("\xC3\x9F") == std::string_view::npos && text.find("\xE1\xBA\x9E") == std::string_view::npos)
+    if (!hasSharpS(reinterpret_cast<const unsigned char*>(token), length))
         return sink->token(sink->context, flags, token, length, start, end);
+    const std::string_view text(token, static_cast<size_t>(length));
     std::string folded;
     for (size_t i = 0; i < text.size();) {
         if (text.compare(i, 2, "\xC3\x9F") == 0) {
@@ -108,19 +120,109 @@ void deleteWordsTokenizer(Fts5Tokenizer* pointer) {
 int tokenizeWords(Fts5Tokenizer* pointer, void* context, int flags, const char* text, int length,
                   int (*token)(void*, int, const char*, int, int, int)) {
     auto* tokenizer = reinterpret_cast<WordsTokenizer*>(pointer);
-    std::string blanked(text, static_cast<size_t>(std::max(length, 0)));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(blanked.data());
-    for (int i = 0; i < length;) {
-        const auto [c, size] = decodeUtf8(bytes + i, length - i);
-        if (isCjk(c)) std::fill_n(blanked.begin() + i, size, ' ');
-        i += size;
+    // Snippets tokenize each shown result's whole text again, so a text without CJK letters is
+    // passed on as it is. Every CJK letter's UTF-8 (even a malformed one that decodeUtf8 reads
+    // so) begins with a byte of 0xE1 or more, and no such byte is ever inside another letter's
+    // sequence: blanking may start at the first one.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const int firstHigh = static_cast<int>(
+        std::find_if(bytes, bytes + std::max(length, 0), [](unsigned char b) { return b >= 0xE1; }) - bytes);
+    std::string blanked;
+    if (firstHigh < length) {
+        blanked.assign(text, static_cast<size_t>(length));
+        const auto* copy = reinterpret_cast<const unsigned char*>(blanked.data());
+        for (int i = firstHigh; i < length;) {
+            if (copy[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            const auto [c, size] = decodeUtf8(copy + i, length - i);
+            if (isCjk(c)) std::fill_n(blanked.begin() + i, size, ' ');
+            i += size;
+        }
     }
     TokenSink sink{context, token};
-    return tokenizer->kind->base.xTokenize(tokenizer->base, &sink, flags, blanked.data(), length, foldToken);
+    return tokenizer->kind->base.xTokenize(tokenizer->base, &sink, flags, blanked.empty() ? text : blanked.data(),
+                                           length, foldToken);
 }
 
-// Registers the words tokenizer as "corvada_words" on db: needed by every connection that reads
-// or writes the words index.
+// FTS5's bm25 over the words index, computed as FTS5 computes it, with one saving: a query of a
+// single phrase (one word, or one quoted phrase) skips the phrase's weight in the whole index.
+// That weight is the same factor for every row, so the order is bm25's, but finding it walks every
+// match in the index: at 100,000 documents most of a phrase query's time.
+struct RankData {
+    double avgdl = 0;
+    std::vector<double> idf;  // by phrase; empty for a single phrase
+    std::vector<double> freq;
+};
+
+int countRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
+    ++*static_cast<sqlite3_int64*>(count);
+    return SQLITE_OK;
+}
+
+RankData* rankData(const Fts5ExtensionApi* api, Fts5Context* fts, int* rc) {
+    if (auto* data = static_cast<RankData*>(api->xGetAuxdata(fts, 0))) return data;
+    auto data = std::make_unique<RankData>();
+    sqlite3_int64 rows = 0, tokens = 0;
+    if ((*rc = api->xRowCount(fts, &rows)) != SQLITE_OK) return nullptr;
+    if ((*rc = api->xColumnTotalSize(fts, -1, &tokens)) != SQLITE_OK) return nullptr;
+    data->avgdl = rows > 0 ? double(tokens) / double(rows) : 1.0;
+    const int phrases = api->xPhraseCount(fts);
+    data->freq.assign(size_t(std::max(phrases, 0)), 0.0);
+    if (phrases > 1) {
+        for (int i = 0; i < phrases; ++i) {
+            sqlite3_int64 hits = 0;
+            if ((*rc = api->xQueryPhrase(fts, i, &hits, countRow)) != SQLITE_OK) return nullptr;
+            const double idf = std::log((double(rows) - double(hits) + 0.5) / (double(hits) + 0.5));
+            data->idf.push_back(idf <= 0.0 ? 1e-6 : idf);
+        }
+    }
+    RankData* kept = data.get();
+    if ((*rc = api->xSetAuxdata(fts, data.release(), [](void* d) { delete static_cast<RankData*>(d); })) !=
+        SQLITE_OK)
+        return nullptr;
+    return kept;
+}
+
+void rankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int, sqlite3_value**) {
+    constexpr double k1 = 1.2, b = 0.75;
+    int rc = SQLITE_OK;
+    RankData* data = rankData(api, fts, &rc);
+    if (!data) {
+        sqlite3_result_error_code(context, rc == SQLITE_OK ? SQLITE_NOMEM : rc);
+        return;
+    }
+    std::fill(data->freq.begin(), data->freq.end(), 0.0);
+    int instances = 0;
+    if ((rc = api->xInstCount(fts, &instances)) != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    for (int i = 0; i < instances; ++i) {
+        int phrase = 0, column = 0, offset = 0;
+        if ((rc = api->xInst(fts, i, &phrase, &column, &offset)) != SQLITE_OK) {
+            sqlite3_result_error_code(context, rc);
+            return;
+        }
+        if (phrase >= 0 && size_t(phrase) < data->freq.size()) data->freq[size_t(phrase)] += 1.0;
+    }
+    int rowTokens = 0;
+    if ((rc = api->xColumnSize(fts, -1, &rowTokens)) != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    double score = 0;
+    for (size_t i = 0; i < data->freq.size(); ++i) {
+        const double f = data->freq[i];
+        const double idf = data->idf.empty() ? 1.0 : data->idf[i];
+        score += idf * ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * double(rowTokens) / data->avgdl)));
+    }
+    sqlite3_result_double(context, -1.0 * score);
+}
+
+// Registers the words tokenizer as "corvada_words" and its ranking as "corvada_rank" on db: needed by
+// every connection that reads or writes the words index.
 bool registerWordsTokenizer(sqlite3* db) {
     fts5_api* api = nullptr;
     sqlite3_stmt* stmt = nullptr;
@@ -135,8 +237,10 @@ bool registerWordsTokenizer(sqlite3* db) {
         return false;
     }
     fts5_tokenizer words{createWordsTokenizer, deleteWordsTokenizer, tokenizeWords};
-    return api->xCreateTokenizer(api, "corvada_words", kind, &words,
-                                 [](void* k) { delete static_cast<WordsTokenizerKind*>(k); }) == SQLITE_OK;
+    if (api->xCreateTokenizer(api, "corvada_words", kind, &words,
+                              [](void* k) { delete static_cast<WordsTokenizerKind*>(k); }) != SQLITE_OK)
+        return false;
+    return api->xCreateFunction(api, "corvada_rank", nullptr, rankFunction, nullptr) == SQLITE_OK;
 }
 
 void unzipFunction(sqlite3_context* context, int, sqlite3_value** values) {
@@ -575,7 +679,7 @@ Result<std::vector<IndexHit>> SearchIndex::searchWords(const IndexQuery&, const 
     // stops after the first kRankedMatches instead of scoring every match and sorting them.
     std::string where = " FROM words CROSS JOIN docs ON docs.id = words.rowid WHERE words MATCH ?";
     if (!conditions.empty()) where += " AND " + conditions;
-    Statement ranked(db_, "SELECT docs.folder, docs.name, words.rowid, bm25(words)" + where +
+    Statement ranked(db_, "SELECT docs.folder, docs.name, words.rowid, corvada_rank(words)" + where +
                               " ORDER BY words.rowid DESC LIMIT " + std::to_string(kRankedMatches));
     if (!ranked.ok()) return R::failure(failed("cannot search", true));
     ranked.bind(1, match);
@@ -605,17 +709,33 @@ Result<std::vector<IndexHit>> SearchIndex::searchWords(const IndexQuery&, const 
     std::vector<IndexHit> hits;
     hits.reserve(matches.size());
     for (Match& m : matches) hits.push_back({std::move(m.folder), std::move(m.name), {}});
-    // Snippets cost a read of the text: only the first results get one, each looked up by its
-    // row, so the matching is not run over every document a second time.
-    Statement& snippet = cached("SELECT snippet(words, 0, char(1), char(2), '…', 16) FROM words "
-                                "WHERE words MATCH ? AND rowid = ?");
-    for (size_t n = 0; n < std::min(snippets, matches.size()); ++n) {
-        if (n) snippet.reset();
+    // Snippets cost a read of the text: only the first results get one. They come from one pass
+    // of the match over the rows those results span (among the newest matches, which the scoring
+    // has just read), not from a lookup per result: each lookup would set the match up and seek
+    // it in every segment of the index again, which at 100,000 documents cost more than the pass.
+    const size_t shown = std::min(snippets, matches.size());
+    if (shown > 0) {
+        std::map<int64_t, size_t> resultOf;
+        std::string ids = "[";
+        for (size_t n = 0; n < shown; ++n) {
+            resultOf[matches[n].id] = n;
+            ids += (n ? "," : "") + std::to_string(matches[n].id);
+        }
+        ids += "]";
+        // "+rowid": the list only picks rows out of the pass; it must not turn into lookups.
+        Statement& snippet = cached("SELECT rowid, snippet(words, 0, char(1), char(2), '…', 16) FROM words "
+                                    "WHERE words MATCH ?1 AND rowid >= ?2 AND rowid <= ?3 "
+                                    "AND +rowid IN (SELECT value FROM json_each(?4))");
         snippet.bind(1, match);
-        snippet.bind(2, matches[n].id);
-        if (snippet.step() == SQLITE_ROW) hits[n].snippet = snippet.text(0);
+        snippet.bind(2, resultOf.begin()->first);
+        snippet.bind(3, resultOf.rbegin()->first);
+        snippet.bind(4, ids);
+        while ((rc = snippet.step()) == SQLITE_ROW) {
+            const auto result = resultOf.find(snippet.integer(0));
+            if (result != resultOf.end()) hits[result->second].snippet = snippet.text(1);
+        }
+        snippet.reset();
     }
-    snippet.reset();
     return R::success(std::move(hits));
 }
 

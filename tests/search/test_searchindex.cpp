@@ -99,6 +99,33 @@ TEST_F(IndexFixture, ResultsAreRankedAndOnlyTheFirstCarrySnippets) {
     EXPECT_EQ(limited.value().size(), 2u);
 }
 
+// With two words, the rarer one weighs more: the post saying the rare word thrice ranks above the
+// one saying the common word thrice, though its name sorts after it.
+TEST(IndexRanking, TheRarerWordOfTwoWeighsMore) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    auto opened = openOrRenewIndex(dir.path(), false);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    SearchIndex& index = *opened.value();
+    ASSERT_TRUE(index.begin().ok());
+    ASSERT_TRUE(index.put({kPosts, "QmA.rtf", 1, 1}, QStringLiteral("meadow meadow meadow otter.")).ok());
+    ASSERT_TRUE(index.put({kPosts, "QmB.rtf", 1, 1}, QStringLiteral("meadow otter otter otter.")).ok());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(index.put({kPosts, "QmMeadow" + std::to_string(i) + ".rtf", 1, 1}, QStringLiteral("a meadow.")).ok());
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(index.put({kPosts, "QmOther" + std::to_string(i) + ".rtf", 1, 1}, QStringLiteral("a lake.")).ok());
+    ASSERT_TRUE(index.commit().ok());
+    auto found = index.search(parseIndexQuery("meadow otter"), kPosts, 0, 0);
+    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_EQ(found.value().size(), 2u);
+    EXPECT_EQ(found.value()[0].name, "QmB.rtf");
+    // One word alone: the post saying it most often first, as ever.
+    auto meadow = index.search(parseIndexQuery("meadow"), kPosts, 0, 0);
+    ASSERT_TRUE(meadow.ok());
+    ASSERT_EQ(meadow.value().size(), 5u);
+    EXPECT_EQ(meadow.value()[0].name, "QmA.rtf");
+}
+
 // Past the ranked matches, the rest follow newest first: every match is listed once, and a strong
 // match among the newest comes first however many weaker ones there are.
 TEST(IndexRanking, OnlyTheNewestMatchesAreScored) {
