@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 
 #include <functional>
@@ -214,6 +215,121 @@ const Case kCases[] = {
     {"empty document", [](QTextDocument&, QTextCursor&) {}},
 };
 
+// Every paragraph and run feature the writer knows, except pictures (whose PNG bytes are the
+// image library's), in a document whose default font is named so that it is the same anywhere.
+void buildSettled(QTextDocument& doc)
+{
+    doc.setDefaultFont(QFont(QStringLiteral("Calibri"), 11));
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setLayoutDirection(Qt::RightToLeft);
+    c.setBlockFormat(centred);
+    c.insertText(QStringLiteral("back\\slash {braces} tab\there caf\u00E9 \u0416 \u65E5 \U0001F600 nb\u00A0sp "
+                                "hard\u2011hyphen line\u2028break ctl\u0001"));
+
+    QTextBlockFormat spaced;
+    spaced.setAlignment(Qt::AlignJustify);
+    spaced.setLayoutDirection(Qt::LeftToRight);
+    spaced.setLeftMargin(48);
+    spaced.setTextIndent(-24);
+    spaced.setRightMargin(24);
+    spaced.setTopMargin(16);
+    spaced.setBottomMargin(8);
+    spaced.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+    c.insertBlock(spaced);
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("bold "), f);
+    f = QTextCharFormat();
+    f.setFontItalic(true);
+    f.setFontUnderline(true);
+    f.setFontStrikeOut(true);
+    c.insertText(QStringLiteral("marked "), f);
+    f = QTextCharFormat();
+    f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("up"), f);
+    f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    c.insertText(QStringLiteral("down"), f);
+    f = QTextCharFormat();
+    f.setFontFamilies({QStringLiteral("DejaVu Serif")});
+    f.setFontPointSize(23.5);
+    f.setForeground(QColor(200, 10, 30));
+    f.setBackground(QColor(255, 255, 0));
+    c.insertText(QStringLiteral(" big red"), f);
+    f.setFontFamilies({QStringLiteral("Caf\u00E9\tSans;")});
+    f.setForeground(QColor(0, 0, 255));
+    c.insertText(QStringLiteral(" named"), f);
+
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    right.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    c.insertBlock(right);
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://x.example/a?b=\"q\"&c=\\{}\u00E9\tz"));
+    link.setFontUnderline(true);
+    link.setForeground(QColor(0, 0, 255));
+    c.insertText(QStringLiteral("a link"), link);
+    QTextCharFormat boldLink = link;
+    boldLink.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral(" going on"), boldLink);
+    c.insertText(QStringLiteral(" between "), QTextCharFormat());
+    link.setAnchorHref(QStringLiteral("mailto:someone@example.org"));
+    c.insertText(QStringLiteral("mail"), link);
+
+    QTextBlockFormat plain;
+    c.insertBlock(plain, QTextCharFormat());
+    c.insertText(QStringLiteral("bullet one"));
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(1);
+    c.createList(bullets);
+    c.insertBlock();
+    c.insertText(QStringLiteral("bullet two"));
+    c.insertBlock(plain);
+    c.insertText(QStringLiteral("deeper"));
+    bullets.setStyle(QTextListFormat::ListSquare);
+    bullets.setIndent(3);
+    c.createList(bullets);
+    c.insertBlock(plain);
+    c.insertText(QStringLiteral("first"));
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setIndent(1);
+    c.createList(numbers);
+    for (const char* item : {"second", "third"}) {
+        c.insertBlock();
+        c.insertText(QString::fromLatin1(item));
+    }
+
+    QTextBlockFormat indented;
+    indented.setIndent(1);
+    indented.setLineHeight(24, QTextBlockFormat::MinimumHeight);
+    c.insertBlock(indented);
+    c.insertText(QStringLiteral("indented"));
+    c.insertBlock(plain);
+}
+
+// What buildSettled is written as: a draft saved again is the file it was, and the programs that
+// read ours (the post views, AbiWord, WordPad-class editors) get the forms they were checked with.
+const char kSettled[] =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}{\\f1\\fnil\\fcharset0 DejaVu Serif;}{\\f2\\fnil\\fcharset0 Caf\\u233?\\u9?Sans;}}\r\n"
+    "{\\colortbl ;\\red200\\green10\\blue30;\\red255\\green255\\blue0;\\red0\\green0\\blue255;}\r\n"
+    "\\viewkind4\\uc1 \r\n"
+    "\\pard\\qc\\rtlpar {\\f0\\fs22 back\\\\slash \\{braces\\} tab\\tab here caf\\u233? \\u1046? \\u26085? \\u-10179?\\u-8704? nb\\~sp hard\\_hyphen line\\line break ctl}\\par\r\n"
+    "\\pard\\qj\\ltrpar\\li720\\fi-360\\ri360\\sb240\\sa120\\sl276\\slmult1 {\\b\\f0\\fs22 bold }{\\i\\ul\\strike\\f0\\fs22 marked }{\\super\\f0\\fs22 up}{\\sub\\f0\\fs22 down}{\\f1\\fs47\\cf1\\highlight2  big red}{\\f2\\fs47\\cf3\\highlight2  named}\\par\r\n"
+    "\\pard\\qr\\sl-300\\slmult0 {\\field{\\*\\fldinst{HYPERLINK \"https://x.example/a?b=\\\\\"q\\\\\"&c=\\\\\\\\\\{\\}\\u233?\\u9?z\"}}{\\fldrslt{{\\ul\\f0\\fs22\\cf3 a link}{\\b\\ul\\f0\\fs22\\cf3  going on}}}}{\\f0\\fs22  between }{\\field{\\*\\fldinst{HYPERLINK \"mailto:someone@example.org\"}}{\\fldrslt{{\\ul\\f0\\fs22\\cf3 mail}}}}\\par\r\n"
+    "\\pard{\\pntext\\f0 \\u8226?\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\u8226?}}\\li720\\fi-360 {\\f0\\fs22 bullet one}\\par\r\n"
+    "\\pard{\\pntext\\f0 \\u8226?\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\u8226?}}\\li720\\fi-360 {\\f0\\fs22 bullet two}\\par\r\n"
+    "\\pard{\\pntext\\f0 \\u8226?\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\u8226?}}\\ilvl2\\li1440\\fi-360 {\\f0\\fs22 deeper}\\par\r\n"
+    "\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\li720\\fi-360 {\\f0\\fs22 first}\\par\r\n"
+    "\\pard{\\pntext\\f0 2.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\li720\\fi-360 {\\f0\\fs22 second}\\par\r\n"
+    "\\pard{\\pntext\\f0 3.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\li720\\fi-360 {\\f0\\fs22 third}\\par\r\n"
+    "\\pard\\li600\\sl360\\slmult0 {\\f0\\fs22 indented}\\par\r\n"
+    "\\pard \\par\r\n"
+    "}";
+
 }  // namespace
 
 TEST(RtfWriter, ReaderGetsBackWhatWasWritten)
@@ -255,4 +371,11 @@ TEST(RtfWriter, OutputIsPlainAsciiRtfThatOtherEditorsRead)
     EXPECT_TRUE(rtf.contains("\\{x\\}"));
     EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst{HYPERLINK \"https://s.example/\"}}{\\fldrslt{"));
     EXPECT_TRUE(rtf.contains("{\\colortbl ;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}"));
+}
+
+TEST(RtfWriter, WritesEachFeatureInItsSettledForm)
+{
+    QTextDocument doc;
+    buildSettled(doc);
+    EXPECT_EQ(writeRtf(doc).toStdString(), kSettled);
 }

@@ -1,7 +1,6 @@
 #include "platform/rtf/rtf.h"
 
 #include <QBuffer>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QTextBlock>
@@ -14,6 +13,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace corvada {
 namespace {
@@ -41,43 +42,50 @@ QByteArray unicodeEscape(char16_t u)
     return out;
 }
 
+// The most one character of text takes as RTF: "\u-32768?".
+constexpr qsizetype kMaxEscapedChar = 9;
+
 // Text as RTF, appended to out: the three special characters escaped, everything beyond ASCII
-// as a signed \uN with "?" for readers that do not know Unicode. Runs of plain ASCII are copied
-// in one piece.
+// as a signed \uN with "?" for readers that do not know Unicode. Written straight into out's
+// buffer, grown once for the worst case and cut back after.
 void appendEscaped(QByteArray& out, QStringView text)
 {
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * kMaxEscapedChar);
+    char* const first = out.data();
+    char* at = first + start;
+    auto put = [&at](const char* word, size_t length) {
+        std::memcpy(at, word, length);
+        at += length;
+    };
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const char16_t* const end = p + text.size();
-    char plain[256];
-    int n = 0;
-    auto flush = [&] {
-        out.append(plain, n);
-        n = 0;
-    };
     for (; p != end; ++p) {
         const char16_t u = *p;
         if (u >= 0x20 && u < 0x80 && u != u'\\' && u != u'{' && u != u'}') {
-            plain[n++] = static_cast<char>(u);
-            if (n == static_cast<int>(sizeof plain)) flush();
+            *at++ = static_cast<char>(u);
             continue;
         }
-        flush();
         switch (u) {
-        case u'\\': out += "\\\\"; continue;
-        case u'{': out += "\\{"; continue;
-        case u'}': out += "\\}"; continue;
-        case u'\t': out += "\\tab "; continue;
+        case u'\\': put("\\\\", 2); continue;
+        case u'{': put("\\{", 2); continue;
+        case u'}': put("\\}", 2); continue;
+        case u'\t': put("\\tab ", 5); continue;
         case u'\n':
-        case 0x2028: out += "\\line "; continue;
-        case 0x00A0: out += "\\~"; continue;
-        case 0x2011: out += "\\_"; continue;
+        case 0x2028: put("\\line ", 6); continue;
+        case 0x00A0: put("\\~", 2); continue;
+        case 0x2011: put("\\_", 2); continue;
         case 0xFFFC: continue;  // an object (picture) is written on its own
         default: break;
         }
         if (u < 0x20) continue;
-        appendUnicodeEscape(out, u);
+        // A signed 16-bit number: most non-ASCII letters are one each.
+        put("\\u", 2);
+        const int value = u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u);
+        at = std::to_chars(at, at + 6, value).ptr;
+        *at++ = '?';
     }
-    flush();
+    out.resize(at - first);
 }
 
 QByteArray escapeText(const QString& text)
@@ -135,7 +143,7 @@ QImage imageOf(const QTextDocument& doc, const QTextImageFormat& f)
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument& doc) : doc_(doc)
+    explicit Writer(const QTextDocument& doc) : doc_(doc), text_(doc.toRawText())
     {
         fonts_ << doc.defaultFont().family();
         body_.reserve(doc.characterCount() + doc.characterCount() / 4 + 1024);
@@ -144,10 +152,36 @@ public:
     QByteArray write()
     {
         for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next()) block(b);
-        return header() + body_ + "}";
+        QByteArray out = header();
+        out.reserve(out.size() + body_.size() + 1);
+        out += body_;
+        out += '}';
+        return out;
     }
 
 private:
+    // What a paragraph format writes, made once per format: a document has a handful.
+    struct Paragraph {
+        bool made = false;
+        QByteArray opening;  // \pard, the alignment and the direction
+        const QTextList* list = nullptr;
+        bool numbered = false;
+        QByteArray item;     // a bulleted list's item: the same for each
+        QByteArray indents;  // outside lists
+        QByteArray closing;  // the right indent, the spacing and the blank that ends the words
+    };
+
+    // What a character format writes. Its control words are made when text first needs them,
+    // so that the font and colour tables list what is used in the order it is met.
+    struct Run {
+        bool made = false;
+        bool image = false;
+        QString href;         // the link it is part of; empty outside links
+        QByteArray linkOpening;  // the field that makes it a link
+        bool worded = false;
+        QByteArray words;
+    };
+
     QByteArray header() const
     {
         QByteArray h = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
@@ -185,48 +219,96 @@ private:
         return static_cast<int>(i) + 1;  // entry 0 is the automatic colour
     }
 
-    void block(const QTextBlock& b)
+    Paragraph& paragraphOf(const QTextBlock& b)
     {
+        const auto index = static_cast<size_t>(b.blockFormatIndex());
+        if (index >= paragraphs_.size()) paragraphs_.resize(index + 1);
+        Paragraph& p = paragraphs_[index];
+        if (p.made) return p;
+        p.made = true;
         const QTextBlockFormat f = b.blockFormat();
-        body_ += "\\pard";
+        p.opening = "\\pard";
         const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-        if (a & Qt::AlignHCenter) body_ += "\\qc";
-        else if (a & Qt::AlignJustify) body_ += "\\qj";
-        else if (a & Qt::AlignRight) body_ += "\\qr";
-        if (f.layoutDirection() == Qt::RightToLeft) body_ += "\\rtlpar";
-        else if (f.layoutDirection() == Qt::LeftToRight) body_ += "\\ltrpar";
-        const QTextList* list = b.textList();
-        if (list != nullptr) {
-            body_ += listItem(b, *list);
+        if (a & Qt::AlignHCenter) p.opening += "\\qc";
+        else if (a & Qt::AlignJustify) p.opening += "\\qj";
+        else if (a & Qt::AlignRight) p.opening += "\\qr";
+        if (f.layoutDirection() == Qt::RightToLeft) p.opening += "\\rtlpar";
+        else if (f.layoutDirection() == Qt::LeftToRight) p.opening += "\\ltrpar";
+        p.list = b.textList();  // the list a block is in is its format's
+        if (p.list != nullptr) {
+            p.numbered = !isBullet(*p.list);
+            if (!p.numbered) p.item = listItem(b, *p.list);
         } else {
             const double left = f.leftMargin() + f.indent() * doc_.indentWidth();
-            if (left != 0) body_ += "\\li" + number(twips(left));
-            if (f.textIndent() != 0) body_ += "\\fi" + number(twips(f.textIndent()));
+            if (left != 0) p.indents += "\\li" + number(twips(left));
+            if (f.textIndent() != 0) p.indents += "\\fi" + number(twips(f.textIndent()));
         }
-        if (f.rightMargin() != 0) body_ += "\\ri" + number(twips(f.rightMargin()));
-        if (f.topMargin() > 0) body_ += "\\sb" + number(twips(f.topMargin()));
-        if (f.bottomMargin() > 0) body_ += "\\sa" + number(twips(f.bottomMargin()));
-        body_ += lineSpacing(f);
-        body_ += ' ';
+        if (f.rightMargin() != 0) p.closing += "\\ri" + number(twips(f.rightMargin()));
+        if (f.topMargin() > 0) p.closing += "\\sb" + number(twips(f.topMargin()));
+        if (f.bottomMargin() > 0) p.closing += "\\sa" + number(twips(f.bottomMargin()));
+        p.closing += lineSpacing(f);
+        p.closing += ' ';
+        return p;
+    }
+
+    Run& runOf(const QTextFragment& fragment)
+    {
+        const auto index = static_cast<size_t>(fragment.charFormatIndex());
+        if (index >= runs_.size()) runs_.resize(index + 1);
+        Run& r = runs_[index];
+        if (!r.made) {
+            const QTextCharFormat f = fragment.charFormat();
+            r.image = f.isImageFormat();
+            if (f.isAnchor()) r.href = f.anchorHref();
+            if (!r.href.isEmpty())
+                r.linkOpening = "{\\field{\\*\\fldinst{HYPERLINK " + fieldArgument(r.href) + "}}{\\fldrslt{";
+            r.made = true;
+        }
+        return r;
+    }
+
+    void block(const QTextBlock& b)
+    {
+        const Paragraph& p = paragraphOf(b);
+        body_ += p.opening;
+        if (p.list == nullptr) body_ += p.indents;
+        else body_ += p.numbered ? listItem(b, *p.list) : p.item;
+        body_ += p.closing;
 
         QString openLink;
-        const QString text = b.text();
+        int position = b.position();  // a block's fragments follow each other without a gap
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat cf = fragment.charFormat();
-            const QString href = cf.isAnchor() ? cf.anchorHref() : QString();
-            if (href != openLink) {
+            const int at = position;
+            position += fragment.length();
+            Run& r = runOf(fragment);
+            if (r.href != openLink) {
                 if (!openLink.isEmpty()) body_ += "}}}";
-                if (!href.isEmpty())
-                    body_ += "{\\field{\\*\\fldinst{HYPERLINK " + fieldArgument(href) + "}}{\\fldrslt{";
-                openLink = href;
+                body_ += r.linkOpening;
+                openLink = r.href;
             }
-            if (cf.isImageFormat()) images(fragment, cf.toImageFormat());
-            else run(QStringView(text).mid(fragment.position() - b.position(), fragment.length()), cf,
-                     fragment.charFormatIndex());
+            if (r.image) {
+                images(fragment, fragment.charFormat().toImageFormat());
+                continue;
+            }
+            if (!r.worded) {
+                r.words = words(fragment.charFormat());
+                r.worded = true;
+            }
+            body_ += '{';
+            body_ += r.words;
+            appendEscaped(body_, QStringView(text_).mid(at, fragment.length()));
+            body_ += '}';
         }
         if (!openLink.isEmpty()) body_ += "}}}";
         body_ += "\\par\r\n";
+    }
+
+    static bool isBullet(const QTextList& list)
+    {
+        const QTextListFormat::Style style = list.format().style();
+        return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+               style == QTextListFormat::ListSquare;
     }
 
     // A list item in the paragraph-numbering form every RTF editor reads: the label as text for
@@ -234,9 +316,7 @@ private:
     // in front of the text.
     QByteArray listItem(const QTextBlock& b, const QTextList& list)
     {
-        const QTextListFormat::Style style = list.format().style();
-        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-                            style == QTextListFormat::ListSquare;
+        const bool bullet = isBullet(list);
         const int level = std::clamp(list.format().indent() - 1, 0, 8);
         QByteArray out = "{\\pntext\\f0 " + (bullet ? unicodeEscape(0x2022) : escapeText(list.itemText(b))) + "\\tab}";
         out += bullet ? "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb" + unicodeEscape(0x2022) + "}}"
@@ -261,17 +341,6 @@ private:
         default:
             return {};
         }
-    }
-
-    void run(QStringView text, const QTextCharFormat& f, int formatIndex)
-    {
-        body_ += '{';
-        // A document has a handful of formats: the control words of each are made once.
-        auto known = wordsOfFormat_.constFind(formatIndex);
-        if (known == wordsOfFormat_.cend()) known = wordsOfFormat_.insert(formatIndex, words(f));
-        body_ += *known;
-        appendEscaped(body_, text);
-        body_ += '}';
     }
 
     QByteArray words(const QTextCharFormat& f)
@@ -323,8 +392,10 @@ private:
     const QTextDocument& doc_;
     QStringList fonts_;
     QList<QRgb> colors_;
+    const QString text_;  // the document's text, where a fragment's position is its place
     QByteArray body_;
-    QHash<int, QByteArray> wordsOfFormat_;
+    std::vector<Paragraph> paragraphs_;  // by block format index
+    std::vector<Run> runs_;              // by character format index
 };
 
 }  // namespace
