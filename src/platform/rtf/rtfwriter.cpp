@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace corvada {
@@ -45,15 +46,11 @@ QByteArray unicodeEscape(char16_t u)
 // The most one character of text takes as RTF: "\u-32768?".
 constexpr qsizetype kMaxEscapedChar = 9;
 
-// Text as RTF, appended to out: the three special characters escaped, everything beyond ASCII
-// as a signed \uN with "?" for readers that do not know Unicode. Written straight into out's
-// buffer, grown once for the worst case and cut back after.
-void appendEscaped(QByteArray& out, QStringView text)
+// Text as RTF, written from at on (room for kMaxEscapedChar bytes a character): the three special
+// characters escaped, everything beyond ASCII as a signed \uN with "?" for readers that do not
+// know Unicode. Returns where it ended.
+char* escapeInto(char* at, QStringView text)
 {
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * kMaxEscapedChar);
-    char* const first = out.data();
-    char* at = first + start;
     auto put = [&at](const char* word, size_t length) {
         std::memcpy(at, word, length);
         at += length;
@@ -85,6 +82,29 @@ void appendEscaped(QByteArray& out, QStringView text)
         at = std::to_chars(at, at + 6, value).ptr;
         *at++ = '?';
     }
+    return at;
+}
+
+// Text as RTF, appended to out: grown once for the worst case and cut back after.
+void appendEscaped(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * kMaxEscapedChar);
+    char* const first = out.data();
+    out.resize(escapeInto(first + start, text) - first);
+}
+
+// A run as a group, appended to out: its control words, then its text.
+void appendRun(QByteArray& out, const QByteArray& words, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 2 + words.size() + text.size() * kMaxEscapedChar);
+    char* const first = out.data();
+    char* at = first + start;
+    *at++ = '{';
+    std::memcpy(at, words.constData(), static_cast<size_t>(words.size()));
+    at = escapeInto(at + words.size(), text);
+    *at++ = '}';
     out.resize(at - first);
 }
 
@@ -146,17 +166,15 @@ public:
     explicit Writer(const QTextDocument& doc) : doc_(doc), text_(doc.toRawText())
     {
         fonts_ << doc.defaultFont().family();
-        body_.reserve(doc.characterCount() + doc.characterCount() / 4 + 1024);
+        body_.reserve(doc.characterCount() + doc.characterCount() / 2 + 4096);
     }
 
     QByteArray write()
     {
         for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next()) block(b);
-        QByteArray out = header();
-        out.reserve(out.size() + body_.size() + 1);
-        out += body_;
-        out += '}';
-        return out;
+        body_ += '}';
+        body_.prepend(header());  // in the body's own buffer when it has the room
+        return std::move(body_);
     }
 
 private:
@@ -295,10 +313,7 @@ private:
                 r.words = words(fragment.charFormat());
                 r.worded = true;
             }
-            body_ += '{';
-            body_ += r.words;
-            appendEscaped(body_, QStringView(text_).mid(at, fragment.length()));
-            body_ += '}';
+            appendRun(body_, r.words, QStringView(text_).mid(at, fragment.length()));
         }
         if (!openLink.isEmpty()) body_ += "}}}";
         body_ += "\\par\r\n";
