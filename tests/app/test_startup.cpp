@@ -191,7 +191,7 @@ TEST(Startup, NoRequestBeforeTheWindowAndTheFeeFetchedBehindIt) {
     EXPECT_EQ(silent.connections(), 0);
 
     f.PageControl1->setCurrentWidget(f.TabSheet1);
-    QTRY_COMPARE(silent.connections(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.connections() == 1; }, 5000));
     // The window went on while the site keeps silent; the form keeps the usual minimum.
     EXPECT_EQ(f.minFees->minimum(), 100);
     f.PageControl1->setCurrentWidget(f.TabSheet2);

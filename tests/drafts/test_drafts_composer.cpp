@@ -125,7 +125,7 @@ TEST_F(ComposerWindow, AutosavesWhileTyping) {
     composer->setAutosaveInterval(50);
     QTest::keyClicks(composer->editor(), QStringLiteral("no title yet"));
     // Text without a title is kept under one of its own, listed like any draft.
-    QTRY_VERIFY(!composer->hasUnsavedChanges());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !composer->hasUnsavedChanges(); }, 5000));
     const std::string title = composer->draftTitle().toStdString();
     EXPECT_EQ(composer->titleField()->text().toStdString(), title);
     EXPECT_EQ(entries(f().draftsList), Entries{title});
@@ -134,7 +134,7 @@ TEST_F(ComposerWindow, AutosavesWhileTyping) {
     // A new title moves the draft and its entry; the old file goes.
     composer->titleField()->selectAll();
     QTest::keyClicks(composer->titleField(), QStringLiteral("Named"));
-    QTRY_VERIFY(!composer->hasUnsavedChanges());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !composer->hasUnsavedChanges(); }, 5000));
     EXPECT_EQ(entries(f().draftsList), Entries{"Named"});
     EXPECT_EQ(draftText(f().draftPath("Named")), "no title yet");
     EXPECT_FALSE(fileExists(f().draftPath(title)));

@@ -427,7 +427,7 @@ TEST(MinimumFee, FeeFileSetsTheLowerBound) {
         AppFixture app(iniFor(svc->baseUrl()));
         app.start();
         app.main().PageControl1->setCurrentWidget(app.main().TabSheet1);
-        QTRY_COMPARE(app.main().minFees->minimum(), c.minimum);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.main().minFees->minimum() == c.minimum; }, 5000)) << c.served;
         EXPECT_EQ(app.main().minFees->minimum(), c.minimum) << c.served;
         EXPECT_EQ(app.main().minFees->maximum(), c.maximum) << c.served;
         EXPECT_EQ(app.main().minFees->value(), c.value) << c.served;
