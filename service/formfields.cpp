@@ -1,6 +1,7 @@
 #include "service/formfields.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace corvada::service {
 
@@ -13,9 +14,13 @@ int hexValue(char c) {
 
 namespace {
 
-std::optional<std::string> percentDecode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
+// Appends text decoded ("+" a blank, "%XY" a byte); false on a malformed escape.
+bool appendDecoded(std::string& out, std::string_view text) {
+    if (text.find_first_of("+%") == std::string_view::npos) {  // most names and values
+        out.append(text);
+        return true;
+    }
+    out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '+') {
@@ -23,14 +28,14 @@ std::optional<std::string> percentDecode(const std::string& text) {
         } else if (c == '%') {
             int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
             int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
-            if (high < 0 || low < 0) return std::nullopt;
+            if (high < 0 || low < 0) return false;
             out += static_cast<char>(high * 16 + low);
             i += 2;
         } else {
             out += c;
         }
     }
-    return out;
+    return true;
 }
 
 bool allAlnum(const std::string& text) {
@@ -48,23 +53,28 @@ const std::string& Fields::operator[](const std::string& name) const {
     return it == values.end() ? empty : it->second;
 }
 
+// Every index fetch parses one: the fields go straight into place, each byte copied once.
 FieldsOrError parseFormBody(const std::string& body) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::size_t start = 0;
-    while (start <= body.size()) {
+    Fields fields;
+    std::size_t count = 0;
+    std::optional<std::string> repeated;  // reported once every entry has been read
+    for (std::size_t start = 0; start <= body.size();) {
         std::size_t end = body.find('&', start);
         if (end == std::string::npos) end = body.size();
-        std::string entry = body.substr(start, end - start);
+        std::string_view entry(body.data() + start, end - start);
         start = end + 1;
         if (entry.empty()) continue;
-        if (pairs.size() == kMaxFieldCount) return {std::nullopt, "Too many fields in the request"};
+        if (count++ == kMaxFieldCount) return {std::nullopt, "Too many fields in the request"};
         std::size_t eq = entry.find('=');
-        auto name = percentDecode(entry.substr(0, eq));
-        auto value = percentDecode(eq == std::string::npos ? "" : entry.substr(eq + 1));
-        if (!name || !value) return {std::nullopt, "Malformed escape in the request body"};
-        pairs.emplace_back(std::move(*name), std::move(*value));
+        std::string name, value;
+        if (!appendDecoded(name, entry.substr(0, eq)) ||
+            (eq != std::string_view::npos && !appendDecoded(value, entry.substr(eq + 1))))
+            return {std::nullopt, "Malformed escape in the request body"};
+        auto [at, added] = fields.values.try_emplace(std::move(name), std::move(value));
+        if (!added && !repeated) repeated = at->first;
     }
-    return fieldsFromPairs(pairs);
+    if (repeated) return {std::nullopt, "Field \"" + *repeated + "\" is given more than once"};
+    return {std::move(fields), ""};
 }
 
 FieldsOrError fieldsFromPairs(const std::vector<std::pair<std::string, std::string>>& pairs) {

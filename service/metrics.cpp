@@ -100,11 +100,28 @@ Metrics::~Metrics() = default;
 
 void Metrics::request(const std::string& listener, const std::string& endpoint, int status,
                       double seconds) {
-    f_->requests
-        .Add({{"listener", listener}, {"endpoint", endpoint}, {"status", std::to_string(status)}})
-        .Increment();
-    f_->latency.Add({{"listener", listener}, {"endpoint", endpoint}}, latencyBuckets())
-        .Observe(seconds);
+    std::string key = listener;
+    key += '\0';
+    key += endpoint;
+    key += '\0';
+    key += std::to_string(status);
+    RequestSeries found;
+    {
+        std::lock_guard lock(seriesMutex_);
+        auto it = series_.find(key);
+        if (it == series_.end()) {
+            RequestSeries made{
+                &f_->requests.Add({{"listener", listener},
+                                   {"endpoint", endpoint},
+                                   {"status", std::to_string(status)}}),
+                &f_->latency.Add({{"listener", listener}, {"endpoint", endpoint}},
+                                 latencyBuckets())};
+            it = series_.emplace(std::move(key), made).first;
+        }
+        found = it->second;
+    }
+    found.count->Increment();
+    found.latency->Observe(seconds);
 }
 
 void Metrics::poolWait(const std::string& pool, double seconds) {

@@ -8,7 +8,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+namespace prometheus {
+class Counter;
+class Histogram;
+}  // namespace prometheus
 
 namespace corvada::service {
 
@@ -44,6 +50,14 @@ public:
 
 private:
     struct Families;
+    // A request's counter and histogram by listener, endpoint and status: looked up once, as
+    // the registry's own lookup builds its label sets and a histogram each time it is asked.
+    struct RequestSeries {
+        prometheus::Counter* count;
+        prometheus::Histogram* latency;
+    };
+    std::mutex seriesMutex_;
+    std::unordered_map<std::string, RequestSeries> series_;
     std::mutex samplersMutex_;  // also keeps two scrapes from sampling at once
     std::vector<Sampler> samplers_;
     std::unique_ptr<Families> f_;

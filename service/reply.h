@@ -13,6 +13,9 @@ namespace corvada::service {
 struct FileBody {
     int fd = -1;  // owned by whoever made the FileBody; answers use their own duplicate
     std::uint64_t size = 0;
+    // The same bytes mapped into memory for as long as the FileBody lives, where they could be:
+    // a TLS answer encrypts straight from them instead of reading the file into a buffer.
+    const char* mapped = nullptr;
 };
 
 struct Reply {

@@ -184,7 +184,8 @@ Routed routeEndpoint(ServiceContext& ctx, StorePools pools, const Route& route,
     if (!parsed.fields) return Routed::now(failureReply(route.form, parsed.error, 400));
     if (std::string(route.path) == protocol::endpoint::kCompiledIndex) {
         // An index the service holds in memory needs no store: answered right here.
-        if (auto reply = cachedIndexReply(ctx, *parsed.fields)) return Routed::now(*reply);
+        if (auto reply = cachedIndexReply(ctx, *parsed.fields))
+            return Routed::now(std::move(*reply));
         // On a shared store, once a shared version read confirms it.
         if (auto entry = entryToConfirm(ctx, *parsed.fields))
             return confirmAndAnswer(ctx, pools, route, std::move(entry), std::move(*parsed.fields));

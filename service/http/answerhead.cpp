@@ -1,6 +1,7 @@
 #include "service/http/answerhead.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace corvada::service {
 
@@ -53,14 +54,6 @@ const char* reasonPhrase(int status) {
 
 }  // namespace
 
-std::string fieldSafe(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    return text;
-}
-
-std::string headerSafe(const std::string& text) { return fieldSafe(text.substr(0, 200)); }
-
 std::string httpDate(std::time_t when) {
     std::tm parts{};
     gmtime_r(&when, &parts);
@@ -74,24 +67,40 @@ std::string httpDate(std::time_t when) {
     return text;
 }
 
-std::vector<HeaderField> answerFields(const Reply& reply, bool close) {
-    std::vector<HeaderField> fields;
-    fields.reserve(reply.headers.size() + 3);
-    fields.emplace_back("Content-Type", fieldSafe(reply.contentType));
-    for (const auto& [name, value] : reply.headers) fields.emplace_back(name, fieldSafe(value));
-    if (!reply.refusal.empty()) fields.emplace_back("X-Corvada-Refusal", headerSafe(reply.refusal));
-    if (close) fields.emplace_back("Connection", "close");
-    return fields;
+namespace {
+
+// "name: value" and its line end, the value kept one line: it may carry request bytes (a
+// redirect's path, a refusal's reason).
+void appendField(std::string& head, std::string_view name, std::string_view value) {
+    head.append(name);
+    head += ": ";
+    for (char c : value) head += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+    head += "\r\n";
 }
 
+}  // namespace
+
+// Written straight into one string: an answer's head is made for every request.
 std::string answerHead(const Reply& reply, std::uint64_t bodyBytes, bool close,
                        const std::string& date) {
     std::string head;
     head.reserve(256);
-    head += "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
-    head += "Date: " + date + "\r\n";
-    for (const auto& [name, value] : answerFields(reply, close)) head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + std::to_string(bodyBytes) + "\r\n\r\n";
+    head += "HTTP/1.1 ";
+    head += std::to_string(reply.status);
+    head += ' ';
+    head += reasonPhrase(reply.status);
+    head += "\r\nDate: ";
+    head += date;
+    head += "\r\n";
+    appendField(head, "Content-Type", reply.contentType);
+    for (const auto& [name, value] : reply.headers) appendField(head, name, value);
+    // A refusal's reason may quote request bytes: a short line.
+    if (!reply.refusal.empty())
+        appendField(head, "X-Corvada-Refusal", std::string_view(reply.refusal).substr(0, 200));
+    if (close) head += "Connection: close\r\n";
+    head += "Content-Length: ";
+    head += std::to_string(bodyBytes);
+    head += "\r\n\r\n";
     return head;
 }
 

@@ -14,6 +14,7 @@ struct MemoryFile : FileBody {
     MemoryFile(const MemoryFile&) = delete;
     MemoryFile& operator=(const MemoryFile&) = delete;
     ~MemoryFile() {
+        if (mapped) munmap(const_cast<char*>(mapped), size);
         if (fd >= 0) close(fd);
     }
 };
@@ -35,6 +36,10 @@ std::shared_ptr<const FileBody> memoryFile(const std::vector<std::string_view>& 
             written += static_cast<std::size_t>(n);
         }
         file->size += piece.size();
+    }
+    if (file->size > 0) {
+        void* at = mmap(nullptr, file->size, PROT_READ, MAP_SHARED, file->fd, 0);
+        if (at != MAP_FAILED) file->mapped = static_cast<const char*>(at);
     }
     return file;
 }

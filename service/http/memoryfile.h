@@ -4,7 +4,8 @@
 // temporary folder (TMPDIR, else /tmp), whose page cache the kernel sends from in large pieces,
 // or, where that folder cannot hold one, an in-memory file (memfd). The file is written once and
 // never changed, which is what lets the kernel keep sending from its pages after the holder is
-// gone, and it disappears with its last descriptor.
+// gone, and it disappears with its last descriptor. It is also mapped for as long as it lives
+// (FileBody::mapped), so a TLS answer encrypts straight from its pages.
 #include <memory>
 #include <string_view>
 #include <vector>

@@ -25,7 +25,8 @@ void OutgoingAnswer::begin(std::string head, Reply&& reply) {
     pieces_.clear();
     piece_ = pieceOffset_ = 0;
     record_.clear();
-    recordSent_ = 0;
+    writing_ = {};
+    writingSent_ = 0;
     if (file_) return;
     pieces_ = std::move(reply.sharedPieces);
     if (pieces_.empty() && !reply.body.empty())
@@ -99,60 +100,102 @@ OutgoingAnswer::Progress OutgoingAnswer::sendPieces(int fd) {
     }
 }
 
+namespace {
+constexpr std::size_t kRecord = 16 * 1024;
+}  // namespace
+
 bool OutgoingAnswer::fillRecord() {
-    constexpr std::size_t kRecord = 16 * 1024;
     record_.clear();
-    recordSent_ = 0;
     std::size_t fromHead = std::min(kRecord, head_.size() - headSent_);
     record_.append(head_, headSent_, fromHead);
     headSent_ += fromHead;
-    if (file_) {
-        const auto size = static_cast<off_t>(file_->size);
-        while (record_.size() < kRecord && fileOffset_ < size) {
-            std::size_t want = std::min<std::size_t>(kRecord - record_.size(),
-                                                     static_cast<std::size_t>(size - fileOffset_));
-            std::size_t had = record_.size();
-            record_.resize(had + want);
-            ssize_t n = ::pread(file_->fd, record_.data() + had, want, fileOffset_);
-            if (n <= 0 && errno == EINTR) {
-                record_.resize(had);
-                continue;
-            }
-            if (n <= 0) return false;
-            record_.resize(had + static_cast<std::size_t>(n));
-            fileOffset_ += n;
+    const auto size = static_cast<off_t>(file_->size);
+    while (record_.size() < kRecord && fileOffset_ < size) {
+        std::size_t want = std::min<std::size_t>(kRecord - record_.size(),
+                                                 static_cast<std::size_t>(size - fileOffset_));
+        std::size_t had = record_.size();
+        record_.resize(had + want);
+        ssize_t n = ::pread(file_->fd, record_.data() + had, want, fileOffset_);
+        if (n <= 0 && errno == EINTR) {
+            record_.resize(had);
+            continue;
         }
-        return true;
+        if (n <= 0) return false;
+        record_.resize(had + static_cast<std::size_t>(n));
+        fileOffset_ += n;
     }
-    while (record_.size() < kRecord && piece_ < pieces_.size()) {
-        const std::string& piece = *pieces_[piece_];
-        std::size_t take = std::min(kRecord - record_.size(), piece.size() - pieceOffset_);
-        record_.append(piece, pieceOffset_, take);
-        pieceOffset_ += take;
-        if (pieceOffset_ == piece.size()) {
-            ++piece_;
-            pieceOffset_ = 0;
+    writing_ = record_;
+    return true;
+}
+
+std::string_view OutgoingAnswer::bodyAhead() {
+    if (file_)
+        return {file_->mapped + fileOffset_, static_cast<std::size_t>(file_->size) -
+                                                 static_cast<std::size_t>(fileOffset_)};
+    while (piece_ < pieces_.size() && pieceOffset_ == pieces_[piece_]->size()) {
+        ++piece_;
+        pieceOffset_ = 0;
+    }
+    if (piece_ == pieces_.size()) return {};
+    return std::string_view(*pieces_[piece_]).substr(pieceOffset_);
+}
+
+void OutgoingAnswer::bodyTaken(std::size_t bytes) {
+    if (file_)
+        fileOffset_ += static_cast<off_t>(bytes);
+    else
+        pieceOffset_ += bytes;
+}
+
+bool OutgoingAnswer::nextRecord() {
+    writingSent_ = 0;
+    if (file_ && !file_->mapped) return fillRecord();
+    record_.clear();
+    std::size_t fromHead = std::min(kRecord, head_.size() - headSent_);
+    if (fromHead > 0) {
+        // Room for the record at once, and no more for a short answer.
+        std::size_t room = fromHead;
+        if (file_) room += static_cast<std::size_t>(file_->size);
+        for (std::size_t i = piece_; i < pieces_.size() && room < kRecord; ++i)
+            room += pieces_[i]->size();
+        record_.reserve(std::min(room, kRecord));
+        record_.append(head_, headSent_, fromHead);
+        headSent_ += fromHead;
+    }
+    while (record_.size() < kRecord) {
+        std::string_view ahead = bodyAhead();
+        if (ahead.empty()) break;
+        // Bytes that fill a record, or end the body, need no copy.
+        const bool last = file_ || piece_ + 1 == pieces_.size();
+        if (record_.empty() && (ahead.size() >= kRecord || last)) {
+            writing_ = ahead.substr(0, kRecord);
+            bodyTaken(writing_.size());
+            return true;
         }
+        std::size_t take = std::min(kRecord - record_.size(), ahead.size());
+        record_.append(ahead.data(), take);
+        bodyTaken(take);
     }
+    writing_ = record_;
     return true;
 }
 
 OutgoingAnswer::Progress OutgoingAnswer::sendTo(ssl_st* tls) {
     while (true) {
-        if (recordSent_ == record_.size()) {
-            if (!fillRecord()) return Progress::Failed;
-            if (record_.empty()) return Progress::Done;
+        if (writingSent_ == writing_.size()) {
+            if (!nextRecord()) return Progress::Failed;
+            if (writing_.empty()) return Progress::Done;
         }
         ERR_clear_error();  // SSL_get_error below must see this write's errors alone
-        int n = SSL_write(tls, record_.data() + recordSent_,
-                          static_cast<int>(record_.size() - recordSent_));
+        int n = SSL_write(tls, writing_.data() + writingSent_,
+                          static_cast<int>(writing_.size() - writingSent_));
         if (n <= 0) {
             int error = SSL_get_error(tls, n);
             return error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ
                        ? Progress::Blocked
                        : Progress::Failed;
         }
-        recordSent_ += static_cast<std::size_t>(n);
+        writingSent_ += static_cast<std::size_t>(n);
     }
 }
 

@@ -149,6 +149,7 @@ RequestHead parseRequestHead(std::string_view bytes, const HeadLimits& limits) {
     // Each line is judged as soon as it is whole, so a malformed head (an HTTP/0.9 request
     // line among them) is refused at once instead of waited for.
     RequestHead head;
+    head.headers.reserve(8);  // a client's usual few, without growing
     unsigned hosts = 0;
     bool close = false, chunked = false;
     std::string expect;

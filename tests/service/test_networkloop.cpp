@@ -1,5 +1,6 @@
 // The network threads' own loop: every request of a plain listener answered there, in order,
 // whole for slow readers, with the same fields on the loop's and the library's (TLS) path.
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 
 #include "rawclient.h"
 #include "service/http/httpserver.h"
+#include "service/http/socketaddress.h"
 #include "servicefixture.h"
 
 namespace corvada::service::test {
@@ -207,6 +209,32 @@ TEST(AnswerHeads, FieldsAreOneLineOnEveryPath) {
     EXPECT_FALSE(res->has_header("X-Injected"));
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain??X-Injected: type");
     EXPECT_EQ(res->get_header_value("X-Field"), "a??X-Injected: field");
+}
+
+// The client's address as requests name it (the operators' paths compare it).
+TEST(ClientAddress, IsWrittenAsText) {
+    const struct {
+        const char* address;
+        const char* text;
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1"},       {"0.0.0.0", "0.0.0.0"},
+        {"10.200.3.255", "10.200.3.255"}, {"192.168.100.9", "192.168.100.9"},
+        {"::ffff:8.80.109.1", "8.80.109.1"}, {"::1", "::1"},
+        {"2001:db8::7", "2001:db8::7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        sockaddr_storage address{};
+        auto* in = reinterpret_cast<sockaddr_in*>(&address);
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&address);
+        if (inet_pton(AF_INET, c.address, &in->sin_addr) == 1) {
+            in->sin_family = AF_INET;
+        } else {
+            ASSERT_EQ(inet_pton(AF_INET6, c.address, &in6->sin6_addr), 1);
+            in6->sin6_family = AF_INET6;
+        }
+        EXPECT_EQ(clientText(reinterpret_cast<const sockaddr*>(&address)), c.text);
+    }
 }
 
 // A connection whose TLS fails (plain HTTP sent to the TLS port) leaves nothing behind on its
