@@ -104,6 +104,7 @@ struct Connection {
     bool gone = false;  // closed or handed over; erased after the current round of events
     Clock::time_point since = Clock::now();  // of the last answer, or of progress sending one
     bool closeAfter = false;
+    bool clientCloses = false;  // the request itself asked for the close
     bool headOnly = false;  // a HEAD: the answer's head without its body
     // Bytes read and not yet taken (from inAt on): the rest of a pipeline, a partial head.
     std::string in;
@@ -404,12 +405,14 @@ void NetworkLoop::Impl::refuse(Connection& c, int status, std::string reason) {
     c.path.clear();
     c.headOnly = false;
     c.closeAfter = true;
+    c.clientCloses = false;
     answer(c, Reply::text(std::move(reason), status), true);
 }
 
 void NetworkLoop::Impl::dispatch(Connection& c, RequestHead&& head, std::string&& body) {
     c.started = Clock::now();
     c.closeAfter = head.close;
+    c.clientCloses = head.close;
     c.headOnly = head.method == "HEAD";
     HttpRequest request;
     request.method = std::move(head.method);
@@ -487,10 +490,20 @@ void NetworkLoop::Impl::continueSending(Connection& c) {
 }
 
 void NetworkLoop::Impl::beginClosing(Connection& c) {
+    bool notified = true;  // the close_notify is with the kernel
     if (c.tls) {
         ERR_clear_error();
-        SSL_shutdown(c.tls);  // close_notify, as far as the socket takes it now
+        notified = SSL_shutdown(c.tls) >= 0;  // as far as the socket takes it now
         ERR_clear_error();
+    }
+    // A client that asked for the close sends nothing more (RFC 9112 9.6), so with nothing of
+    // its unread the connection closes at once, as nginx does: the answer still leaves in full,
+    // ahead of the end of the stream. Anything more from it makes it a staged close instead.
+    if (c.clientCloses && notified && c.inAt == c.in.size() && !(c.tls && SSL_has_pending(c.tls))) {
+        ssize_t n = recv(c.fd, scratch.data(), scratch.size(), 0);
+        if (n == 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+            return closeConnection(c);
+        if (n > 0) c.drained += static_cast<std::size_t>(n);
     }
     shutdown(c.fd, SHUT_WR);  // the answer is followed by the end of the stream
     c.state = Connection::State::Closing;
