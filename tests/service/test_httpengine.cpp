@@ -175,6 +175,34 @@ TEST_P(HttpEngine, AClosingAnswerIsNeverReset) {
     EXPECT_EQ(answer.substr(answer.size() - 7), "\r\n\r\n100");
 }
 
+// A client that asked for the close and sends nothing more is closed at once, while most of
+// a large answer is still on its way: the answer arrives whole, then an orderly end.
+TEST_P(HttpEngine, AnAnswerTheClientClosesAfterArrivesWhole) {
+    std::string bytes(2 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 5);
+    auto added = addToKubo(bytes);
+    ASSERT_TRUE(added);
+    const std::string tag = "\"Hash\":\"";
+    const auto at = added->body.find(tag) + tag.size();
+    const std::string cid = added->body.substr(at, added->body.find('"', at) - at);
+    listen();
+    for (const std::string& request :
+         {"GET /ipfs/" + cid + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
+          "GET /ipfs/" + cid + " HTTP/1.0\r\n\r\n"}) {
+        RawConnection c(service->port(), tls());
+        ASSERT_TRUE(c.send(request));
+        std::this_thread::sleep_for(300ms);  // the service has closed by now, its answer queued
+        std::string answer = c.receiveAll(2s);
+        EXPECT_FALSE(c.wasReset()) << request;
+        EXPECT_EQ(statusOf(answer), 200) << request;
+        const auto body = answer.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos) << request;
+        EXPECT_EQ(answer.size(), body + 4 + bytes.size()) << request;
+        EXPECT_TRUE(answer.compare(body + 4, std::string::npos, bytes) == 0) << request;
+        EXPECT_TRUE(c.closedByPeer(1s)) << request;
+    }
+}
+
 // 256 KB of pipelined requests in 16 KB writes, read while they are written: every one is
 // answered, in order.
 TEST_P(HttpEngine, ALongPipelineIsAnsweredWhole) {
