@@ -175,12 +175,17 @@ void HttpServer::start(const std::string& host, int port, const std::optional<Tl
         hooks.quiesced = [&d] { return d.quiesced.load(); };
         hooks.tls = d.tls;
         d.loops.push_back(std::make_unique<NetworkLoop>(listener, d.limits, std::move(hooks)));
-        try {
-            d.loops.back()->start();
-        } catch (...) {
-            stop();
-            throw;
+    }
+    std::vector<NetworkLoop*> all;
+    for (auto& loop : d.loops) all.push_back(loop.get());
+    try {
+        for (auto& loop : d.loops) {
+            loop->balanceWith(all);
+            loop->start();
         }
+    } catch (...) {
+        stop();
+        throw;
     }
 }
 
@@ -196,6 +201,12 @@ void HttpServer::stop() {
 }
 
 int HttpServer::port() const { return impl_->port; }
+
+std::vector<unsigned> HttpServer::openConnectionsPerThread() const {
+    std::vector<unsigned> counts;
+    for (const auto& loop : impl_->loops) counts.push_back(loop->openConnections());
+    return counts;
+}
 
 unsigned HttpServer::openConnections() const {
     std::lock_guard lock(impl_->countMutex);

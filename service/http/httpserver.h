@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "service/http/routed.h"
 
@@ -33,6 +34,7 @@ public:
     void stop();  // closes every connection; idempotent
     int port() const;
     unsigned openConnections() const;  // over every network thread
+    std::vector<unsigned> openConnectionsPerThread() const;
 
 private:
     struct Impl;

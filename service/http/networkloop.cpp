@@ -150,6 +150,13 @@ struct NetworkLoop::Impl {
     std::vector<char> scratch = std::vector<char>(kBodyReadBytes);
     std::atomic<bool> running{false};
     std::thread thread;
+    // Connections this loop holds, read by the others when they balance.
+    std::atomic<unsigned> open{0};
+    std::vector<Impl*> siblings;  // the server's other loops
+    // Connections handed over by the others, taken on the next wake-up; closed at the stop.
+    std::mutex inboxMutex;
+    std::vector<std::unique_ptr<Connection>> inbox;
+    bool inboxClosed = false;
     bool listening = true;
     Clock::time_point resumeListening;
     std::time_t dateSecond = 0;
@@ -171,6 +178,10 @@ struct NetworkLoop::Impl {
     void beginClosing(Connection& c);
     void drain(Connection& c);
     void closeConnection(Connection& c);
+    void balance(Connection& c);
+    bool give(std::unique_ptr<Connection>& c);
+    void adoptArrivals();
+    void closeHandedOver(Connection& c);
     void runCompletions();
     void sweep(Clock::time_point now);
     void bury();
@@ -231,6 +242,7 @@ void NetworkLoop::Impl::acceptAll() {
         }
         Connection& added = *c;
         connections.emplace(added.key, std::move(c));
+        open.fetch_add(1, std::memory_order_relaxed);
         // Deferred accepting: a plain request is usually there already and cheap to take. A
         // TLS handshake costs far more, so it waits for its event like any other reading.
         if (!added.tls) readRequests(added);
@@ -487,6 +499,7 @@ void NetworkLoop::Impl::continueSending(Connection& c) {
     c.out = OutgoingAnswer();  // lets the body's file and pieces go
     if (c.closeAfter) return beginClosing(c);
     c.state = Connection::State::Reading;
+    balance(c);
 }
 
 void NetworkLoop::Impl::beginClosing(Connection& c) {
@@ -533,6 +546,85 @@ void NetworkLoop::Impl::closeConnection(Connection& c) {
     c.fd = -1;
     c.gone = true;
     graveyard.push_back(c.key);
+    open.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// The kernel spreads new connections over the loops' sockets by a hash of their addresses,
+// blind to load: a handful of kept-alive connections can land mostly on one thread, whose
+// clients then wait while the other idles. So a loop holding two or more connections beyond
+// the lightest one hands this one over, between its requests, with nothing of it unread.
+void NetworkLoop::Impl::balance(Connection& c) {
+    if (siblings.empty() || c.gone || c.inAt != c.in.size() || c.head ||
+        (c.tls && SSL_has_pending(c.tls)))
+        return;
+    const unsigned mine = open.load(std::memory_order_relaxed);
+    Impl* lightest = nullptr;
+    unsigned least = mine;
+    for (Impl* other : siblings) {
+        unsigned n = other->open.load(std::memory_order_relaxed);
+        if (n < least) {
+            least = n;
+            lightest = other;
+        }
+    }
+    if (!lightest || mine < least + 2) return;
+    epoll_ctl(epoll, EPOLL_CTL_DEL, c.fd, nullptr);
+    auto moved = std::make_unique<Connection>(std::move(c));
+    c.fd = -1;
+    c.tls = nullptr;
+    c.gone = true;
+    graveyard.push_back(c.key);
+    open.fetch_sub(1, std::memory_order_relaxed);
+    if (!lightest->give(moved)) closeHandedOver(*moved);  // that loop is stopping
+}
+
+// From another loop's thread: false once this loop has stopped.
+bool NetworkLoop::Impl::give(std::unique_ptr<Connection>& c) {
+    bool first;
+    {
+        std::lock_guard lock(inboxMutex);
+        if (inboxClosed) return false;
+        first = inbox.empty();
+        inbox.push_back(std::move(c));
+        open.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (first) {
+        std::uint64_t one = 1;
+        ssize_t ignored = write(completions->wake, &one, sizeof one);
+        (void)ignored;  // a full counter still wakes the loop
+    }
+    return true;
+}
+
+void NetworkLoop::Impl::adoptArrivals() {
+    std::vector<std::unique_ptr<Connection>> arrived;
+    {
+        std::lock_guard lock(inboxMutex);
+        arrived.swap(inbox);
+    }
+    for (auto& c : arrived) {
+        c->key = nextKey++;
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+        event.data.u64 = c->key;
+        if (epoll_ctl(epoll, EPOLL_CTL_ADD, c->fd, &event) != 0) {
+            closeHandedOver(*c);
+            open.fetch_sub(1, std::memory_order_relaxed);
+            continue;
+        }
+        Connection& added = *c;
+        connections.emplace(added.key, std::move(c));
+        readRequests(added);  // its next request may be here already
+    }
+}
+
+// A connection in no loop's set (on its way from one to another).
+void NetworkLoop::Impl::closeHandedOver(Connection& c) {
+    if (c.tls) SSL_free(c.tls);
+    c.tls = nullptr;
+    close(c.fd);
+    hooks.leave(c.peer());
+    c.fd = -1;
 }
 
 void NetworkLoop::Impl::runCompletions() {
@@ -592,6 +684,7 @@ void NetworkLoop::Impl::run() {
                 acceptAll();
             } else if (key == kWakeKey) {
                 runCompletions();
+                adoptArrivals();
             } else if (auto found = connections.find(key);
                        found != connections.end() && !found->second->gone) {
                 onEvent(*found->second, events[i].events);
@@ -614,6 +707,16 @@ NetworkLoop::NetworkLoop(int listener, const HttpLimits& limits, Hooks hooks)
     : impl_(std::make_unique<Impl>(listener, limits, std::move(hooks))) {}
 
 NetworkLoop::~NetworkLoop() { stop(); }
+
+void NetworkLoop::balanceWith(const std::vector<NetworkLoop*>& loops) {
+    impl_->siblings.clear();
+    for (NetworkLoop* loop : loops)
+        if (loop != this) impl_->siblings.push_back(loop->impl_.get());
+}
+
+unsigned NetworkLoop::openConnections() const {
+    return impl_->open.load(std::memory_order_relaxed);
+}
 
 void NetworkLoop::start() {
     Impl& d = *impl_;
@@ -646,6 +749,12 @@ void NetworkLoop::stop() {
     }
     for (auto& [key, c] : d.connections) d.closeConnection(*c);
     d.bury();
+    {
+        std::lock_guard lock(d.inboxMutex);
+        d.inboxClosed = true;
+        for (auto& c : d.inbox) d.closeHandedOver(*c);
+        d.inbox.clear();
+    }
     if (d.listener >= 0) close(d.listener);
     d.listener = -1;
     if (d.epoll >= 0) close(d.epoll);

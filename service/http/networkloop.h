@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "service/http/routed.h"
 
@@ -36,10 +37,15 @@ public:
     NetworkLoop(const NetworkLoop&) = delete;
     NetworkLoop& operator=(const NetworkLoop&) = delete;
 
+    // The server's loops, this one among them: kept-alive connections are then spread evenly
+    // over them (set before start).
+    void balanceWith(const std::vector<NetworkLoop*>& loops);
     void start();
     // Sends what finished work has answered as far as the sockets take it without waiting,
     // then closes every connection and the listening socket. Idempotent.
     void stop();
+
+    unsigned openConnections() const;  // held by this loop now
 
 private:
     struct Impl;

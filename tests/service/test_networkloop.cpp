@@ -331,5 +331,47 @@ TEST(NetworkLoopTurns, ABurstOfNewConnectionsDoesNotKeepAnOpenOneWaiting) {
                       << " of the new connections'";
 }
 
+// The kernel spreads new connections over the network threads blind to load; kept-alive ones
+// are evened out between their requests, so neither thread serves most of them.
+TEST(NetworkLoopBalance, KeptAliveConnectionsAreSpreadEvenly) {
+    HttpLimits limits;
+    limits.networkThreads = 2;
+    std::mutex mutex;
+    std::map<std::thread::id, int> served;  // last round's requests, per thread
+    HttpServer server(
+        limits,
+        [&](const HttpRequest& request) {
+            if (request.path == "/last") {
+                std::lock_guard lock(mutex);
+                ++served[std::this_thread::get_id()];
+            }
+            return Routed::now(Reply::text("ok"));
+        },
+        {});
+    server.start("127.0.0.1", 0, std::nullopt);
+    constexpr int kConnections = 64;
+    std::vector<std::unique_ptr<RawConnection>> open;
+    for (int i = 0; i < kConnections; ++i)
+        open.push_back(std::make_unique<RawConnection>(server.port()));
+    for (const std::string path : {"/first", "/second", "/last"}) {
+        for (auto& c : open) ASSERT_TRUE(c->send("GET " + path + " HTTP/1.1\r\nHost: a\r\n\r\n"));
+        for (auto& c : open) {
+            std::string answer;
+            for (int i = 0; i < 400 && answer.find("\r\n\r\nok") == std::string::npos; ++i)
+                answer += c->receiveAll(5ms);
+            ASSERT_EQ(statusOf(answer), 200) << path;
+        }
+    }
+    const std::vector<unsigned> held = server.openConnectionsPerThread();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_LE(std::max(held[0], held[1]) - std::min(held[0], held[1]), 1u)
+        << held[0] << " and " << held[1] << " connections";
+    EXPECT_EQ(held[0] + held[1], static_cast<unsigned>(kConnections));
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(served.size(), 2u);
+    for (const auto& [thread, requests] : served)
+        EXPECT_GE(requests, kConnections / 2 - 1) << "requests served by one thread";
+}
+
 }  // namespace
 }  // namespace corvada::service::test
