@@ -70,6 +70,9 @@ SSL_CTX* tlsContext(const HttpServer::Tls& tls) {
     // Each read takes what the socket holds, not a record's 5-byte header and then its rest:
     // a new connection's handshake and request took 9 reads, now about half as many.
     SSL_CTX_set_read_ahead(context, 1);
+    // Sessions resume from the tickets clients keep (stateless), so none is kept here: OpenSSL's
+    // own cache would hold up to 20,480 of them and be written and pruned on every handshake.
+    SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_SERVER | SSL_SESS_CACHE_NO_INTERNAL_STORE);
     bool loaded = false;
     if (BIO* certs = BIO_new_mem_buf(tls.certPem.data(), static_cast<int>(tls.certPem.size()))) {
         if (X509* cert = PEM_read_bio_X509(certs, nullptr, nullptr, nullptr)) {

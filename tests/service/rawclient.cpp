@@ -14,7 +14,7 @@
 
 namespace corvada::service::test {
 
-RawConnection::RawConnection(int port, bool tls) {
+RawConnection::RawConnection(int port, bool tls, ssl_session_st* resume) {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -28,6 +28,7 @@ RawConnection::RawConnection(int port, bool tls) {
     if (!tls) return;
     context_ = SSL_CTX_new(TLS_client_method());
     tls_ = context_ ? SSL_new(context_) : nullptr;
+    if (tls_ && resume) SSL_set_session(tls_, resume);
     if (!tls_ || SSL_set_fd(tls_, fd_) != 1 || SSL_connect(tls_) != 1) {
         close(fd_);
         fd_ = -1;
@@ -52,6 +53,13 @@ bool RawConnection::send(const std::string& bytes) {
 }
 
 void RawConnection::closeSending() { shutdown(fd_, SHUT_WR); }
+
+// A copy: closing without a close_notify marks the connection's own session as not to be resumed.
+ssl_session_st* RawConnection::session() const {
+    return tls_ && SSL_get0_session(tls_) ? SSL_SESSION_dup(SSL_get0_session(tls_)) : nullptr;
+}
+
+bool RawConnection::resumed() const { return tls_ && SSL_session_reused(tls_) == 1; }
 
 bool RawConnection::pending() const { return tls_ && SSL_pending(tls_) > 0; }
 

@@ -7,12 +7,14 @@
 
 struct ssl_st;
 struct ssl_ctx_st;
+struct ssl_session_st;
 
 namespace corvada::service::test {
 
 class RawConnection {
 public:
-    explicit RawConnection(int port, bool tls = false);
+    // Over TLS, `resume` offers an earlier connection's session (see session()).
+    explicit RawConnection(int port, bool tls = false, ssl_session_st* resume = nullptr);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
@@ -26,6 +28,10 @@ public:
     bool wasReset() const { return reset_; }
     // True when the peer closed the connection within `wait`.
     bool closedByPeer(std::chrono::milliseconds wait);
+    // TLS: this connection's session, to resume later (the caller frees it with
+    // SSL_SESSION_free), and whether this connection resumed one.
+    ssl_session_st* session() const;
+    bool resumed() const;
 
 private:
     // One receive of up to size bytes: > 0 bytes, 0 the end, < 0 an error.

@@ -1,6 +1,7 @@
 // The network threads' own loop: every request of a plain listener answered there, in order,
 // whole for slow readers, with the same fields on the loop's and the library's (TLS) path.
 #include <arpa/inet.h>
+#include <openssl/ssl.h>
 #include <httplib.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -256,6 +257,29 @@ TEST(TlsListener, AFailedHandshakeDoesNotEndTheNextConnection) {
         ASSERT_TRUE(tls.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n"));
         EXPECT_EQ(statusOf(tls.receiveAll(500ms)), 200);
     }
+}
+
+// Sessions resume from the client's ticket, though the service keeps no session of its own.
+TEST(TlsListener, AClientResumesItsSession) {
+    HttpLimits limits;
+    limits.networkThreads = 1;
+    HttpServer server(limits, [](const HttpRequest&) { return Routed::now(Reply::text("ok")); },
+                      {});
+    auto certificate = selfSignedCertificate();
+    server.start("127.0.0.1", 0, HttpServer::Tls{certificate.certPem, certificate.keyPem});
+    SSL_SESSION* session = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        RawConnection tls(server.port(), true, session);
+        ASSERT_TRUE(tls.connected());
+        ASSERT_TRUE(tls.send("GET / HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n"));
+        // TLS 1.3 tickets follow the handshake: they have arrived with the answer.
+        EXPECT_EQ(statusOf(tls.receiveAll(500ms)), 200);
+        EXPECT_EQ(tls.resumed(), round > 0) << round;
+        if (session) SSL_SESSION_free(session);
+        session = tls.session();
+        ASSERT_NE(session, nullptr);
+    }
+    SSL_SESSION_free(session);
 }
 
 // A long pipeline on one connection is served in turns with the other connections: a request
