@@ -182,6 +182,7 @@ struct NetworkLoop::Impl {
     bool give(std::unique_ptr<Connection>& c);
     void adoptArrivals();
     void closeHandedOver(Connection& c);
+    Connection* watch(std::unique_ptr<Connection> c);
     void runCompletions();
     void sweep(Clock::time_point now);
     void bury();
@@ -231,21 +232,12 @@ void NetworkLoop::Impl::acceptAll() {
             }
             SSL_set_accept_state(c->tls);  // the first read runs the handshake
         }
-        c->key = nextKey++;
-        epoll_event event{};
-        event.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-        event.data.u64 = c->key;
-        if (epoll_ctl(epoll, EPOLL_CTL_ADD, c->fd, &event) != 0) {
-            close(c->fd);
-            hooks.leave(c->peer());
-            continue;
-        }
-        Connection& added = *c;
-        connections.emplace(added.key, std::move(c));
+        Connection* added = watch(std::move(c));
+        if (!added) continue;
         open.fetch_add(1, std::memory_order_relaxed);
         // Deferred accepting: a plain request is usually there already and cheap to take. A
         // TLS handshake costs far more, so it waits for its event like any other reading.
-        if (!added.tls) readRequests(added);
+        if (!added->tls) readRequests(*added);
     }
 }
 
@@ -539,11 +531,7 @@ void NetworkLoop::Impl::drain(Connection& c) {
 
 void NetworkLoop::Impl::closeConnection(Connection& c) {
     if (c.gone) return;
-    if (c.tls) SSL_free(c.tls);
-    c.tls = nullptr;
-    close(c.fd);  // also takes it out of the epoll set
-    hooks.leave(c.peer());
-    c.fd = -1;
+    closeHandedOver(c);  // the close also takes it out of the epoll set
     c.gone = true;
     graveyard.push_back(c.key);
     open.fetch_sub(1, std::memory_order_relaxed);
@@ -603,22 +591,30 @@ void NetworkLoop::Impl::adoptArrivals() {
         arrived.swap(inbox);
     }
     for (auto& c : arrived) {
-        c->key = nextKey++;
-        epoll_event event{};
-        event.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-        event.data.u64 = c->key;
-        if (epoll_ctl(epoll, EPOLL_CTL_ADD, c->fd, &event) != 0) {
-            closeHandedOver(*c);
-            open.fetch_sub(1, std::memory_order_relaxed);
-            continue;
-        }
-        Connection& added = *c;
-        connections.emplace(added.key, std::move(c));
-        readRequests(added);  // its next request may be here already
+        if (Connection* added = watch(std::move(c)))
+            readRequests(*added);  // its next request may be here already
+        else
+            open.fetch_sub(1, std::memory_order_relaxed);  // counted when it was given
     }
 }
 
-// A connection in no loop's set (on its way from one to another).
+// Takes a connection into this loop's set and its epoll set; closes it when it cannot be watched.
+Connection* NetworkLoop::Impl::watch(std::unique_ptr<Connection> c) {
+    c->key = nextKey++;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+    event.data.u64 = c->key;
+    if (epoll_ctl(epoll, EPOLL_CTL_ADD, c->fd, &event) != 0) {
+        closeHandedOver(*c);
+        return nullptr;
+    }
+    Connection& added = *c;
+    connections.emplace(added.key, std::move(c));
+    return &added;
+}
+
+// Closes a connection's socket and TLS and uncounts it; the rest is the caller's (a connection
+// on its way from one loop to another is in no loop's set).
 void NetworkLoop::Impl::closeHandedOver(Connection& c) {
     if (c.tls) SSL_free(c.tls);
     c.tls = nullptr;
